@@ -1,0 +1,115 @@
+#include "util/Regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace brisko {
+namespace {
+
+pcre2_code* code(void* p) { return static_cast<pcre2_code*>(p); }
+pcre2_match_data* data(void* p) { return static_cast<pcre2_match_data*>(p); }
+
+std::string errorText(int code) {
+  PCRE2_UCHAR buffer[256];
+  int n = pcre2_get_error_message(code, buffer, sizeof buffer);
+  return n < 0 ? "regular expression error " + std::to_string(code)
+               : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+Regex::Regex(std::string_view pattern, std::uint32_t options) : pattern_(pattern) {
+  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+  if (options & kRegexCaseless) flags |= PCRE2_CASELESS;
+  if (options & kRegexMultiline) flags |= PCRE2_MULTILINE;
+  if (options & kRegexDotAll) flags |= PCRE2_DOTALL;
+  if (options & kRegexExtended) flags |= PCRE2_EXTENDED;
+  if (options & kRegexAnchored) flags |= PCRE2_ANCHORED;
+  if (options & kRegexUcp) flags |= PCRE2_UCP;
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
+                                       &error, &offset, nullptr);
+  if (!compiled) throw ERegexError(errorText(error), offset);
+  pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);  // falls back to the interpreter when JIT is absent
+  code_ = compiled;
+}
+
+Regex::~Regex() {
+  if (code_) pcre2_code_free(code(code_));
+}
+
+Regex::Regex(Regex&& other) noexcept : code_(other.code_), pattern_(std::move(other.pattern_)) {
+  other.code_ = nullptr;
+}
+
+Regex& Regex::operator=(Regex&& other) noexcept {
+  if (this != &other) {
+    if (code_) pcre2_code_free(code(code_));
+    code_ = other.code_;
+    pattern_ = std::move(other.pattern_);
+    other.code_ = nullptr;
+  }
+  return *this;
+}
+
+int Regex::captureCount() const {
+  std::uint32_t n = 0;
+  pcre2_pattern_info(code(code_), PCRE2_INFO_CAPTURECOUNT, &n);
+  return static_cast<int>(n);
+}
+
+int Regex::groupNumber(const std::string& name) const {
+  int n = pcre2_substring_number_from_name(code(code_), reinterpret_cast<PCRE2_SPTR>(name.c_str()));
+  return n < 0 ? -1 : n;
+}
+
+bool Regex::run(std::string_view subject, std::size_t start, std::uint32_t matchOptions,
+                RegexMatch& match) const {
+  match.subject_ = subject;
+  match.count_ = 0;
+  if (start > subject.size()) return false;
+  int rc = pcre2_match(code(code_), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                       matchOptions, data(match.data_), nullptr);
+  if (rc <= 0) return false;  // no match, or a resource limit: treated as no match
+  match.count_ = rc;
+  return true;
+}
+
+bool Regex::search(std::string_view subject, std::size_t start, RegexMatch& match) const {
+  return run(subject, start, 0, match);
+}
+
+bool Regex::matchAt(std::string_view subject, std::size_t start, RegexMatch& match) const {
+  return run(subject, start, PCRE2_ANCHORED, match);
+}
+
+bool Regex::matches(std::string_view subject) const {
+  RegexMatch match(*this);
+  return search(subject, 0, match);
+}
+
+RegexMatch::RegexMatch(const Regex& regex)
+    : data_(pcre2_match_data_create_from_pattern(code(regex.code_), nullptr)) {}
+
+RegexMatch::~RegexMatch() { pcre2_match_data_free(data(data_)); }
+
+bool RegexMatch::matched(int group) const {
+  if (group < 0 || group >= count_) return false;
+  return pcre2_get_ovector_pointer(data(data_))[2 * group] != PCRE2_UNSET;
+}
+
+std::size_t RegexMatch::begin(int group) const {
+  return matched(group) ? pcre2_get_ovector_pointer(data(data_))[2 * group] : 0;
+}
+
+std::size_t RegexMatch::end(int group) const {
+  return matched(group) ? pcre2_get_ovector_pointer(data(data_))[2 * group + 1] : 0;
+}
+
+std::string_view RegexMatch::str(int group) const {
+  if (!matched(group)) return {};
+  return subject_.substr(begin(group), end(group) - begin(group));
+}
+
+}  // namespace brisko
