@@ -1,0 +1,20 @@
+#include "conversion/ConverterFactory.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "conversion/TextConverter.h"
+
+namespace brisko {
+
+std::unique_ptr<TWikiConverter> CreateConverter(TNotation notation) {
+  switch (notation) {
+    case TNotation::Text: return std::make_unique<TTextConverter>();
+    case TNotation::Markdown: return nullptr;
+    case TNotation::Pukiwiki: return nullptr;
+  }
+  throw std::invalid_argument("Invalid converter. Converter = [" +
+                              std::to_string(static_cast<int>(notation)) + "]");
+}
+
+}  // namespace brisko

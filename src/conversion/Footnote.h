@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brisko {
+
+struct TFootnoteItem {
+  std::string Caption;      // footnote text, inline markup unprocessed
+  std::int32_t Count = 0;   // references made so far
+  std::string Id;           // lower case
+  std::int32_t Index = 0;   // 1-based order of first reference; 0 while unreferenced
+};
+
+// The footnotes of one conversion, numbered in the order they are first referenced.
+class TFootnote {
+ public:
+  // Defines a footnote; the id is lower-cased and the first definition wins.
+  void Add(const std::string& id, const std::string& caption);
+  // The footnote of `id` (any case) counting this reference, or null when undefined.
+  TFootnoteItem* FindByIdAndMarkUse(const std::string& id);
+  // Number of distinct footnotes referenced so far.
+  std::int32_t UseIndex() const { return static_cast<std::int32_t>(used_.size()); }
+  // The referenced footnote at 0-based `position`; std::out_of_range beyond the end.
+  const TFootnoteItem& Item(std::int32_t position) const;
+
+  static std::string AnchorMark() { return "\xE2\x86\xA9"; }  // U+21A9
+  static std::string ClassAnchor() { return "fnarrow"; }
+  static std::string ClassRefAnchor() { return "fnref"; }
+  static std::string ClassSection() { return "footnotes"; }
+  static std::string IdPrefix() { return "fn-"; }
+  static std::string RefIdPrex() { return "fnref-"; }
+
+ private:
+  std::map<std::string, std::unique_ptr<TFootnoteItem>> items_;
+  std::vector<TFootnoteItem*> used_;
+};
+
+}  // namespace brisko

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace brisko {
+
+struct THeaderItem {
+  std::string Caption;  // source text after the heading marker, inline markup unprocessed
+  std::string Id;       // assigned by THeader::Add
+  std::int32_t Level = 0;
+  std::int32_t Line = 0;  // 0-based source line
+};
+
+// The headings of a page in document order, each with an anchor id unique within the page.
+class THeader {
+ public:
+  // Assigns the item's Id, appends it and returns the stored item.
+  const THeaderItem& Add(THeaderItem item);
+  void Clear();
+  const std::vector<THeaderItem>& HeaderList() const { return items_; }
+
+  // The id a caption gets before uniqueness is enforced: blanks to "-", ASCII punctuation removed.
+  static std::string BaseId(const std::string& caption);
+
+ private:
+  std::vector<THeaderItem> items_;
+  std::unordered_set<std::string> ids_;
+};
+
+}  // namespace brisko

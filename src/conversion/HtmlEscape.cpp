@@ -1,0 +1,106 @@
+#include "conversion/HtmlEscape.h"
+
+namespace brisko::html {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendPercent(std::string& out, unsigned char byte) {
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text);
+  return out;
+}
+
+void AppendUrlAttribute(std::string& out, std::string_view value) {
+  static constexpr std::string_view kKept = "!#$%'()*+,-./:;=?@_~";
+  for (char ch : value) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (IsAsciiAlnum(byte) || (byte < 0x7F && kKept.find(ch) != std::string_view::npos)) {
+      out += ch;
+    } else if (ch == '&') {
+      out += "&amp;";
+    } else {
+      AppendPercent(out, byte);
+    }
+  }
+}
+
+void AppendQuotedAttribute(std::string& out, std::string_view value) {
+  for (char c : value) {
+    if (c == '"') {
+      out += "&quot;";
+    } else {
+      out += c;
+    }
+  }
+}
+
+std::string EncodePageTitle(std::string_view title) {
+  static constexpr std::string_view kEncoded = "\"#'<>%";
+  std::string out;
+  out.reserve(title.size());
+  for (char ch : title) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < '!' || byte > '~' || kEncoded.find(ch) != std::string_view::npos) {
+      AppendPercent(out, byte);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string DecodePercent(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int high = -1;
+    int low = -1;
+    if (text[i] == '%' && i + 2 < text.size()) {
+      high = HexValue(text[i + 1]);
+      low = HexValue(text[i + 2]);
+    }
+    if (high >= 0 && low >= 0) {
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace brisko::html

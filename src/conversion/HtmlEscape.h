@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The one place where text becomes HTML or URL text.
+namespace brisko::html {
+
+// "&", "<", ">" and the double quote as character references.
+std::string Escape(std::string_view text);
+void AppendEscaped(std::string& out, std::string_view text);
+
+// An "href" or "src" value as the writer writes it: UTF-8 bytes up to 0x20, from 0x7F up and
+// the characters " < > [ \ ] ^ ` { | } as "%XX"; "&" as "&amp;"; the rest (including "%") unchanged.
+void AppendUrlAttribute(std::string& out, std::string_view value);
+// Any other attribute value: only the double quote becomes "&quot;".
+void AppendQuotedAttribute(std::string& out, std::string_view value);
+
+// Percent-encodes every byte outside "!".."~" and each of " # ' < > % (page-link titles).
+std::string EncodePageTitle(std::string_view title);
+// Reverses EncodePageTitle: "%XX" becomes that byte, everything else (a "+" too) stays.
+std::string DecodePercent(std::string_view text);
+
+}  // namespace brisko::html

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "conversion/WikiConverter.h"
+#include "storage/Notation.h"
+
+namespace brisko {
+
+class TDocument;
+class TDocumentList;
+
+// The template file of a render does not exist.
+class ETemplateNotFound : public std::runtime_error {
+ public:
+  explicit ETemplateNotFound(const std::filesystem::path& path)
+      : std::runtime_error(path.string()), path_(path) {}
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A page link: "wikipage://" and the title percent-encoded.
+std::string PageLinkOf(const std::string& title);
+// The exact title of a page link; a malformed escape or text that is not UTF-8 raises
+// std::runtime_error.
+std::string DecodePageLink(const std::string& link);
+// Title to page link for every page of the list.
+TPageList BuildPageList(const TDocumentList& pages);
+
+// The script that replaces the shown page's content by `html` without reloading it.
+std::string ContentUpdateScript(const std::string& html, bool scrollToBottom);
+// The script that scrolls the view to the heading with anchor `id`.
+std::string ScrollToHeadingScript(const std::string& id);
+// A fresh token for the template's Content-Security-Policy: a GUID in upper case, no braces.
+std::string NewNonce();
+
+// What one render needs besides the template.
+struct TRenderInput {
+  TDocument* Page = nullptr;               // none: every tag but CSSName is empty
+  const TDocumentList* Pages = nullptr;    // for Include
+  std::string DesignName;                  // CSSName
+  std::string Language = "ja";             // Lang
+};
+
+struct TRenderOutput {
+  std::string Document;
+  // The converted page when the template has a Main tag.
+  std::optional<std::string> MainHtml;
+  std::string Nonce;
+};
+
+// Renders pages into a template's "main.html". It keeps one converter, reused while the
+// notation stays the same, and hands it the link map and plugins it was given (by reference).
+class TPageRenderer {
+ public:
+  TPageRenderer(const TPageList& pageList, const TWikiPlugins& plugins);
+  ~TPageRenderer();
+
+  // The converter for `notation`, made anew only when the notation changed. A notation
+  // without a converter in this build is shown as plain text.
+  TWikiConverter& EnsureConverter(TNotation notation);
+  // The converter of the last conversion, or null.
+  TWikiConverter* Converter() const { return FConverter.get(); }
+  std::optional<TNotation> ConverterType() const { return FConverterType; }
+  // A new converter for `notation` with the link map and plugins, ids on headings as asked.
+  std::unique_ptr<TWikiConverter> CreateWikiConverter(TNotation notation, bool giveIdToHeader) const;
+
+  // Converts `text` with the converter of `notation` (headings get ids).
+  std::string Convert(TNotation notation, const std::string& text);
+  // The whole document from the template file; raises ETemplateNotFound when it is missing.
+  TRenderOutput RenderTemplate(const std::filesystem::path& templateFile, const TRenderInput& input);
+  // The HTML of the first page titled exactly `title` (headings without ids), or empty.
+  std::string GetPageHtml(const TDocumentList& pages, const std::string& title) const;
+
+ private:
+  const TPageList& FPageList;
+  const TWikiPlugins& FPlugins;
+  std::unique_ptr<TWikiConverter> FConverter;
+  std::optional<TNotation> FConverterType;
+};
+
+}  // namespace brisko

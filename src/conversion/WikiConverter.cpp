@@ -1,0 +1,142 @@
+#include "conversion/WikiConverter.h"
+
+#include <utility>
+#include <vector>
+
+namespace brisko {
+
+namespace {
+
+// The footnote collection lives for one parse only, also when the parse throws.
+class FootnoteRelease {
+ public:
+  explicit FootnoteRelease(std::unique_ptr<TFootnote>& footnote) : footnote_(footnote) {}
+  ~FootnoteRelease() { footnote_.reset(); }
+  FootnoteRelease(const FootnoteRelease&) = delete;
+  FootnoteRelease& operator=(const FootnoteRelease&) = delete;
+
+ private:
+  std::unique_ptr<TFootnote>& footnote_;
+};
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+// Lines broken by CR LF, LF or a lone CR.
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+TWikiConverter::~TWikiConverter() = default;
+
+std::string TWikiConverter::WikiToHtml(const std::string& text) {
+  FRoot.reset();
+  {
+    FootnoteRelease release(FFootnote);
+    Parse(text);
+  }
+  return FRoot ? RenderNode(*FRoot) : std::string();
+}
+
+void TWikiConverter::SetHeader(const std::string& text) {
+  FootnoteRelease release(FFootnote);
+  ParseHeadings(text);
+}
+
+void TWikiConverter::ParseInline(TWikiNode*) {}
+
+void TWikiConverter::AddHeading(TWikiNode* node, std::int32_t line) {
+  THeaderItem item;
+  item.Caption = node->Text;
+  item.Level = HeadingLevel(node->NodeType);
+  item.Line = line;
+  node->SetAttribute("id", FHeader.Add(std::move(item)).Id);
+}
+
+void TWikiConverter::BuildFootnoteSection(TWikiNode* node) {
+  if (!FFootnote || FFootnote->UseIndex() == 0) return;
+  auto section = MakeNode(TNodeType::Section);
+  section->SetAttribute("class", TFootnote::ClassSection());
+  TWikiNode* list = section->AddChild(MakeNode(TNodeType::OrderedList));
+  // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
+  for (std::int32_t i = 0; i < FFootnote->UseIndex(); ++i) {
+    const TFootnoteItem& item = FFootnote->Item(i);
+    auto listItem = MakeNode(TNodeType::ListItem);
+    std::vector<std::string> lines = SplitLines(TrimBlanks(item.Caption));
+    if (lines.size() < 2) {
+      listItem->AddChild(MakeNode(TNodeType::Text, item.Caption, false));
+    } else {
+      for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) listItem->AddChild(MakeNode(TNodeType::Break));
+        listItem->AddChild(MakeNode(TNodeType::Text, std::move(lines[l]), false));
+      }
+    }
+    listItem->SetAttribute("id", TFootnote::IdPrefix() + item.Id);
+    for (std::int32_t k = 0; k < item.Count; ++k) {
+      listItem->AddChild(MakeNode(TNodeType::Text, "\r\n", true));
+      TWikiNode* anchor = listItem->AddChild(MakeNode(TNodeType::Anchor));
+      anchor->AddChild(MakeNode(TNodeType::Text, TFootnote::AnchorMark(), true));
+      std::string href = "#" + TFootnote::RefIdPrex() + item.Id;
+      if (k > 0) {
+        anchor->AddChild(MakeNode(TNodeType::Superscript, std::to_string(k + 1), true));
+        href += "-" + std::to_string(k + 1);
+      }
+      anchor->SetAttribute("class", TFootnote::ClassAnchor());
+      anchor->SetAttribute("href", std::move(href));
+    }
+    ParseInline(listItem.get());
+    list->AddChild(std::move(listItem));
+  }
+  ParseInline(section.get());
+  node->AddChild(std::move(section));
+}
+
+std::string TWikiConverter::JoinLines(const std::string& first, const std::string& second) {
+  if (first.empty()) return second;
+  std::string joined;
+  joined.reserve(first.size() + 2 + second.size());
+  joined += first;
+  joined += "\r\n";
+  joined += second;
+  return joined;
+}
+
+char TWikiConverter::CharAt(std::string_view text, std::ptrdiff_t position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= text.size()) return '\0';
+  return text[static_cast<std::size_t>(position)];
+}
+
+std::size_t TWikiConverter::RunLength(std::string_view text, char ch, std::ptrdiff_t position) {
+  if (position < 0) return 0;
+  std::size_t count = 0;
+  for (auto i = static_cast<std::size_t>(position); i < text.size() && text[i] == ch; ++i) ++count;
+  return count;
+}
+
+bool TWikiConverter::EndsWithCharIn(std::string_view text, std::string_view chars) {
+  return !text.empty() && chars.find(text.back()) != std::string_view::npos;
+}
+
+std::string TWikiConverter::TrimRightChars(std::string_view text, std::string_view chars) {
+  std::size_t end = text.size();
+  while (end > 0 && chars.find(text[end - 1]) != std::string_view::npos) --end;
+  return std::string(text.substr(0, end));
+}
+
+}  // namespace brisko

@@ -1,0 +1,96 @@
+#include "conversion/WikiNode.h"
+
+#include <algorithm>
+
+namespace brisko {
+
+void TAttributes::Set(std::string key, std::string value) {
+  for (Entry& entry : entries_) {
+    if (entry.first == key) {
+      entry.second = std::move(value);
+      return;
+    }
+  }
+  entries_.emplace_back(std::move(key), std::move(value));
+}
+
+const std::string* TAttributes::Find(std::string_view key) const {
+  for (const Entry& entry : entries_) {
+    if (entry.first == key) return &entry.second;
+  }
+  return nullptr;
+}
+
+std::string TAttributes::Get(std::string_view key) const {
+  const std::string* value = Find(key);
+  return value ? *value : std::string();
+}
+
+bool TAttributes::Remove(std::string_view key) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
+  return true;
+}
+
+TWikiNode::TWikiNode(TNodeType nodeType) : NodeType(nodeType) {}
+
+TWikiNode::TWikiNode(TNodeType nodeType, std::string initial, bool processed)
+    : NodeType(nodeType), Processed(processed) {
+  (processed ? Value : Text) = std::move(initial);
+}
+
+TWikiNode::~TWikiNode() {
+  if (!ChildNodes) return;
+  // Flatten the subtree onto a heap-allocated list so each node dies childless.
+  TWikiNodeList pending = std::move(*ChildNodes);
+  while (!pending.empty()) {
+    std::unique_ptr<TWikiNode> node = std::move(pending.back());
+    pending.pop_back();
+    if (node->ChildNodes) {
+      for (auto& child : *node->ChildNodes) pending.push_back(std::move(child));
+      node->ChildNodes.reset();
+    }
+  }
+}
+
+TWikiNode* TWikiNode::AddChild(std::unique_ptr<TWikiNode> child) {
+  return InsertChild(ChildCount(), std::move(child));
+}
+
+TWikiNode* TWikiNode::InsertChild(std::size_t index, std::unique_ptr<TWikiNode> child) {
+  if (!ChildNodes) ChildNodes = std::make_unique<TWikiNodeList>();
+  child->ParentNode = this;
+  TWikiNode* raw = child.get();
+  index = std::min(index, ChildNodes->size());
+  ChildNodes->insert(ChildNodes->begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  return raw;
+}
+
+std::unique_ptr<TWikiNode> TWikiNode::ExtractChild(std::size_t index) {
+  std::unique_ptr<TWikiNode> child = std::move((*ChildNodes)[index]);
+  ChildNodes->erase(ChildNodes->begin() + static_cast<std::ptrdiff_t>(index));
+  child->ParentNode = nullptr;
+  return child;
+}
+
+std::ptrdiff_t TWikiNode::IndexOf(const TWikiNode* child) const {
+  if (!ChildNodes) return -1;
+  for (std::size_t i = 0; i < ChildNodes->size(); ++i) {
+    if ((*ChildNodes)[i].get() == child) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+int HeadingLevel(TNodeType nodeType) {
+  int ordinal = static_cast<int>(nodeType);
+  int first = static_cast<int>(TNodeType::Heading1);
+  return ordinal >= first && ordinal < first + 6 ? ordinal - first + 1 : 0;
+}
+
+TNodeType HeadingType(int level) {
+  level = std::clamp(level, 1, 6);
+  return static_cast<TNodeType>(static_cast<int>(TNodeType::Heading1) + level - 1);
+}
+
+}  // namespace brisko

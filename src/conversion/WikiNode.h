@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brisko {
+
+// The ordinals are part of the contract between converters (they are tested in 64-bit sets).
+enum class TNodeType : std::uint8_t {
+  Raw,
+  Anchor,
+  BlockQuote,
+  Break,
+  Code,
+  Delete,
+  DescriptionDetail,
+  DescriptionList,
+  DescriptionTerm,
+  Division,
+  Emphasis,
+  Heading1,
+  Heading2,
+  Heading3,
+  Heading4,
+  Heading5,
+  Heading6,
+  HorizontalRule,
+  Image,
+  Input,
+  Insert,
+  ListItem,
+  OrderedList,
+  Paragraph,
+  PreformattedText,
+  Section,
+  Strong,
+  Superscript,
+  Table,
+  TableBody,
+  TableDataCell,
+  TableFooter,
+  TableHeader,
+  TableHeaderCell,
+  TableRow,
+  Text,
+  UnorderedList,
+};
+
+constexpr int kNodeTypeCount = 37;
+
+// A small set of node kinds, e.g. TNodeTypes{TNodeType::BlockQuote, TNodeType::ListItem}.
+class TNodeTypes {
+ public:
+  constexpr TNodeTypes() = default;
+  constexpr TNodeTypes(std::initializer_list<TNodeType> kinds) {
+    for (TNodeType kind : kinds) bits_ |= Bit(kind);
+  }
+  constexpr bool Contains(TNodeType kind) const { return (bits_ & Bit(kind)) != 0; }
+  constexpr TNodeTypes& Include(TNodeType kind) {
+    bits_ |= Bit(kind);
+    return *this;
+  }
+
+ private:
+  static constexpr std::uint64_t Bit(TNodeType kind) {
+    return static_cast<std::uint8_t>(kind) < 64 ? std::uint64_t{1} << static_cast<std::uint8_t>(kind) : 0;
+  }
+  std::uint64_t bits_ = 0;
+};
+
+// HTML attributes of an opening tag, written in the order they were first set.
+class TAttributes {
+ public:
+  using Entry = std::pair<std::string, std::string>;
+
+  // Adds the attribute, or replaces the value of an existing key (keeping its place).
+  void Set(std::string key, std::string value);
+  // The value of `key`, or null when it is not set.
+  const std::string* Find(std::string_view key) const;
+  bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+  // The value of `key`, or the empty string.
+  std::string Get(std::string_view key) const;
+  bool Remove(std::string_view key);
+  void Clear() { entries_.clear(); }
+
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+class TWikiNode;
+using TWikiNodeList = std::vector<std::unique_ptr<TWikiNode>>;
+
+// One node of the document tree every converter builds. A node owns its children; the
+// subtree is destroyed without recursion, so hostile nesting depth cannot exhaust the stack.
+class TWikiNode {
+ public:
+  explicit TWikiNode(TNodeType nodeType);
+  // A processed node takes `initial` as finished HTML (Value), otherwise as source text (Text).
+  TWikiNode(TNodeType nodeType, std::string initial, bool processed);
+  ~TWikiNode();
+  TWikiNode(const TWikiNode&) = delete;
+  TWikiNode& operator=(const TWikiNode&) = delete;
+
+  TNodeType NodeType;
+  std::string Value;  // finished HTML written after the children
+  std::string Text;   // source text for the inline pass; never written
+  TAttributes Attributes;
+  // Null until the first AddChild: the writer distinguishes "never had children" from "has".
+  std::unique_ptr<TWikiNodeList> ChildNodes;
+  std::string CodeLanguage;
+  bool IsLooseList = false;
+  std::int32_t NestLevel = 0;
+  TWikiNode* ParentNode = nullptr;  // not owned
+  bool Processed = false;
+
+  // Appends the child, takes ownership and sets its ParentNode; returns the child.
+  TWikiNode* AddChild(std::unique_ptr<TWikiNode> child);
+  // Inserts the child at `index` (clamped to the end).
+  TWikiNode* InsertChild(std::size_t index, std::unique_ptr<TWikiNode> child);
+  // Takes the child at `index` out of the list (the list itself stays); its ParentNode is cleared.
+  std::unique_ptr<TWikiNode> ExtractChild(std::size_t index);
+  void SetAttribute(std::string key, std::string value) { Attributes.Set(std::move(key), std::move(value)); }
+
+  bool HasChildNodes() const { return ChildNodes != nullptr; }
+  std::size_t ChildCount() const { return ChildNodes ? ChildNodes->size() : 0; }
+  TWikiNode* Child(std::size_t index) const { return (*ChildNodes)[index].get(); }
+  TWikiNode* FirstChild() const { return ChildCount() ? ChildNodes->front().get() : nullptr; }
+  TWikiNode* LastChild() const { return ChildCount() ? ChildNodes->back().get() : nullptr; }
+  // Position of `child` among the children, or -1.
+  std::ptrdiff_t IndexOf(const TWikiNode* child) const;
+};
+
+// Shorthands for building trees.
+inline std::unique_ptr<TWikiNode> MakeNode(TNodeType nodeType) { return std::make_unique<TWikiNode>(nodeType); }
+inline std::unique_ptr<TWikiNode> MakeNode(TNodeType nodeType, std::string initial, bool processed) {
+  return std::make_unique<TWikiNode>(nodeType, std::move(initial), processed);
+}
+
+// 1 to 6 for Heading1 to Heading6, 0 for every other kind.
+int HeadingLevel(TNodeType nodeType);
+// Heading1 to Heading6 for 1 to 6 (values outside are clamped).
+TNodeType HeadingType(int level);
+
+// The HTML writer: the node's HTML with its whole subtree. Throws std::runtime_error
+// "Invalid node type. [%d]" for a kind outside the enumeration.
+std::string RenderNode(const TWikiNode& node);
+
+}  // namespace brisko
