@@ -1,0 +1,314 @@
+#include "storage/Document.h"
+
+#include <stdexcept>
+
+#include "storage/SettingText.h"
+#include "storage/Statement.h"
+
+namespace brisko {
+namespace {
+
+constexpr const char* kCreateDocuments =
+    "CREATE TABLE IF NOT EXISTS documents (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL UNIQUE, "
+    "sort_order INTEGER NOT NULL, read_only INTEGER NOT NULL DEFAULT 0, deletion_protection INTEGER NOT NULL "
+    "DEFAULT 0, notation INTEGER NOT NULL, created_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, updated_at "
+    "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
+constexpr const char* kCreateContents =
+    "CREATE TABLE IF NOT EXISTS contents (id INTEGER PRIMARY KEY, content TEXT NOT NULL, created_at TIMESTAMP NOT "
+    "NULL DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
+constexpr const char* kCreateSchemata =
+    "CREATE TABLE IF NOT EXISTS schemata (key TEXT PRIMARY KEY, value TEXT NOT NULL, created_at TIMESTAMP NOT NULL "
+    "DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
+
+constexpr const char* kListAll = "SELECT * FROM documents ORDER BY sort_order;";
+constexpr const char* kOnePage = "SELECT * FROM documents WHERE id = :id;";
+constexpr const char* kPageText = "SELECT content FROM contents WHERE id = :Id;";
+constexpr const char* kDeleteRecord = "DELETE FROM documents WHERE id = :Id;";
+constexpr const char* kDeleteText = "DELETE FROM contents WHERE id = :Id;";
+constexpr const char* kInsertRecord =
+    "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) VALUES(:Title, :SortOrder, "
+    ":ReadOnly, :DeletionProtection, :Notation);";
+constexpr const char* kReadBack = "SELECT * FROM documents WHERE rowid = last_insert_rowid();";
+constexpr const char* kInsertText = "INSERT INTO contents(id, content) VALUES(:Id, :Content);";
+constexpr const char* kUpdateRecord =
+    "UPDATE documents SET title = :Title, sort_order = :SortOrder, read_only = :ReadOnly, deletion_protection = "
+    ":DeletionProtection, notation = :Notation, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;";
+constexpr const char* kUpdateText = "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;";
+constexpr const char* kReadSetting = "SELECT value FROM schemata WHERE key = :Key;";
+constexpr const char* kWriteSetting =
+    "INSERT INTO schemata (key, value) values (:Key, :Value) ON CONFLICT(key) DO UPDATE SET value = :Value, "
+    "updated_at = CURRENT_TIMESTAMP";
+constexpr const char* kSortByTitle =
+    "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY title %s) * 10 AS rn FROM documents) UPDATE documents "
+    "SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
+constexpr const char* kSortByUpdatedAt =
+    "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at %s) * 10 AS rn FROM contents) UPDATE "
+    "documents SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
+
+constexpr const char* kSearchBase = "SELECT d.* FROM documents d JOIN contents c ON d.ID = c.ID";
+constexpr const char* kSearchEnd = " ORDER BY sort_order";
+
+// The search word as a GLOB pattern matching it literally anywhere. One pass, so the brackets
+// written for one character are never taken for characters of the word.
+std::string GlobValue(const std::string& word) {
+  std::string value = "*";
+  for (char c : word) {
+    switch (c) {
+      case '*': value += "[*]"; break;
+      case '?': value += "[?]"; break;
+      case '[': value += "[[]"; break;
+      case ']': value += "[]]"; break;
+      default: value += c;
+    }
+  }
+  return value + "*";
+}
+
+// The search word as a LIKE pattern with backslash as the escape character.
+std::string LikeValue(const std::string& word) {
+  std::string value = "%";
+  for (char c : word) {
+    if (c == '\\' || c == '%' || c == '_') value += '\\';
+    value += c;
+  }
+  return value + "%";
+}
+
+std::string Condition(bool titles, bool contents, const std::string& op, const std::string& escape) {
+  if (titles && contents)
+    return " WHERE d.title " + op + " :Word " + escape + " OR c.content " + op + " :Word " + escape;
+  if (titles) return " WHERE d.title " + op + " :Word " + escape;
+  return " WHERE c.content " + op + " :Word " + escape;
+}
+
+std::string RegexCondition(bool titles, bool contents) {
+  if (titles && contents) return " WHERE REGEX(:Word, d.title) OR REGEX(:Word, c.content)";
+  if (titles) return " WHERE REGEX(:Word, d.title)";
+  return " WHERE REGEX(:Word, c.content)";
+}
+
+std::string ErrorWithId(const char* text, std::int32_t id) { return std::string(text) + " [" + std::to_string(id) + "]"; }
+
+}  // namespace
+
+template <typename Row>
+void TDocument::LoadFrom(const Row& row) {
+  FId = static_cast<std::int32_t>(row.ColumnInt("id"));
+  FTitle = row.ColumnText("title");
+  FSortOrder = static_cast<std::int32_t>(row.ColumnInt("sort_order"));
+  FReadOnly = static_cast<std::int32_t>(row.ColumnInt("read_only"));
+  FDeletionProtection = static_cast<std::int32_t>(row.ColumnInt("deletion_protection"));
+  FNotation = NotationFromOrdinal(row.ColumnInt("notation"));
+}
+
+void TDocument::Make(const std::filesystem::path& Filename) {
+  TConnection& connection = Connection();
+  connection.Open(Filename, TOpenMode::Create);
+  try {
+    // One transaction, so a failure never leaves half a wiki behind.
+    Transaction([&] {
+      connection.Execute(kCreateDocuments);
+      connection.Execute(kCreateContents);
+      connection.Execute(kCreateSchemata);
+      SetAppName("Brisko");
+      SetDataVersion(1);
+    });
+  } catch (...) {
+    connection.Close();
+    throw;
+  }
+}
+
+void TDocument::Save() {
+  TConnection& connection = Connection();
+  TStatement insert(connection, kInsertRecord);
+  insert.Bind("Title", FTitle)
+      .Bind("SortOrder", FSortOrder)
+      .Bind("ReadOnly", FReadOnly)
+      .Bind("DeletionProtection", FDeletionProtection)
+      .Bind("Notation", static_cast<int>(FNotation));
+  insert.Execute();
+  TStatement readBack(connection, kReadBack);
+  if (!readBack.Step()) throw ERecordNotFoundException("Last insert card data cannot be ound.");
+  LoadFrom(readBack);
+  TStatement text(connection, kInsertText);
+  text.Bind("Id", FId).Bind("Content", FContent);
+  text.Execute();
+}
+
+void TDocument::Update() {
+  TConnection& connection = Connection();
+  std::unique_ptr<TDocument> stored = FindById(FId);
+  if (stored->FTitle != FTitle || stored->FSortOrder != FSortOrder || stored->FReadOnly != FReadOnly ||
+      stored->FDeletionProtection != FDeletionProtection || stored->FNotation != FNotation) {
+    TStatement update(connection, kUpdateRecord);
+    update.Bind("Title", FTitle)
+        .Bind("SortOrder", FSortOrder)
+        .Bind("ReadOnly", FReadOnly)
+        .Bind("DeletionProtection", FDeletionProtection)
+        .Bind("Notation", static_cast<int>(FNotation))
+        .Bind("Id", FId);
+    update.Execute();
+  }
+  if (FContentModified) {
+    TStatement update(connection, kUpdateText);
+    update.Bind("Content", FContent).Bind("Id", FId);
+    update.Execute();
+  }
+}
+
+const std::string& TDocument::Content() {
+  // A text that was set is the newest one, saved or not; reading the file here would replace an
+  // unsaved edit with the old text and the next Update would then write the old text back.
+  if (FContentModified || !FContent.empty()) return FContent;
+  TStatement select(Connection(), kPageText);
+  select.Bind("Id", FId);
+  if (!select.Step()) throw ERecordNotFoundException(ErrorWithId("Cannot be found content.", FId));
+  FContent = select.ColumnText(0);
+  return FContent;
+}
+
+void TDocument::SetContent(const std::string& value) {
+  if (value == FContent) return;
+  FContent = value;
+  FContentModified = true;
+}
+
+TDocumentList TDocument::AllOrderBySortOrder() {
+  TDocumentList pages;
+  TStatement select(Connection(), kListAll);
+  while (select.Step()) {
+    auto page = std::make_unique<TDocument>();
+    page->LoadFrom(select);
+    pages.Add(std::move(page));
+  }
+  return pages;
+}
+
+std::unique_ptr<TDocument> TDocument::FindById(std::int32_t id) {
+  TStatement select(Connection(), kOnePage);
+  select.Bind("Id", id);
+  if (!select.Step()) throw ERecordNotFoundException(ErrorWithId("Document not found.", id));
+  auto page = std::make_unique<TDocument>();
+  page->LoadFrom(select);
+  return page;
+}
+
+void TDocument::DeleteByIdWithContent(std::int32_t id) {
+  TStatement record(Connection(), kDeleteRecord);
+  record.Bind("Id", id).Execute();
+  TStatement text(Connection(), kDeleteText);
+  text.Bind("Id", id).Execute();
+}
+
+void TDocument::RunSort(const char* statement, std::string_view Order) {
+  // The order is put into the SQL text, so only the two keywords may get there.
+  if (Order != "ASC" && Order != "DESC")
+    throw std::invalid_argument("Invalid sort order: " + std::string(Order) + " (ASC or DESC expected)");
+  std::string sql = statement;
+  sql.replace(sql.find("%s"), 2, Order);
+  try {
+    Connection().Execute(sql);
+  } catch (const EDatabaseError&) {
+    throw std::runtime_error("SQL:[" + sql + "]");
+  }
+}
+
+void TDocument::SortByTitle(std::string_view Order) { RunSort(kSortByTitle, Order); }
+
+void TDocument::SortByUpdatedAt(std::string_view Order) { RunSort(kSortByUpdatedAt, Order); }
+
+TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNameIncluded, bool IsContentsIncluded,
+                                    bool UseRegex, bool MatchCase) {
+  TDocumentList pages;
+  if (SearchWord.empty() || (!IsPageNameIncluded && !IsContentsIncluded)) return pages;
+  std::string condition;
+  std::string value;
+  if (UseRegex) {
+    condition = RegexCondition(IsPageNameIncluded, IsContentsIncluded);
+    value = MatchCase ? SearchWord : "(?i)" + SearchWord;
+  } else if (MatchCase) {
+    condition = Condition(IsPageNameIncluded, IsContentsIncluded, "GLOB", "");
+    value = GlobValue(SearchWord);
+  } else {
+    condition = Condition(IsPageNameIncluded, IsContentsIncluded, "LIKE", "ESCAPE '\\'");
+    value = LikeValue(SearchWord);
+  }
+  TStatement select(Connection(), kSearchBase + condition + kSearchEnd);
+  select.Bind("Word", value);
+  while (select.Step()) {
+    auto page = std::make_unique<TDocument>();
+    page->LoadFrom(select);
+    pages.Add(std::move(page));
+  }
+  return pages;
+}
+
+std::string TDocument::ReadSchemaValue(const std::string& key, const std::string& defaultValue) {
+  TStatement select(Connection(), kReadSetting);
+  select.Bind("Key", key);
+  return select.Step() ? select.ColumnText(0) : defaultValue;
+}
+
+void TDocument::WriteSchemaValue(const std::string& key, const std::string& value) {
+  if (ReadSchemaValue(key, "") == value) return;
+  TStatement write(Connection(), kWriteSetting);
+  write.Bind("Key", key).Bind("Value", value);
+  write.Execute();
+}
+
+namespace {
+
+std::string ReadText(const char* key, const char* defaultValue) { return TDocument::ReadSchemaValue(key, defaultValue); }
+int ReadInt(const char* key, int defaultValue) {
+  return TextToInt(TDocument::ReadSchemaValue(key, std::to_string(defaultValue)), defaultValue);
+}
+bool ReadBool(const char* key, bool defaultValue) {
+  return TextToBool(TDocument::ReadSchemaValue(key, BoolToText(defaultValue)), defaultValue);
+}
+void WriteInt(const char* key, int value) { TDocument::WriteSchemaValue(key, std::to_string(value)); }
+void WriteBool(const char* key, bool value) { TDocument::WriteSchemaValue(key, BoolToText(value)); }
+
+}  // namespace
+
+std::string TDocument::AppName() { return ReadText("AppName", ""); }
+void TDocument::SetAppName(const std::string& value) { WriteSchemaValue("AppName", value); }
+int TDocument::DataVersion() {
+  std::string text = ReadSchemaValue("DataVersion", "0");
+  std::optional<int> version = TextToInt(text);
+  if (!version) throw EConvertError("'" + text + "' is not a valid integer value");
+  return *version;
+}
+void TDocument::SetDataVersion(int value) { WriteInt("DataVersion", value); }
+std::string TDocument::LastOpenPage() { return ReadText("LastOpenPage", ""); }
+void TDocument::SetLastOpenPage(const std::string& value) { WriteSchemaValue("LastOpenPage", value); }
+bool TDocument::PrintPDFHeaderFooter() { return ReadBool("PrintPDFHeaderFooter", true); }
+void TDocument::SetPrintPDFHeaderFooter(bool value) { WriteBool("PrintPDFHeaderFooter", value); }
+int TDocument::PDFHeaderType() { return ReadInt("PDFHeaderType", 0); }
+void TDocument::SetPDFHeaderType(int value) { WriteInt("PDFHeaderType", value); }
+std::string TDocument::PDFHeaderString() { return ReadText("PDFHeaderString", ""); }
+void TDocument::SetPDFHeaderString(const std::string& value) { WriteSchemaValue("PDFHeaderString", value); }
+int TDocument::PDFFooterType() { return ReadInt("PDFFooterType", 1); }
+void TDocument::SetPDFFooterType(int value) { WriteInt("PDFFooterType", value); }
+std::string TDocument::PDFFooterString() { return ReadText("PDFFooterString", ""); }
+void TDocument::SetPDFFooterString(const std::string& value) { WriteSchemaValue("PDFFooterString", value); }
+int TDocument::PDFOrientation() { return ReadInt("PDFOrientation", 0); }
+void TDocument::SetPDFOrientation(int value) { WriteInt("PDFOrientation", value); }
+std::string TDocument::ExportFolder() { return ReadText("ExportFolder", ""); }
+void TDocument::SetExportFolder(const std::string& value) { WriteSchemaValue("ExportFolder", value); }
+int TDocument::ExportTarget() { return ReadInt("ExportTarget", 0); }
+void TDocument::SetExportTarget(int value) { WriteInt("ExportTarget", value); }
+int TDocument::ExportType() { return ReadInt("ExportType", 0); }
+void TDocument::SetExportType(int value) { WriteInt("ExportType", value); }
+bool TDocument::ExportCopyFolder() { return ReadBool("ExportCopyFolder", true); }
+void TDocument::SetExportCopyFolder(bool value) { WriteBool("ExportCopyFolder", value); }
+bool TDocument::ExportEnablePageLink() { return ReadBool("ExportEnablePageLink", true); }
+void TDocument::SetExportEnablePageLink(bool value) { WriteBool("ExportEnablePageLink", value); }
+std::string TDocument::ExtensionText() { return ReadText("ExtensionText", ".txt"); }
+void TDocument::SetExtensionText(const std::string& value) { WriteSchemaValue("ExtensionText", value); }
+std::string TDocument::ExtensionMarkdown() { return ReadText("ExtensionMarkdown", ".txt"); }
+void TDocument::SetExtensionMarkdown(const std::string& value) { WriteSchemaValue("ExtensionMarkdown", value); }
+std::string TDocument::ExtensionPukiwiki() { return ReadText("ExtensionPukiwiki", ".txt"); }
+void TDocument::SetExtensionPukiwiki(const std::string& value) { WriteSchemaValue("ExtensionPukiwiki", value); }
+
+}  // namespace brisko

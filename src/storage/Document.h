@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "storage/DataBaseCommon.h"
+#include "storage/DatabaseError.h"
+#include "storage/DocumentList.h"
+#include "storage/Notation.h"
+
+namespace brisko {
+
+// One page of the open wiki: its record in `documents` and, loaded lazily, its text in `contents`.
+class TDocument : public TDataBaseCommon {
+ public:
+  // A new, unsaved page: Id -1, empty title and text, sort order 0, both flags clear, notation Text.
+  TDocument() = default;
+  TDocument(const TDocument&) = default;
+  TDocument& operator=(const TDocument&) = default;
+
+  // Makes or completes a wiki file and points the shared connection at it (the file is created
+  // when missing). Running it on a finished wiki changes nothing.
+  void Make(const std::filesystem::path& Filename);
+
+  // Inserts this page with its text; afterwards every field holds what the file holds.
+  void Save() override;
+  // Writes the record when a field differs from the stored row, and the text when it was set.
+  void Update() override;
+
+  // The page text: read from the file when not cached (or once it has been set; see the source).
+  const std::string& Content();
+  void SetContent(const std::string& value);
+  bool ContentModified() const { return FContentModified; }
+
+  bool DeletionProtection() const { return FDeletionProtection == 1; }
+  void SetDeletionProtection(bool value) { FDeletionProtection = value ? 1 : 0; }
+  std::int32_t Id() const { return FId; }
+  TNotation Notation() const { return FNotation; }
+  void SetNotation(TNotation value) { FNotation = value; }
+  bool ReadOnly() const { return FReadOnly == 1; }
+  void SetReadOnly(bool value) { FReadOnly = value ? 1 : 0; }
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& value) { FTitle = value; }
+  std::int32_t SortOrder() const { return FSortOrder; }
+  void SetSortOrder(std::int32_t value) { FSortOrder = value; }
+
+  // All pages without their text, in ascending sort order.
+  static TDocumentList AllOrderBySortOrder();
+  // One page without its text; raises ERecordNotFoundException "Document not found. [id]".
+  static std::unique_ptr<TDocument> FindById(std::int32_t id);
+  // Deletes the page's record and text; callers wrap it in Transaction.
+  static void DeleteByIdWithContent(std::int32_t id);
+  // Renumber every page 10, 20, 30, ... by title or by the time its text was last written.
+  // `Order` is "ASC" or "DESC"; any other text raises std::invalid_argument.
+  static void SortByTitle(std::string_view Order);
+  static void SortByUpdatedAt(std::string_view Order);
+  // Pages whose title and/or text contain `SearchWord` (literally, or as a PCRE pattern), in sort
+  // order, without their text. An empty word or no target gives an empty list without a query.
+  static TDocumentList SearchPage(const std::string& SearchWord, bool IsPageNameIncluded, bool IsContentsIncluded,
+                                  bool UseRegex, bool MatchCase);
+
+  // Per-wiki settings in the `schemata` table.
+  static std::string ReadSchemaValue(const std::string& key, const std::string& defaultValue);
+  // Writes only when the value differs from the stored one (or the empty text for an absent key).
+  static void WriteSchemaValue(const std::string& key, const std::string& value);
+
+  static std::string AppName();
+  static void SetAppName(const std::string& value);
+  // Parsed strictly: a stored value that is not an integer raises EConvertError.
+  static int DataVersion();
+  static void SetDataVersion(int value);
+  static std::string LastOpenPage();
+  static void SetLastOpenPage(const std::string& value);
+  static bool PrintPDFHeaderFooter();
+  static void SetPrintPDFHeaderFooter(bool value);
+  static int PDFHeaderType();
+  static void SetPDFHeaderType(int value);
+  static std::string PDFHeaderString();
+  static void SetPDFHeaderString(const std::string& value);
+  static int PDFFooterType();
+  static void SetPDFFooterType(int value);
+  static std::string PDFFooterString();
+  static void SetPDFFooterString(const std::string& value);
+  static int PDFOrientation();
+  static void SetPDFOrientation(int value);
+  static std::string ExportFolder();
+  static void SetExportFolder(const std::string& value);
+  static int ExportTarget();
+  static void SetExportTarget(int value);
+  static int ExportType();
+  static void SetExportType(int value);
+  static bool ExportCopyFolder();
+  static void SetExportCopyFolder(bool value);
+  static bool ExportEnablePageLink();
+  static void SetExportEnablePageLink(bool value);
+  static std::string ExtensionText();
+  static void SetExtensionText(const std::string& value);
+  static std::string ExtensionMarkdown();
+  static void SetExtensionMarkdown(const std::string& value);
+  static std::string ExtensionPukiwiki();
+  static void SetExtensionPukiwiki(const std::string& value);
+
+ private:
+  template <typename Row>
+  void LoadFrom(const Row& row);
+  static void RunSort(const char* statement, std::string_view Order);
+
+  std::string FContent;
+  bool FContentModified = false;
+  std::int32_t FDeletionProtection = 0;
+  std::int32_t FId = -1;
+  TNotation FNotation = TNotation::Text;
+  std::int32_t FReadOnly = 0;
+  std::string FTitle;
+  std::int32_t FSortOrder = 0;
+};
+
+}  // namespace brisko

@@ -1,0 +1,159 @@
+#include "storage/PageCommands.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace brisko {
+namespace {
+
+bool ValidIndex(const TDocumentList& pages, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < pages.size();
+}
+
+TDocument& At(const TDocumentList& pages, int index) {
+  if (!ValidIndex(pages, index)) throw std::out_of_range("No page at index " + std::to_string(index) + ".");
+  return pages[static_cast<std::size_t>(index)];
+}
+
+// Sort orders the list entries had before a command changed them, put back when it fails.
+class TSortOrderBackup {
+ public:
+  void Keep(TDocument& page) { saved_.emplace_back(&page, page.SortOrder()); }
+  void Restore() {
+    for (auto& [page, sortOrder] : saved_) page->SetSortOrder(sortOrder);
+  }
+
+ private:
+  std::vector<std::pair<TDocument*, std::int32_t>> saved_;
+};
+
+}  // namespace
+
+void TPageCommands::CheckNewPageName(const TDocumentList& pages, const std::string& name) {
+  if (name.empty()) throw EPageNameEmpty();
+  if (pages.ContainsTitle(name)) throw EPageNameTaken(name);
+}
+
+int TPageCommands::InsertPage(TDocumentList& pages, int selectedIndex, std::unique_ptr<TDocument> page) {
+  const std::size_t first = static_cast<std::size_t>(std::max(selectedIndex + 1, 0));
+  if (first > pages.size()) throw std::out_of_range("No page at index " + std::to_string(selectedIndex) + ".");
+  TSortOrderBackup backup;
+  try {
+    TDocument::Transaction([&] {
+      page->Save();
+      std::int32_t counter = page->SortOrder();
+      for (std::size_t i = first; i < pages.size(); ++i) {
+        ++counter;
+        TDocument& next = pages[i];
+        if (next.SortOrder() >= counter) break;
+        backup.Keep(next);
+        next.SetSortOrder(counter);
+        next.Update();
+      }
+    });
+  } catch (...) {
+    backup.Restore();
+    throw;
+  }
+  pages.Insert(first, std::move(page));
+  return static_cast<int>(first);
+}
+
+std::int32_t TPageCommands::SortOrderAfter(const TDocumentList& pages, int currentIndex) {
+  return ValidIndex(pages, currentIndex) ? At(pages, currentIndex).SortOrder() + 1 : 1;
+}
+
+int TPageCommands::CreatePage(TDocumentList& pages, int currentIndex, const std::string& title, TNotation notation) {
+  CheckNewPageName(pages, title);
+  auto page = std::make_unique<TDocument>();
+  page->SetTitle(title);
+  page->SetNotation(notation);
+  page->SetSortOrder(SortOrderAfter(pages, currentIndex));
+  return InsertPage(pages, ValidIndex(pages, currentIndex) ? currentIndex : -1, std::move(page));
+}
+
+int TPageCommands::CopyPage(TDocumentList& pages, int currentIndex, const std::string& title) {
+  TDocument& current = At(pages, currentIndex);
+  CheckNewPageName(pages, title);
+  auto page = std::make_unique<TDocument>();
+  page->SetTitle(title);
+  page->SetNotation(current.Notation());
+  page->SetSortOrder(current.SortOrder() + 1);
+  page->SetContent(current.Content());
+  return InsertPage(pages, currentIndex, std::move(page));
+}
+
+void TPageCommands::RenamePage(TDocumentList& pages, int index, const std::string& title) {
+  TDocument& page = At(pages, index);
+  CheckNewPageName(pages, title);
+  const std::string oldTitle = page.Title();
+  page.SetTitle(title);
+  try {
+    TDocument::Transaction([&] { page.Update(); });
+  } catch (...) {
+    page.SetTitle(oldTitle);
+    throw;
+  }
+}
+
+int TPageCommands::DeletePage(TDocumentList& pages, int index) {
+  TDocument& page = At(pages, index);
+  if (page.ReadOnly() || page.DeletionProtection()) throw EPageNotDeletable(page.Title());
+  const std::int32_t DeletedId = page.Id();
+  TDocument::Transaction([&] { TDocument::DeleteByIdWithContent(DeletedId); });
+  pages.Delete(static_cast<std::size_t>(index));
+  if (pages.empty()) return -1;
+  return std::min(index, static_cast<int>(pages.size()) - 1);
+}
+
+bool TPageCommands::MovePage(TDocumentList& pages, int source, int target) {
+  if (source == target || !ValidIndex(pages, source) || !ValidIndex(pages, target)) return false;
+  const int MinIndex = std::min(source, target);
+  const int MaxIndex = std::max(source, target);
+  const std::int32_t MinSortOrder = At(pages, MinIndex).SortOrder();
+  pages.Move(static_cast<std::size_t>(source), static_cast<std::size_t>(target));
+  TSortOrderBackup backup;
+  try {
+    TDocument::Transaction([&] {
+      for (int i = 0; i <= MaxIndex - MinIndex; ++i) {
+        TDocument& page = At(pages, MinIndex + i);
+        backup.Keep(page);
+        page.SetSortOrder(MinSortOrder + i);
+        page.Update();
+      }
+    });
+  } catch (...) {
+    backup.Restore();
+    pages.Move(static_cast<std::size_t>(target), static_cast<std::size_t>(source));
+    throw;
+  }
+  return true;
+}
+
+bool TPageCommands::SetNotation(TDocument& page, TNotation notation) {
+  if (page.Notation() == notation) return false;
+  const TNotation old = page.Notation();
+  page.SetNotation(notation);
+  try {
+    TDocument::Transaction([&] { page.Update(); });
+  } catch (...) {
+    page.SetNotation(old);
+    throw;
+  }
+  return true;
+}
+
+std::optional<int> TPageCommands::RandomOtherIndex(int count, int current, std::mt19937& generator) {
+  if (count < 2) return std::nullopt;
+  std::uniform_int_distribution<int> pick(0, count - 1);
+  int index = pick(generator);
+  while (index == current) index = pick(generator);
+  return index;
+}
+
+std::optional<int> TPageCommands::RandomOtherIndex(int count, int current) {
+  static std::mt19937 generator{std::random_device{}()};
+  return RandomOtherIndex(count, current, generator);
+}
+
+}  // namespace brisko

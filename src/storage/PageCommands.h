@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "storage/Document.h"
+
+namespace brisko {
+
+// Built-in texts of the page commands, by caption key; "%s" is the page name or title.
+inline constexpr const char* kPageAlreadyExistsKey = "Main.Message.PageAlreadyExists";
+inline constexpr const char* kPageAlreadyExistsText = "ページ名「%s」は存在しています。ほかの名称にしてください。";
+inline constexpr const char* kCannotDeletePageKey = "Main.Message.CannotDeletePage";
+inline constexpr const char* kCannotDeletePageText = "読み取り専用、または、削除保護のページは削除できません。";
+inline constexpr const char* kDeletePageKey = "Main.Message.DeletePage";
+inline constexpr const char* kDeletePageText = "%s を削除します。";
+
+// A page name that a page of the wiki already has (for a rename, the page's own name too).
+class EPageNameTaken : public std::runtime_error {
+ public:
+  explicit EPageNameTaken(const std::string& name)
+      : std::runtime_error("A page named \"" + name + "\" already exists."), name_(name) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// An empty page name.
+class EPageNameEmpty : public std::runtime_error {
+ public:
+  EPageNameEmpty() : std::runtime_error("The page name is empty.") {}
+};
+
+// Deleting a read-only or deletion-protected page.
+class EPageNotDeletable : public std::runtime_error {
+ public:
+  explicit EPageNotDeletable(const std::string& title)
+      : std::runtime_error("The page \"" + title + "\" is read-only or protected from deletion and cannot be deleted.") {}
+};
+
+// The database side of the page commands, on the open wiki and the page list shown for it
+// (ascending sort order). Each command writes in one transaction; when it fails, the file and
+// the list are left as they were and the error continues.
+class TPageCommands {
+ public:
+  // Raises EPageNameEmpty or EPageNameTaken unless `name` is a free page name of `pages`.
+  static void CheckNewPageName(const TDocumentList& pages, const std::string& name);
+
+  // Saves the unsaved `page` (its sort order set) and places it after the entry `selectedIndex`
+  // (-1: before all), pushing the following pages' sort orders up only as far as needed.
+  // Returns the new page's index in `pages`.
+  static int InsertPage(TDocumentList& pages, int selectedIndex, std::unique_ptr<TDocument> page);
+
+  // The sort order of a page inserted after `currentIndex`: its sort order + 1, or 1 for none.
+  static std::int32_t SortOrderAfter(const TDocumentList& pages, int currentIndex);
+
+  // A new empty page after `currentIndex`; returns its index.
+  static int CreatePage(TDocumentList& pages, int currentIndex, const std::string& title, TNotation notation);
+  // A copy of the page at `currentIndex` (text and notation; flags clear) inserted after it; returns its index.
+  static int CopyPage(TDocumentList& pages, int currentIndex, const std::string& title);
+  // Renames the page at `index`; the page's own title counts as taken. Read-only pages may be renamed.
+  static void RenamePage(TDocumentList& pages, int index, const std::string& title);
+  // Deletes the page at `index` unless it is read-only or protected (EPageNotDeletable). Returns
+  // the index of the page to show next: the same index, the last page, or -1 for an empty list.
+  static int DeletePage(TDocumentList& pages, int index);
+  // Moves the page at `source` to `target`, giving the pages between consecutive sort orders
+  // from the lower end's old one. False when nothing moves (same index or out of range).
+  static bool MovePage(TDocumentList& pages, int source, int target);
+  // Stores a different notation for the page; false when it already has it.
+  static bool SetNotation(TDocument& page, TNotation notation);
+
+  // A random index of `count` other than `current`; none with fewer than two pages.
+  static std::optional<int> RandomOtherIndex(int count, int current, std::mt19937& generator);
+  static std::optional<int> RandomOtherIndex(int count, int current);
+};
+
+}  // namespace brisko

@@ -1,0 +1,49 @@
+#include "storage/SqlFunctions.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "storage/RegexFunction.h"
+
+namespace brisko {
+namespace {
+
+std::string TextArgument(sqlite3_value* value) {
+  const unsigned char* text = sqlite3_value_text(value);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+void RegexCalculate(sqlite3_context* context, int, sqlite3_value** arguments) {
+  auto* function = static_cast<TRegexFunction*>(sqlite3_user_data(context));
+  try {
+    sqlite3_result_int(context, function->Calculate(TextArgument(arguments[0]), TextArgument(arguments[1])) ? 1 : 0);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(context, e.what(), -1);
+  }
+}
+
+void DestroyRegexFunction(void* state) { delete static_cast<TRegexFunction*>(state); }
+
+struct TSqlFunction {
+  const char* name;
+  int arguments;
+  void (*calculate)(sqlite3_context*, int, sqlite3_value**);
+  void* (*makeState)();
+  void (*destroyState)(void*);
+};
+
+const TSqlFunction kSqlFunctions[] = {
+    {"REGEX", 2, RegexCalculate, [] { return static_cast<void*>(new TRegexFunction); }, DestroyRegexFunction},
+};
+
+}  // namespace
+
+void RegisterSqlFunctions(sqlite3* db) {
+  for (const TSqlFunction& f : kSqlFunctions)
+    sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8, f.makeState(), f.calculate, nullptr, nullptr,
+                               f.destroyState);
+}
+
+}  // namespace brisko
