@@ -1,0 +1,116 @@
+#include "TempWiki.h"
+#include "storage/DatabaseError.h"
+#include "storage/PageSearcher.h"
+#include "storage/RegexFunction.h"
+
+namespace brisko::testing {
+namespace {
+
+class PageSearchTest : public WikiTest {
+ protected:
+  void SetUp() override {
+    WikiTest::SetUp();
+    const std::pair<const char*, const char*> pages[] = {
+        {"Sale", "price 100% off"},
+        {"Plain", "price 100 only"},
+        {"Under", "a_b"},
+        {"Cross", "axb"},
+        {"Bracket", "see [x] here"},
+        {"Letter", "just x"},
+        {"Lines", "first line\r\nTitle at start"},
+        {"Inline", "the Title inside"},
+        {"Lower", "abc"},
+        {"Accent", "\xC3\xA0" "bc"},  // àbc
+        {"abc both", "abc"},
+        {"Star", "x*y?"},
+        {"Back\\slash", "c:\\dir"},
+    };
+    int order = 0;
+    for (auto [title, text] : pages) AddPage(title, order += 10, text);
+  }
+};
+
+struct SearchCase {
+  const char* word;
+  bool titles, contents, regex, matchCase;
+  std::vector<std::string> expected;
+};
+
+TEST_F(PageSearchTest, FindsPagesInSortOrder) {
+  const SearchCase cases[] = {
+      {"100%", true, true, false, false, {"Sale"}},
+      {"100%", true, true, false, true, {"Sale"}},
+      {"a_b", true, true, false, false, {"Under"}},
+      {"a_b", true, true, false, true, {"Under"}},
+      {"[x]", true, true, false, true, {"Bracket"}},
+      {"[x]", true, true, false, false, {"Bracket"}},
+      {"[", true, true, false, true, {"Bracket"}},
+      {"]", true, true, false, true, {"Bracket"}},
+      {"x]", true, true, false, true, {"Bracket"}},
+      {"*", true, true, false, true, {"Star"}},
+      {"?", true, true, false, true, {"Star"}},
+      {"x*y?", true, true, false, false, {"Star"}},
+      {"\\", true, true, false, false, {"Back\\slash"}},
+      {"\\", true, true, false, true, {"Back\\slash"}},
+      {"ABC", true, true, false, false, {"Lower", "abc both"}},
+      {"ABC", true, true, false, true, {}},
+      {"\xC3\x80" "BC", true, true, false, false, {}},  // ÀBC does not find àbc
+      {"abc", true, false, false, false, {"abc both"}},
+      {"abc", false, true, false, false, {"Lower", "abc both"}},
+      {"^title", true, true, true, false, {"Lines"}},
+      {"^title", true, true, true, true, {}},
+      {"^Title", false, true, true, true, {"Lines"}},
+      {"start$", false, true, true, true, {"Lines"}},
+      {"(?i)ABC", true, true, true, true, {"Lower", "abc both"}},
+      {"^a.c$", true, false, true, false, {}},
+      {"", true, true, false, false, {}},
+      {"abc", false, false, false, false, {}},
+  };
+  for (const SearchCase& c : cases) {
+    TDocumentList found = TDocument::SearchPage(c.word, c.titles, c.contents, c.regex, c.matchCase);
+    EXPECT_EQ(Titles(found), c.expected) << "word " << c.word << " titles " << c.titles << " contents "
+                                         << c.contents << " regex " << c.regex << " case " << c.matchCase;
+  }
+}
+
+TEST_F(PageSearchTest, InvalidPatternFailsWithTheEngineMessageAndAGoodOneWorksAfterwards) {
+  try {
+    TDocument::SearchPage("(unclosed", true, true, true, true);
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("missing closing parenthesis"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Titles(TDocument::SearchPage("^Le", true, false, true, true)), std::vector<std::string>{"Letter"});
+}
+
+TEST(RegexFunctionTest, KeepsTheLastPatternThatCompiled) {
+  TRegexFunction function;
+  EXPECT_TRUE(function.Calculate("^b", "a\nb"));
+  EXPECT_THROW(function.Calculate("[", "a"), ERegexError);
+  EXPECT_EQ(function.SearchPattern(), "^b");
+  EXPECT_FALSE(function.Calculate("^b", "ab"));
+}
+
+TEST_F(PageSearchTest, SearcherKeepsResultsConsistentWithRenamesAndDeletions) {
+  TPageSearcher searcher;
+  EXPECT_EQ(searcher.SearchResults(), nullptr);
+  searcher.SetSearchWord("abc");
+  searcher.SetIsPageNameIncluded(true);
+  searcher.SetIsContentsIncluded(true);
+  searcher.Search();
+  ASSERT_NE(searcher.SearchResults(), nullptr);
+  EXPECT_EQ(Titles(*searcher.SearchResults()), (std::vector<std::string>{"Lower", "abc both"}));
+  std::int32_t lower = (*searcher.SearchResults())[0].Id();
+  searcher.ChangePageName(lower, "Renamed");
+  EXPECT_EQ(Titles(*searcher.SearchResults()), (std::vector<std::string>{"Renamed", "abc both"}));
+  searcher.RemovePage(lower);
+  EXPECT_EQ(Titles(*searcher.SearchResults()), (std::vector<std::string>{"abc both"}));
+
+  searcher.SetUseRegex(true);
+  searcher.SetSearchWord("(");
+  EXPECT_THROW(searcher.Search(), EDatabaseError);
+  EXPECT_EQ(searcher.SearchResults(), nullptr);
+}
+
+}  // namespace
+}  // namespace brisko::testing
