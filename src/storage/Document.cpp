@@ -169,7 +169,10 @@ const std::string& TDocument::Content() {
 }
 
 void TDocument::SetContent(const std::string& value) {
-  if (value == FContent) return;
+  // An empty cache of a saved page may just be text not loaded yet; clearing such a page must still
+  // reach the file.
+  const bool unloaded = !FContentModified && FContent.empty() && FId != -1;
+  if (value == FContent && !unloaded) return;
   FContent = value;
   FContentModified = true;
 }

@@ -30,7 +30,7 @@ class TDocument : public TDataBaseCommon {
   // Writes the record when a field differs from the stored row, and the text when it was set.
   void Update() override;
 
-  // The page text: read from the file when not cached (or once it has been set; see the source).
+  // The page text: the text set last, else the cached text, else read from the file.
   const std::string& Content();
   void SetContent(const std::string& value);
   bool ContentModified() const { return FContentModified; }

@@ -121,6 +121,14 @@ TEST_F(DocumentTest, TextIsLoadedLazilyAndAnUnsavedEditIsNotReplacedByTheStoredT
   EXPECT_EQ(TDocument::FindById(id)->Content(), "edited");
 }
 
+TEST_F(DocumentTest, ClearingTextThatWasNeverLoadedReachesTheFile) {
+  std::int32_t id = AddPage("Home", 10, "stored");
+  auto page = TDocument::FindById(id);
+  page->SetContent("");
+  TDataBaseCommon::Transaction([&] { page->Update(); });
+  EXPECT_EQ(TDocument::FindById(id)->Content(), "");
+}
+
 TEST_F(DocumentTest, UpdateWritesOnlyWhatChanged) {
   std::int32_t id = AddPage("Home", 10, "text");
   std::string where = " WHERE id = " + std::to_string(id);

@@ -1,0 +1,28 @@
+#include "cli/Command.h"
+#include "cli/WikiCommandSupport.h"
+
+namespace brisko::cli {
+namespace {
+
+int RunSort(const std::vector<std::string>& argv) {
+  Args args(argv, {"by"}, {"desc"});
+  args.requireAtMost(1);
+  const std::string& file = args.positional(0, "FILE");
+  std::optional<std::string> by = args.value("by");
+  if (!by) throw EUsage("missing --by title|updated");
+  if (*by != "title" && *by != "updated") throw EUsage("--by takes title or updated, not '" + *by + "'");
+  const char* order = args.has("desc") ? "DESC" : "ASC";
+  OpenWiki(file);
+  if (*by == "title")
+    TDocument::SortByTitle(order);
+  else
+    TDocument::SortByUpdatedAt(order);
+  return 0;
+}
+
+const Registrar kRegistrar({"sort", "FILE --by title|updated [--desc]",
+                            "renumbers the pages 10, 20, 30, ... by title or by the time their text was last written",
+                            RunSort});
+
+}  // namespace
+}  // namespace brisko::cli
