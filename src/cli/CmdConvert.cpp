@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/WikiCommandSupport.h"
 #include "conversion/ConverterFactory.h"
 #include "conversion/HtmlEscape.h"
 #include "conversion/WikiPlugin.h"
 #include "storage/Document.h"
 #include "storage/Notation.h"
-#include "storage/WikiFile.h"
 
 namespace brisko::cli {
 
@@ -40,7 +40,7 @@ fs::path DefaultPluginFolder() {
 }
 
 TPageList PageListOfWiki(const std::string& path) {
-  OpenWikiFile(path);
+  OpenWiki(path);
   TPageList pages;
   for (const auto& page : TDocument::AllOrderBySortOrder()) {
     pages.emplace(page->Title(), "wikipage://" + html::EncodePageTitle(page->Title()));
@@ -60,10 +60,7 @@ int RunConvert(const std::vector<std::string>& argv) {
   Args args(argv, {"notation", "wiki", "plugins"}, {"no-heading-ids", "headings"});
   args.requireAtMost(1);
   std::string notationName = args.value("notation").value_or("markdown");
-  std::optional<TNotation> notation = NotationFromName(notationName);
-  if (!notation) throw EUsage("unknown notation '" + notationName + "' (markdown, pukiwiki or text)");
-
-  std::unique_ptr<TWikiConverter> converter = CreateConverter(*notation);
+  std::unique_ptr<TWikiConverter> converter = CreateConverter(ParseNotation(notationName));
   if (!converter) throw std::runtime_error("the " + notationName + " notation is not yet available");
 
   fs::path pluginFolder = DefaultPluginFolder();

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string ShellQuote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+class ConvertCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("brisko-cli-convert-" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    WriteFile(dir_ / "stdin", input);
+    std::string command = ShellQuote(BRISKO_CLI_PATH) + " convert";
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) + " 2>" +
+               ShellQuote((dir_ / "stderr").string());
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+  }
+
+  // The rich notations may not be built in yet; tests that need one skip until it is.
+  bool Available(const std::string& notation) { return Run({"--notation", notation}, "x").code == 0; }
+
+  fs::path dir_;
+};
+
+TEST_F(ConvertCliTest, PlainTextByteForByte) {
+  Result r = Run({"--notation", "text"}, "see http://host/a?b=1&c=2 now");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "<pre class=\"text\">see <a href=\"http://host/a?b=1&amp;c=2\">http://host/a?b=1&c=2</a> now</pre>\r\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ConvertCliTest, LineBreaksOfThePageAreKept) {
+  Result r = Run({"--notation", "text"}, "a\r\nb\nc");
+  EXPECT_EQ(r.out, "<pre class=\"text\">a\r\nb\nc</pre>\r\n");
+}
+
+TEST_F(ConvertCliTest, EmptyPagePrintsNothing) {
+  Result r = Run({"--notation", "text"}, "");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(ConvertCliTest, ReadsTheFileArgument) {
+  WriteFile(dir_ / "page & notes.txt", "x<y");
+  Result r = Run({"--notation", "text", (dir_ / "page & notes.txt").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "<pre class=\"text\">x&lt;y</pre>\r\n");
+}
+
+TEST_F(ConvertCliTest, Refusals) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string errorPart;
+  };
+  const Case cases[] = {
+      {{"--notation", "rst"}, 2, "unknown notation 'rst'"},
+      {{"--notation", "text", (dir_ / "missing.txt").string()}, 1, "cannot read"},
+      {{"--notation", "text", "--plugins", (dir_ / "no-plugins").string()}, 1, "plugin folder not found"},
+      {{"--notation", "text", "--wiki", (dir_ / "missing.wiki").string()}, 1, "brisko-cli: "},
+      {{"--notation", "text", "a", "b"}, 2, "unexpected argument 'b'"},
+      {{"--bogus"}, 2, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run(c.args, "x");
+    EXPECT_EQ(r.code, c.code) << c.args[0];
+    EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(ConvertCliTest, PlainTextHasNoHeadings) {
+  Result r = Run({"--notation", "text", "--headings"}, "# Title\r\n*Title");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(ConvertCliTest, WikiTitlesAreRead) {
+  ASSERT_EQ(std::system((ShellQuote(BRISKO_CLI_PATH) + " new " + ShellQuote((dir_ / "w.wiki").string())).c_str()), 0);
+  Result r = Run({"--notation", "text", "--wiki", (dir_ / "w.wiki").string()}, "x");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "<pre class=\"text\">x</pre>\r\n");
+}
+
+TEST_F(ConvertCliTest, HeadingsListAndIds) {
+  const std::pair<const char*, const char*> notations[] = {{"markdown", "# Intro\n\n# Intro\n"},
+                                                           {"pukiwiki", "*Intro\n\n*Intro\n"}};
+  for (const auto& [notation, text] : notations) {
+    if (!Available(notation)) continue;
+    Result list = Run({"--notation", notation, "--headings"}, text);
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, "1\tIntro\t0\tIntro\n1\tIntro-1\t2\tIntro\n") << notation;
+    Result html = Run({"--notation", notation}, text);
+    EXPECT_NE(html.out.find(" id=\"Intro-1\""), std::string::npos) << html.out;
+    Result plain = Run({"--notation", notation, "--no-heading-ids"}, text);
+    EXPECT_EQ(plain.out.find(" id="), std::string::npos) << plain.out;
+    EXPECT_EQ(Run({"--notation", notation, "--no-heading-ids", "--headings"}, text).out, "");
+  }
+}
+
+}  // namespace
