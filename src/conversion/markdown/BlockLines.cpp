@@ -1,0 +1,152 @@
+#include "conversion/markdown/BlockLines.h"
+
+namespace brisko::markdown {
+
+namespace {
+
+std::size_t SkipUpTo3Spaces(std::string_view line) {
+  std::size_t i = 0;
+  while (i < 3 && i < line.size() && line[i] == ' ') ++i;
+  return i;
+}
+
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string ExpandTabs(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i == line.size() || line[i] != '\t') return std::string(line);
+  std::string out(i, ' ');
+  for (; i < line.size() && IsSpaceOrTab(line[i]); ++i) {
+    if (line[i] == ' ') out += ' ';
+    else out.append(4 - out.size() % 4, ' ');
+  }
+  out.append(line.substr(i));
+  return out;
+}
+
+std::size_t Indentation(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return i;
+}
+
+bool IsSpaceLine(std::string_view line) { return !line.empty() && Indentation(line) == line.size(); }
+bool IsBlankOrSpaceLine(std::string_view line) { return Indentation(line) == line.size(); }
+
+int SetextLevel(std::string_view line) {
+  std::size_t i = SkipUpTo3Spaces(line);
+  if (i >= line.size() || (line[i] != '=' && line[i] != '-')) return 0;
+  char mark = line[i];
+  while (i < line.size() && line[i] == mark) ++i;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i != line.size()) return 0;
+  return mark == '=' ? 1 : 2;
+}
+
+bool IsThematicBreak(std::string_view line) {
+  std::size_t i = SkipUpTo3Spaces(line);
+  if (i >= line.size()) return false;
+  char mark = line[i];
+  if (mark != '-' && mark != '*' && mark != '_') return false;
+  int count = 0;
+  for (; i < line.size(); ++i) {
+    if (line[i] == mark) ++count;
+    else if (!IsSpaceOrTab(line[i])) return false;
+  }
+  return count >= 3;
+}
+
+bool MatchFence(std::string_view line, TFence& fence) {
+  std::size_t i = SkipUpTo3Spaces(line);
+  if (i >= line.size() || (line[i] != '`' && line[i] != '~')) return false;
+  char mark = line[i];
+  std::size_t start = i;
+  while (i < line.size() && line[i] == mark) ++i;
+  if (i - start < 3) return false;
+  if (mark == '`' && line.find('`', i) != std::string_view::npos) return false;
+  fence.Indent = start;
+  fence.Mark = mark;
+  fence.Length = i - start;
+  while (i < line.size() && line[i] == ' ') ++i;
+  std::size_t infoEnd = line.find(' ', i);
+  fence.Info = line.substr(i, infoEnd == std::string_view::npos ? std::string_view::npos : infoEnd - i);
+  return true;
+}
+
+bool IsClosingFence(std::string_view line, const TFence& fence) {
+  std::size_t i = Indentation(line);
+  if (i >= 4 || i >= line.size()) return false;
+  std::size_t start = i;
+  while (i < line.size() && line[i] == fence.Mark) ++i;
+  return i == line.size() && i - start >= fence.Length;
+}
+
+bool MatchBlockQuote(std::string_view line, std::string_view& rest) {
+  std::size_t i = SkipUpTo3Spaces(line);
+  if (i >= line.size() || line[i] != '>') return false;
+  ++i;
+  if (i < line.size() && line[i] == ' ') ++i;
+  rest = line.substr(i);
+  return true;
+}
+
+bool MatchBulletMarker(std::string_view line, TListMarker& marker) {
+  std::size_t i = SkipUpTo3Spaces(line);
+  if (i >= line.size() || (line[i] != '-' && line[i] != '+' && line[i] != '*')) return false;
+  marker = TListMarker{i, line[i], 0, 0, i + 1};
+  return true;
+}
+
+bool MatchOrderedMarker(std::string_view line, TListMarker& marker) {
+  std::size_t i = SkipUpTo3Spaces(line);
+  std::size_t start = i;
+  long number = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i - start < 9) {
+    number = number * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (i == start || i >= line.size() || (line[i] != '.' && line[i] != ')')) return false;
+  marker = TListMarker{start, line[i], i - start, number, i + 1};
+  return true;
+}
+
+int MatchAtxHeading(std::string_view line, std::string_view& content) {
+  std::size_t i = SkipUpTo3Spaces(line);
+  std::size_t start = i;
+  while (i < line.size() && line[i] == '#') ++i;
+  std::size_t level = i - start;
+  if (level == 0 || level > 6) return 0;
+  if (i < line.size() && !IsSpaceOrTab(line[i])) return 0;
+  std::string_view rest = line.substr(i);
+  while (!rest.empty() && IsSpaceOrTab(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && IsSpaceOrTab(rest.back())) rest.remove_suffix(1);
+  // A closing sequence of "#" counts only after a space or tab; alone it is the whole content.
+  std::size_t hashes = rest.size();
+  while (hashes > 0 && rest[hashes - 1] == '#') --hashes;
+  if (hashes == 0) {
+    rest = {};
+  } else if (hashes < rest.size() && IsSpaceOrTab(rest[hashes - 1])) {
+    rest = rest.substr(0, hashes);
+    while (!rest.empty() && IsSpaceOrTab(rest.back())) rest.remove_suffix(1);
+  }
+  content = rest;
+  return static_cast<int>(level);
+}
+
+}  // namespace brisko::markdown

@@ -1,0 +1,501 @@
+// The block parser of the Markdown-style notation: one pass over the lines with one current block.
+#include <algorithm>
+
+#include "conversion/markdown/BlockLines.h"
+#include "conversion/markdown/InlineText.h"
+#include "conversion/markdown/ListBuilder.h"
+#include "conversion/markdown/MarkdownConverter.h"
+#include "conversion/markdown/MarkdownTable.h"
+#include "conversion/markdown/MarkdownText.h"
+#include "conversion/markdown/RawHtml.h"
+#include "util/Unicode.h"
+
+namespace brisko {
+
+using namespace markdown;
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool IsParagraph(const std::unique_ptr<TWikiNode>& block) {
+  return block && (block->NodeType == TNodeType::Paragraph || block->NodeType == TNodeType::Text);
+}
+
+bool IsType(const std::unique_ptr<TWikiNode>& block, TNodeType type) { return block && block->NodeType == type; }
+
+bool OnlySpacesFrom(std::string_view line, std::size_t pos) {
+  for (std::size_t i = pos; i < line.size(); ++i) {
+    if (line[i] != ' ') return false;
+  }
+  return true;
+}
+
+// "^ {0,3}\[\^[^\s]*\]"
+bool LooksLikeFootnoteDefinition(std::string_view line) {
+  std::size_t i = Indentation(line);
+  if (line.substr(i, 2) != "[^") return false;
+  for (i += 2; i < line.size() && !IsTagWhite(line[i]); ++i) {
+    if (line[i] == ']') return true;
+  }
+  return false;
+}
+
+// "^>[ \t]*$"
+bool IsEmptyQuoteLine(std::string_view line) {
+  if (line.empty() || line[0] != '>') return false;
+  return line.find_first_not_of(" \t", 1) == npos;
+}
+
+bool ContainsIgnoringCase(std::string_view line, std::string_view lowerNeedle) {
+  if (lowerNeedle.size() > line.size()) return false;
+  for (std::size_t i = 0; i + lowerNeedle.size() <= line.size(); ++i) {
+    if (unicode::equalsIgnoreAsciiCase(line.substr(i, lowerNeedle.size()), lowerNeedle)) return true;
+  }
+  return false;
+}
+
+// "^[0-9]{1,9}\.$"
+bool IsBareOrderedMarker(std::string_view text) {
+  if (text.size() < 2 || text.size() > 10 || text.back() != '.') return false;
+  return std::all_of(text.begin(), text.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string StartAttribute(long number) { return std::to_string(number); }
+
+// How an HTML line of the block parser is handled.
+enum class THtmlLine { None, UntilMarker, UntilEmptyLine, Paragraph, ParagraphLine, TableRow };
+
+}  // namespace
+
+// A table while it is the current block.
+struct markdown::TTableState {
+  std::size_t Columns = 0;
+  TTableAligns Aligns;
+  TWikiNode* Body = nullptr;
+
+  void AddRow(TWikiNode* section, std::string_view line, TNodeType cellType) const {
+    TWikiNode* row = section->AddChild(MakeNode(TNodeType::TableRow));
+    TTableCells cells = SplitCells(line, Columns);
+    cells.resize(Columns);
+    for (std::size_t c = 0; c < Columns; ++c) {
+      TWikiNode* cell = row->AddChild(MakeNode(cellType, std::move(cells[c]), false));
+      if (!Aligns[c].empty()) cell->SetAttribute("align", Aligns[c]);
+    }
+  }
+};
+
+void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
+  std::string source = std::move(node->Text);
+  node->Text.clear();
+  const bool inItem = node->NodeType == TNodeType::ListItem;
+  const TNodeType paragraphType = inItem ? TNodeType::Text : TNodeType::Paragraph;
+  if (depth > kMaxBlockDepth) {
+    if (!source.empty()) node->AddChild(MakeNode(paragraphType, std::move(source), false));
+    return;
+  }
+  const bool registers = FGiveIdToHeader && node == FRoot.get();
+  const std::vector<std::string_view> lines = SplitLines(source);
+  const std::size_t n = lines.size();
+
+  std::unique_ptr<TWikiNode> block;
+  std::size_t blockLines = 0;      // lines added to the current block
+  std::size_t blockFirstLine = 0;  // index of its first line
+  TTableState table;
+  // Link definitions read the lines up to the next empty line; that stretch is joined once.
+  std::size_t regionFirst = npos, regionEnd = 0;
+  std::string regionText;
+  std::vector<std::size_t> regionOffsets;
+
+  auto close = [&] {
+    if (IsType(block, TNodeType::Table)) table = TTableState();
+    CloseBlock(node, block, depth);
+    block.reset();
+  };
+  auto start = [&](TNodeType type, std::size_t index) {
+    block = MakeNode(type);
+    blockLines = 0;
+    blockFirstLine = index;
+  };
+  auto addLine = [&](std::string_view line) {
+    if (blockLines++ > 0) block->Text += "\r\n";
+    block->Text += line;
+  };
+  auto addHeading = [&](TNodeType type, std::string text, std::size_t index) {
+    auto heading = MakeNode(type, std::move(text), false);
+    if (registers) AddHeading(heading.get(), static_cast<std::int32_t>(index));
+    node->AddChild(std::move(heading));
+  };
+  auto appendHtmlBlock = [&](std::size_t first, std::size_t last) {
+    std::string html;
+    for (std::size_t k = first; k <= last; ++k) {
+      if (k > first) html += "\r\n";
+      html += lines[k];
+    }
+    html += "\r\n";
+    node->AddChild(MakeNode(TNodeType::Raw, FilterTags(html), false));
+  };
+
+  for (std::size_t i = 0; i < n;) {
+    std::string_view raw = lines[i];
+    if (raw.empty()) {
+      if (inItem && node->ParentNode) node->ParentNode->IsLooseList = true;
+      close();
+      ++i;
+      continue;
+    }
+    std::string line = ExpandTabs(raw);
+
+    // Setext underline.
+    if (IsParagraph(block)) {
+      if (int level = SetextLevel(line)) {
+        addHeading(HeadingType(level), std::move(block->Text), blockFirstLine);
+        block.reset();
+        ++i;
+        continue;
+      }
+    }
+
+    // Indented code.
+    if ((!block || IsType(block, TNodeType::BlockQuote)) && HasIndent(line, 4) && !IsSpaceLine(line)) {
+      close();
+      std::string code = line.substr(4);
+      for (++i; i < n; ++i) {
+        std::string next = ExpandTabs(lines[i]);
+        if (HasIndent(next, 4)) {
+          code += "\r\n";
+          code += std::string_view(next).substr(4);
+        } else if (next.size() <= 3 && IsBlankOrSpaceLine(next)) {
+          code += "\r\n";
+        } else {
+          break;
+        }
+      }
+      while (!code.empty() && (code.back() == '\r' || code.back() == '\n')) code.pop_back();
+      start(TNodeType::PreformattedText, i);
+      block->Text = std::move(code);
+      close();
+      continue;
+    }
+
+    // Fenced code.
+    TFence fence;
+    if (MatchFence(line, fence)) {
+      close();
+      start(TNodeType::PreformattedText, i);
+      block->CodeLanguage = std::string(fence.Info);
+      std::string code;
+      for (++i; i < n && !IsClosingFence(lines[i], fence); ++i) {
+        std::string_view codeLine = lines[i];
+        codeLine.remove_prefix(std::min(Indentation(codeLine), fence.Indent));
+        code += codeLine;
+        code += "\r\n";
+      }
+      if (i < n) ++i;
+      block->Text = std::move(code);
+      close();
+      continue;
+    }
+
+    // Block quote.
+    std::string_view quoted;
+    if (MatchBlockQuote(line, quoted)) {
+      if (!IsType(block, TNodeType::BlockQuote)) {
+        close();
+        start(TNodeType::BlockQuote, i);
+      }
+      addLine(quoted);
+      ++i;
+      continue;
+    }
+
+    if (IsThematicBreak(line)) {
+      close();
+      node->AddChild(MakeNode(TNodeType::HorizontalRule));
+      ++i;
+      continue;
+    }
+
+    // Bullet lists; an empty item followed by indented content becomes one line first.
+    TListMarker marker;
+    if (MatchBulletMarker(line, marker)) {
+      std::string listLine = line;
+      std::size_t listIndex = i;
+      if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
+        std::string next = ExpandTabs(lines[i + 1]);
+        std::size_t cut = marker.Indent + 2;
+        if (Indentation(next) >= cut) {
+          listLine = line.substr(0, marker.MarkerEnd) + " " + next.substr(cut);
+          listIndex = i + 1;
+        }
+      }
+      if (marker.MarkerEnd < listLine.size() && listLine[marker.MarkerEnd] == ' ') {
+        close();
+        block = BuildList(lines, listIndex, listLine, false, 0, depth);
+        i = listIndex;
+        close();
+        continue;
+      }
+    }
+
+    // Ordered lists; only one starting at 1 interrupts a paragraph.
+    if (MatchOrderedMarker(line, marker)) {
+      std::string listLine = line;
+      std::size_t listIndex = i;
+      if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
+        std::string next = ExpandTabs(lines[i + 1]);
+        std::size_t cut = marker.Indent + marker.Digits + 2;
+        if (Indentation(next) >= cut) {
+          listLine = line.substr(0, marker.MarkerEnd) + " " + next.substr(cut);
+          listIndex = i + 1;
+        }
+      }
+      bool hasSpace = marker.MarkerEnd < listLine.size() && listLine[marker.MarkerEnd] == ' ';
+      if (hasSpace && (marker.Number == 1 || !IsParagraph(block))) {
+        close();
+        block = BuildList(lines, listIndex, listLine, true, marker.Number, depth);
+        i = listIndex;
+        close();
+        continue;
+      }
+      if (listIndex != i) {
+        // The merged line goes on as one line.
+        line = std::move(listLine);
+        i = listIndex;
+      }
+    }
+
+    // ATX headings, empty ones included.
+    std::string_view content;
+    if (int level = MatchAtxHeading(line, content)) {
+      close();
+      addHeading(HeadingType(level), std::string(content), i);
+      ++i;
+      continue;
+    }
+
+    // HTML blocks.
+    std::string endMarker;
+    THtmlLine html = THtmlLine::None;
+    std::size_t lt = Indentation(line);
+    if (lt < 4 && lt + 1 < line.size() && line[lt] == '<') {
+      std::string_view tail = std::string_view(line).substr(lt);
+      if (tail.substr(0, 4) == "<!--") endMarker = "-->";
+      else if (tail.substr(0, 9) == "<![CDATA[") endMarker = "]]>";
+      else if (tail.substr(0, 2) == "<?") endMarker = "?>";
+      else if (tail.size() > 2 && tail[1] == '!' && tail[2] >= 'A' && tail[2] <= 'Z') endMarker = ">";
+      if (!endMarker.empty()) {
+        html = THtmlLine::UntilMarker;
+      } else {
+        std::size_t nameStart = tail[1] == '/' ? 2 : 1;
+        std::size_t nameLength = TagNameLength(tail, nameStart);
+        std::size_t after = nameStart + nameLength;
+        if (nameLength > 0 && (after == tail.size() || tail[after] == ' ' || tail[after] == '/' || tail[after] == '>')) {
+          std::string name = unicode::asciiLower(tail.substr(nameStart, nameLength));
+          if (name == "script" || name == "style" || name == "pre") {
+            html = THtmlLine::UntilMarker;
+            endMarker = "</" + name + ">";
+          } else if (FBlockTags.count(name) != 0) {
+            html = THtmlLine::UntilEmptyLine;
+          } else if (IsParagraph(block)) {
+            html = THtmlLine::ParagraphLine;
+          } else if (IsType(block, TNodeType::Table)) {
+            html = THtmlLine::TableRow;
+          } else {
+            std::size_t gt = tail.find('>', 1);
+            if (gt == npos) {
+              html = THtmlLine::UntilEmptyLine;
+            } else if (gt + 1 < tail.size()) {
+              html = THtmlLine::Paragraph;
+            } else {
+              TInlineText probe(tail);
+              html = MatchRawHtml(probe, 0, tail.size()) != 0 ? THtmlLine::UntilEmptyLine : THtmlLine::Paragraph;
+            }
+          }
+        }
+      }
+    }
+    if (html == THtmlLine::UntilMarker) {
+      close();
+      bool caseless = endMarker.size() > 3;
+      std::size_t last = i;
+      auto ends = [&](std::string_view candidate) {
+        return caseless ? ContainsIgnoringCase(candidate, endMarker) : candidate.find(endMarker) != npos;
+      };
+      while (last + 1 < n && !ends(last == i ? std::string_view(line) : lines[last])) ++last;
+      appendHtmlBlock(i, last);
+      i = last + 1;
+      continue;
+    }
+    if (html == THtmlLine::UntilEmptyLine) {
+      close();
+      std::size_t last = i;
+      while (last + 1 < n && !lines[last + 1].empty()) ++last;
+      appendHtmlBlock(i, last);
+      i = last + 2;
+      continue;
+    }
+    if (html == THtmlLine::ParagraphLine) {
+      addLine(line);
+      ++i;
+      continue;
+    }
+    if (html == THtmlLine::Paragraph) {
+      close();
+      start(paragraphType, i);
+      addLine(line);
+      ++i;
+      continue;
+    }
+
+    // Table rows, then a table start.
+    if (IsType(block, TNodeType::Table)) {
+      table.AddRow(table.Body, line, TNodeType::TableDataCell);
+      ++i;
+      continue;
+    }
+    if (i + 1 < n && IsTableHeaderLine(line)) {
+      std::string delimiter = ExpandTabs(lines[i + 1]);
+      std::size_t columns = CountCells(line);
+      if (IsDelimiterRow(delimiter) && CountCells(delimiter) == columns) {
+        close();
+        start(TNodeType::Table, i);
+        table.Columns = columns;
+        table.Aligns = ReadAligns(delimiter, columns);
+        TWikiNode* header = block->AddChild(MakeNode(TNodeType::TableHeader));
+        table.AddRow(header, line, TNodeType::TableHeaderCell);
+        table.Body = block->AddChild(MakeNode(TNodeType::TableBody));
+        i += 2;
+        continue;
+      }
+    }
+
+    // Footnote and link reference definitions; they cannot interrupt a paragraph.
+    if (lt < 4 && line[lt] == '[' && !IsParagraph(block)) {
+      std::size_t used = 0;
+      if (LooksLikeFootnoteDefinition(line)) {
+        TFootnoteDefinition footnote = ParseFootnoteDefinition(lines, i, FHtmlEntities);
+        if (footnote.Lines > 0) {
+          FFootnote->Add(footnote.Label, footnote.Caption);
+          FFootnoteIds.insert(unicode::toLower(footnote.Label));
+          used = footnote.Lines;
+        }
+      } else {
+        if (regionFirst == npos || i < regionFirst || i >= regionEnd) {
+          regionFirst = i;
+          regionText.clear();
+          regionOffsets.clear();
+          for (regionEnd = i; regionEnd < n && !lines[regionEnd].empty(); ++regionEnd) {
+            regionOffsets.push_back(regionText.size());
+            regionText += lines[regionEnd];
+            regionText += "\r\n";
+          }
+        }
+        used = ParseLinkDefinition(std::string_view(regionText).substr(regionOffsets[i - regionFirst]),
+                                   FLinkDefinitions);
+      }
+      if (used > 0) {
+        close();
+        i += used;
+        continue;
+      }
+    }
+
+    if (IsSpaceLine(line)) {
+      close();
+      ++i;
+      continue;
+    }
+
+    // Paragraph text, or a lazy continuation of a block quote.
+    if (IsType(block, TNodeType::BlockQuote) && i > 0 && IsEmptyQuoteLine(lines[i - 1])) close();
+    if (!block) start(paragraphType, i);
+    addLine(line);
+    ++i;
+  }
+  close();
+}
+
+std::unique_ptr<TWikiNode> TMarkdownConverter::BuildList(const std::vector<std::string_view>& lines, std::size_t& index,
+                                                         const std::string& firstLine, bool ordered, long number,
+                                                         int depth) {
+  TListLines collected = CollectListLines(lines, index, firstLine, ordered);
+  TListItems items = BuildListItems(collected.Lines, ordered);
+  auto list = MakeNode(ordered ? TNodeType::OrderedList : TNodeType::UnorderedList);
+  if (ordered && number != 1) list->SetAttribute("start", StartAttribute(number));
+  if (items.Loose) list->IsLooseList = true;
+  for (std::string& text : items.Texts) {
+    TWikiNode* item = list->AddChild(MakeNode(TNodeType::ListItem, std::move(text), false));
+    ParseBlocks(item, depth + 1);
+  }
+  index = collected.Next;
+  return list;
+}
+
+void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, int depth) {
+  if (!block) return;
+  switch (block->NodeType) {
+    case TNodeType::Paragraph:
+    case TNodeType::Text: {
+      const std::string& text = block->Text;
+      if (text == "-" || text == "+" || text == "*") {
+        block = MakeNode(TNodeType::UnorderedList);
+        block->AddChild(MakeNode(TNodeType::ListItem));
+      } else if (IsBareOrderedMarker(text)) {
+        long number = std::stol(text.substr(0, text.size() - 1));
+        block = MakeNode(TNodeType::OrderedList);
+        if (number != 1) block->SetAttribute("start", StartAttribute(number));
+        block->AddChild(MakeNode(TNodeType::ListItem));
+      }
+      break;
+    }
+    case TNodeType::BlockQuote:
+      ParseBlocks(block.get(), depth + 1);
+      break;
+    case TNodeType::PreformattedText: {
+      auto code = MakeNode(TNodeType::Code, std::move(block->Text), false);
+      block->Text.clear();
+      if (!block->CodeLanguage.empty()) {
+        code->SetAttribute("class", "language-" + DecodeText(block->CodeLanguage, true, FHtmlEntities));
+      }
+      if (!code->Text.empty() && code->Text.back() != '\r' && code->Text.back() != '\n') code->Text += "\r\n";
+      block->AddChild(std::move(code));
+      break;
+    }
+    case TNodeType::OrderedList:
+    case TNodeType::UnorderedList:
+      CloseList(block.get());
+      break;
+    default:
+      break;
+  }
+  parent->AddChild(std::move(block));
+}
+
+void TMarkdownConverter::CloseList(TWikiNode* list) {
+  for (std::size_t k = 0; k < list->ChildCount(); ++k) {
+    TWikiNode* item = list->Child(k);
+    TWikiNode* first = item->FirstChild();
+    if (!first || first->NodeType != TNodeType::Text) continue;
+    const std::string& text = first->Text;
+    std::size_t i = Indentation(text);
+    if (i > 3 || text.size() < i + 4 || text[i] != '[' || text[i + 2] != ']' || text[i + 3] != ' ') continue;
+    char mark = text[i + 1];
+    if (mark != 'x' && mark != 'X' && mark != ' ') continue;
+    auto input = MakeNode(TNodeType::Input, " ", true);
+    input->SetAttribute("type", "checkbox");
+    if (mark != ' ') input->SetAttribute("checked", "");
+    first->AddChild(std::move(input));
+    first->Text.erase(0, i + 4);
+    item->SetAttribute("class", "task-list-item");
+  }
+  if (!list->IsLooseList) return;
+  for (std::size_t k = 0; k < list->ChildCount(); ++k) {
+    TWikiNode* item = list->Child(k);
+    for (std::size_t c = 0; c < item->ChildCount(); ++c) {
+      if (item->Child(c)->NodeType == TNodeType::Text) item->Child(c)->NodeType = TNodeType::Paragraph;
+    }
+  }
+}
+
+}  // namespace brisko

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "conversion/HtmlEntities.h"
+#include "conversion/WikiConverter.h"
+#include "conversion/markdown/LinkDefinitions.h"
+
+namespace brisko {
+
+namespace markdown {
+class TInlineText;
+struct TTableState;
+}  // namespace markdown
+
+// The Markdown-style notation: CommonMark-like blocks and inlines with tables, task lists,
+// strikethrough, bare URLs, footnotes and links to other pages written as [[title]].
+class TMarkdownConverter : public TWikiConverter {
+ public:
+  TMarkdownConverter();
+  ~TMarkdownConverter() override;
+
+  // Past these depths block quotes and list items stay paragraph text and inline
+  // constructs stay plain text, so hostile nesting cannot exhaust the stack.
+  static constexpr int kMaxBlockDepth = 64;
+  static constexpr int kMaxInlineDepth = 64;
+
+ protected:
+  void Parse(const std::string& text) override;
+  void ParseHeadings(const std::string& text) override;
+  void ParseInline(TWikiNode* node) override;
+
+ private:
+  struct TLinkResult {
+    TLinkDefinition Link;
+    bool Found = false;
+  };
+
+  // Block structure.
+  void ParseBlocks(TWikiNode* node, int depth);
+  void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, int depth);
+  void CloseList(TWikiNode* list);
+  std::unique_ptr<TWikiNode> BuildList(const std::vector<std::string_view>& lines, std::size_t& index,
+                                       const std::string& firstLine, bool ordered, long number, int depth);
+
+  // Inline pass.
+  void ScanText(TWikiNode* node);
+  // Links: `end` bounds the scan (the end of a link text while testing it for nested links).
+  TLinkResult ParseLink(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool isImage,
+                        bool testNested = true);
+  std::optional<std::size_t> LinkTextEnd(markdown::TInlineText& text, std::size_t pos);
+  std::size_t ReferenceLabelEnd(markdown::TInlineText& text, std::size_t pos, std::size_t end);
+  // Whether the scan of [begin, end) would make an anchor (link, autolink, bare URL, page
+  // link or footnote reference); it counts no footnote use.
+  bool ContainsAnchor(markdown::TInlineText& text, std::size_t begin, std::size_t end);
+  bool FindDefinition(std::string_view label, TLinkDefinition& found) const;
+  // Position after the construct at `pos` that the emphasis and bracket searches step over
+  // (code span, link, raw HTML, autolink), or npos.
+  std::size_t SkipConstruct(markdown::TInlineText& text, std::size_t pos, bool links);
+  const TFootnoteItem* FootnoteReference(std::string_view label, bool markUse);
+  // The page link written as [[inner]], or null; a probe leaves the shown text unconverted.
+  std::unique_ptr<TWikiNode> PageLink(std::string_view inner, bool probe);
+  std::string PlainText(const TWikiNode& node) const;
+
+  std::unordered_set<std::string> FBlockTags;
+  markdown::TLinkDefinitions FLinkDefinitions;
+  TEntityMap FHtmlEntities;
+  // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
+  std::unordered_set<std::string> FFootnoteIds;
+  int FInlineDepth = 0;
+  // Whether heading registration is on for the node being parsed (only FRoot registers).
+  bool FRegisterHeadings = false;
+};
+
+}  // namespace brisko

@@ -1,0 +1,336 @@
+// The inline pass of the Markdown-style notation: one left-to-right scan per text.
+#include "conversion/HtmlEscape.h"
+#include "conversion/markdown/Emphasis.h"
+#include "conversion/markdown/InlineText.h"
+#include "conversion/markdown/MarkdownConverter.h"
+#include "conversion/markdown/MarkdownText.h"
+#include "conversion/markdown/RawHtml.h"
+
+namespace brisko {
+
+using namespace markdown;
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Leading spaces off every line, then everything up to U+0020 off the end.
+std::string PrepareText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart && c == ' ') continue;
+    lineStart = c == '\n' || c == '\r';
+    out += c;
+  }
+  while (!out.empty() && static_cast<unsigned char>(out.back()) <= ' ') out.pop_back();
+  return out;
+}
+
+// Spaces and tabs at the end of each line removed.
+std::string TrimLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pending = 0;  // spaces and tabs not yet known to be inside a line
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ' || c == '\t') {
+      ++pending;
+      continue;
+    }
+    if (c != '\r' && c != '\n') out.append(text.substr(i - pending, pending));
+    pending = 0;
+    out += c;
+  }
+  return out;
+}
+
+std::string_view TrimEndBlanks(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Code span content: one space off each end when both are spaces, then the line breaks.
+std::string CodeSpanContent(std::string_view content) {
+  if (content.size() >= 2 && content.front() == ' ' && content.back() == ' ' &&
+      content.find_first_not_of(' ') != npos) {
+    content = content.substr(1, content.size() - 2);
+  }
+  if (content.substr(0, 2) == "\r\n") content.remove_prefix(2);
+  if (content.size() >= 2 && content.substr(content.size() - 2) == "\r\n") content.remove_suffix(2);
+  std::string out;
+  out.reserve(content.size());
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
+      out += ' ';
+      ++i;
+    } else {
+      out += content[i];
+    }
+  }
+  return out;
+}
+
+class DepthGuard {
+ public:
+  explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
+void TMarkdownConverter::ParseInline(TWikiNode* node) {
+  if (node->Processed) return;
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) ParseInline(node->Child(i));
+  switch (node->NodeType) {
+    case TNodeType::Raw:
+      node->Value = std::move(node->Text);
+      node->Text.clear();
+      break;
+    case TNodeType::Code:
+      if (!node->Text.empty()) node->AddChild(MakeNode(TNodeType::Text, html::Escape(node->Text), true));
+      node->Text.clear();
+      break;
+    default:
+      ScanText(node);
+      break;
+  }
+  node->Processed = true;
+}
+
+void TMarkdownConverter::ScanText(TWikiNode* node) {
+  std::string text = PrepareText(node->Text);
+  node->Text.clear();
+  DepthGuard guard(FInlineDepth);
+  const bool plain = FInlineDepth > kMaxInlineDepth;
+  TInlineText scan(text);
+  const std::size_t n = text.size();
+  std::size_t consumed = 0;
+  bool escaped = false;
+
+  auto flush = [&](std::size_t upto, bool trimEnd) {
+    std::string_view pending = std::string_view(text).substr(consumed, upto - consumed);
+    if (trimEnd) pending = TrimEndBlanks(pending);
+    if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true, FHtmlEntities), true));
+  };
+  auto hardBreak = [&](std::size_t at, std::size_t after) {
+    flush(at, true);
+    node->AddChild(MakeNode(TNodeType::Break));
+    if (after < n && text[after] == '\n') ++after;
+    consumed = after;
+    escaped = false;
+    return after;
+  };
+  auto inlineChild = [&](TNodeType type, std::string inner) {
+    TWikiNode* child = node->AddChild(MakeNode(type, std::move(inner), false));
+    ParseInline(child);
+    return child;
+  };
+  TEmphasisMatcher emphasis(scan, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
+  std::size_t runStart = npos, runLast = npos;  // the delimiter run the cursor is in
+  bool runOpens = false;
+
+  std::size_t c = 0;
+  while (!plain && c + 1 < n) {
+    const char ch = text[c];
+    const char next = text[c + 1];
+    if (ch == '\\') {
+      if (escaped || next != '\r') {
+        escaped = !escaped;
+        ++c;
+        continue;
+      }
+      c = hardBreak(c, c + 2);
+      continue;
+    }
+    if (ch == ' ' && next == ' ' && c + 2 < n && text[c + 2] == '\r') {
+      c = hardBreak(c, c + 3);
+      continue;
+    }
+    if (escaped) {
+      escaped = false;
+      ++c;
+      continue;
+    }
+    if (ch == '[' && next == '^') {
+      std::size_t close = scan.FindUnescaped(']', '\0', c + 2);
+      if (close != npos) {
+        std::string label = DecodeText(std::string_view(text).substr(c + 2, close - c - 2), false, FHtmlEntities);
+        if (const TFootnoteItem* item = FootnoteReference(label, true)) {
+          flush(c, false);
+          TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
+          anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
+          anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + item->Id);
+          std::string id = TFootnote::RefIdPrex() + item->Id;
+          if (item->Count > 1) id += "-" + std::to_string(item->Count);
+          anchor->SetAttribute("id", id);
+          anchor->AddChild(MakeNode(TNodeType::Text, "[" + std::to_string(item->Index) + "]", true));
+          consumed = c = close + 1;
+          continue;
+        }
+      }
+    }
+    if (ch == '[' && next == '[') {
+      std::size_t close = scan.FindUnescaped(']', ']', c + 2);
+      if (close != npos) {
+        if (std::unique_ptr<TWikiNode> link = PageLink(std::string_view(text).substr(c + 2, close - c - 2), false)) {
+          flush(c, false);
+          node->AddChild(std::move(link));
+          consumed = c = close + 2;
+          continue;
+        }
+      }
+    }
+    if (ch == '[') {
+      TLinkResult link = ParseLink(scan, c, n, false);
+      if (link.Found) {
+        flush(c, false);
+        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
+        anchor->SetAttribute("href", DecodeText(link.Link.Destination, false, FHtmlEntities));
+        if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true, FHtmlEntities));
+        anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
+        ParseInline(anchor);
+        consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
+        continue;
+      }
+    }
+    if (ch == '!' && next == '[') {
+      TLinkResult link = ParseLink(scan, c + 1, n, true);
+      if (link.Found) {
+        flush(c, false);
+        auto altNode = MakeNode(TNodeType::Text, std::move(link.Link.Name), false);
+        ParseInline(altNode.get());
+        TWikiNode* image = node->AddChild(MakeNode(TNodeType::Image));
+        image->SetAttribute("alt", PlainText(*altNode));
+        image->SetAttribute("src", DecodeText(link.Link.Destination, false, FHtmlEntities));
+        if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true, FHtmlEntities));
+        consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
+        continue;
+      }
+    }
+    if (ch == '`' && (c == 0 || text[c - 1] != '`')) {
+      std::size_t length = scan.RunEnd(c) - c + 1;
+      std::size_t close = scan.CodeSpanClose(c, length);
+      if (close == npos) {
+        c += length;
+        continue;
+      }
+      flush(c, false);
+      std::string content = CodeSpanContent(std::string_view(text).substr(c + length, close - c - length));
+      node->AddChild(MakeNode(TNodeType::Code, html::Escape(content), true));
+      consumed = c = close + length;
+      continue;
+    }
+    if (ch == '~') {
+      std::size_t length = scan.RunEnd(c) - c + 1;
+      std::size_t close = npos;
+      if (length <= 2) {
+        for (std::size_t k = c + length; k < n && text[k] != '\n';) {
+          if (text[k] != '~') {
+            ++k;
+            continue;
+          }
+          std::size_t last = scan.RunEnd(k);
+          if (last - k + 1 == length) {
+            close = k;
+            break;
+          }
+          k = last + 1;
+        }
+      }
+      if (close == npos) {
+        c += length;
+        continue;
+      }
+      flush(c, false);
+      inlineChild(TNodeType::Delete, text.substr(c + length, close - c - length));
+      consumed = c = close + length;
+      continue;
+    }
+    if (ch == '*' || ch == '_') {
+      if (runStart == npos || c < runStart || c > runLast || text[runStart] != ch) {
+        runStart = c;
+        while (runStart > 0 && text[runStart - 1] == ch) --runStart;
+        runLast = scan.RunEnd(runStart);
+        runOpens = RunFlanking(scan, runStart, runLast).CanOpen;
+      }
+      if (!runOpens) {
+        c = runLast + 1;
+        continue;
+      }
+      if (std::optional<TEmphasisMatch> match = emphasis.Match(c, runStart, runLast)) {
+        flush(c, false);
+        std::size_t innerStart = c + match->Used;
+        std::size_t innerEnd = match->End + 1 - match->Used;
+        inlineChild(match->Used == 1 ? TNodeType::Emphasis : TNodeType::Strong,
+                    innerEnd > innerStart ? text.substr(innerStart, innerEnd - innerStart) : std::string());
+        consumed = c = match->End + 1;
+        continue;
+      }
+      ++c;
+      continue;
+    }
+    if (ch == '<' && scan.HasGreaterAfter(c)) {
+      std::size_t greater = scan.Find(">", c + 1);
+      std::string_view inner = std::string_view(text).substr(c + 1, greater - c - 1);
+      if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) {
+        flush(c, false);
+        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(inner), true));
+        anchor->SetAttribute("href", IsAbsoluteUri(inner) ? std::string(inner) : "mailto:" + std::string(inner));
+        consumed = c = greater + 1;
+        continue;
+      }
+      if (std::size_t end = MatchRawHtml(scan, c, n)) {
+        flush(c, false);
+        node->AddChild(MakeNode(TNodeType::Raw, FilterTags(std::string_view(text).substr(c, end - c + 1)), true));
+        consumed = c = end + 1;
+        continue;
+      }
+      ++c;
+      continue;
+    }
+    if (ch == 'h' || ch == 'H') {
+      if (std::size_t end = BareUrlEnd(text, c, n)) {
+        std::string_view url = std::string_view(text).substr(c, end - c);
+        if (url.back() == ')') {
+          std::ptrdiff_t balance = 0;
+          for (char u : url) balance += u == ')' ? 1 : u == '(' ? -1 : 0;
+          while (!url.empty() && url.back() == ')' && balance > 0) {
+            url.remove_suffix(1);
+            --balance;
+          }
+        }
+        flush(c, false);
+        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(url), true));
+        anchor->SetAttribute("href", std::string(url));
+        consumed = c = c + url.size();
+        continue;
+      }
+    }
+    ++c;
+  }
+
+  std::string rest = TrimLineEnds(std::string_view(text).substr(consumed));
+  if (rest.empty()) {
+    if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
+    return;
+  }
+  if (node->HasChildNodes()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true, FHtmlEntities), true));
+  else node->Value = DecodeText(rest, true, FHtmlEntities);
+}
+
+std::string TMarkdownConverter::PlainText(const TWikiNode& node) const {
+  if (node.NodeType == TNodeType::Image) return node.Attributes.Get("alt");
+  std::string out;
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) out += PlainText(*node.Child(i));
+  out += node.Value;
+  return out;
+}
+
+}  // namespace brisko

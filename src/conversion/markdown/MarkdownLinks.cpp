@@ -1,0 +1,307 @@
+// Links, images, page links and footnote references of the Markdown-style notation.
+#include "conversion/markdown/InlineText.h"
+#include "conversion/markdown/MarkdownConverter.h"
+#include "conversion/markdown/MarkdownText.h"
+#include "conversion/markdown/RawHtml.h"
+
+namespace brisko {
+
+using namespace markdown;
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Skips tag white space with at most one line break; false when a second one comes first.
+bool SkipSpace(std::string_view s, std::size_t& i, std::size_t end, bool breakAllowed) {
+  bool hadBreak = !breakAllowed;
+  while (i < end && IsTagWhite(s[i])) {
+    if (IsLineBreak(s[i])) {
+      if (hadBreak) return false;
+      hadBreak = true;
+      if (s[i] == '\r' && i + 1 < end && s[i + 1] == '\n') ++i;
+    }
+    ++i;
+  }
+  return true;
+}
+
+// The inline destination and title after "(" at `pos`; fills the link and returns the
+// position of the closing parenthesis, or npos.
+std::size_t ParseInlineDestination(std::string_view s, std::size_t pos, std::size_t end, TLinkDefinition& link) {
+  std::size_t i = pos;
+  if (!SkipSpace(s, i, end, true) || i >= end) return npos;
+  bool endedAtBreak = false;
+  if (s[i] == '<') {
+    std::size_t close = i + 1;
+    for (; close < end && s[close] != '>'; ++close) {
+      if (s[close] == '\r') return npos;
+      if (s[close] == '\\') ++close;
+    }
+    if (close >= end) return npos;
+    link.Destination = std::string(s.substr(i + 1, close - i - 1));
+    i = close + 1;
+  } else {
+    std::size_t start = i;
+    int depth = 0;
+    for (; i < end; ++i) {
+      char c = s[i];
+      if (c == '\\' && i + 1 < end) {
+        ++i;
+        continue;
+      }
+      if (IsTagWhite(c)) break;
+      if (c == '(') ++depth;
+      if (c == ')' && depth-- == 0) break;
+    }
+    if (i >= end) return npos;
+    endedAtBreak = IsLineBreak(s[i]);
+    link.Destination = std::string(s.substr(start, i - start));
+  }
+  if (!endedAtBreak && !SkipSpace(s, i, end, true)) return npos;
+  if (i >= end) return npos;
+  if (s[i] == ')') return i;
+  char open = s[i];
+  if (open != '"' && open != '\'' && open != '(') return npos;
+  char closeChar = open == '(' ? ')' : open;
+  std::size_t close = i + 1;
+  for (; close < end && s[close] != closeChar; ++close) {
+    if (s[close] == '\\') ++close;
+  }
+  if (close >= end) return npos;
+  link.Title = std::string(s.substr(i + 1, close - i - 1));
+  i = close + 1;
+  if (!SkipSpace(s, i, end, !endedAtBreak)) return npos;
+  return i < end && s[i] == ')' ? i : npos;
+}
+
+}  // namespace
+
+bool TMarkdownConverter::FindDefinition(std::string_view label, TLinkDefinition& found) const {
+  if (FLinkDefinitions.empty() || label.size() > kMaxLabelLength) return false;
+  auto it = FLinkDefinitions.find(NormalizeLabel(label));
+  if (it == FLinkDefinitions.end()) return false;
+  found = it->second;
+  return true;
+}
+
+std::size_t TMarkdownConverter::SkipConstruct(TInlineText& text, std::size_t pos, bool links) {
+  std::string_view s = text.Text();
+  char c = s[pos];
+  if (c == '`') {
+    std::size_t length = text.RunEnd(pos) - pos + 1;
+    std::size_t close = text.CodeSpanClose(pos, length);
+    return close == npos ? npos : close + length;
+  }
+  if (c == '[' && links) {
+    auto& memo = text.LinkEndMemo();
+    auto known = memo.find(pos);
+    if (known == memo.end()) {
+      TLinkResult link = ParseLink(text, pos, s.size(), false);
+      std::optional<std::size_t> end;
+      if (link.Found) end = static_cast<std::size_t>(link.Link.EndPosition) + 1;
+      known = memo.emplace(pos, end).first;
+    }
+    return known->second ? *known->second : npos;
+  }
+  if (c == '<') {
+    if (std::size_t end = MatchRawHtml(text, pos, s.size())) return end + 1;
+    if (!text.HasGreaterAfter(pos)) return npos;
+    std::size_t greater = text.Find(">", pos + 1);
+    std::string_view inner = s.substr(pos + 1, greater - pos - 1);
+    if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) return greater + 1;
+  }
+  return npos;
+}
+
+std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, std::size_t pos) {
+  if (auto known = text.KnownBracketEnd(pos)) return *known;
+  // One pass settles every bracket it meets, so the brackets inside are never scanned again.
+  std::string_view s = text.Text();
+  std::vector<std::size_t> open{pos};
+  std::size_t k = pos + 1;
+  while (k < s.size()) {
+    char c = s[k];
+    if (c == '\\') {
+      char next = text.At(k + 1);
+      k += (k + 1 < s.size() && next != '\0' && !IsLineBreak(next)) ? 2 : 1;
+      continue;
+    }
+    if (c == '`' || c == '<') {
+      std::size_t after = SkipConstruct(text, k, false);
+      k = after != npos ? after : (c == '`' ? text.RunEnd(k) + 1 : k + 1);
+      continue;
+    }
+    if (c == '[') {
+      if (auto known = text.KnownBracketEnd(k)) {
+        if (!*known) break;
+        k = **known + 1;
+        continue;
+      }
+      open.push_back(k++);
+      continue;
+    }
+    if (c == ']') {
+      text.SetBracketEnd(open.back(), k);
+      open.pop_back();
+      if (open.empty()) return k;
+    }
+    ++k;
+  }
+  for (std::size_t unmatched : open) text.SetBracketEnd(unmatched, std::nullopt);
+  return std::nullopt;
+}
+
+std::size_t TMarkdownConverter::ReferenceLabelEnd(TInlineText& text, std::size_t pos, std::size_t end) {
+  std::string_view s = text.Text();
+  for (std::size_t k = pos; k < end;) {
+    char c = s[k];
+    if (c == '\\') {
+      k += 2;
+      continue;
+    }
+    if (c == ']') return k;
+    if (c == '`' || c == '<') {
+      std::size_t after = SkipConstruct(text, k, false);
+      k = after != npos ? after : (c == '`' ? text.RunEnd(k) + 1 : k + 1);
+      continue;
+    }
+    ++k;
+  }
+  return npos;
+}
+
+TMarkdownConverter::TLinkResult TMarkdownConverter::ParseLink(TInlineText& text, std::size_t pos, std::size_t end,
+                                                              bool isImage, bool testNested) {
+  TLinkResult result;
+  std::string_view s = text.Text();
+  if (pos >= end || s[pos] != '[') return result;
+  std::optional<std::size_t> close = LinkTextEnd(text, pos);
+  if (!close || *close >= end) return result;
+  std::string_view name = s.substr(pos + 1, *close - pos - 1);
+  TLinkDefinition& link = result.Link;
+  std::size_t after = *close + 1;
+  bool shortcut = false;
+  if (after < end && s[after] == '(') {
+    std::size_t paren = ParseInlineDestination(s, after + 1, end, link);
+    if (paren != npos) {
+      link.EndPosition = static_cast<std::int32_t>(paren);
+      result.Found = true;
+    } else {
+      link = TLinkDefinition();
+      shortcut = true;
+    }
+  } else if (after + 1 < end && s[after] == '[' && s[after + 1] == ']') {
+    if (FindDefinition(name, link)) {
+      link.EndPosition = static_cast<std::int32_t>(after + 1);
+      result.Found = true;
+    }
+  } else if (after < end && s[after] == '[') {
+    std::size_t labelEnd = ReferenceLabelEnd(text, after + 1, end);
+    if (labelEnd == npos) {
+      shortcut = true;
+    } else if (FindDefinition(s.substr(after + 1, labelEnd - after - 1), link)) {
+      link.EndPosition = static_cast<std::int32_t>(labelEnd);
+      result.Found = true;
+    }
+  } else {
+    shortcut = true;
+  }
+  if (shortcut && FindDefinition(name, link)) {
+    link.EndPosition = static_cast<std::int32_t>(*close);
+    result.Found = true;
+  }
+  if (!result.Found) return result;
+  link.Name = std::string(name);
+  // A link never holds another link: the inner one wins.
+  if (!isImage && testNested && ContainsAnchor(text, pos + 1, *close)) result.Found = false;
+  return result;
+}
+
+bool TMarkdownConverter::ContainsAnchor(TInlineText& text, std::size_t begin, std::size_t end) {
+  std::string_view s = text.Text();
+  bool escaped = false;
+  for (std::size_t c = begin; c + 1 < end;) {
+    char ch = s[c];
+    char next = s[c + 1];
+    if (ch == '\\') {
+      if (escaped || next != '\r') escaped = !escaped;
+      ++c;
+      continue;
+    }
+    if (escaped) {
+      escaped = false;
+      ++c;
+      continue;
+    }
+    if (ch == '[' && next == '^') {
+      std::size_t close = text.FindUnescaped(']', '\0', c + 2);
+      if (close != npos && close < end &&
+          FootnoteReference(DecodeText(s.substr(c + 2, close - c - 2), false, FHtmlEntities), false)) {
+        return true;
+      }
+    }
+    if (ch == '[' && next == '[') {
+      std::size_t close = text.FindUnescaped(']', ']', c + 2);
+      if (close != npos && close + 1 < end && PageLink(s.substr(c + 2, close - c - 2), true)) return true;
+    }
+    if (ch == '[' && ParseLink(text, c, end, false, false).Found) return true;
+    if (ch == '!' && next == '[') {
+      TLinkResult image = ParseLink(text, c + 1, end, true);
+      if (image.Found) {
+        c = static_cast<std::size_t>(image.Link.EndPosition) + 1;
+        continue;
+      }
+    }
+    if (ch == '`' && (c == 0 || s[c - 1] != '`')) {
+      std::size_t length = text.RunEnd(c) - c + 1;
+      std::size_t close = text.CodeSpanClose(c, length);
+      c = close != npos && close + length <= end ? close + length : c + length;
+      continue;
+    }
+    if (ch == '<' && text.HasGreaterAfter(c)) {
+      std::size_t greater = text.Find(">", c + 1);
+      if (greater < end) {
+        std::string_view inner = s.substr(c + 1, greater - c - 1);
+        if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) return true;
+      }
+      if (std::size_t rawEnd = MatchRawHtml(text, c, end)) {
+        c = rawEnd + 1;
+        continue;
+      }
+    }
+    if ((ch == 'h' || ch == 'H') && BareUrlEnd(s, c, end)) return true;
+    ++c;
+  }
+  return false;
+}
+
+std::unique_ptr<TWikiNode> TMarkdownConverter::PageLink(std::string_view inner, bool probe) {
+  if (!FPageList) return nullptr;
+  std::string title = DecodeText(inner, false, FHtmlEntities);
+  auto makeLink = [](const std::string& href, std::string shown) {
+    auto anchor = MakeNode(TNodeType::Anchor);
+    anchor->SetAttribute("href", href);
+    anchor->AddChild(MakeNode(TNodeType::Text, std::move(shown), true));
+    anchor->Processed = true;
+    return anchor;
+  };
+  auto page = FPageList->find(title);
+  if (page != FPageList->end()) return makeLink(page->second, title);
+  std::size_t bar = title.find('|');
+  if (bar == std::string::npos) return nullptr;
+  std::string shown = title.substr(0, bar);
+  std::string target = title.substr(bar + 1);
+  page = FPageList->find(target);
+  if (page != FPageList->end()) return makeLink(page->second, shown.empty() ? target : shown);
+  if (!IsAbsoluteUri(target)) return nullptr;
+  auto anchor = MakeNode(TNodeType::Anchor);
+  anchor->SetAttribute("href", target);
+  anchor->AddChild(MakeNode(TNodeType::Text, shown, false));
+  if (!probe) ParseInline(anchor.get());
+  return anchor;
+}
+
+}  // namespace brisko

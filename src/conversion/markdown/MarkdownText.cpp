@@ -1,0 +1,126 @@
+#include "conversion/markdown/MarkdownText.h"
+
+#include "conversion/HtmlEscape.h"
+#include "util/Regex.h"
+#include "util/Unicode.h"
+
+namespace brisko::markdown {
+
+namespace {
+
+TCharClass Classify(char32_t cp) {
+  if (cp < 0x80) {
+    char c = static_cast<char>(cp);
+    if (IsTagWhite(c)) return TCharClass::WhiteSpace;
+    return IsAsciiPunctuation(c) ? TCharClass::Punctuation : TCharClass::Other;
+  }
+  if (cp > 0xFFFF) return TCharClass::Other;
+  if (unicode::isWhitespace(cp)) return TCharClass::WhiteSpace;
+  return unicode::isPunctuation(cp) ? TCharClass::Punctuation : TCharClass::Other;
+}
+
+// The longest named reference, "&CounterClockwiseContourIntegral;", has 33 characters.
+constexpr std::size_t kLongestReference = 33;
+
+bool AppendNumericReference(std::string& out, std::string_view candidate, bool escapeHtml) {
+  // candidate is "&#...;"
+  std::string_view digits = candidate.substr(2, candidate.size() - 3);
+  bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
+  if (hex) digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > (hex ? 6u : 7u)) return false;
+  char32_t value = 0;
+  for (char c : digits) {
+    int d;
+    if (IsAsciiDigit(c)) d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    value = value * (hex ? 16 : 10) + static_cast<char32_t>(d);
+  }
+  // Surrogates and values beyond Unicode cannot be written; they read as the replacement character.
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = unicode::kReplacement;
+  std::string decoded = unicode::encode(value);
+  if (escapeHtml) html::AppendEscaped(out, decoded);
+  else out += decoded;
+  return true;
+}
+
+}  // namespace
+
+TCharClass ClassBefore(std::string_view text, std::size_t pos) {
+  if (pos == 0) return TCharClass::Missing;
+  return Classify(unicode::decodeBefore(text, pos));
+}
+
+TCharClass ClassAfter(std::string_view text, std::size_t pos, std::size_t end) {
+  if (pos >= end) return TCharClass::Missing;
+  return Classify(unicode::decode(text.substr(0, end), pos));
+}
+
+std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap& entities) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  std::size_t semicolon = 0;  // next ";" at or after the current position, found once per stretch
+  bool semicolonKnown = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size() && IsAsciiPunctuation(text[i + 1])) {
+      ++i;
+      if (escapeHtml) html::AppendEscaped(out, text.substr(i, 1));
+      else out += text[i];
+      continue;
+    }
+    if (c == '&') {
+      if (!semicolonKnown || semicolon <= i) {
+        semicolon = text.find(';', i + 1);
+        semicolonKnown = true;
+      }
+      if (semicolon != std::string_view::npos && semicolon - i + 1 <= kLongestReference) {
+        std::string_view candidate = text.substr(i, semicolon - i + 1);
+        auto found = entities.find(std::string(candidate));
+        if (found != entities.end()) {
+          if (escapeHtml && unicode::utf16Length(found->second) == 1) html::AppendEscaped(out, found->second);
+          else out += found->second;
+          i = semicolon;
+          continue;
+        }
+        if (candidate.size() >= 4 && candidate[1] == '#' && AppendNumericReference(out, candidate, escapeHtml)) {
+          i = semicolon;
+          continue;
+        }
+      }
+    }
+    if (escapeHtml) {
+      switch (c) {
+        case '"': out += "&quot;"; continue;
+        case '&': out += "&amp;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        default: break;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string FilterTags(std::string_view html) {
+  static const Regex kFiltered("<(title|textarea|style|xmp|iframe|noembed|noframes|script|plaintext[>\\s])",
+                               kRegexCaseless);
+  if (html.find('<') == std::string_view::npos) return std::string(html);
+  RegexMatch match(kFiltered);
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t from = 0;
+  while (from < html.size() && kFiltered.search(html, from, match)) {
+    out.append(html, copied, match.begin() - copied);
+    out += "&lt;";
+    out += match.str(1);
+    copied = match.end();
+    from = match.end();
+  }
+  out.append(html, copied, std::string_view::npos);
+  return out;
+}
+
+}  // namespace brisko::markdown
