@@ -184,3 +184,25 @@ TEST(PluginFolder, MissingFolderIsEmptyAndUnreadableFileIsAnError) {
 
 }  // namespace
 }  // namespace brisko
+
+namespace brisko {
+namespace {
+
+TEST(ShippedPlugins, AllLoadWithoutErrors) {
+  TWikiPlugins plugins = LoadPlugins(std::filesystem::path(BRISKO_RESOURCES_DIR) / "plugin");
+  for (const char* name : {"aname", "br", "clear", "color", "comment", "contents", "size"}) {
+    ASSERT_EQ(plugins.count(name), 1u) << name;
+    EXPECT_EQ(plugins.at(name)->ErrorMessage(), "") << name;
+    EXPECT_NE(plugins.at(name)->Settings()->Plugin.Usage, "") << name;
+  }
+  EXPECT_EQ(plugins.at("color")->Execute("red", "x"), "<span style=\"color:red\">x</span>");
+  EXPECT_EQ(plugins.at("br")->Execute("", ""), "<br />");
+  EXPECT_EQ(plugins.at("aname")->ExecuteMultiline("top", ""), "<a id=\"top\" class=\"anchor_super\"></a>");
+  EXPECT_EQ(plugins.at("contents")->ExecuteMultiline("A,B", ""),
+            "<nav class=\"contents\"><ul><li><a href=\"#A\">A</a></li><li><a href=\"#B\">B</a></li></ul></nav>");
+  EXPECT_NE(plugins.at("comment")->ExecuteMultiline("Title", "<p>body</p>").find("Title</div><p>body</p></div>"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace brisko
