@@ -6,6 +6,7 @@
 
 #include "conversion/ConverterFactory.h"
 #include "conversion/HtmlEscape.h"
+#include "conversion/TemplateProcessor.h"
 #include "storage/Document.h"
 #include "util/Unicode.h"
 
@@ -25,45 +26,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Replaces each tag "<#Name param ...>" by what `answer` gives for it. Parameters are
-// separated by blanks; a double-quoted parameter may hold blanks.
-template <typename Answer>
-std::string ProcessTemplate(const std::string& text, Answer&& answer) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const std::size_t open = text.find("<#", position);
-    const std::size_t close = open == std::string::npos ? open : text.find('>', open + 2);
-    if (close == std::string::npos) {
-      out.append(text, position);
-      break;
-    }
-    out.append(text, position, open - position);
-    std::string name;
-    std::vector<std::string> params;
-    std::size_t at = open + 2;
-    while (at < close && text[at] != ' ' && text[at] != '\t' && text[at] != '\r' && text[at] != '\n') name += text[at++];
-    while (at < close) {
-      while (at < close && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
-      if (at >= close) break;
-      std::string param;
-      if (text[at] == '"') {
-        const std::size_t end = text.find('"', at + 1);
-        const std::size_t stop = end == std::string::npos || end > close ? close : end;
-        param.assign(text, at + 1, stop - at - 1);
-        at = stop + 1;
-      } else {
-        while (at < close && text[at] != ' ' && text[at] != '\t' && text[at] != '\r' && text[at] != '\n') param += text[at++];
-      }
-      params.push_back(std::move(param));
-    }
-    out += answer(name, params);
-    position = close + 1;
-  }
-  return out;
 }
 
 }  // namespace
@@ -122,7 +84,9 @@ std::string ScrollToHeadingScript(const std::string& id) {
     if (c == '\\' || c == '"') escaped += '\\';
     escaped += c;
   }
-  return "document.getElementById(\"" + escaped + "\").scrollIntoView({behavior: \"auto\"});";
+  // The heading may not exist yet while a new page is loading.
+  return "var heading = document.getElementById(\"" + escaped +
+         "\"); if (heading) heading.scrollIntoView({behavior: \"auto\"});";
 }
 
 std::string NewNonce() {

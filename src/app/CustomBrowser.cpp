@@ -1,0 +1,199 @@
+#include "app/CustomBrowser.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QWebChannel>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "app/BrowserScheme.h"
+#include "app/WebMessage.h"
+#include "ui/language/Caption.h"
+
+namespace brisko {
+
+namespace {
+
+// Page links are taken from the anchor's attribute as written, before the engine turns
+// them into URLs (which would lower-case and rewrite parts of the title).
+constexpr char kBridgeScript[] = R"JS(
+(function () {
+  var bridge = null, pending = [];
+  function call(f) { if (bridge) f(); else pending.push(f); }
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.brisko;
+    pending.forEach(function (f) { f(); });
+    pending = [];
+  });
+  window.chrome = window.chrome || {};
+  window.chrome.webview = {
+    postMessage: function (message) {
+      var json = JSON.stringify(message);
+      call(function () { bridge.postMessage(json); });
+    }
+  };
+  function onClick(event) {
+    var anchor = event.target && event.target.closest ? event.target.closest('a[href]') : null;
+    if (!anchor) return;
+    var href = anchor.getAttribute('href');
+    if (!/^wikipage:\/\//i.test(href)) return;
+    event.preventDefault();
+    call(function () { bridge.openPageLink(href); });
+  }
+  document.addEventListener('click', onClick, true);
+  document.addEventListener('auxclick', onClick, true);
+})();
+)JS";
+
+struct TSharedProfile {
+  QWebEngineProfile* profile = nullptr;
+  TBrowserSchemeHandler* handler = nullptr;
+};
+
+TSharedProfile& SharedProfile(const QString& dataFolder) {
+  static TSharedProfile shared;
+  if (!shared.profile) {
+    shared.profile = new QWebEngineProfile(QStringLiteral("Brisko"), qApp);
+    QDir().mkpath(dataFolder);
+    shared.profile->setPersistentStoragePath(dataFolder);
+    shared.profile->setCachePath(QDir(dataFolder).filePath(QStringLiteral("Cache")));
+    shared.handler = new TBrowserSchemeHandler(shared.profile);
+    shared.profile->installUrlSchemeHandler(scheme::kName, shared.handler);
+    shared.profile->installUrlSchemeHandler(scheme::kPageLinkScheme, shared.handler);
+
+    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    channelScript.open(QIODevice::ReadOnly);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("brisko-bridge"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QString::fromUtf8(channelScript.readAll()) + QString::fromUtf8(kBridgeScript));
+    shared.profile->scripts()->insert(script);
+  }
+  return shared;
+}
+
+int NextViewId() {
+  static int next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+void TBrowserBridge::postMessage(const QString& json) { emit webMessageReceived(json); }
+
+void TBrowserBridge::openPageLink(const QString& href) { emit pageLinkRequested(href); }
+
+TBrowserPage::TBrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (url.scheme().compare(QLatin1String(scheme::kPageLinkScheme), Qt::CaseInsensitive) == 0) {
+    // Only links the page script did not catch (set by script) arrive here.
+    emit pageLinkRequested(url.toString(QUrl::FullyEncoded));
+    return false;
+  }
+  if (isMainFrame) emit mainFrameNavigationStarting(url, type);
+  return true;
+}
+
+TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
+    : QWebEngineView(parent), viewId_(NextViewId()) {
+  TSharedProfile& shared = SharedProfile(dataFolder);
+  handler_ = shared.handler;
+  page_ = new TBrowserPage(shared.profile, this);
+  setPage(page_);
+
+  auto* bridge = new TBrowserBridge(this);
+  auto* channel = new QWebChannel(this);
+  channel->registerObject(QStringLiteral("brisko"), bridge);
+  page_->setWebChannel(channel, QWebEngineScript::MainWorld);
+
+  connect(bridge, &TBrowserBridge::pageLinkRequested, this, &TCustomBrowser::pageLinkClicked);
+  connect(bridge, &TBrowserBridge::webMessageReceived, this, &TCustomBrowser::HandleWebMessage);
+  connect(page_, &TBrowserPage::pageLinkRequested, this, &TCustomBrowser::pageLinkClicked);
+  connect(page_, &TBrowserPage::mainFrameNavigationStarting, this,
+          [this](const QUrl& url, QWebEnginePage::NavigationType type) {
+            needRewriteContent_ = TBrowserSchemeHandler::IsGeneratedPageUrl(url) &&
+                                  type == QWebEnginePage::NavigationTypeBackForward;
+          });
+  connect(page_, &QWebEnginePage::newWindowRequested, this, &TCustomBrowser::HandleNewWindow);
+  connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
+    if (!IsGeneratedPage()) return;
+    ClearBrowsingHistory();
+    if (needRewriteContent_) {
+      needRewriteContent_ = false;
+      emit generatedPageRestored();
+    }
+  });
+}
+
+void TCustomBrowser::ShowGeneratedPage(const QByteArray& html) {
+  setUrl(handler_->SetGeneratedPage(viewId_, html));
+}
+
+void TCustomBrowser::Clear() { setUrl(QUrl(QStringLiteral("about:blank"))); }
+
+void TCustomBrowser::ClearBrowsingHistory() {
+  page_->history()->clear();
+  page_->profile()->clearAllVisitedLinks();
+}
+
+bool TCustomBrowser::IsGeneratedPage() const {
+  const QUrl current = url();
+  return current.isEmpty() || current == QUrl(QStringLiteral("about:blank")) ||
+         TBrowserSchemeHandler::IsGeneratedPageUrl(current);
+}
+
+void TCustomBrowser::SetVirtualHostNameToFolderMapping(const QString& host, const QString& folder) {
+  handler_->SetFolder(host, folder);
+}
+
+void TCustomBrowser::SetDefaultBackgroundColor(const QColor& color) { page_->setBackgroundColor(color); }
+
+void TCustomBrowser::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  if (IsGeneratedPage()) {
+    const QList<QAction*> actions = menu->actions();
+    for (auto it = actions.crbegin(); it != actions.crend(); ++it) {
+      if (*it == pageAction(QWebEnginePage::Reload) || *it == pageAction(QWebEnginePage::SavePage)) {
+        menu->removeAction(*it);
+      }
+    }
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TCustomBrowser::HandleNewWindow(QWebEngineNewWindowRequest& request) {
+  const QUrl url = request.requestedUrl();
+  const QString text = url.toString(QUrl::FullyEncoded);
+  if (text.startsWith(QLatin1String("wikipage://"), Qt::CaseInsensitive)) {
+    emit pageLinkClicked(text);
+  } else if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
+    if (!QDesktopServices::openUrl(url)) {
+      emit errorOccurred(QString::fromStdString(
+          FormatCaption(GetCaption("Main.Message.LinkCanNotOpen", "リンクを開けません。[%d]"), "0")));
+    }
+  } else if (url.isLocalFile() && url.toLocalFile().toLower().endsWith(QLatin1String(".wiki"))) {
+    emit wikiFileRequested(url.toLocalFile());
+  }
+  // Anything else is ignored: no window opens.
+}
+
+void TCustomBrowser::HandleWebMessage(const QString& json) {
+  const std::optional<std::string> text = ClipboardTextOfWebMessage(json.toStdString());
+  if (text) QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+}
+
+}  // namespace brisko

@@ -1,0 +1,148 @@
+#include "app/MainActions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ui/language/Caption.h"
+
+namespace brisko {
+
+namespace {
+
+QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
+
+// The hint is the caption without its accelerator and dots: "新&Wiki作成..." gives "新Wiki作成".
+QString HintOf(QString caption) {
+  for (qsizetype at = caption.indexOf(QLatin1String("(&")); at >= 0; at = caption.indexOf(QLatin1String("(&"), at)) {
+    if (at + 3 < caption.size() && caption[at + 3] == QLatin1Char(')')) {
+      caption.remove(at, 4);
+    } else {
+      ++at;
+    }
+  }
+  caption.remove(QLatin1Char('&'));
+  caption.remove(QStringLiteral("..."));
+  return caption;
+}
+
+}  // namespace
+
+TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
+  auto make = [&](const char* key, const char* text, QKeySequence shortcut, bool hint, const QString& icon = {}) {
+    auto* action = new QAction(Caption(key, text), window);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setIconText(HintOf(action->text()));
+    if (hint) action->setToolTip(HintOf(action->text()));
+    if (!icon.isEmpty()) action->setIcon(QIcon::fromTheme(icon));
+    window->addAction(action);
+    FActions.push_back(action);
+    return action;
+  };
+  actCreateNewWiki = make("Main.Menu.Wiki.CreateNewWiki", "新&Wiki作成...", {}, true, "document-new");
+  actOpenWiki = make("Main.Menu.Wiki.OpenWiki", "開く(&O)...", QKeySequence(QStringLiteral("Ctrl+O")), true, "document-open");
+  actCreateNewPage = make("Main.Menu.Wiki.CreateNewPage", "ページ作成(&N)...", QKeySequence(QStringLiteral("Ctrl+N")), true, "list-add");
+  actEditPage = make("Main.Menu.Wiki.EditPage", "ページ編集(&E)...", QKeySequence(QStringLiteral("Ctrl+E")), true, "document-edit");
+  actChangePageName = make("Main.Menu.Wiki.ChangePageName", "ページ名変更(&C)...", {}, true);
+  actCopyPage = make("Main.Menu.Wiki.CopyPage", "ページ複製(&Z)...", {}, true);
+  actPageInformation = make("Main.Menu.Wiki.PageInformation", "ページ情報(&I)...", {}, true, "document-properties");
+  actDeletePage = make("Main.Menu.Wiki.DeletePage", "ページ削除(&D)", {}, true, "edit-delete");
+  actSortPage = make("Main.Menu.Wiki.SortPage", "ページの並び替え(&S)...", {}, true, "view-sort-ascending");
+  actOpenRandomPage = make("Main.Menu.Wiki.OpenRandomPage", "ランダムなページを開く(&A)", {}, true, "media-playlist-shuffle");
+  actSearchPage = make("Main.Search.Caption", "検索", {}, false);
+  actViewPages = make("Main.Menu.View.Page", "ページ(&P)", QKeySequence(QStringLiteral("Ctrl+1")), true);
+  actViewToc = make("Main.Menu.View.Toc", "目次(&T)", QKeySequence(QStringLiteral("Ctrl+2")), true);
+  actViewSearch = make("Main.Menu.View.Search", "検索(&S)", QKeySequence(QStringLiteral("Ctrl+3")), true);
+  actCopyHtml = make("Main.Menu.CopyHtml", "コピー(&C)", QKeySequence(QStringLiteral("Ctrl+C")), true, "edit-copy");
+  actSavePDF = make("Main.Menu.IO.SaveAsPDF", "&PDFとして保存...", {}, true, "document-save-as");
+  actSavePng = make("Main.Menu.IO.SaveAsPNG", "&PNGとして保存...", {}, true);
+  actPrint = make("Main.Menu.IO.Print", "印刷(&P)...", QKeySequence(QStringLiteral("Ctrl+P")), true, "document-print");
+  actExportFiles = make("Main.Menu.IO.ExportFile", "ファイルエクスポート(&E)...", {}, true);
+  actImportFiles = make("Main.Menu.IO.ImportFile", "ファイルインポート(&I)...", {}, true);
+  actWikiSettings = make("Main.Menu.Settings.Wiki", "&Wiki設定", {}, true);
+  actAbout = make("Main.Menu.Help.About", "バージョン情報(&A)", {}, false);
+  // The HTML copy action works inside the source view only.
+  actCopyHtml->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  window->removeAction(actCopyHtml);
+
+  QMenuBar* bar = window->menuBar();
+  QMenu* mniWiki = bar->addMenu(Caption("Main.Menu.Wiki", "&Wiki"));
+  mniWiki->addAction(actCreateNewWiki);
+  mniWiki->addAction(actOpenWiki);
+  mniWikiOpenRecent = mniWiki->addMenu(Caption("Main.Menu.Wiki.OpenRecent", "最近使ったWiki(&R)"));
+  mniWiki->addAction(actOpenRandomPage);
+  mniWiki->addSeparator();
+  for (QAction* a : {actCreateNewPage, actEditPage, actChangePageName, actCopyPage, actPageInformation, actDeletePage,
+                     actSortPage}) {
+    mniWiki->addAction(a);
+  }
+  mniWiki->addSeparator();
+  mniWikiExit = mniWiki->addAction(Caption("Main.Menu.Wiki.Exit", "終了(&X)"));
+  QObject::connect(mniWikiExit, &QAction::triggered, window, &QWidget::close);
+
+  QMenu* mniView = bar->addMenu(Caption("Main.Menu.View", "表示(&V)"));
+  mniView->addActions({actViewPages, actViewToc, actViewSearch});
+
+  QMenu* mniIO = bar->addMenu(Caption("Main.Menu.IO", "入出力(&I)"));
+  mniIO->addActions({actExportFiles, actSavePDF, actSavePng, actPrint});
+  mniIO->addSeparator();
+  mniIO->addAction(actImportFiles);
+
+  QMenu* mniSettings = bar->addMenu(Caption("Main.Menu.Settings", "設定(&S)"));
+  mniSettingsStyle = mniSettings->addMenu(Caption("Main.Menu.Settings.Style", "スタイル(&S)"));
+  mniSettingsDesign = mniSettings->addMenu(Caption("Main.Menu.Settings.Design", "デザイン(&D)"));
+  mniSettingsTemplate = mniSettings->addMenu(Caption("Main.Menu.Settings.Template", "テンプレート(&T)"));
+  mniSettingsLanguage = mniSettings->addMenu(Caption("Main.Menu.Settings.Language", "言語(&L)"));
+  mniSettings->addAction(actWikiSettings);
+
+  QMenu* mniHelp = bar->addMenu(Caption("Main.Menu.Help", "ヘルプ(&H)"));
+  mniHelp->addAction(actAbout);
+
+  // Items that exist only for their keys; the menu itself is never shown.
+  auto hidden = [&](const char* keys) {
+    auto* action = new QAction(QStringLiteral("隠し"), window);
+    action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+    window->addAction(action);
+    FActions.push_back(action);
+    return action;
+  };
+  mniHiddenCtrlR = hidden("Ctrl+R");
+  mniHiddenF5 = hidden("F5");
+  mniHiddenCtrlShiftR = hidden("Ctrl+Shift+R");
+
+  ppmFiles = new QMenu(window);
+  ppmTitle = new QMenu(window);
+  ppmTitle->addActions({actCreateNewPage, actEditPage, actChangePageName, actCopyPage, actPageInformation, actDeletePage});
+
+  tlbMain = window->addToolBar(QStringLiteral("tlbMain"));
+  tlbMain->setObjectName(QStringLiteral("tlbMain"));
+  tlbMain->setMovable(false);
+  tlbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  tlbMain->addAction(actCreateNewWiki);
+  tlbMain->addAction(actOpenWiki);
+  if (auto* open = qobject_cast<QToolButton*>(tlbMain->widgetForAction(actOpenWiki))) {
+    open->setMenu(ppmFiles);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  tlbMain->addSeparator();
+  tlbMain->addActions({actCreateNewPage, actEditPage, actPageInformation, actDeletePage, actOpenRandomPage, actSortPage});
+  tlbMain->addSeparator();
+  tlbMain->addAction(actSavePDF);
+  tlbMain->addSeparator();
+  tlbMain->addWidget(notationCombo);
+
+  for (QAction* action : FActions) FShortcuts.push_back(action->shortcut());
+}
+
+void TMainActions::SetShortcutsActive(bool active) {
+  for (int i = 0; i < FActions.size(); ++i) FActions[i]->setShortcut(active ? FShortcuts[i] : QKeySequence());
+}
+
+QList<QAction*> TMainActions::All() const { return FActions; }
+
+}  // namespace brisko

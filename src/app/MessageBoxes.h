@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace brisko {
+
+enum class TMessageKind { Error, Info, Confirm };
+
+// Every message box of the program goes through this hook; tests replace it so that no box
+// blocks them. The result is the button chosen (OK, Yes or No).
+using TMessageHook = std::function<QMessageBox::StandardButton(TMessageKind, const QString& text, QWidget* owner)>;
+void SetMessageHook(TMessageHook hook);
+
+void ShowErrorMessage(const QString& text, QWidget* owner);
+void ShowInfoMessage(const QString& text, QWidget* owner);
+// Yes or No.
+QMessageBox::StandardButton ShowConfirmMessage(const QString& text, QWidget* owner);
+
+}  // namespace brisko

@@ -1,0 +1,202 @@
+#include "app/PageView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/BrowserScheme.h"
+#include "app/CustomBrowser.h"
+#include "app/MainActions.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "app/TableOfContents.h"
+#include "editor/EditorForm.h"
+#include "storage/Document.h"
+#include "storage/WikiSettings.h"
+#include "ui/language/Caption.h"
+
+namespace brisko {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Rewrites only the lines that changed, so the list does not flicker while typing.
+void SyncLines(QListWidget* list, const std::vector<std::string>& lines) {
+  list->setUpdatesEnabled(false);
+  while (list->count() > static_cast<int>(lines.size())) delete list->takeItem(list->count() - 1);
+  while (list->count() < static_cast<int>(lines.size())) list->addItem(QString());
+  for (int i = 0; i < list->count(); ++i) {
+    const QString line = Q(lines[static_cast<std::size_t>(i)]);
+    if (list->item(i)->text() != line) list->item(i)->setText(line);
+  }
+  list->setUpdatesEnabled(true);
+}
+
+}  // namespace
+
+TPageView::TPageView(TfrmMain& main)
+    : FMain(main),
+      FRenderer(std::make_unique<TPageRenderer>(main.PageList(), main.GetWikiPlugins())),
+      FBrowser(new TCustomBrowser(main.GetUserDataFolder())),
+      FHtml(new QsciScintilla),
+      FSourceTab(new QWidget),
+      FHtmlToolBar(new QToolBar),
+      FToc(new QListWidget),
+      FHtmlUpdateTimer(new QTimer(this)) {
+  FBrowser->setObjectName(QStringLiteral("brwMain"));
+  FBrowser->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kAppHost), main.AppFolder());
+  FToc->setObjectName(QStringLiteral("lsbToc"));
+
+  FHtml->setObjectName(QStringLiteral("edtHtml"));
+  FHtml->setReadOnly(true);
+  auto* lexer = new QsciLexerHTML(FHtml);
+  lexer->setDefaultFont(QFont(QStringLiteral("BIZ UDゴシック"), 11));
+  FHtml->setLexer(lexer);
+  FHtml->setTabWidth(4);
+  FHtml->setFolding(QsciScintilla::NoFoldStyle);
+  FHtml->setEdgeMode(QsciScintilla::EdgeNone);
+  for (int margin = 0; margin < 3; ++margin) FHtml->setMarginWidth(margin, 0);
+  FHtml->setEolMode(QsciScintilla::EolWindows);
+
+  FHtmlToolBar->setObjectName(QStringLiteral("tlbHtml"));
+  auto* layout = new QVBoxLayout(FSourceTab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FHtmlToolBar);
+  layout->addWidget(FHtml);
+
+  FHtmlUpdateTimer->setObjectName(QStringLiteral("timHtmlUpdate"));
+  FHtmlUpdateTimer->setSingleShot(true);
+  FHtmlUpdateTimer->setInterval(100);
+  connect(FHtmlUpdateTimer, &QTimer::timeout, this, &TPageView::HtmlUpdateTick);
+  connect(FToc, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ScrollToHeading(FToc->row(item)); });
+  connect(FBrowser, &TCustomBrowser::generatedPageRestored, this, &TPageView::HtmlUpdateTick);
+  connect(FHtml, &QsciScintilla::selectionChanged, this, &TPageView::UpdateCopyHtmlAction);
+}
+
+TPageView::~TPageView() = default;
+
+void TPageView::AttachCopyHtmlAction(QAction* action) {
+  FHtmlToolBar->addAction(action);
+  FHtml->setContextMenuPolicy(Qt::ActionsContextMenu);
+  FHtml->addAction(action);
+  connect(action, &QAction::triggered, this, &TPageView::CopyHtml);
+  UpdateCopyHtmlAction();
+}
+
+void TPageView::ReloadContent() {
+  if (FMain.CurrentIndex() == -1) {
+    ClearView();
+    return;
+  }
+  FMain.SyncNotationCombo();
+  TDocument* page = FMain.CurrentDocument();
+  QByteArray document;
+  try {
+    TRenderInput input;
+    input.Page = page;
+    input.Pages = &FMain.DocumentList();
+    input.DesignName = FMain.GetWikiDesign() ? FMain.GetWikiDesign()->CurrentName() : std::string();
+    input.Language = GetCaption("HTML.Language", "ja");
+    const std::filesystem::path templateFile =
+        (FMain.GetTemplate() ? FMain.GetTemplate()->CurrentPath()
+                             : std::filesystem::path(FMain.AppFolder().toStdString()) / "template") /
+        "main.html";
+    try {
+      TRenderOutput output = FRenderer->RenderTemplate(templateFile, input);
+      document = QByteArray::fromStdString(output.Document);
+      if (output.MainHtml) {
+        FHtml->setText(Q(*output.MainHtml));
+        UpdateCopyHtmlAction();
+        if (FRenderer->ConverterType()) FMain.Editor()->SetNotation(*FRenderer->ConverterType());
+        UpdateToc();
+      }
+    } catch (const ETemplateNotFound& e) {
+      ShowErrorMessage(Q(GetCaption("Main.Message.TemplateNotFound", "テンプレートファイルが見つかりません。")) +
+                           QStringLiteral("\r\n") + QString::fromStdString(e.path().string()),
+                       &FMain);
+    }
+  } catch (const std::exception& e) {
+    ShowErrorMessage(Q(e.what()), &FMain);
+  }
+  FBrowser->ShowGeneratedPage(document);
+  FMain.UpdateCaption();
+}
+
+void TPageView::ClearView() {
+  FBrowser->Clear();
+  FHtml->clear();
+  UpdateCopyHtmlAction();
+}
+
+void TPageView::UpdateToc() {
+  QListWidget* editorToc = FMain.Editor()->lsbToc();
+  const int remembered = FToc->currentRow();
+  const TWikiConverter* converter = FRenderer->Converter();
+  if (!converter || converter->Header().HeaderList().empty()) {
+    FToc->clear();
+    editorToc->clear();
+    return;
+  }
+  const std::vector<THeaderItem>& headings = converter->Header().HeaderList();
+  const std::vector<std::string> lines = TocLines(headings, FRenderer->ConverterType().value_or(TNotation::Markdown));
+  SyncLines(FToc, lines);
+  SyncLines(editorToc, lines);
+  const int selected = TocIndexForCaret(headings, FMain.Editor()->CaretLine());
+  FToc->setCurrentRow(selected);
+  editorToc->setCurrentRow(selected);
+  if (selected != remembered && TWikiSettings::ScrollMainViewWhenEditing()) ScrollToHeading(selected);
+}
+
+void TPageView::ScrollToHeading(int index) {
+  const THeaderItem* heading = FMain.GetHeaderItem(index);
+  if (!heading) return;
+  FBrowser->page()->runJavaScript(Q(ScrollToHeadingScript(heading->Id)));
+}
+
+void TPageView::UpdateCopyHtmlAction() {
+  if (FMain.Actions()) FMain.Actions()->actCopyHtml->setEnabled(FHtml->hasSelectedText());
+}
+
+void TPageView::RestartHtmlUpdate() { FHtmlUpdateTimer->start(); }
+
+void TPageView::CopyHtml() {
+  if (FHtml->hasSelectedText()) QApplication::clipboard()->setText(FHtml->selectedText());
+}
+
+void TPageView::HtmlUpdateTick() {
+  FHtmlUpdateTimer->stop();
+  TDocument* page = FMain.CurrentDocument();
+  if (!page || !FBrowser->IsGeneratedPage()) return;
+  std::string html;
+  try {
+    html = FRenderer->Convert(page->Notation(), FMain.Editor()->Content().toStdString());
+  } catch (const std::exception& e) {
+    ShowErrorMessage(Q(e.what()), &FMain);
+    return;
+  }
+  FHtml->setText(Q(html));
+  FUpdateHtml = true;
+  UpdateCopyHtmlAction();
+  const std::string script = ContentUpdateScript(html, FShouldScrollToBottom);
+  FShouldScrollToBottom = false;
+  QPointer<TPageView> self(this);
+  FBrowser->page()->runJavaScript(Q(script), [self](const QVariant&) {
+    if (!self) return;
+    if (self->FUpdateHtml) {
+      self->UpdateToc();
+      self->FUpdateHtml = false;
+    }
+    emit self->contentUpdated();
+  });
+}
+
+}  // namespace brisko

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "conversion/PageRenderer.h"
+
+class QAction;
+class QListWidget;
+class QTimer;
+class QToolBar;
+class QWidget;
+class QsciScintilla;
+
+namespace brisko {
+
+class TCustomBrowser;
+class TfrmMain;
+
+// The page view of the main window: the web view with the generated page, the HTML source
+// tab, the table of contents and the live update while the page is edited.
+class TPageView : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TPageView(TfrmMain& main);
+  ~TPageView() override;
+
+  TCustomBrowser* brwMain() const { return FBrowser; }
+  QsciScintilla* edtHtml() const { return FHtml; }
+  QWidget* tbsSource() const { return FSourceTab; }
+  QListWidget* lsbToc() const { return FToc; }
+  QTimer* timHtmlUpdate() const { return FHtmlUpdateTimer; }
+  TPageRenderer& Renderer() { return *FRenderer; }
+
+  // The copy action of the HTML source tab: its tool bar, its context menu and its key.
+  void AttachCopyHtmlAction(QAction* action);
+  void ReloadContent();
+  void ClearView();
+  // Rebuilds both tables of contents from the current converter's headings.
+  void UpdateToc();
+  void UpdateCopyHtmlAction();
+  // Scrolls the view to the heading at `index` of the current converter's heading list.
+  void ScrollToHeading(int index);
+  // The editor's text changed: the view follows after the pause.
+  void RestartHtmlUpdate();
+  bool ShouldScrollToBottom() const { return FShouldScrollToBottom; }
+  void SetShouldScrollToBottom(bool value) { FShouldScrollToBottom = value; }
+
+ signals:
+  // An in-place update has been applied by the view (tests wait for it).
+  void contentUpdated();
+
+ private:
+  void HtmlUpdateTick();
+  void CopyHtml();
+
+  TfrmMain& FMain;
+  std::unique_ptr<TPageRenderer> FRenderer;
+  TCustomBrowser* FBrowser;
+  QsciScintilla* FHtml;
+  QWidget* FSourceTab;
+  QToolBar* FHtmlToolBar;
+  QListWidget* FToc;
+  QTimer* FHtmlUpdateTimer;
+  bool FShouldScrollToBottom = false;
+  bool FUpdateHtml = false;
+};
+
+}  // namespace brisko
