@@ -1,0 +1,104 @@
+#include "conversion/pukiwiki/PukiwikiConverter.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "conversion/pukiwiki/PukiwikiBlockParser.h"
+#include "conversion/pukiwiki/PukiwikiInlineParser.h"
+#include "conversion/pukiwiki/PukiwikiText.h"
+
+namespace brisko {
+
+namespace {
+
+// The notation's own references; "&smile;" replaces the standard one.
+constexpr std::pair<const char*, const char*> kOwnEntities[] = {
+    {"&heart;", "\u2764"},        {"&smile;", "\U0001F60A"}, {"&bigsmile;", "\U0001F604"},
+    {"&huh;", "\U0001F914"},      {"&oh;", "\U0001F62E"},    {"&wink;", "\U0001F609"},
+    {"&sad;", "\U0001F622"},      {"&worried;", "\U0001F61F"},
+};
+
+}  // namespace
+
+TPukiwikiConverter::TPukiwikiConverter() {
+  FHtmlEntities.reserve(2200);
+  AddHtmlEntities(FHtmlEntities);
+  for (const auto& [name, value] : kOwnEntities) FHtmlEntities[name] = value;
+  for (const auto& entry : FHtmlEntities) FLongestEntity = std::max(FLongestEntity, entry.first.size());
+}
+
+void TPukiwikiConverter::StartParse(const std::string& text) {
+  FRoot = MakeNode(TNodeType::Text, text, false);
+  FHeader.Clear();
+  FFootnote = std::make_unique<TFootnote>();
+  FLongestTitle = 0;
+  if (FPageList) {
+    for (const auto& entry : *FPageList) FLongestTitle = std::max(FLongestTitle, entry.first.size());
+  }
+}
+
+void TPukiwikiConverter::Parse(const std::string& text) {
+  StartParse(text);
+  ParseBlockNode(FRoot.get());
+  ParseInline(FRoot.get());
+  BuildFootnoteSection(FRoot.get());
+}
+
+void TPukiwikiConverter::ParseHeadings(const std::string& text) {
+  FRoot.reset();
+  StartParse(text);
+  ParseBlockNode(FRoot.get());
+}
+
+void TPukiwikiConverter::ParseBlockNode(TWikiNode* parent) { TPukiwikiBlockParser(*this, parent).Run(); }
+
+std::string TPukiwikiConverter::ConvertBlock(const std::string& text) {
+  auto root = MakeNode(TNodeType::Text, text, false);
+  ParseBlockNode(root.get());
+  ParseInline(root.get());
+  return RenderNode(*root);
+}
+
+// Children first, then the node's own text; walked with an explicit stack because block
+// nesting has no depth limit of its own.
+void TPukiwikiConverter::ParseInline(TWikiNode* node) {
+  if (node->Processed) return;
+  struct Frame {
+    TWikiNode* node;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{node, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.node->ChildCount()) {
+      TWikiNode* child = top.node->Child(top.next++);
+      if (!child->Processed) stack.push_back({child, 0});
+      continue;
+    }
+    TWikiNode* done = top.node;
+    stack.pop_back();
+    ParseOwnText(done);
+  }
+}
+
+void TPukiwikiConverter::ParseOwnText(TWikiNode* node) {
+  switch (node->NodeType) {
+    case TNodeType::PreformattedText:
+      if (!node->Text.empty()) {
+        std::string_view text = node->Text;
+        if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") text.remove_suffix(2);
+        node->AddChild(MakeNode(TNodeType::Text, pukiwiki::EscapeText(text), true));
+      }
+      break;
+    case TNodeType::Raw:
+      node->Value = std::move(node->Text);
+      break;
+    default:
+      TPukiwikiInlineParser(*this, node).Run();
+  }
+  node->Text.clear();
+  node->Processed = true;
+}
+
+}  // namespace brisko

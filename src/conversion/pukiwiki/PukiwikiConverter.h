@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "conversion/HtmlEntities.h"
+#include "conversion/WikiConverter.h"
+
+namespace brisko {
+
+class TPukiwikiBlockParser;
+class TPukiwikiInlineParser;
+
+// The PukiWiki-style notation: a line-based block parser, then an inline pass over the
+// source text of every block.
+class TPukiwikiConverter : public TWikiConverter {
+ public:
+  TPukiwikiConverter();
+
+  // A multi-line text converted on a tree of its own (the body of a block plugin that asks
+  // for HTML). Its headings are not registered.
+  std::string ConvertBlock(const std::string& text);
+
+ protected:
+  void Parse(const std::string& text) override;
+  void ParseHeadings(const std::string& text) override;
+  void ParseInline(TWikiNode* node) override;
+  // Splits the parent's Text into lines and builds the blocks under the parent.
+  void ParseBlockNode(TWikiNode* parent);
+
+ private:
+  friend class TPukiwikiBlockParser;
+  friend class TPukiwikiInlineParser;
+
+  void StartParse(const std::string& text);
+  void ParseOwnText(TWikiNode* node);
+
+  TEntityMap FHtmlEntities;
+  std::size_t FLongestEntity = 0;
+  // Longer candidates cannot be page titles, so they are not copied to be looked up.
+  std::size_t FLongestTitle = 0;
+};
+
+}  // namespace brisko

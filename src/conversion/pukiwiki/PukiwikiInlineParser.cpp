@@ -1,0 +1,390 @@
+#include "conversion/pukiwiki/PukiwikiInlineParser.h"
+
+#include <utility>
+
+#include "conversion/pukiwiki/PukiwikiConverter.h"
+#include "conversion/pukiwiki/PukiwikiTreeSearch.h"
+#include "util/Regex.h"
+#include "util/Unicode.h"
+
+namespace brisko {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+// Footnote openings nested deeper than this inside one footnote leave it as text. Each level
+// is parsed again as the text of the footnote it opens, so an unbounded depth would cost
+// quadratic time and memory.
+constexpr int kMaxFootnoteDepth = 32;
+
+const Regex& UrlRegex() {
+  static const Regex regex(R"(^https?://[\w!?/+\-_~=;.,*&@#$%()']+)", kRegexCaseless);
+  return regex;
+}
+
+const Regex& ImageAddressRegex() {
+  static const Regex regex(R"((\.gif|\.jpg|\.jpeg|\.png)$)", kRegexCaseless);
+  return regex;
+}
+
+const Regex& HexReferenceRegex() {
+  static const Regex regex(R"(^&#x([0-9a-f]{1,6});$)");
+  return regex;
+}
+
+const Regex& DecimalReferenceRegex() {
+  static const Regex regex(R"(^&#([0-9]{1,7});$)");
+  return regex;
+}
+
+// Long enough for "&#x10ffff;" and "&#1114111;" with room to spare.
+constexpr std::size_t kLongestNumericReference = 12;
+
+bool StartsWithHttp(std::string_view text, std::size_t position) {
+  return text.size() - position >= 4 && unicode::equalsIgnoreAsciiCase(text.substr(position, 4), "http");
+}
+
+// Code points that name no character become U+FFFD, as HTML reads them.
+char32_t UsableCodePoint(unsigned long value) {
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return unicode::kReplacement;
+  return static_cast<char32_t>(value);
+}
+
+}  // namespace
+
+TPukiwikiInlineParser::TPukiwikiInlineParser(TPukiwikiConverter& converter, TWikiNode* node)
+    : FConverter(converter),
+      FNode(node),
+      FText(std::move(node->Text)),
+      FBreaksLines(node->NodeType != TNodeType::TableDataCell && node->NodeType != TNodeType::TableHeaderCell &&
+                   !pukiwiki::IsInside(node, TNodeType::DescriptionTerm)),
+      FSemicolons(FText, ";"),
+      FCloseParentheses(FText, ")"),
+      FCloseBraces(FText, "}"),
+      FLinkEnds(FText, "]]"),
+      FAliasMarks(FText, ">") {
+  node->Text.clear();
+}
+
+void TPukiwikiInlineParser::Run() {
+  const std::size_t length = FText.size();
+  std::size_t position = 0;
+  while (position < length) {
+    std::size_t end = npos;
+    switch (FText[position]) {
+      case '~':
+        if (FBreaksLines && (position + 1 == length || FText[position + 1] == '\r')) end = LineBreak(position);
+        break;
+      case '&':
+        end = PluginCall(position);
+        if (end == npos) end = CharacterReference(position);
+        break;
+      case '\'':
+      case '%':
+        end = Emphasis(position);
+        break;
+      case '[':
+        end = BracketLink(position);
+        break;
+      case '(':
+        end = Footnote(position);
+        break;
+      default:
+        if (pukiwiki::IsAsciiLetter(FText[position])) end = Url(position);
+    }
+    if (end == npos) {
+      ++position;
+    } else {
+      FStart = end + 1;
+      position = end + 1;
+    }
+  }
+  AddText(pukiwiki::RemoveTrailingBlanks(std::string_view(FText).substr(FStart)));
+}
+
+void TPukiwikiInlineParser::AddText(std::string_view text) {
+  if (text.empty()) return;
+  FNode->AddChild(MakeNode(TNodeType::Text, pukiwiki::EscapeText(text), true));
+}
+
+void TPukiwikiInlineParser::AddPending(std::size_t position) {
+  AddText(std::string_view(FText).substr(FStart, position - FStart));
+}
+
+void TPukiwikiInlineParser::AddParsed(std::unique_ptr<TWikiNode> element) {
+  FConverter.ParseInline(element.get());
+  FNode->AddChild(std::move(element));
+}
+
+std::size_t TPukiwikiInlineParser::LineBreak(std::size_t position) {
+  // Trimming the pending text also drops the line break left over from the previous line.
+  AddText(pukiwiki::TrimLeft(std::string_view(FText).substr(FStart, position - FStart)));
+  FNode->AddChild(MakeNode(TNodeType::Break));
+  return position;
+}
+
+std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
+  const TWikiPlugins* plugins = FConverter.FWikiPlugins;
+  if (!plugins) return npos;
+  std::size_t next = position + 1;
+  while (next < FText.size() && pukiwiki::IsNameChar(FText[next])) ++next;
+  auto found = plugins->find(unicode::asciiLower(std::string_view(FText).substr(position + 1, next - position - 1)));
+  if (found == plugins->end() || !found->second) return npos;
+
+  std::string_view arguments;
+  std::string_view body;
+  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '(') {
+    std::size_t close = FCloseParentheses.Find(next + 1);
+    if (close == npos) return npos;
+    arguments = std::string_view(FText).substr(next + 1, close - next - 1);
+    next = close + 1;
+  }
+  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '{') {
+    std::size_t close = FCloseBraces.Find(next + 1);
+    if (close == npos) return npos;
+    body = std::string_view(FText).substr(next + 1, close - next - 1);
+    next = close + 1;
+  }
+  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) != ';') return npos;
+
+  AddPending(position);
+  auto bodyNode = MakeNode(TNodeType::Text, std::string(body), false);
+  FConverter.ParseInline(bodyNode.get());
+  std::string html = found->second->Execute(std::string(arguments), TWikiConverter::RenderNode(*bodyNode));
+  FNode->AddChild(MakeNode(TNodeType::Raw, std::move(html), true));
+  return next;
+}
+
+std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
+  std::size_t semicolon = FSemicolons.Find(position + 1);
+  if (semicolon == npos) return npos;
+  std::string_view candidate = std::string_view(FText).substr(position, semicolon - position + 1);
+  std::string characters;
+  if (candidate.size() <= FConverter.FLongestEntity) {
+    auto found = FConverter.FHtmlEntities.find(std::string(candidate));
+    if (found != FConverter.FHtmlEntities.end()) characters = found->second;
+  }
+  if (characters.empty() && candidate.size() <= kLongestNumericReference) {
+    RegexMatch match(HexReferenceRegex());
+    if (HexReferenceRegex().search(candidate, match)) {
+      characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 16)));
+    } else if (DecimalReferenceRegex().search(candidate, match)) {
+      characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 10)));
+    }
+  }
+  if (characters.empty()) return npos;
+  // The pending text and the character are escaped as one string, so "&lt;" stays "&lt;".
+  std::string text(std::string_view(FText).substr(FStart, position - FStart));
+  text += characters;
+  AddText(text);
+  return semicolon;
+}
+
+std::size_t TPukiwikiInlineParser::Emphasis(std::size_t position) {
+  const char marker = FText[position];
+  std::size_t count = pukiwiki::CappedRunLength(FText, marker, position, 6);
+  if (count != 2 && count != 3 && count != 5) return npos;
+
+  // h closes the two-mark element, l the three-mark element; npos while unset.
+  std::size_t h = npos;
+  std::size_t l = npos;
+  std::size_t contentBegin = 0;
+  std::size_t contentEnd = 0;
+  std::size_t end = npos;
+  bool twoMark = true;
+  std::size_t scan = position + count;
+  while (scan < FText.size() && end == npos) {
+    const char c = FText[scan];
+    if (c == '\r' || c == '\n') return npos;  // emphasis never spans lines
+    if (c != marker) {
+      ++scan;
+      continue;
+    }
+    const std::size_t g = scan;
+    const std::size_t run = TWikiConverter::RunLength(FText, marker, static_cast<std::ptrdiff_t>(g));
+    scan = g + run;
+    if (run == 1) continue;  // a lone marker neither opens nor closes
+    if (run == 2) {
+      h = h == npos ? g : npos;
+    } else if (run == 3 || run == 4) {
+      if (count == 2 && run == 4) {
+        h = g;
+      } else {
+        l = l == npos ? g : npos;
+      }
+    } else if (l != npos) {
+      h = g + 3;
+    } else if (h != npos) {
+      l = g + 2;
+    } else if (count == 2) {
+      h = g;
+    } else if (count == 3) {
+      l = g;
+    } else {
+      l = g;
+      h = g + 3;
+    }
+
+    if (count == 5 && h != npos && l != npos) {
+      twoMark = h > l;
+    } else if (count == 5 && h != npos) {
+      count = 3;
+      h = npos;
+      continue;
+    } else if (count == 5 && l != npos) {
+      count = 2;
+      l = npos;
+      continue;
+    } else if (!(count == 2 && h != npos) && !(count == 3 && l != npos)) {
+      continue;
+    } else {
+      twoMark = count == 2;
+    }
+    if (twoMark) {
+      contentBegin = position + 2;
+      contentEnd = h;
+      end = h + 1;
+    } else {
+      contentBegin = position + 3;
+      contentEnd = l;
+      end = l + 2;
+    }
+  }
+  if (end == npos) {
+    // At the end of the text a single unmatched three-mark run closes a two-mark element.
+    if (l == npos) return npos;
+    twoMark = true;
+    contentBegin = position + 2;
+    contentEnd = l;
+    end = l + 1;
+  }
+
+  TNodeType kind;
+  if (marker == '\'') {
+    kind = twoMark ? TNodeType::Strong : TNodeType::Emphasis;
+  } else {
+    kind = twoMark ? TNodeType::Delete : TNodeType::Insert;
+  }
+  AddPending(position);
+  AddParsed(MakeNode(kind, FText.substr(contentBegin, contentEnd - contentBegin), false));
+  return end;
+}
+
+bool TPukiwikiInlineParser::IsPageTitle(std::string_view text, std::string* href) const {
+  const TPageList* pages = FConverter.FPageList;
+  if (!pages || text.size() > FConverter.FLongestTitle) return false;
+  auto found = pages->find(std::string(text));
+  if (found == pages->end()) return false;
+  *href = found->second;
+  return true;
+}
+
+bool TPukiwikiInlineParser::IsWholeUrl(std::string_view text) {
+  const auto at = static_cast<std::size_t>(text.data() - FText.data());
+  if (at != FUrlTargetAt) {
+    RegexMatch match(UrlRegex());
+    FUrlTargetAt = at;
+    FUrlTargetIsUrl = UrlRegex().search(text, match) && match.length() == text.size();
+  }
+  return FUrlTargetIsUrl;
+}
+
+std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
+  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '[') return npos;
+  const std::size_t innerBegin = position + 2;
+  const std::size_t close = FLinkEnds.Find(innerBegin);
+  if (close == npos) return npos;
+  std::string_view inner = std::string_view(FText).substr(innerBegin, close - innerBegin);
+
+  std::string href;
+  std::string_view linkText = inner;
+  if (!IsPageTitle(inner, &href)) {
+    const std::size_t mark = FAliasMarks.Find(innerBegin);
+    if (mark == npos || mark >= close) return npos;
+    std::string_view alias = std::string_view(FText).substr(innerBegin, mark - innerBegin);
+    std::string_view target = std::string_view(FText).substr(mark + 1, close - mark - 1);
+    if (IsPageTitle(target, &href)) {
+      linkText = alias.empty() ? target : alias;
+    } else if (IsWholeUrl(target)) {
+      href = target;
+      linkText = alias;
+    } else {
+      return npos;  // a link to a missing page stays visible as written
+    }
+  }
+  AddPending(position);
+  auto anchor = MakeNode(TNodeType::Anchor);
+  anchor->SetAttribute("href", std::move(href));
+  anchor->AddChild(MakeNode(TNodeType::Text, std::string(linkText), false));
+  AddParsed(std::move(anchor));
+  return close + 1;
+}
+
+std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
+  if (!FConverter.FFootnote || TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '(') {
+    return npos;
+  }
+  const std::size_t textBegin = position + 2;
+  std::size_t textEnd = npos;
+  std::size_t end = npos;
+  int depth = 1;
+  std::size_t scan = textBegin;
+  while (scan < FText.size()) {
+    const char c = FText[scan];
+    const char after = TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(scan + 1));
+    if (c == '\r') return npos;  // a footnote lies on one line
+    if (c == '(' && after == '(') {
+      if (++depth > kMaxFootnoteDepth) return npos;
+      scan += 2;
+    } else if (c == ')' && after == ')') {
+      textEnd = scan;
+      end = scan + 1;
+      scan += 2;
+      if (--depth == 0) break;
+    } else if (c == ')') {
+      scan += 2;
+    } else {
+      ++scan;
+    }
+  }
+  // When the depth never returns to 0 the last closing pair seen ends the footnote.
+  if (end == npos) return npos;
+
+  AddPending(position);
+  TFootnote& footnotes = *FConverter.FFootnote;
+  const std::string id = std::to_string(footnotes.UseIndex() + 1);
+  footnotes.Add(id, FText.substr(textBegin, textEnd - textBegin));
+  footnotes.FindByIdAndMarkUse(id);
+  auto anchor = MakeNode(TNodeType::Anchor, "*" + id, true);
+  anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
+  anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + id);
+  anchor->SetAttribute("id", TFootnote::RefIdPrex() + id);
+  FNode->AddChild(std::move(anchor));
+  return end;
+}
+
+std::size_t TPukiwikiInlineParser::Url(std::size_t position) {
+  if (!StartsWithHttp(FText, position)) return npos;
+  const Regex& regex = UrlRegex();
+  RegexMatch match(regex);
+  if (!regex.search(std::string_view(FText).substr(position), match)) return npos;
+  std::string url(match.str());
+
+  AddPending(position);
+  auto anchor = MakeNode(TNodeType::Anchor);
+  anchor->Processed = true;
+  anchor->SetAttribute("href", url);
+  if (ImageAddressRegex().matches(url)) {
+    auto image = MakeNode(TNodeType::Image);
+    image->Processed = true;
+    image->SetAttribute("alt", url);
+    image->SetAttribute("src", url);
+    anchor->AddChild(std::move(image));
+  } else {
+    anchor->Value = pukiwiki::EscapeText(url);
+  }
+  FNode->AddChild(std::move(anchor));
+  return position + url.size() - 1;
+}
+
+}  // namespace brisko

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "conversion/WikiNode.h"
+#include "conversion/pukiwiki/PukiwikiText.h"
+
+namespace brisko {
+
+class TPukiwikiConverter;
+
+// The inline scan of one node's source text. Each construct takes the position of its first
+// character and returns the position of its last one, or npos when the text there is not that
+// construct; a construct that succeeds first adds the text pending since the last one.
+class TPukiwikiInlineParser {
+ public:
+  TPukiwikiInlineParser(TPukiwikiConverter& converter, TWikiNode* node);
+  void Run();
+
+ private:
+  std::size_t LineBreak(std::size_t position);
+  std::size_t PluginCall(std::size_t position);
+  std::size_t CharacterReference(std::size_t position);
+  std::size_t Emphasis(std::size_t position);
+  std::size_t BracketLink(std::size_t position);
+  std::size_t Footnote(std::size_t position);
+  std::size_t Url(std::size_t position);
+
+  // Adds the text from the pending start up to (not including) `position`.
+  void AddPending(std::size_t position);
+  // Escapes a non-empty text and appends it as a finished Text node.
+  void AddText(std::string_view text);
+  // Runs the inline pass on a new element (emphasis, link) and appends it.
+  void AddParsed(std::unique_ptr<TWikiNode> element);
+  bool IsPageTitle(std::string_view text, std::string* href) const;
+  bool IsWholeUrl(std::string_view text);
+
+  TPukiwikiConverter& FConverter;
+  TWikiNode* FNode;
+  std::string FText;
+  std::size_t FStart = 0;  // first character not yet consumed
+  bool FBreaksLines;
+  pukiwiki::TForwardFinder FSemicolons;
+  pukiwiki::TForwardFinder FCloseParentheses;
+  pukiwiki::TForwardFinder FCloseBraces;
+  pukiwiki::TForwardFinder FLinkEnds;
+  pukiwiki::TForwardFinder FAliasMarks;
+  // The last link target tested as a whole URL, by its position: openers sharing one target
+  // do not run the expression over it again.
+  std::size_t FUrlTargetAt = std::string_view::npos;
+  bool FUrlTargetIsUrl = false;
+};
+
+}  // namespace brisko

@@ -1,0 +1,137 @@
+#include "conversion/pukiwiki/PukiwikiTableBuilder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "conversion/pukiwiki/PukiwikiText.h"
+#include "conversion/pukiwiki/PukiwikiTreeSearch.h"
+#include "conversion/pukiwiki/TableCellDecoration.h"
+
+namespace brisko {
+
+namespace {
+
+// Row-span grid values besides 0 (ordinary) and the span itself (2 or more).
+constexpr std::int32_t kJoinedAbove = -2;  // a "~" cell not yet attributed
+constexpr std::int32_t kAttributed = -1;   // a "~" cell counted into the span of a cell above
+
+struct TRowCells {
+  std::vector<std::unique_ptr<TWikiNode>> cells;  // null where the position made no cell
+  std::vector<std::int32_t> spans;
+  char letter = '|';  // the row's last character
+};
+
+TRowCells SplitRow(std::string_view line, std::size_t columns) {
+  TRowCells row;
+  row.cells.resize(columns);
+  row.spans.assign(columns, 0);
+  row.letter = line.back();
+  std::size_t position = 1;
+  int pendingSpan = 0;
+  for (std::size_t column = 0; column < columns; ++column) {
+    std::size_t bar = line.find('|', position);
+    std::string_view text = line.substr(position, bar - position);
+    position = bar + 1;
+    if (text == ">") {
+      ++pendingSpan;
+      continue;
+    }
+    if (text == "~") {
+      row.spans[column] = kJoinedAbove;
+      continue;
+    }
+    TNodeType kind = TNodeType::TableDataCell;
+    if (!text.empty() && text.front() == '~') {
+      kind = TNodeType::TableHeaderCell;
+      text.remove_prefix(1);
+    }
+    auto cell = MakeNode(kind, std::string(text), false);
+    if (pendingSpan > 0) {
+      cell->SetAttribute("colspan", std::to_string(pendingSpan + 1));
+      pendingSpan = 0;
+    }
+    row.cells[column] = std::move(cell);
+  }
+  return row;
+}
+
+// Each run of "~" cells gives the cell above it a span; a run reaching the first row is dropped.
+void AttributeRowSpans(std::vector<TRowCells>& rows, std::size_t columns) {
+  for (std::size_t column = 0; column < columns; ++column) {
+    std::int32_t run = 0;
+    for (std::size_t r = rows.size(); r-- > 0;) {
+      std::int32_t& span = rows[r].spans[column];
+      if (span == kJoinedAbove) {
+        ++run;
+        span = kAttributed;
+      } else if (run > 0) {
+        span = run + 1;
+        run = 0;
+      }
+    }
+  }
+}
+
+bool IsFormatRow(char letter) { return letter == 'c' || letter == 'C'; }
+
+}  // namespace
+
+void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::string_view>& lines) {
+  if (lines.empty()) return;
+  const auto bars = static_cast<std::size_t>(std::count(lines.front().begin(), lines.front().end(), '|'));
+  const std::size_t columns = bars - 1;
+
+  std::vector<TRowCells> rows;
+  rows.reserve(lines.size());
+  for (std::string_view line : lines) rows.push_back(SplitRow(line, columns));
+  AttributeRowSpans(rows, columns);
+
+  auto table = MakeNode(TNodeType::Table);
+  TWikiNode* header = table->AddChild(MakeNode(TNodeType::TableHeader));
+  TWikiNode* footer = table->AddChild(MakeNode(TNodeType::TableFooter));
+  TWikiNode* body = table->AddChild(MakeNode(TNodeType::TableBody));
+
+  std::vector<TTableCellDecoration> formats(columns);
+  TTableCellDecoration decoration;
+  TWikiNode* previousSection = nullptr;
+  bool empty = true;
+  for (TRowCells& row : rows) {
+    if (IsFormatRow(row.letter)) {
+      for (std::size_t column = 0; column < columns; ++column) {
+        formats[column].SetCellText(row.cells[column] ? row.cells[column]->Text : std::string());
+      }
+      continue;
+    }
+    auto tableRow = MakeNode(TNodeType::TableRow);
+    bool joined = false;
+    for (std::size_t column = 0; column < columns; ++column) {
+      if (row.spans[column] == kAttributed) joined = true;
+      std::unique_ptr<TWikiNode>& cell = row.cells[column];
+      if (!cell) continue;
+      decoration = formats[column];
+      decoration.SetCellTextToOverride(cell->Text);
+      cell->Text = std::string(pukiwiki::Trim(decoration.Text()));
+      std::string style = decoration.Style();
+      if (!style.empty()) cell->SetAttribute("style", std::move(style));
+      if (row.spans[column] >= 2) cell->SetAttribute("rowspan", std::to_string(row.spans[column]));
+      tableRow->AddChild(std::move(cell));
+    }
+    // A row joined to the row above stays in that row's section, so no span crosses sections.
+    TWikiNode* section = body;
+    if (joined) {
+      if (previousSection) section = previousSection;
+    } else {
+      if (row.letter == 'h' || row.letter == 'H') section = header;
+      if (row.letter == 'f' || row.letter == 'F') section = footer;
+      previousSection = section;
+    }
+    section->AddChild(std::move(tableRow));
+    empty = false;
+  }
+  if (empty) return;
+  current = pukiwiki::FindContainer(current)->AddChild(std::move(table));
+}
+
+}  // namespace brisko

@@ -1,0 +1,85 @@
+#include "conversion/pukiwiki/PukiwikiText.h"
+
+namespace brisko::pukiwiki {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
+std::string_view TrimLeft(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && IsBlank(text[begin])) ++begin;
+  return text.substr(begin);
+}
+
+std::string_view TrimRight(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+
+std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string RemoveTrailingBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t blanks = 0;  // blanks and tabs written but not yet known to be inside a line
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      out.resize(out.size() - blanks);
+      blanks = 0;
+    } else if (c == ' ' || c == '\t') {
+      ++blanks;
+    } else {
+      blanks = 0;
+    }
+    out += c;
+  }
+  out.resize(out.size() - blanks);
+  return out;
+}
+
+void AppendLine(std::string& text, std::string_view line) {
+  if (!text.empty()) text += "\r\n";
+  text += line;
+}
+
+std::size_t CappedRunLength(std::string_view text, char ch, std::size_t position, std::size_t limit) {
+  std::size_t count = 0;
+  while (count < limit && position + count < text.size() && text[position + count] == ch) ++count;
+  return count;
+}
+
+std::size_t TForwardFinder::Find(std::size_t from) {
+  if (FKnown && from >= FFrom && from <= FFound) return FFound;
+  FKnown = true;
+  FFrom = from;
+  FFound = from <= FText.size() ? FText.find(FNeedle, from) : std::string_view::npos;
+  return FFound;
+}
+
+}  // namespace brisko::pukiwiki
