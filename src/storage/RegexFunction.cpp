@@ -4,7 +4,8 @@ namespace brisko {
 
 bool TRegexFunction::Calculate(const std::string& pattern, const std::string& text) {
   if (!FSearchRegex || pattern != FSearchPattern) {
-    auto compiled = std::make_unique<Regex>(pattern, kRegexMultiline);
+    // Page texts may break lines with CR LF; "$" must match before those breaks too.
+    auto compiled = std::make_unique<Regex>("(*ANYCRLF)" + pattern, kRegexMultiline);
     FSearchRegex = std::move(compiled);
     FSearchPattern = pattern;
   }

@@ -11,7 +11,7 @@ namespace brisko {
 // query compiles its pattern once rather than once per row, and so do later queries with it.
 class TRegexFunction {
  public:
-  // Whether `pattern` (multi-line: "^" and "$" also match at line breaks) matches somewhere in
+  // Whether `pattern` (multi-line: "^" and "$" also match at LF, CR and CR LF) matches somewhere in
   // `text`. A pattern that does not compile raises ERegexError and the last good one is kept.
   bool Calculate(const std::string& pattern, const std::string& text);
 

@@ -89,6 +89,8 @@ TEST(RegexFunctionTest, KeepsTheLastPatternThatCompiled) {
   EXPECT_THROW(function.Calculate("[", "a"), ERegexError);
   EXPECT_EQ(function.SearchPattern(), "^b");
   EXPECT_FALSE(function.Calculate("^b", "ab"));
+  EXPECT_TRUE(function.Calculate("a$", "a\r\nb"));
+  EXPECT_TRUE(function.Calculate("(?i)^B$", "a\r\nb\r\nc"));
 }
 
 TEST_F(PageSearchTest, SearcherKeepsResultsConsistentWithRenamesAndDeletions) {
