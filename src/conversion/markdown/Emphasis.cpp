@@ -23,7 +23,6 @@ struct TDelimiter {
   // A whole run pushed as a pure opener: its own search would see what this one sees from
   // here on, until a closer passes it and matches below it.
   bool Memoizable = false;
-  bool Diverged = false;
 };
 
 bool RuleOfThreeAllows(const TDelimiter& opener, bool closerCanOpen, std::size_t remaining) {
@@ -85,12 +84,49 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
   }
   if (!RunFlanking(text_, runStart, runLast).CanOpen) return std::nullopt;
 
+  // Only runs that can open are kept: no closer ever matches the others. Entries of one mark
+  // are chained so that a closer walks past the other mark's entries without visiting them.
   const char mark = text_.At(pos);
   std::vector<TDelimiter> stack;
-  stack.push_back(TDelimiter{false, true, runLast - pos + 1, mark, pos - runStart, runStart, false, false});
-  auto remember = [&](const TDelimiter& entry, bool found, std::size_t used, std::size_t end) {
-    if (entry.Memoizable && !entry.Diverged) memo[entry.RunStart] = {found, used, end};
+  std::vector<std::size_t> previousOfMark;  // index of the entry below of the same mark, or npos
+  std::size_t topOfMark[2] = {npos, npos};
+  auto slot = [](char c) { return c == '*' ? 0 : 1; };
+  // Entries that a closer passed before it matched below them, as ranges of push numbers.
+  std::vector<std::pair<std::size_t, std::size_t>> diverged;
+  std::vector<std::size_t> pushNumber;
+  std::size_t pushes = 0;
+  auto push = [&](const TDelimiter& entry) {
+    previousOfMark.push_back(topOfMark[slot(entry.Mark)]);
+    topOfMark[slot(entry.Mark)] = stack.size();
+    stack.push_back(entry);
+    pushNumber.push_back(++pushes);
   };
+  auto isDiverged = [&](std::size_t index) {
+    std::size_t number = pushNumber[index];
+    auto it = std::lower_bound(diverged.begin(), diverged.end(), number,
+                               [](const auto& range, std::size_t n) { return range.second < n; });
+    return it != diverged.end() && it->first < number;
+  };
+  auto markPassed = [&](std::size_t index) {
+    std::pair<std::size_t, std::size_t> range{pushNumber[index], pushes};
+    while (!diverged.empty() && diverged.back().second >= range.first) {
+      range.first = std::min(range.first, diverged.back().first);
+      diverged.pop_back();
+    }
+    diverged.push_back(range);
+  };
+  auto truncate = [&](std::size_t index) {
+    for (std::size_t& top : topOfMark) {
+      while (top != npos && top >= index) top = previousOfMark[top];
+    }
+    stack.resize(index);
+    previousOfMark.resize(index);
+    pushNumber.resize(index);
+  };
+  auto remember = [&](std::size_t index, bool found, std::size_t used, std::size_t end) {
+    if (stack[index].Memoizable && !isDiverged(index)) memo[stack[index].RunStart] = {found, used, end};
+  };
+  push(TDelimiter{false, true, runLast - pos + 1, mark, pos - runStart, runStart, false});
 
   std::string_view s = text_.Text();
   std::size_t k = runLast + 1;
@@ -113,30 +149,35 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     std::size_t last = text_.RunEnd(k);
     TFlanking flanking = RunFlanking(text_, k, last);
     if (!flanking.CanClose) {
-      stack.push_back(TDelimiter{false, flanking.CanOpen, last - k + 1, c, 0, k, flanking.CanOpen, false});
+      if (flanking.CanOpen) push(TDelimiter{false, true, last - k + 1, c, 0, k, true});
       k = last + 1;
       continue;
     }
     std::size_t remaining = last - k + 1;
-    for (std::size_t index = stack.size(); index-- > 0;) {
+    for (std::size_t index = topOfMark[slot(c)]; index != npos;) {
       TDelimiter& opener = stack[index];
-      if (opener.Mark != c || !RuleOfThreeAllows(opener, flanking.CanOpen, remaining)) continue;
+      std::size_t below = previousOfMark[index];
+      if (!RuleOfThreeAllows(opener, flanking.CanOpen, remaining)) {
+        index = below;
+        continue;
+      }
       std::size_t used = Consume(opener.Length, remaining);
-      for (std::size_t above = index + 1; above < stack.size(); ++above) stack[above].Diverged = true;
+      if (index + 1 < stack.size()) markPassed(index + 1);
       if (opener.Length == 0) {
         if (index == 0) {
           if (pos == runStart) memo[runStart] = {true, used, last - remaining};
           return TEmphasisMatch{used, last - remaining};
         }
-        remember(opener, true, used, last - remaining);
-        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(index), stack.end());
+        remember(index, true, used, last - remaining);
+        truncate(index);
       }
       if (remaining == 0) break;
+      index = below;
     }
-    if (remaining > 0) stack.push_back(TDelimiter{true, flanking.CanOpen, remaining, c, 0, k, false, false});
+    if (remaining > 0 && flanking.CanOpen) push(TDelimiter{true, true, remaining, c, 0, k, false});
     k = last + 1;
   }
-  for (std::size_t index = 1; index < stack.size(); ++index) remember(stack[index], false, 0, 0);
+  for (std::size_t index = 1; index < stack.size(); ++index) remember(index, false, 0, 0);
   if (pos == runStart) memo[runStart] = {false, 0, 0};
   return std::nullopt;
 }

@@ -28,8 +28,8 @@ class TMarkdownConverter : public TWikiConverter {
 
   // Past these depths block quotes and list items stay paragraph text and inline
   // constructs stay plain text, so hostile nesting cannot exhaust the stack.
-  static constexpr int kMaxBlockDepth = 64;
-  static constexpr int kMaxInlineDepth = 64;
+  static constexpr int kMaxBlockDepth = 32;
+  static constexpr int kMaxInlineDepth = 32;
 
  protected:
   void Parse(const std::string& text) override;

@@ -130,16 +130,17 @@ std::size_t BareUrlEnd(std::string_view text, std::size_t pos, std::size_t end) 
 }
 
 bool IsEmailAddress(std::string_view text) {
-  std::size_t at = text.find('@');
-  if (at == npos || at == 0) return false;
-  for (std::size_t i = 0; i < at; ++i) {
-    if (!IsEmailLocalChar(text[i])) return false;
-  }
+  // Scanned from the front so that text that cannot be an address is rejected at once.
+  std::size_t at = 0;
+  while (at < text.size() && IsEmailLocalChar(text[at])) ++at;
+  if (at == 0 || at >= text.size() || text[at] != '@') return false;
   // Labels of 1 to 63 letters, digits or hyphens, neither starting nor ending with a hyphen.
   std::size_t i = at + 1;
   for (;;) {
     std::size_t start = i;
-    while (i < text.size() && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '-')) ++i;
+    while (i < text.size() && i - start <= 63 && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '-')) {
+      ++i;
+    }
     std::size_t length = i - start;
     if (length == 0 || length > 63 || text[start] == '-' || text[i - 1] == '-') return false;
     if (i == text.size()) return true;
