@@ -133,24 +133,24 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
 
   std::string_view arguments;
   std::string_view body;
-  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '(') {
+  if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '(') {
     std::size_t close = FCloseParentheses.Find(next + 1);
     if (close == npos) return npos;
     arguments = std::string_view(FText).substr(next + 1, close - next - 1);
     next = close + 1;
   }
-  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '{') {
+  if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '{') {
     std::size_t close = FCloseBraces.Find(next + 1);
     if (close == npos) return npos;
     body = std::string_view(FText).substr(next + 1, close - next - 1);
     next = close + 1;
   }
-  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) != ';') return npos;
+  if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) != ';') return npos;
 
   AddPending(position);
   auto bodyNode = MakeNode(TNodeType::Text, std::string(body), false);
   FConverter.ParseInline(bodyNode.get());
-  std::string html = found->second->Execute(std::string(arguments), TWikiConverter::RenderNode(*bodyNode));
+  std::string html = found->second->Execute(std::string(arguments), TPukiwikiConverter::RenderNode(*bodyNode));
   FNode->AddChild(MakeNode(TNodeType::Raw, std::move(html), true));
   return next;
 }
@@ -201,7 +201,7 @@ std::size_t TPukiwikiInlineParser::Emphasis(std::size_t position) {
       continue;
     }
     const std::size_t g = scan;
-    const std::size_t run = TWikiConverter::RunLength(FText, marker, static_cast<std::ptrdiff_t>(g));
+    const std::size_t run = TPukiwikiConverter::RunLength(FText, marker, static_cast<std::ptrdiff_t>(g));
     scan = g + run;
     if (run == 1) continue;  // a lone marker neither opens nor closes
     if (run == 2) {
@@ -290,7 +290,7 @@ bool TPukiwikiInlineParser::IsWholeUrl(std::string_view text) {
 }
 
 std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
-  if (TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '[') return npos;
+  if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '[') return npos;
   const std::size_t innerBegin = position + 2;
   const std::size_t close = FLinkEnds.Find(innerBegin);
   if (close == npos) return npos;
@@ -321,7 +321,7 @@ std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
 }
 
 std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
-  if (!FConverter.FFootnote || TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '(') {
+  if (!FConverter.FFootnote || TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '(') {
     return npos;
   }
   const std::size_t textBegin = position + 2;
@@ -331,7 +331,7 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
   std::size_t scan = textBegin;
   while (scan < FText.size()) {
     const char c = FText[scan];
-    const char after = TWikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(scan + 1));
+    const char after = TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(scan + 1));
     if (c == '\r') return npos;  // a footnote lies on one line
     if (c == '(' && after == '(') {
       if (++depth > kMaxFootnoteDepth) return npos;
