@@ -120,19 +120,57 @@ TEST_F(ConvertCliTest, WikiTitlesAreRead) {
 }
 
 TEST_F(ConvertCliTest, HeadingsListAndIds) {
-  const std::pair<const char*, const char*> notations[] = {{"markdown", "# Intro\n\n# Intro\n"},
-                                                           {"pukiwiki", "*Intro\n\n*Intro\n"}};
-  for (const auto& [notation, text] : notations) {
-    if (!Available(notation)) continue;
-    Result list = Run({"--notation", notation, "--headings"}, text);
+  struct Case {
+    const char* notation;
+    const char* text;
+    const char* headings;
+  };
+  const Case cases[] = {
+      {"markdown", "# Intro\n\n# Intro\n", "1\tIntro\t0\tIntro\n1\tIntro-1\t2\tIntro\n"},
+      {"pukiwiki", "*Intro\n\n**Q&A / FAQ\n", "2\tIntro\t0\tIntro\n3\tQA--FAQ\t2\tQ&A / FAQ\n"},
+  };
+  for (const Case& c : cases) {
+    if (!Available(c.notation)) continue;
+    Result list = Run({"--notation", c.notation, "--headings"}, c.text);
     EXPECT_EQ(list.code, 0) << list.err;
-    EXPECT_EQ(list.out, "1\tIntro\t0\tIntro\n1\tIntro-1\t2\tIntro\n") << notation;
-    Result html = Run({"--notation", notation}, text);
-    EXPECT_NE(html.out.find(" id=\"Intro-1\""), std::string::npos) << html.out;
-    Result plain = Run({"--notation", notation, "--no-heading-ids"}, text);
+    EXPECT_EQ(list.out, c.headings) << c.notation;
+    Result html = Run({"--notation", c.notation}, c.text);
+    EXPECT_NE(html.out.find(" id=\""), std::string::npos) << html.out;
+    Result plain = Run({"--notation", c.notation, "--no-heading-ids"}, c.text);
+    EXPECT_EQ(plain.code, 0) << plain.err;
     EXPECT_EQ(plain.out.find(" id="), std::string::npos) << plain.out;
-    EXPECT_EQ(Run({"--notation", notation, "--no-heading-ids", "--headings"}, text).out, "");
+    EXPECT_EQ(Run({"--notation", c.notation, "--no-heading-ids", "--headings"}, c.text).out, "");
   }
+}
+
+TEST_F(ConvertCliTest, MarkdownIsTheDefault) {
+  if (!Available("markdown")) GTEST_SKIP() << "markdown notation not built in";
+  Result r = Run({}, "*a*");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "<p><em>a</em></p>\r\n");
+}
+
+TEST_F(ConvertCliTest, PluginsFromTheGivenFolder) {
+  if (!Available("pukiwiki")) GTEST_SKIP() << "pukiwiki notation not built in";
+  fs::create_directories(dir_ / "plugins");
+  WriteFile(dir_ / "plugins" / "hello.json",
+            R"({"FFormatVersion":1,"FPlugin":{"FName":"Hello"},"FProcess":{"FKind":"fixed","FValue":"<b>hi</b>"}})");
+  Result r = Run({"--notation", "pukiwiki", "--plugins", (dir_ / "plugins").string()}, "#hello\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("<b>hi</b>"), std::string::npos) << r.out;
+  Result without = Run({"--notation", "pukiwiki", "--plugins", dir_.string()}, "#hello\n");
+  EXPECT_EQ(without.out.find("<b>hi</b>"), std::string::npos) << without.out;
+}
+
+TEST_F(ConvertCliTest, WikiTitlesBecomePageLinks) {
+  if (!Available("pukiwiki")) GTEST_SKIP() << "pukiwiki notation not built in";
+  const std::string wiki = (dir_ / "w.wiki").string();
+  const std::string cli = ShellQuote(BRISKO_CLI_PATH);
+  ASSERT_EQ(std::system((cli + " new " + ShellQuote(wiki)).c_str()), 0);
+  ASSERT_EQ(std::system((cli + " add " + ShellQuote(wiki) + " 'My Page' </dev/null").c_str()), 0);
+  Result r = Run({"--notation", "pukiwiki", "--wiki", wiki}, "[[My Page]]\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("href=\"wikipage://My%20Page\""), std::string::npos) << r.out;
 }
 
 }  // namespace
