@@ -1,21 +1,26 @@
-#include <QtTest>
-#include <QWebEngineView>
+#include "GuiTestSupport.h"
 
-#include "app/MainForm.h"
+using namespace brisko;
+using namespace brisko::test;
 
 class StartupTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void opensAndCloses() {
-    brisko::TfrmMain window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+  void opensAndClosesWithoutAWiki() {
+    TSandbox sandbox;
+    TMessageLog log;
+    TfrmMain window;
+    ShowAndWait(window);
     QCOMPARE(window.windowTitle(), QStringLiteral("Brisko"));
-    QVERIFY(window.webView() != nullptr);
+    QVERIFY(window.brwMain() != nullptr);
+    QVERIFY(window.brwMain()->IsGeneratedPage());
+    QVERIFY(QFileInfo(window.GetUserDataFolder()).isDir());
+    QVERIFY(window.GetUserDataFolder().endsWith(QStringLiteral("/Ostrel/Brisko/WebView2")));
     window.close();
+    QVERIFY(log.Messages.empty());
   }
 };
 
-QTEST_MAIN(StartupTest)
+BRISKO_GUI_TEST_MAIN(StartupTest)
 #include "tst_startup.moc"

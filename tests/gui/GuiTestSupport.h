@@ -1,0 +1,144 @@
+#pragma once
+
+// Shared helpers of the GUI tests: a main() that registers the web view's schemes first, a
+// message-box hook that records instead of blocking, wiki fixtures and script evaluation.
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/BrowserScheme.h"
+#include "app/CustomBrowser.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "storage/Document.h"
+#include "storage/Statement.h"
+
+namespace brisko::test {
+
+struct TPageSpec {
+  std::string Title;
+  TNotation Notation;
+  std::string Text;
+};
+
+// Every message box is recorded; confirmations get `ConfirmAnswer`.
+class TMessageLog {
+ public:
+  TMessageLog() {
+    SetMessageHook([this](TMessageKind kind, const QString& text, QWidget*) {
+      Messages.push_back({kind, text});
+      return kind == TMessageKind::Confirm ? ConfirmAnswer : QMessageBox::Ok;
+    });
+  }
+  ~TMessageLog() { SetMessageHook(nullptr); }
+
+  struct TEntry {
+    TMessageKind Kind;
+    QString Text;
+  };
+  std::vector<TEntry> Messages;
+  QMessageBox::StandardButton ConfirmAnswer = QMessageBox::Yes;
+};
+
+// A fresh settings folder for each window; the wiki files live in the same temporary folder.
+class TSandbox {
+ public:
+  TSandbox() { qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toUtf8()); }
+  QString Path(const QString& name) const { return Dir.filePath(name); }
+
+  // Makes a wiki with the pages in this order; "LastOpenPage" is set when given.
+  QString MakeWiki(const QString& name, const std::vector<TPageSpec>& pages, const std::string& lastPage = {}) const {
+    const QString path = Path(name);
+    TDocument().Make(path.toStdString());
+    int sortOrder = 10;
+    for (const TPageSpec& spec : pages) {
+      TDocument page;
+      page.SetTitle(spec.Title);
+      page.SetNotation(spec.Notation);
+      page.SetSortOrder(sortOrder);
+      sortOrder += 10;
+      page.SetContent(spec.Text);
+      page.Save();
+    }
+    if (!lastPage.empty()) TDocument::SetLastOpenPage(lastPage);
+    TDataBaseCommon::Connection().Close();
+    return path;
+  }
+
+  QTemporaryDir Dir;
+};
+
+// The stored text of a page, read through a connection of its own.
+inline std::string StoredText(const QString& wiki, const std::string& title) {
+  TConnection connection;
+  connection.Open(wiki.toStdString(), TOpenMode::Existing);
+  TStatement select(connection,
+                    "SELECT c.content FROM documents d JOIN contents c ON c.id = d.id WHERE d.title = :Title;");
+  select.Bind("Title", title);
+  return select.Step() ? select.ColumnText(0) : std::string("<no page>");
+}
+
+inline std::string StoredSetting(const QString& wiki, const std::string& key) {
+  TConnection connection;
+  connection.Open(wiki.toStdString(), TOpenMode::Existing);
+  TStatement select(connection, "SELECT value FROM schemata WHERE key = :Key;");
+  select.Bind("Key", key);
+  return select.Step() ? select.ColumnText(0) : std::string();
+}
+
+// Runs a script in the view and waits for its result.
+inline QVariant Evaluate(QWebEngineView* view, const QString& script) {
+  QVariant result;
+  bool done = false;
+  view->page()->runJavaScript(script, [&](const QVariant& value) {
+    result = value;
+    done = true;
+  });
+  QElapsedTimer timer;
+  timer.start();
+  while (!done && timer.elapsed() < 20000) QTest::qWait(10);
+  return result;
+}
+
+// Waits until the shown document's content element holds `needle` in its text.
+inline bool WaitForContent(QWebEngineView* view, const QString& needle, int timeoutMs = 30000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeoutMs) {
+    QVariant text;
+    bool done = false;
+    view->page()->runJavaScript(
+        QStringLiteral("(function(){var c=document.getElementById('content');return c?c.innerText:'';})()"),
+        [&](const QVariant& value) {
+          text = value;
+          done = true;
+        });
+    QElapsedTimer step;
+    step.start();
+    while (!done && step.elapsed() < 5000) QTest::qWait(20);
+    if (text.toString().contains(needle)) return true;
+    QTest::qWait(50);
+  }
+  return false;
+}
+
+inline void ShowAndWait(TfrmMain& window) {
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+}  // namespace brisko::test
+
+#define BRISKO_GUI_TEST_MAIN(TestClass)              \
+  int main(int argc, char** argv) {                  \
+    brisko::RegisterBrowserSchemes();                \
+    QApplication app(argc, argv);                    \
+    TestClass test;                                  \
+    return QTest::qExec(&test, argc, argv);          \
+  }

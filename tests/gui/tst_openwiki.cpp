@@ -1,0 +1,238 @@
+#include <QAction>
+#include <QPlainTextEdit>
+#include <sqlite3.h>
+
+#include "GuiTestSupport.h"
+#include "app/MainActions.h"
+#include "editor/EditorForm.h"
+
+using namespace brisko;
+using namespace brisko::test;
+
+namespace {
+
+void RunSql(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+void TypeAtEnd(TfrmMain& window, const QString& text) {
+  QPlainTextEdit* editor = window.Editor()->edtMain();
+  editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(editor, text);
+}
+
+void ClickPage(TfrmMain& window, int row) {
+  QListWidget* list = window.lsbTitle();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  QTRY_COMPARE(window.CurrentIndex(), row);
+}
+
+// State "No wiki": nothing open and only the wiki-independent actions enabled.
+void VerifyNoWiki(TfrmMain& window) {
+  QVERIFY(window.OpenedWikiPath().isEmpty());
+  QCOMPARE(window.lsbTitle()->count(), 0);
+  QVERIFY(!window.Actions()->actCreateNewPage->isEnabled());
+  QVERIFY(!window.Actions()->actImportFiles->isEnabled());
+  QVERIFY(!window.Actions()->actEditPage->isEnabled());
+  QVERIFY(window.Actions()->actOpenWiki->isEnabled());
+  QCOMPARE(window.windowTitle(), QStringLiteral("Brisko"));
+}
+
+}  // namespace
+
+class OpenWikiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void refusesFilesThatAreNoUsableWiki_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing" << "ファイルが見つかりません。[%1]";
+    QTest::newRow("sqlite but no wiki") << "sqlite" << "読み込み中にエラーが発生しました。[%1]";
+    QTest::newRow("not a database") << "garbage" << "読み込み中にエラーが発生しました。[%1]";
+    QTest::newRow("data version 2") << "version2" << "利用できないバージョンです。[%1]";
+    QTest::newRow("another program") << "appname" << "利用できないファイルです。[%1]";
+  }
+  void refusesFilesThatAreNoUsableWiki() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString good = sandbox.MakeWiki(QStringLiteral("good.wiki"), {{"Page", TNotation::Markdown, "text"}});
+    const QString bad = sandbox.Path(QStringLiteral("bad file.wiki"));
+    if (kind == "sqlite") {
+      RunSql(bad, "CREATE TABLE other (x);");
+    } else if (kind == "garbage") {
+      QFile file(bad);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(4096, 'x'));
+    } else if (kind == "version2") {
+      QFile::copy(good, bad);
+      RunSql(bad, "UPDATE schemata SET value = '2' WHERE key = 'DataVersion';");
+    } else if (kind == "appname") {
+      QFile::copy(good, bad);
+      RunSql(bad, "UPDATE schemata SET value = 'Other' WHERE key = 'AppName';");
+    }
+
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(good);
+    QCOMPARE(window.OpenedWikiPath(), good);
+    window.OpenWiki(bad);
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Kind, TMessageKind::Error);
+    QCOMPARE(log.Messages[0].Text, message.arg(bad));
+    if (kind == "missing") {
+      // Nothing changes when the file is not there.
+      QCOMPARE(window.OpenedWikiPath(), good);
+    } else {
+      VerifyNoWiki(window);
+    }
+  }
+
+  void startsWithAMissingLastWikiInStateNoWiki() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("gone.wiki"), {{"Page", TNotation::Markdown, "text"}});
+    {
+      TfrmMain window;
+      ShowAndWait(window);
+      window.OpenWiki(wiki);
+      window.close();
+    }
+    QVERIFY(QFile::remove(wiki));
+    TfrmMain window;
+    ShowAndWait(window);
+    QTRY_COMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("ファイルが見つかりません。[%1]").arg(wiki));
+    VerifyNoWiki(window);
+  }
+
+  void reopensTheLastWikiAndPageAfterARestart() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("restart.wiki"), {{"One", TNotation::Markdown, "# One"},
+                                                                          {"Two", TNotation::Markdown, "# Two"},
+                                                                          {"Three", TNotation::Markdown, "# Three"}});
+    {
+      TfrmMain window;
+      ShowAndWait(window);
+      window.OpenWiki(wiki);
+      QCOMPARE(window.CurrentIndex(), 0);
+      ClickPage(window, 2);
+      window.close();
+    }
+    QCOMPARE(StoredSetting(wiki, "LastOpenPage"), std::string("Three"));
+    TfrmMain window;
+    ShowAndWait(window);
+    QTRY_COMPARE(window.OpenedWikiPath(), wiki);
+    QCOMPARE(window.CurrentIndex(), 2);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Three")));
+    QCOMPARE(window.RecentFiles().Files(), std::vector<std::string>{wiki.toStdString()});
+    QVERIFY(log.Messages.empty());
+  }
+
+  void savesTypedTextBeforeSwitchingOpeningAndClosing() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString first = sandbox.MakeWiki(QStringLiteral("first.wiki"),
+                                           {{"A", TNotation::Markdown, "alpha"}, {"B", TNotation::Markdown, "beta"}});
+    const QString second = sandbox.MakeWiki(QStringLiteral("second.wiki"), {{"C", TNotation::Markdown, "gamma"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(first);
+
+    TypeAtEnd(window, QStringLiteral(" one"));
+    ClickPage(window, 1);
+    QCOMPARE(StoredText(first, "A"), std::string("alpha one"));
+    QCOMPARE(window.Editor()->Content(), QStringLiteral("beta"));
+
+    TypeAtEnd(window, QStringLiteral(" two"));
+    window.OpenWiki(second);
+    QCOMPARE(StoredText(first, "B"), std::string("beta two"));
+    QCOMPARE(StoredSetting(first, "LastOpenPage"), std::string("B"));
+    QCOMPARE(window.Editor()->Content(), QStringLiteral("gamma"));
+
+    TypeAtEnd(window, QStringLiteral(" three"));
+    window.close();
+    QCOMPARE(StoredText(second, "C"), std::string("gamma three"));
+    QVERIFY(log.Messages.empty());
+  }
+
+  void clearingAPageAsksBeforeSaving() {
+    TSandbox sandbox;
+    TMessageLog log;
+    log.ConfirmAnswer = QMessageBox::No;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("empty.wiki"),
+                                          {{"Keep", TNotation::Markdown, "keep me"}, {"Other", TNotation::Markdown, "x"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    window.Editor()->edtMain()->selectAll();
+    QTest::keyClick(window.Editor()->edtMain(), Qt::Key_Delete);
+    ClickPage(window, 1);
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Kind, TMessageKind::Confirm);
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("内容が空です。\r\nKeepを上書きしますか？"));
+    QCOMPARE(StoredText(wiki, "Keep"), std::string("keep me"));
+
+    log.ConfirmAnswer = QMessageBox::Yes;
+    ClickPage(window, 0);
+    QCOMPARE(window.Editor()->Content(), QStringLiteral("keep me"));
+    window.Editor()->edtMain()->selectAll();
+    QTest::keyClick(window.Editor()->edtMain(), Qt::Key_Delete);
+    ClickPage(window, 1);
+    QCOMPARE(StoredText(wiki, "Keep"), std::string());
+  }
+
+  void createsAWikiAndAPage() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString old = sandbox.MakeWiki(QStringLiteral("old.wiki"), {{"Old", TNotation::Markdown, "old"}});
+    const QString path = sandbox.Path(QStringLiteral("new & fresh.wiki"));
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(old);
+    TypeAtEnd(window, QStringLiteral(" edit"));
+    window.CreateNewWiki(path);
+    QCOMPARE(StoredText(old, "Old"), std::string("old edit"));
+    QCOMPARE(StoredSetting(old, "LastOpenPage"), std::string("Old"));
+    QCOMPARE(window.OpenedWikiPath(), path);
+    QCOMPARE(StoredSetting(path, "LastOpenPage"), std::string());
+    // State "Wiki open".
+    QVERIFY(window.Actions()->actCreateNewPage->isEnabled());
+    QVERIFY(!window.Actions()->actEditPage->isEnabled());
+
+    window.CreateNewPage("First page");
+    QCOMPARE(window.CurrentIndex(), 0);
+    QVERIFY(window.Actions()->actEditPage->isEnabled());
+    QVERIFY(WaitForContent(window.brwMain(), QString()));
+    TypeAtEnd(window, QStringLiteral("# Hello"));
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Hello")));
+    window.close();
+    QCOMPARE(StoredText(path, "First page"), std::string("# Hello"));
+
+    window.CreateNewWiki(old);
+    QCOMPARE(log.Messages.back().Text, QStringLiteral("%1 はすでに存在しています。").arg(old));
+  }
+
+  void shortcutsAreOffWhileAnotherWindowIsActive() {
+    TSandbox sandbox;
+    TfrmMain window;
+    ShowAndWait(window);
+    QCOMPARE(window.Actions()->actCreateNewPage->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    window.Actions()->SetShortcutsActive(false);
+    QVERIFY(window.Actions()->actCreateNewPage->shortcut().isEmpty());
+    window.Actions()->SetShortcutsActive(true);
+    QCOMPARE(window.Actions()->actOpenWiki->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(window.Actions()->actCreateNewWiki->text(), QStringLiteral("新&Wiki作成..."));
+    QCOMPARE(window.Actions()->actCreateNewWiki->toolTip(), QStringLiteral("新Wiki作成"));
+    QCOMPARE(window.Actions()->actOpenWiki->toolTip(), QStringLiteral("開く"));
+  }
+};
+
+BRISKO_GUI_TEST_MAIN(OpenWikiTest)
+#include "tst_openwiki.moc"

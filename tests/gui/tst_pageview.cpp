@@ -1,0 +1,220 @@
+#include <QClipboard>
+#include <QImage>
+#include <QWebEngineHistory>
+#include <QPlainTextEdit>
+
+#include "GuiTestSupport.h"
+#include "app/PageView.h"
+#include "editor/EditorForm.h"
+
+using namespace brisko;
+using namespace brisko::test;
+
+namespace {
+
+QString Text(QWebEngineView* view, const char* script) { return Evaluate(view, QString::fromUtf8(script)).toString(); }
+
+std::string LongPage() {
+  std::string text = "# Top\n\nintro\n\n";
+  for (int section = 1; section <= 3; ++section) {
+    text += "## Part " + std::to_string(section) + "\n\n";
+    for (int line = 0; line < 40; ++line) text += "Line " + std::to_string(line) + " of part.\n\n";
+  }
+  text += "### Deep\n\nend\n";
+  return text;
+}
+
+}  // namespace
+
+class PageViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensTheLastPageAndSwitchesThroughTheList() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("pages & notes.wiki"),
+        {{"Home", TNotation::Markdown, "# Home page\n\nWelcome *here*."},
+         {"Second", TNotation::Markdown, "# Second page\n\n- [x] done\n- [ ] open\n\n| a | b |\n|---|---|\n| 1 | 2 |"}},
+        "Second");
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QCOMPARE(window.CurrentIndex(), 1);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Second page")));
+    QCOMPARE(Text(window.brwMain(), "document.querySelector('#content h1').textContent"), QStringLiteral("Second page"));
+    QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content td').length")).toInt(), 2);
+    QCOMPARE(Text(window.brwMain(), "document.title"), QStringLiteral("Second"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Second - pages & notes.wiki - Brisko"));
+
+    QListWidget* list = window.lsbTitle();
+    const QRect home = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, home.center());
+    QTRY_COMPARE(window.CurrentIndex(), 0);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Welcome here")));
+    QCOMPARE(Text(window.brwMain(), "document.querySelector('#content em').textContent"), QStringLiteral("here"));
+    QVERIFY(log.Messages.empty());
+  }
+
+  void followsAPageLinkToAnAwkwardTitle() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const std::string target = "A + B & C <D>";
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("links.wiki"),
+                                          {{"Start", TNotation::Pukiwiki, "*Start\n\nGo to [[" + target + "]] now."},
+                                           {target, TNotation::Text, "the awkward page"}},
+                                          "Start");
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Go to")));
+    QCOMPARE(Text(window.brwMain(), "document.querySelector('#content a').getAttribute('href')"),
+             QStringLiteral("wikipage://A%20+%20B%20&%20C%20%3CD%3E"));
+    Evaluate(window.brwMain(), QStringLiteral("document.querySelector('#content a').click(); true"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentIndex(), 1, 20000);
+    QCOMPARE(window.CurrentDocument()->Title(), target);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("the awkward page")));
+    QVERIFY(log.Messages.empty());
+  }
+
+  void typingUpdatesTheViewInPlace() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("edit.wiki"), {{"Page", TNotation::Markdown, "# Title\n\nold text"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("old text")));
+    // A reload would lose this mark.
+    Evaluate(window.brwMain(), QStringLiteral("window.briskoMark = 7; true"));
+
+    QSignalSpy updated(window.PageView(), &TPageView::contentUpdated);
+    QPlainTextEdit* editor = window.Editor()->edtMain();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" and a \\ \"quote\""));
+    QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 1, 20000);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("old text and a \\ \"quote\"")));
+    QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("window.briskoMark")).toInt(), 7);
+    QVERIFY(window.brwMain()->IsGeneratedPage());
+
+    // Several keys within the pause give one update of the last text.
+    const int before = updated.count();
+    QTest::keyClicks(editor, QStringLiteral("xyz"));
+    QTRY_VERIFY_WITH_TIMEOUT(updated.count() > before, 20000);
+    QTest::qWait(300);
+    QCOMPARE(updated.count(), before + 1);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("\"quote\"xyz")));
+  }
+
+  void tableOfContentsFollowsHeadingsAndScrollsTheView() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("toc.wiki"), {{"Long", TNotation::Markdown, LongPage()}});
+    TfrmMain window;
+    window.resize(900, 600);
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("end")));
+    QListWidget* toc = window.PageView()->lsbToc();
+    QCOMPARE(toc->count(), 5);
+    QCOMPARE(toc->item(0)->text(), QStringLiteral("Top"));
+    QCOMPARE(toc->item(1)->text(), QStringLiteral("   Part 1"));
+    QCOMPARE(toc->item(4)->text(), QStringLiteral("      Deep"));
+    QCOMPARE(window.Editor()->lsbToc()->count(), 5);
+
+    window.pgcSide()->setCurrentIndex(1);
+    QTest::mouseClick(toc->viewport(), Qt::LeftButton, {}, toc->visualItemRect(toc->item(3)).center());
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble() > 100, 20000);
+    const double atPart3 = Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble();
+    const double headingTop =
+        Evaluate(window.brwMain(), QStringLiteral("document.getElementById('Part-3').getBoundingClientRect().top"))
+            .toDouble();
+    QVERIFY2(headingTop > -5 && headingTop < 50, qPrintable(QString::number(headingTop)));
+    QVERIFY(atPart3 > 0);
+  }
+
+  void goingBackToTheGeneratedPageShowsTheCurrentText() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("back.wiki"),
+                                          {{"Page", TNotation::Markdown, "first [other](brisko://wiki/other.html)"}});
+    QFile other(sandbox.Path(QStringLiteral("other.html")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("<html><body><p id='o'>a file beside the wiki</p></body></html>");
+    other.close();
+
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("first")));
+    QSignalSpy loaded(window.brwMain(), &QWebEngineView::loadFinished);
+    Evaluate(window.brwMain(), QStringLiteral("document.querySelector('#content a').click(); true"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.brwMain()->IsGeneratedPage() && loaded.count() >= 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(window.brwMain(), "document.getElementById('o') ? document.getElementById('o').textContent : ''"),
+                              QStringLiteral("a file beside the wiki"), 20000);
+
+    // Typing does not touch a page reached by a link.
+    QPlainTextEdit* editor = window.Editor()->edtMain();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" second"));
+    QTest::qWait(400);
+    QCOMPARE(Text(window.brwMain(), "document.getElementById('o').textContent"), QStringLiteral("a file beside the wiki"));
+
+    QVERIFY(window.brwMain()->history()->canGoBack());
+    Evaluate(window.brwMain(), QStringLiteral("history.back(); true"));
+    QTRY_VERIFY2_WITH_TIMEOUT(window.brwMain()->IsGeneratedPage(), qPrintable(window.brwMain()->url().toString()), 20000);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("first other second")));
+  }
+
+  void webMessagesPutCodeOnTheClipboard() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("clip.wiki"), {{"Code", TNotation::Markdown, "```\nx = 1\n```"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("x = 1")));
+    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('.copy-button').length")).toInt(), 1, 20000);
+    QGuiApplication::clipboard()->clear();
+    Evaluate(window.brwMain(), QStringLiteral("document.querySelector('.copy-button').click(); true"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("x = 1\r\n"), 20000);
+  }
+
+  void servesOnlyFilesInsideTheWikiFolder() {
+    TSandbox sandbox;
+    TMessageLog log;
+    QDir(sandbox.Dir.path()).mkpath(QStringLiteral("inner"));
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("inner/serve.wiki"), {{"Page", TNotation::Markdown, "text"}});
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(sandbox.Path(QStringLiteral("inner/pic.png"))));
+    QVERIFY(image.save(sandbox.Path(QStringLiteral("secret.png"))));
+
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("text")));
+    // An image reports whether the view could load its address.
+    auto load = [&](const char* url) {
+      Evaluate(window.brwMain(), QStringLiteral("window.got = ''; var i = new Image(); i.onload = () => window.got = 'loaded';"
+                                                " i.onerror = () => window.got = 'refused'; i.src = '%1'; true")
+                                     .arg(QString::fromUtf8(url)));
+      QString got;
+      QElapsedTimer timer;
+      timer.start();
+      while (got.isEmpty() && timer.elapsed() < 20000) {
+        QTest::qWait(20);
+        got = Text(window.brwMain(), "window.got");
+      }
+      return got;
+    };
+    QCOMPARE(load("brisko://wiki/pic.png"), QStringLiteral("loaded"));
+    QCOMPARE(load("brisko://wiki/..%2fsecret.png"), QStringLiteral("refused"));
+    QCOMPARE(load("brisko://wiki/%2e%2e%2fsecret.png"), QStringLiteral("refused"));
+    QCOMPARE(load("brisko://app/../../secret.png"), QStringLiteral("refused"));
+  }
+};
+
+BRISKO_GUI_TEST_MAIN(PageViewTest)
+#include "tst_pageview.moc"
