@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ShellQuote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+class RenderCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("brisko-cli-render-" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(dir_);
+    wiki_ = (dir_ / "render & view.wiki").string();
+    ASSERT_EQ(Run({"new", wiki_}).code, 0);
+    ASSERT_EQ(Run({"add", wiki_, "Home"}, "# Home & more\n\nSee [[A + B <C>]].\n").code, 0);
+    ASSERT_EQ(Run({"add", wiki_, "A + B <C>", "--notation", "pukiwiki"}, "*Other\n").code, 0);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::ofstream(dir_ / "stdin", std::ios::binary) << input;
+    std::string command = ShellQuote(BRISKO_CLI_PATH);
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) + " 2>" +
+               ShellQuote((dir_ / "stderr").string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+  }
+
+  fs::path dir_;
+  std::string wiki_;
+};
+
+TEST_F(RenderCliTest, RendersThePageIntoTheDefaultTemplate) {
+  const Result r = Run({"render", wiki_, "Home"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("<title>Home</title>"), std::string::npos);
+  EXPECT_NE(r.out.find("<html lang=\"ja\">"), std::string::npos);
+  EXPECT_NE(r.out.find("href=\"brisko://app/css/light/style.css\""), std::string::npos);
+  EXPECT_NE(r.out.find("<div id=\"content\">\r\n<h1 id="), std::string::npos);
+  EXPECT_NE(r.out.find("href=\"wikipage://A%20+%20B%20%3CC%3E\""), std::string::npos) << r.out;
+  // The nonce of the policy is the nonce of the script.
+  const std::size_t policy = r.out.find("'nonce-");
+  ASSERT_NE(policy, std::string::npos);
+  const std::string nonce = r.out.substr(policy + 7, 36);
+  EXPECT_NE(r.out.find("<script nonce=\"" + nonce + "\">"), std::string::npos);
+}
+
+TEST_F(RenderCliTest, ChoosesTheDesignAndTemplateByName) {
+  const Result r = Run({"render", wiki_, "A + B <C>", "--design", "DARK", "--template", "default"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("href=\"brisko://app/css/dark/style.css\""), std::string::npos);
+  EXPECT_NE(r.out.find("<title>A + B &lt;C&gt;</title>"), std::string::npos);
+}
+
+TEST_F(RenderCliTest, RefusesWhatDoesNotExist) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{"render", wiki_, "Nowhere"}, 1, "brisko-cli: no page titled 'Nowhere'\n"},
+      {{"render", wiki_, "Home", "--design", "none"}, 1, "brisko-cli: css folder not found: 'none'\n"},
+      {{"render", wiki_, "Home", "--template", "none"}, 1, "brisko-cli: template folder not found: 'none'\n"},
+      {{"render", (dir_ / "missing.wiki").string(), "Home"}, 1, ""},
+      {{"render", wiki_}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.back();
+    EXPECT_TRUE(r.out.empty()) << c.args.back();
+    if (!c.message.empty()) EXPECT_EQ(r.err, c.message);
+  }
+}
+
+}  // namespace
