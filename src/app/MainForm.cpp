@@ -76,6 +76,7 @@ TfrmMain::~TfrmMain() {
   // The views go before the records they show.
   FPageView.reset();
   TDataBaseCommon::Connection().Close();
+  TSettings::Close();
 }
 
 QString TfrmMain::GetCaption(const char* key, const char* builtInDefault) {
