@@ -26,7 +26,9 @@ struct TPathological {
 class MarkdownPathological : public ::testing::TestWithParam<TPathological> {};
 
 TEST_P(MarkdownPathological, Finishes) {
-  const std::string html = Markdown(GetParam().Page);
+  // Page links and footnotes are looked up only when the wiki has pages and the page footnotes.
+  const TPageList pages{{"a", "wikipage://a"}};
+  const std::string html = Markdown(GetParam().Page + "\n\n[^a]: note", &pages);
   EXPECT_FALSE(html.empty());
 }
 
@@ -71,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         TPathological{"TildeOpeners", Repeat("~~a ", kMegabyte / 4)},
         TPathological{"PipeTable", "a|b\n-|-\n" + Repeat("|", kMegabyte)},
         TPathological{"PageLinkOpeners", Repeat("[[a", kMegabyte / 3)},
-        TPathological{"FootnoteOpeners", Repeat("[^a", kMegabyte / 3)}),
+        TPathological{"NestedPageLinkOpeners", Repeat("[[a|", kMegabyte / 4) + "a]]"},
+        TPathological{"FootnoteOpeners", Repeat("[^a", kMegabyte / 3)},
+        TPathological{"NestedFootnoteOpeners", Repeat("[^a", kMegabyte / 3) + "]"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(MarkdownDepth, DeepQuotesStayTextPastTheLimit) {

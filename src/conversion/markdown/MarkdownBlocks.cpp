@@ -377,7 +377,9 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
         TFootnoteDefinition footnote = ParseFootnoteDefinition(lines, i, FHtmlEntities);
         if (footnote.Lines > 0) {
           FFootnote->Add(footnote.Label, footnote.Caption);
-          FFootnoteIds.insert(unicode::toLower(footnote.Label));
+          std::string id = unicode::toLower(footnote.Label);
+          FMaxFootnoteIdLength = std::max(FMaxFootnoteIdLength, id.size());
+          FFootnoteIds.insert(std::move(id));
           used = footnote.Lines;
         }
       } else {

@@ -46,6 +46,7 @@ void TMarkdownConverter::Parse(const std::string& text) {
   FLinkDefinitions.clear();
   FFootnote = std::make_unique<TFootnote>();
   FFootnoteIds.clear();
+  FMaxFootnoteIdLength = 0;
   FInlineDepth = 0;
   ParseBlocks(FRoot.get(), 0);
   ParseInline(FRoot.get());
@@ -57,6 +58,7 @@ void TMarkdownConverter::ParseHeadings(const std::string& text) {
   FHeader.Clear();
   FFootnote = std::make_unique<TFootnote>();
   FFootnoteIds.clear();
+  FMaxFootnoteIdLength = 0;
   ParseBlocks(FRoot.get(), 0);
 }
 

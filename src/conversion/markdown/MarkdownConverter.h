@@ -64,6 +64,12 @@ class TMarkdownConverter : public TWikiConverter {
   // (code span, link, raw HTML, autolink), or npos.
   std::size_t SkipConstruct(markdown::TInlineText& text, std::size_t pos, bool links);
   const TFootnoteItem* FootnoteReference(std::string_view label, bool markUse);
+  // The footnote reference / page link at the "[" of "[^" / "[[" ending before `end`; `close`
+  // receives the position of its first closing "]".
+  const TFootnoteItem* FootnoteAt(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool markUse,
+                                  std::size_t& close);
+  std::unique_ptr<TWikiNode> PageLinkAt(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool probe,
+                                        std::size_t& close);
   // The page link written as [[inner]], or null; a probe leaves the shown text unconverted.
   std::unique_ptr<TWikiNode> PageLink(std::string_view inner, bool probe);
   std::string PlainText(const TWikiNode& node) const;
@@ -73,6 +79,7 @@ class TMarkdownConverter : public TWikiConverter {
   TEntityMap FHtmlEntities;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
   std::unordered_set<std::string> FFootnoteIds;
+  std::size_t FMaxFootnoteIdLength = 0;
   int FInlineDepth = 0;
   // Whether heading registration is on for the node being parsed (only FRoot registers).
   bool FRegisterHeadings = false;

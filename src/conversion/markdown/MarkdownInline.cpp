@@ -159,32 +159,27 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
       continue;
     }
     if (ch == '[' && next == '^') {
-      std::size_t close = scan.FindUnescaped(']', '\0', c + 2);
-      if (close != npos) {
-        std::string label = DecodeText(std::string_view(text).substr(c + 2, close - c - 2), false, FHtmlEntities);
-        if (const TFootnoteItem* item = FootnoteReference(label, true)) {
-          flush(c, false);
-          TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
-          anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
-          anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + item->Id);
-          std::string id = TFootnote::RefIdPrex() + item->Id;
-          if (item->Count > 1) id += "-" + std::to_string(item->Count);
-          anchor->SetAttribute("id", id);
-          anchor->AddChild(MakeNode(TNodeType::Text, "[" + std::to_string(item->Index) + "]", true));
-          consumed = c = close + 1;
-          continue;
-        }
+      std::size_t close = npos;
+      if (const TFootnoteItem* item = FootnoteAt(scan, c, n, true, close)) {
+        flush(c, false);
+        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
+        anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
+        anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + item->Id);
+        std::string id = TFootnote::RefIdPrex() + item->Id;
+        if (item->Count > 1) id += "-" + std::to_string(item->Count);
+        anchor->SetAttribute("id", id);
+        anchor->AddChild(MakeNode(TNodeType::Text, "[" + std::to_string(item->Index) + "]", true));
+        consumed = c = close + 1;
+        continue;
       }
     }
     if (ch == '[' && next == '[') {
-      std::size_t close = scan.FindUnescaped(']', ']', c + 2);
-      if (close != npos) {
-        if (std::unique_ptr<TWikiNode> link = PageLink(std::string_view(text).substr(c + 2, close - c - 2), false)) {
-          flush(c, false);
-          node->AddChild(std::move(link));
-          consumed = c = close + 2;
-          continue;
-        }
+      std::size_t close = npos;
+      if (std::unique_ptr<TWikiNode> link = PageLinkAt(scan, c, n, false, close)) {
+        flush(c, false);
+        node->AddChild(std::move(link));
+        consumed = c = close + 2;
+        continue;
       }
     }
     if (ch == '[') {

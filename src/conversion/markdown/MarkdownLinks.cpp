@@ -237,15 +237,12 @@ bool TMarkdownConverter::ContainsAnchor(TInlineText& text, std::size_t begin, st
       continue;
     }
     if (ch == '[' && next == '^') {
-      std::size_t close = text.FindUnescaped(']', '\0', c + 2);
-      if (close != npos && close < end &&
-          FootnoteReference(DecodeText(s.substr(c + 2, close - c - 2), false, FHtmlEntities), false)) {
-        return true;
-      }
+      std::size_t close = npos;
+      if (FootnoteAt(text, c, end, false, close)) return true;
     }
     if (ch == '[' && next == '[') {
-      std::size_t close = text.FindUnescaped(']', ']', c + 2);
-      if (close != npos && close + 1 < end && PageLink(s.substr(c + 2, close - c - 2), true)) return true;
+      std::size_t close = npos;
+      if (PageLinkAt(text, c, end, true, close)) return true;
     }
     if (ch == '[' && ParseLink(text, c, end, false, false).Found) return true;
     if (ch == '!' && next == '[') {
@@ -276,6 +273,27 @@ bool TMarkdownConverter::ContainsAnchor(TInlineText& text, std::size_t begin, st
     ++c;
   }
   return false;
+}
+
+const TFootnoteItem* TMarkdownConverter::FootnoteAt(TInlineText& text, std::size_t pos, std::size_t end, bool markUse,
+                                                   std::size_t& close) {
+  if (FFootnoteIds.empty()) return nullptr;
+  close = text.FindUnescaped(']', '\0', pos + 2);
+  if (close == npos || close >= end) return nullptr;
+  // References shrink at most this much when decoded, so a longer label is no known id.
+  std::size_t length = close - pos - 2;
+  if (length > 64 * (FMaxFootnoteIdLength + 1)) return nullptr;
+  return FootnoteReference(DecodeText(text.Text().substr(pos + 2, length), false, FHtmlEntities), markUse);
+}
+
+std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std::size_t pos, std::size_t end,
+                                                         bool probe, std::size_t& close) {
+  if (!FPageList) return nullptr;
+  close = text.FindUnescaped(']', ']', pos + 2);
+  if (close == npos || close + 1 >= end) return nullptr;
+  // Only the innermost "[[" before a "]]" can open a page link, so nested openers cost nothing.
+  if (text.Find("[[", pos + 2) < close) return nullptr;
+  return PageLink(text.Text().substr(pos + 2, close - pos - 2), probe);
 }
 
 std::unique_ptr<TWikiNode> TMarkdownConverter::PageLink(std::string_view inner, bool probe) {

@@ -1,0 +1,69 @@
+// Markdown-style conversion: a realistic 50 KB page, and the inputs built to make a naive
+// parser quadratic or recursive (1 MB runs of one character, unterminated constructs).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "conversion/markdown/MarkdownConverter.h"
+
+namespace {
+
+using brisko::TMarkdownConverter;
+using brisko::TPageList;
+
+constexpr std::size_t kMegabyte = 1 << 20;
+
+std::string ReadDocument() {
+  std::ifstream in(BRISKO_BENCH_DATA_DIR "/markdown_document.md", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Repeat(const std::string& unit, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + unit.size());
+  while (out.size() < bytes) out += unit;
+  return out;
+}
+
+void Convert(benchmark::State& state, const std::string& page) {
+  TMarkdownConverter converter;
+  const TPageList pages{{"Backup", "wikipage://Backup"}, {"Theme", "wikipage://Theme"}};
+  converter.SetPageList(&pages);
+  converter.SetGiveIdToHeader(true);
+  for (auto _ : state) benchmark::DoNotOptimize(converter.WikiToHtml(page));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+void BM_Document50K(benchmark::State& state) { Convert(state, ReadDocument()); }
+BENCHMARK(BM_Document50K)->Unit(benchmark::kMillisecond);
+
+void BM_Pathological(benchmark::State& state, std::string page) { Convert(state, page); }
+BENCHMARK_CAPTURE(BM_Pathological, StarRun, "a " + Repeat("*", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, StarRunBeforeWord, Repeat("*", kMegabyte) + "a")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, StarRunsAroundWord, Repeat("*", kMegabyte) + "a" + Repeat("*", kMegabyte))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnderscoreRun, "a " + Repeat("_", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnderscoreRunBeforeWord, Repeat("_", kMegabyte) + "a")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedOpeners, Repeat("*a ", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, BracketRun, Repeat("[", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, NestedBrackets, Repeat("[", kMegabyte / 2) + "a" + Repeat("]", kMegabyte / 2) + "(u)")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, LessThanRun, Repeat("<", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, LessThanRunClosed, Repeat("<", kMegabyte) + ">")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, BackquoteRun, "a " + Repeat("`", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, BackquoteLine, Repeat("`", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, GreaterThanRun, Repeat(">", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnterminatedFence, "```\n" + Repeat("a\n", kMegabyte / 2))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnterminatedHtmlBlock, "<div>\n" + Repeat("a\n", kMegabyte / 2))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnterminatedComments, Repeat("<!-- ", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnterminatedBrackets, Repeat("[a ", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, NestedLists, Repeat("- ", kMegabyte / 2) + "a")->Unit(benchmark::kMillisecond);
+
+}  // namespace
