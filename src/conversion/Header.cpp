@@ -18,10 +18,14 @@ std::string THeader::BaseId(const std::string& caption) {
 }
 
 const THeaderItem& THeader::Add(THeaderItem item) {
-  std::string id = BaseId(item.Caption);
-  for (int counter = 1; ids_.count(id) != 0; ++counter) id += "-" + std::to_string(counter);
+  std::string base = BaseId(item.Caption);
+  auto [chain, fresh] = chainEnds_.try_emplace(base);
+  if (fresh) chain->second.Id = base;
+  std::string& id = chain->second.Id;
+  int& counter = chain->second.Counter;
+  while (ids_.count(id) != 0) id += "-" + std::to_string(counter++);
   item.Id = id;
-  ids_.insert(std::move(id));
+  ids_.insert(id);
   items_.push_back(std::move(item));
   return items_.back();
 }
@@ -29,6 +33,7 @@ const THeaderItem& THeader::Add(THeaderItem item) {
 void THeader::Clear() {
   items_.clear();
   ids_.clear();
+  chainEnds_.clear();
 }
 
 }  // namespace brisko

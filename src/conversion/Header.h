@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,8 +27,16 @@ class THeader {
   static std::string BaseId(const std::string& caption);
 
  private:
+  struct TChainEnd {
+    std::string Id;
+    int Counter = 1;
+  };
+
   std::vector<THeaderItem> items_;
   std::unordered_set<std::string> ids_;
+  // Where the search for a free id of each base stopped: every candidate before it is taken,
+  // so a repeated caption resumes there instead of walking its whole chain again.
+  std::unordered_map<std::string, TChainEnd> chainEnds_;
 };
 
 }  // namespace brisko

@@ -24,6 +24,20 @@ TEST(THeaderIds, RepeatsGrowFromThePreviousCandidate) {
             (std::vector<std::string>{"Getting-started", "Getting-started-1", "Getting-started-1-2"}));
 }
 
+TEST(THeaderIds, ChainsOfDifferentCaptionsInterleave) {
+  EXPECT_EQ(IdsOf({"a", "a 1", "a", "a", "a-1-2 3", "a"}),
+            (std::vector<std::string>{"a", "a-1", "a-1-2", "a-1-2-3", "a-1-2-3-1", "a-1-2-3-4"}));
+}
+
+TEST(THeaderIds, ManyRepeatsKeepTheChain) {
+  THeader header;
+  std::string expected = "x";
+  for (int i = 0; i < 3000; ++i) {
+    if (i > 0) expected += "-" + std::to_string(i);
+    ASSERT_EQ(header.Add({"x", "", 1, i}).Id, expected);
+  }
+}
+
 TEST(THeaderIds, PunctuationRemovedAfterBlanksBecomeHyphens) {
   EXPECT_EQ(IdsOf({"Q&A / FAQ"}), std::vector<std::string>{"QA--FAQ"});
   EXPECT_EQ(IdsOf({"a_b-c.d:e@f[g`h{i~j\x7F"}), std::vector<std::string>{"a_b-cdefghij\x7F"});
