@@ -29,11 +29,12 @@ const brisko::TWikiPlugins& Plugins() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const brisko::TPageList pages{{"Home", "wikipage://Home"}, {"a b", "wikipage://a%20b"}};
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  brisko::TPukiwikiConverter converter;
+  // One converter for every input, as the main window reuses one: each conversion starts afresh.
+  static brisko::TPukiwikiConverter converter;
   converter.SetGiveIdToHeader(true);
   converter.SetPageList(&pages);
   converter.SetPlugins(&Plugins());
+  const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string first = converter.WikiToHtml(text);
   if (converter.WikiToHtml(text) != first) std::abort();
   converter.SetHeader(text);

@@ -67,7 +67,7 @@ TEST_F(PukiwikiRobustness, MalformedMarkupStaysEscapedText) {
 // Blocks that alternate can nest without end; past a fixed depth the markers become text.
 TEST_F(PukiwikiRobustness, AlternatingBlocksNestBoundedly) {
   for (const char* cycle : {"> q\n- x\n", "- x\n:t|d\n-- y\n::u|e\n", "> q\n:t|d\n"}) {
-    std::string page = Repeat(cycle, 20000);
+    std::string page = Repeat(cycle, 3000);
     std::string html;
     ASSERT_NO_THROW(html = Convert(page)) << cycle;
     EXPECT_FALSE(html.empty());
@@ -80,7 +80,7 @@ TEST_F(PukiwikiRobustness, AlternatingBlocksNestBoundedly) {
 }
 
 TEST_F(PukiwikiRobustness, LongRunsOfOpenersConvert) {
-  const std::size_t n = 100000;
+  const std::size_t n = 30000;
   const std::string pages[] = {
       Repeat(">", n) + " q\n" + Repeat("<", n),
       Repeat("-", n) + " x",

@@ -60,6 +60,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+// A block whose text waits for the inline pass.
 std::unique_ptr<TWikiNode> Block(TNodeType kind, std::string_view text) {
   return MakeNode(kind, std::string(text), false);
 }

@@ -89,8 +89,9 @@ void TPukiwikiInlineParser::Run() {
       case '(':
         end = Footnote(position);
         break;
-      default:
-        if (pukiwiki::IsAsciiLetter(FText[position])) end = Url(position);
+      case 'h':
+      case 'H':
+        end = Url(position);  // only an "http" prefix can start an address
     }
     if (end == npos) {
       ++position;

@@ -14,7 +14,6 @@ std::string_view TrimRight(std::string_view text);
 std::string_view Trim(std::string_view text);
 
 bool StartsWith(std::string_view text, std::string_view prefix);
-bool IsAsciiLetter(char c);
 bool IsNameChar(char c);  // ASCII letter, digit or "_"
 
 // This notation escapes "&", "<" and ">" only; double quotes stay as they are.
