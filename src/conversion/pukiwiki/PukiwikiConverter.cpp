@@ -95,7 +95,7 @@ void TPukiwikiConverter::ParseOwnText(TWikiNode* node) {
       node->Value = std::move(node->Text);
       break;
     default:
-      TPukiwikiInlineParser(*this, node).Run();
+      if (!node->Text.empty()) TPukiwikiInlineParser(*this, node).Run();
   }
   node->Text.clear();
   node->Processed = true;

@@ -100,7 +100,8 @@ void TPukiwikiInlineParser::Run() {
       position = end + 1;
     }
   }
-  AddText(pukiwiki::RemoveTrailingBlanks(std::string_view(FText).substr(FStart)));
+  std::string rest = pukiwiki::EscapeWithoutTrailingBlanks(std::string_view(FText).substr(FStart));
+  if (!rest.empty()) FNode->AddChild(MakeNode(TNodeType::Text, std::move(rest), true));
 }
 
 void TPukiwikiInlineParser::AddText(std::string_view text) {

@@ -8,6 +8,15 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+void AppendEscaped(std::string& out, char c) {
+  switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    default: out += c;
+  }
+}
+
 }  // namespace
 
 std::string_view TrimLeft(std::string_view text) {
@@ -33,18 +42,11 @@ bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c
 std::string EscapeText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
+  for (char c : text) AppendEscaped(out, c);
   return out;
 }
 
-std::string RemoveTrailingBlanks(std::string_view text) {
+std::string EscapeWithoutTrailingBlanks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t blanks = 0;  // blanks and tabs written but not yet known to be inside a line
@@ -57,7 +59,7 @@ std::string RemoveTrailingBlanks(std::string_view text) {
     } else {
       blanks = 0;
     }
-    out += c;
+    AppendEscaped(out, c);
   }
   out.resize(out.size() - blanks);
   return out;
