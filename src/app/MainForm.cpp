@@ -290,15 +290,18 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
-  for (const QUrl& url : event->mimeData()->urls()) {
+  event->acceptProposedAction();
+  OpenDroppedFiles(event->mimeData()->urls());
+}
+
+void TfrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
     const QString path = url.toLocalFile();
     if (path.right(5).toLower() == QLatin1String(".wiki")) {
-      event->acceptProposedAction();
       OpenWiki(path);
       return;
     }
   }
-  event->acceptProposedAction();
 }
 
 void TfrmMain::WriteContent() {
@@ -391,6 +394,8 @@ void TfrmMain::OpenWiki(const QString& path) {
       }
     } catch (const std::exception&) {
       ShowErrorMessage(Message(kErrorOccurredWhileLoading, path), this);
+      // Nothing of the half-opened wiki is written back.
+      FCurrentDocument = nullptr;
       LeaveWiki();
       TDataBaseCommon::Connection().Close();
     }
@@ -444,8 +449,13 @@ void TfrmMain::AddRecentFile(const QString& path) {
 void TfrmMain::BuildRecentFileMenus() {
   QMenu* popup = FActions->ppmFiles;
   QMenu* menu = FActions->mniWikiOpenRecent;
-  popup->clear();
-  menu->clear();
+  // An item may be rebuilding its own menu from its handler: it goes once the handler returns.
+  for (QMenu* target : {popup, menu}) {
+    for (QAction* item : target->actions()) {
+      target->removeAction(item);
+      item->deleteLater();
+    }
+  }
   const std::vector<std::string>& files = FRecentFiles.Files();
   for (std::size_t i = 0; i < files.size(); ++i) {
     QString caption = Q(files[i]);

@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <memory>
 #include <string>
 
@@ -55,6 +57,8 @@ class TfrmMain : public QMainWindow {
   void OpenWiki(const QString& path);
   // Makes a new wiki at `path` and opens it (what the new-wiki dialog does after its choice).
   void CreateNewWiki(const QString& path);
+  // Opens the first ".wiki" file of a drop; other files are ignored.
+  void OpenDroppedFiles(const QList<QUrl>& urls);
   void SelectPageByTitle(const std::string& title);
   // Selects the page at `index` of the list as a click does.
   void SelectPageByIndex(int index);

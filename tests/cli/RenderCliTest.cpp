@@ -97,7 +97,9 @@ TEST_F(RenderCliTest, RefusesWhatDoesNotExist) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.code, c.code) << c.args.back();
     EXPECT_TRUE(r.out.empty()) << c.args.back();
-    if (!c.message.empty()) EXPECT_EQ(r.err, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.err, c.message);
+    }
   }
 }
 

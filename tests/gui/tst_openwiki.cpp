@@ -4,6 +4,10 @@
 
 #include "GuiTestSupport.h"
 #include "app/MainActions.h"
+#include "app/SearchTab.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
 #include "editor/EditorForm.h"
 
 using namespace brisko;
@@ -217,6 +221,73 @@ class OpenWikiTest : public QObject {
 
     window.CreateNewWiki(old);
     QCOMPARE(log.Messages.back().Text, QStringLiteral("%1 はすでに存在しています。").arg(old));
+  }
+
+  void opensTheFirstDroppedWikiFile() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString first = sandbox.MakeWiki(QStringLiteral("first.wiki"), {{"One", TNotation::Markdown, "one"}});
+    const QString upper = sandbox.MakeWiki(QStringLiteral("Upper.WIKI"), {{"Two", TNotation::Markdown, "two"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenDroppedFiles({QUrl::fromLocalFile(sandbox.Path(QStringLiteral("notes.txt"))),
+                             QUrl::fromLocalFile(upper), QUrl::fromLocalFile(first)});
+    QCOMPARE(window.OpenedWikiPath(), upper);
+    QVERIFY(log.Messages.empty());
+  }
+
+  void recentFilesShowEachPathOnceWithItsAmpersands() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString a = sandbox.MakeWiki(QStringLiteral("a & b.wiki"), {});
+    const QString c = sandbox.MakeWiki(QStringLiteral("c.wiki"), {});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(a);
+    window.OpenWiki(c);
+    window.OpenWiki(a);
+    const QList<QAction*> items = window.Actions()->mniWikiOpenRecent->actions();
+    QCOMPARE(items.size(), 4);  // two files, a separator and the clear item
+    QCOMPARE(items[0]->text(), QString(a).replace(QLatin1String("&"), QLatin1String("&&")));
+    QCOMPARE(items[0]->objectName(), QStringLiteral("mniWikiOpenRecent0"));
+    QCOMPARE(items[1]->text(), c);
+    QCOMPARE(window.Actions()->ppmFiles->actions().size(), 2);
+    items[1]->trigger();
+    QCOMPARE(window.OpenedWikiPath(), c);
+
+    log.ConfirmAnswer = QMessageBox::No;
+    window.Actions()->mniWikiOpenRecent->actions().back()->trigger();
+    QCOMPARE(window.RecentFiles().Files().size(), std::size_t{2});
+    log.ConfirmAnswer = QMessageBox::Yes;
+    window.Actions()->mniWikiOpenRecent->actions().back()->trigger();
+    QVERIFY(window.RecentFiles().Files().empty());
+    QCOMPARE(window.Actions()->ppmFiles->actions().size(), 0);
+  }
+
+  void searchFindsPagesAndOpensThem() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("search.wiki"), {{"Apples", TNotation::Markdown, "red fruit"},
+                                                                         {"Bananas", TNotation::Markdown, "yellow"},
+                                                                         {"Cherries", TNotation::Markdown, "Red too"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    TSearchTab* search = window.SearchTab();
+    search->edtSearch()->setText(QStringLiteral("red"));
+    search->actSearchPageExecute();
+    QListWidget* results = search->lsbSearchResult();
+    QCOMPARE(results->count(), 2);
+    QCOMPARE(results->item(1)->text(), QStringLiteral("Cherries"));
+    window.pgcSide()->setCurrentIndex(2);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
+    QTRY_COMPARE(window.CurrentIndex(), 2);
+
+    search->ckbPageName()->setChecked(false);
+    search->ckbContent()->setChecked(false);
+    search->actSearchPageExecute();
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("検索対象を選択してください。"));
   }
 
   void shortcutsAreOffWhileAnotherWindowIsActive() {
