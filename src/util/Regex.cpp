@@ -9,6 +9,18 @@ namespace {
 pcre2_code* code(void* p) { return static_cast<pcre2_code*>(p); }
 pcre2_match_data* data(void* p) { return static_cast<pcre2_match_data*>(p); }
 
+std::string errorText(int code);
+
+pcre2_code* compile(std::string_view pattern, std::uint32_t flags) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
+                                       &error, &offset, nullptr);
+  if (!compiled) throw ERegexError(errorText(error), offset);
+  pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);  // falls back to the interpreter when JIT is absent
+  return compiled;
+}
+
 std::string errorText(int code) {
   PCRE2_UCHAR buffer[256];
   int n = pcre2_get_error_message(code, buffer, sizeof buffer);
@@ -26,29 +38,31 @@ Regex::Regex(std::string_view pattern, std::uint32_t options) : pattern_(pattern
   if (options & kRegexExtended) flags |= PCRE2_EXTENDED;
   if (options & kRegexAnchored) flags |= PCRE2_ANCHORED;
   if (options & kRegexUcp) flags |= PCRE2_UCP;
-  int error = 0;
-  PCRE2_SIZE offset = 0;
-  pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
-                                       &error, &offset, nullptr);
-  if (!compiled) throw ERegexError(errorText(error), offset);
-  pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);  // falls back to the interpreter when JIT is absent
-  code_ = compiled;
+  flags_ = flags;
+  code_ = compile(pattern, flags);
 }
 
-Regex::~Regex() {
+void Regex::release() {
   if (code_) pcre2_code_free(code(code_));
+  if (anchoredCode_) pcre2_code_free(code(anchoredCode_));
+  code_ = anchoredCode_ = nullptr;
 }
 
-Regex::Regex(Regex&& other) noexcept : code_(other.code_), pattern_(std::move(other.pattern_)) {
-  other.code_ = nullptr;
+Regex::~Regex() { release(); }
+
+Regex::Regex(Regex&& other) noexcept
+    : code_(other.code_), anchoredCode_(other.anchoredCode_), flags_(other.flags_), pattern_(std::move(other.pattern_)) {
+  other.code_ = other.anchoredCode_ = nullptr;
 }
 
 Regex& Regex::operator=(Regex&& other) noexcept {
   if (this != &other) {
-    if (code_) pcre2_code_free(code(code_));
+    release();
     code_ = other.code_;
+    anchoredCode_ = other.anchoredCode_;
+    flags_ = other.flags_;
     pattern_ = std::move(other.pattern_);
-    other.code_ = nullptr;
+    other.code_ = other.anchoredCode_ = nullptr;
   }
   return *this;
 }
@@ -64,24 +78,24 @@ int Regex::groupNumber(const std::string& name) const {
   return n < 0 ? -1 : n;
 }
 
-bool Regex::run(std::string_view subject, std::size_t start, std::uint32_t matchOptions,
-                RegexMatch& match) const {
+bool Regex::run(void* compiled, std::string_view subject, std::size_t start, RegexMatch& match) const {
   match.subject_ = subject;
   match.count_ = 0;
   if (start > subject.size()) return false;
-  int rc = pcre2_match(code(code_), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                       matchOptions, data(match.data_), nullptr);
+  int rc = pcre2_match(code(compiled), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, 0,
+                       data(match.data_), nullptr);
   if (rc <= 0) return false;  // no match, or a resource limit: treated as no match
   match.count_ = rc;
   return true;
 }
 
 bool Regex::search(std::string_view subject, std::size_t start, RegexMatch& match) const {
-  return run(subject, start, 0, match);
+  return run(code_, subject, start, match);
 }
 
 bool Regex::matchAt(std::string_view subject, std::size_t start, RegexMatch& match) const {
-  return run(subject, start, PCRE2_ANCHORED, match);
+  if (!anchoredCode_) anchoredCode_ = compile(pattern_, flags_ | PCRE2_ANCHORED);
+  return run(anchoredCode_, subject, start, match);
 }
 
 bool Regex::matches(std::string_view subject) const {

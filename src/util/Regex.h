@@ -81,8 +81,12 @@ class Regex {
 
  private:
   friend class RegexMatch;
-  bool run(std::string_view subject, std::size_t start, std::uint32_t matchOptions, RegexMatch& match) const;
+  bool run(void* code, std::string_view subject, std::size_t start, RegexMatch& match) const;
+  void release();
   void* code_ = nullptr;
+  // JIT ignores PCRE2_ANCHORED given at match time, so anchored matching gets its own compiled copy.
+  mutable void* anchoredCode_ = nullptr;
+  std::uint32_t flags_ = 0;
   std::string pattern_;
 };
 
