@@ -1,62 +1,18 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <string>
-#include <vector>
+#include "cli/CliTestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace clitest;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-class ConvertCliTest : public ::testing::Test {
+class ConvertCliTest : public CliTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("brisko-cli-convert-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    WriteFile(dir_ / "stdin", input);
-    std::string command = ShellQuote(BRISKO_CLI_PATH) + " convert";
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) + " 2>" +
-               ShellQuote((dir_ / "stderr").string());
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+  Result Run(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), "convert");
+    return CliTest::Run(args, input);
   }
 
   // The rich notations may not be built in yet; tests that need one skip until it is.
   bool Available(const std::string& notation) { return Run({"--notation", notation}, "x").code == 0; }
-
-  fs::path dir_;
 };
 
 TEST_F(ConvertCliTest, PlainTextByteForByte) {

@@ -1,60 +1,19 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-#include <vector>
+#include "cli/CliTestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace clitest;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-class RenderCliTest : public ::testing::Test {
+class RenderCliTest : public CliTest {
  protected:
   void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("brisko-cli-render-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(dir_);
+    CliTest::SetUp();
     wiki_ = (dir_ / "render & view.wiki").string();
     ASSERT_EQ(Run({"new", wiki_}).code, 0);
     ASSERT_EQ(Run({"add", wiki_, "Home"}, "# Home & more\n\nSee [[A + B <C>]].\n").code, 0);
     ASSERT_EQ(Run({"add", wiki_, "A + B <C>", "--notation", "pukiwiki"}, "*Other\n").code, 0);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
 
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::ofstream(dir_ / "stdin", std::ios::binary) << input;
-    std::string command = ShellQuote(BRISKO_CLI_PATH);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) + " 2>" +
-               ShellQuote((dir_ / "stderr").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
-  }
-
-  fs::path dir_;
   std::string wiki_;
 };
 

@@ -1,57 +1,15 @@
-#include <gtest/gtest.h>
+#include "cli/CliTestSupport.h"
 #include <sqlite3.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace clitest;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string ShellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-class StorageCliTest : public ::testing::Test {
+class StorageCliTest : public CliTest {
  protected:
   void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("brisko-cli-storage-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(dir_);
+    CliTest::SetUp();
     wiki_ = (dir_ / "my wiki & notes.wiki").string();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    WriteFile(dir_ / "stdin", input);
-    std::string command = ShellQuote(BRISKO_CLI_PATH);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) + " 2>" +
-               ShellQuote((dir_ / "stderr").string());
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
   }
 
   // Runs a command that must succeed and returns its output.
@@ -63,7 +21,6 @@ class StorageCliTest : public ::testing::Test {
 
   std::string Pages() { return Ok({"pages", wiki_}); }
 
-  fs::path dir_;
   std::string wiki_;
 };
 
