@@ -11,10 +11,9 @@ TCaptionText WikiOpenMessage(const EWikiOpenError& error) {
       return kCannotOpenFile;
     case TWikiOpenError::UnsupportedVersion:
       return kCannotUseVersion;
+    case TWikiOpenError::OtherApplication:
+      return kCannotUseFile;
     case TWikiOpenError::NotWiki:
-      // Only a file that has the settings table but names another program is "unusable".
-      return std::string_view(error.what()).find("AppName") != std::string_view::npos ? kCannotUseFile
-                                                                                      : kErrorOccurredWhileLoading;
     case TWikiOpenError::NotDatabase:
       break;
   }

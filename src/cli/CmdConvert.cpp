@@ -93,8 +93,8 @@ int RunConvert(const std::vector<std::string>& argv) {
 const Registrar kRegistrar(Command{
     "convert",
     "[--notation markdown|pukiwiki|text] [--wiki FILE] [--plugins DIR] [--no-heading-ids] [--headings] [FILE]",
-    "Converts page text (FILE or standard input) to HTML; --headings lists the headings instead "
-    "(level, id, line, caption).",
+    "converts page text (FILE or standard input) to HTML; --headings lists the headings instead "
+    "(level, id, line, caption)",
     RunConvert});
 
 }  // namespace

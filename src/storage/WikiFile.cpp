@@ -47,7 +47,7 @@ void CheckWikiFile(const TConnection& connection) {
     if (!HasSchemata(connection))
       throw EWikiOpenError(TWikiOpenError::NotWiki, "Not a wiki file (no schemata table): " + path.string());
     if (SchemaValue(connection, "AppName").value_or("") != "Brisko")
-      throw EWikiOpenError(TWikiOpenError::NotWiki, "Not a wiki file (AppName is not Brisko): " + path.string());
+      throw EWikiOpenError(TWikiOpenError::OtherApplication, "Not a wiki file (AppName is not Brisko): " + path.string());
     std::string text = SchemaValue(connection, "DataVersion").value_or("0");
     std::optional<int> version = TextToInt(text);
     if (!version)

@@ -9,7 +9,8 @@
 namespace brisko {
 
 // Why a file could not be opened as a wiki.
-enum class TWikiOpenError { Missing, CannotOpen, NotDatabase, Locked, NotWiki, UnsupportedVersion };
+// NotWiki: a database without the wiki's settings; OtherApplication: settings naming another program.
+enum class TWikiOpenError { Missing, CannotOpen, NotDatabase, Locked, NotWiki, OtherApplication, UnsupportedVersion };
 
 class EWikiOpenError : public std::runtime_error {
  public:

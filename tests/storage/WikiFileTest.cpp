@@ -77,7 +77,7 @@ TEST_F(WikiFileTest, ForeignFilesAreRefusedUnchanged) {
   ExpectRefused(Database("other.db", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
                                      "INSERT INTO notes VALUES (1, 'x');"),
                 TWikiOpenError::NotWiki);
-  ExpectRefused(Wiki("lower.wiki", "brisko", "1"), TWikiOpenError::NotWiki);
+  ExpectRefused(Wiki("lower.wiki", "brisko", "1"), TWikiOpenError::OtherApplication);
   ExpectRefused(Wiki("v2.wiki", "Brisko", "2"), TWikiOpenError::UnsupportedVersion);
   ExpectRefused(Wiki("v0.wiki", "Brisko", ""), TWikiOpenError::UnsupportedVersion);
   ExpectRefused(Wiki("vabc.wiki", "Brisko", "abc"), TWikiOpenError::UnsupportedVersion);
