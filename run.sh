@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --target brisko brisko-cli brisko_resources
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display found. To run Brisko without one, use:" >&2
