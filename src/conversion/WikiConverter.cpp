@@ -1,4 +1,5 @@
 #include "conversion/WikiConverter.h"
+#include "conversion/TextLines.h"
 
 #include <utility>
 #include <vector>
@@ -25,20 +26,6 @@ std::string_view TrimBlanks(std::string_view text) {
   while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
   while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
   return text.substr(begin, end - begin);
-}
-
-// Lines broken by CR LF, LF or a lone CR.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
 }
 
 }  // namespace
@@ -78,13 +65,13 @@ void TWikiConverter::BuildFootnoteSection(TWikiNode* node) {
   for (std::int32_t i = 0; i < FFootnote->UseIndex(); ++i) {
     const TFootnoteItem& item = FFootnote->Item(i);
     auto listItem = MakeNode(TNodeType::ListItem);
-    std::vector<std::string> lines = SplitLines(TrimBlanks(item.Caption));
+    std::vector<std::string_view> lines = SplitLines(TrimBlanks(item.Caption));
     if (lines.size() < 2) {
       listItem->AddChild(MakeNode(TNodeType::Text, item.Caption, false));
     } else {
       for (std::size_t l = 0; l < lines.size(); ++l) {
         if (l > 0) listItem->AddChild(MakeNode(TNodeType::Break));
-        listItem->AddChild(MakeNode(TNodeType::Text, std::move(lines[l]), false));
+        listItem->AddChild(MakeNode(TNodeType::Text, std::string(lines[l]), false));
       }
     }
     listItem->SetAttribute("id", TFootnote::IdPrefix() + item.Id);

@@ -1,4 +1,5 @@
 #include "conversion/markdown/BlockLines.h"
+#include "conversion/TextLines.h"
 
 namespace brisko::markdown {
 
@@ -13,19 +14,6 @@ std::size_t SkipUpTo3Spaces(std::string_view line) {
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 std::string ExpandTabs(std::string_view line) {
   std::size_t i = 0;

@@ -9,7 +9,6 @@
 namespace brisko::markdown {
 
 // Lines broken at CR LF, LF or a lone CR; a final line break gives no extra line.
-std::vector<std::string_view> SplitLines(std::string_view text);
 // Tabs among the leading white space expanded to the next multiple of 4 columns.
 std::string ExpandTabs(std::string_view line);
 // Number of leading spaces.

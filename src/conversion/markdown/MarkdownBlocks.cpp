@@ -1,6 +1,7 @@
 // The block parser of the Markdown-style notation: one pass over the lines with one current block.
 #include <algorithm>
 
+#include "conversion/TextLines.h"
 #include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/InlineText.h"
 #include "conversion/markdown/ListBuilder.h"

@@ -1,4 +1,5 @@
 #include "conversion/pukiwiki/PukiwikiBlockParser.h"
+#include "conversion/TextLines.h"
 
 #include <algorithm>
 #include <utility>
@@ -45,19 +46,6 @@ const Regex& BlockPluginRegex() {
 const Regex& MultilineOpeningRegex() {
   static const Regex regex(R"({{\s*$)");
   return regex;
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // A block whose text waits for the inline pass.
