@@ -144,8 +144,8 @@ void TCustomBrowser::ShowGeneratedPage(const QByteArray& html) {
 
 void TCustomBrowser::Clear() { setUrl(QUrl(QStringLiteral("about:blank"))); }
 
+// The profile's browsing data only: the back and forward list stays, so going back returns to the page.
 void TCustomBrowser::ClearBrowsingHistory() {
-  page_->history()->clear();
   page_->profile()->clearAllVisitedLinks();
 }
 

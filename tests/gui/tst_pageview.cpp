@@ -162,6 +162,7 @@ class PageViewTest : public QObject {
     QCOMPARE(Text(window.brwMain(), "document.getElementById('o').textContent"), QStringLiteral("a file beside the wiki"));
 
     QVERIFY(window.brwMain()->history()->canGoBack());
+    // The link was clicked by script, without a user gesture, so the engine's own Back would skip the entry.
     Evaluate(window.brwMain(), QStringLiteral("history.back(); true"));
     QTRY_VERIFY2_WITH_TIMEOUT(window.brwMain()->IsGeneratedPage(), qPrintable(window.brwMain()->url().toString()), 20000);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("first other second")));
