@@ -12,6 +12,7 @@ packages=(
   libqpdf-dev qpdf poppler-utils
   libxkbcommon-dev xvfb xauth dbus-x11 fonts-noto-cjk fonts-dejavu-core
   python3
+  librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info
 )
 
 missing=()
