@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QIcon>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include "app/BrowserScheme.h"
 #include "app/MainForm.h"
+#include "app/StartupArguments.h"
 
 int main(int argc, char** argv) {
   // The web view's schemes must be known before the application exists.
@@ -11,10 +13,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Ostrel"));
   QApplication::setApplicationName(QStringLiteral("Brisko"));
+  // Ties the windows to the installed desktop entry and its icon.
+  QApplication::setDesktopFileName(QStringLiteral("brisko"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("brisko")));
   // "Windows11 Modern Light" on this platform.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setPalette(QApplication::style()->standardPalette());
   brisko::TfrmMain window;
   window.show();
+  brisko::OpenStartupArguments(window, QApplication::arguments().mid(1));
   return QApplication::exec();
 }

@@ -1,0 +1,30 @@
+#include "app/StartupArguments.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include "app/MainForm.h"
+
+namespace brisko {
+
+QList<QUrl> StartupUrls(const QStringList& arguments) {
+  QList<QUrl> urls;
+  for (const QString& argument : arguments) {
+    if (argument.isEmpty()) continue;
+    if (argument.startsWith(QLatin1String("file:"))) {
+      urls.append(QUrl(argument));
+    } else {
+      urls.append(QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+    }
+  }
+  return urls;
+}
+
+void OpenStartupArguments(TfrmMain& window, const QStringList& arguments) {
+  const QList<QUrl> urls = StartupUrls(arguments);
+  if (urls.isEmpty()) return;
+  // Queued behind the first-activation work that showing the window has queued.
+  QTimer::singleShot(0, &window, [&window, urls] { window.OpenDroppedFiles(urls); });
+}
+
+}  // namespace brisko
