@@ -58,11 +58,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The linked libraries come from dpkg-shlibdeps; what is only started or loaded at run
-# time is named here: the web view's helper process.
+# The dependencies are the libraries the programs link, found by dpkg-shlibdeps (the web
+# view's helper process comes with the web engine's own entry).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(BRISKO_GUI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
   # The built-in texts are Japanese.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 endif()
