@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Brisko needs.
 # Idempotent: packages already present are skipped without touching apt.
+# Packages given as arguments are installed too (scripts/package.sh adds its tools so).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   libxkbcommon-dev xvfb xauth dbus-x11 fonts-noto-cjk fonts-dejavu-core
   python3
   librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info
+  "$@"
 )
 
 missing=()
