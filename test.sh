@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest.
+# `./test.sh --core` builds and tests the Qt-free core alone (-DBRISKO_GUI=OFF) instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
+if [ "${1:-}" = "--core" ]; then
+  shift
+  cmake --preset core >/dev/null
+  cmake --build --preset core
+  exec ctest --preset core --timeout 600 "$@"
+fi
 cmake --preset release >/dev/null
 cmake --build --preset release
 

@@ -17,7 +17,7 @@
 #include <QWebEngineScriptCollection>
 
 #include "app/BrowserScheme.h"
-#include "app/WebMessage.h"
+#include "app/rules/WebMessage.h"
 #include "ui/language/Caption.h"
 
 namespace brisko {

@@ -1,10 +1,8 @@
 #include "app/MainForm.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -14,22 +12,26 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
 #include "app/MessageBoxes.h"
+#include "app/PageListModel.h"
+#include "app/PageListView.h"
 #include "app/PageView.h"
+#include "app/RecentFileMenus.h"
 #include "app/SearchTab.h"
-#include "app/WikiOpenMessage.h"
-#include "conversion/PageRenderer.h"
+#include "app/rules/NotationIndex.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
-#include "storage/PageCommands.h"
 #include "storage/WikiFile.h"
 #include "storage/WikiSettings.h"
 #include "ui/language/Caption.h"
+#include "wiki/AppFolder.h"
+#include "wiki/PageCommands.h"
+#include "wiki/PageLink.h"
+#include "wiki/WikiOpenMessage.h"
 
 namespace brisko {
 
@@ -37,32 +39,29 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QString Message(const TCaptionText& caption, const QString& path) {
-  return Q(FormatCaption(GetCaption(caption.Key, caption.Text), path.toStdString()));
+QString Message(const TCaptionText& caption, const std::string& value) {
+  return Q(FormatCaption(GetCaption(caption.Key, caption.Text), value));
 }
 
-// Resources lie beside the program, or in ../share/brisko once installed.
-QString FindAppFolder() {
-  const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-  if (QFileInfo::exists(beside + QStringLiteral("template"))) return beside;
-  const QString installed = QDir::cleanPath(beside + QStringLiteral("../share/brisko")) + QLatin1Char('/');
-  return QFileInfo::exists(installed) ? installed : beside;
-}
+// Reports what a command raised; it ends the command.
+void ShowError(const std::exception& e, QWidget* owner) { ShowErrorMessage(Q(e.what()), owner); }
 
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), FAppFolder(FindAppFolder()) {
+TfrmMain::TfrmMain(QWidget* parent)
+    : QMainWindow(parent), FAppFolder(Q(brisko::AppFolder().string()) + QLatin1Char('/')) {
   setObjectName(QStringLiteral("frmMain"));
   try {
     TSettings::OpenDefault();
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
   FEditor = new TfrmEditor(this);
-  FPageView = std::make_unique<TPageView>(*this);
-  FSearchTab = std::make_unique<TSearchTab>(*this, FPageSearcher);
+  FPageView = std::make_unique<TPageView>(FSession, *FEditor, FAppFolder, GetUserDataFolder());
+  FSearchTab = std::make_unique<TSearchTab>(FSession);
   BuildLayout();
   FActions = std::make_unique<TMainActions>(this, FNotationCombo);
+  FRecentFiles = new TRecentFileMenus(FActions->ppmFiles, FActions->mniWikiOpenRecent, this);
   FPageView->AttachCopyHtmlAction(FActions->actCopyHtml);
   ConnectSignals();
   RestoreSettings();
@@ -74,8 +73,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), FAppFolder(FindAppFol
 
 TfrmMain::~TfrmMain() {
   // The views go before the records they show.
+  FSession.SetObserver(nullptr);
   FPageView.reset();
-  TDataBaseCommon::Connection().Close();
   TSettings::Close();
 }
 
@@ -88,11 +87,15 @@ QString TfrmMain::GetUserDataFolder() const {
 }
 
 TCustomBrowser* TfrmMain::brwMain() const { return FPageView->brwMain(); }
+QTimer* TfrmMain::timListClick() const { return FTitleList->timListClick(); }
+const TRecentFile& TfrmMain::RecentFiles() const { return FRecentFiles->Files(); }
+QString TfrmMain::OpenedWikiPath() const { return Q(FSession.Path().string()); }
 
 void TfrmMain::BuildLayout() {
-  FTitleList = new QListWidget;
-  FTitleList->setObjectName(QStringLiteral("lsbTitle"));
-  FTitleList->setContextMenuPolicy(Qt::CustomContextMenu);
+  FPageListModel = new TPageListModel(FSession, this);
+  FSession.SetObserver(FPageListModel);
+  FTitleList = new TPageListView(FSession);
+  FTitleList->setModel(FPageListModel);
   FNotationCombo = new QComboBox;
   FNotationCombo->setObjectName(QStringLiteral("cmbNotation"));
   FNotationCombo->addItems({GetCaption("Notation.Markdown", "Markdown風"), GetCaption("Notation.Pukiwiki", "PukiWiki風"),
@@ -117,11 +120,6 @@ void TfrmMain::BuildLayout() {
   FSplitter->setStretchFactor(1, 1);
   FSplitter->setChildrenCollapsible(false);
   setCentralWidget(FSplitter);
-
-  FListClickTimer = new QTimer(this);
-  FListClickTimer->setObjectName(QStringLiteral("timListClick"));
-  FListClickTimer->setSingleShot(true);
-  FListClickTimer->setInterval(1);
 }
 
 void TfrmMain::ConnectSignals() {
@@ -137,19 +135,20 @@ void TfrmMain::ConnectSignals() {
   connect(a.mniHiddenCtrlR, &QAction::triggered, this, [this] {
     if (!brwMain()->IsGeneratedPage()) brwMain()->reload();
   });
+  connect(FRecentFiles, &TRecentFileMenus::openRequested, this, &TfrmMain::OpenWiki);
 
-  connect(FTitleList, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { ClickPageList(); });
-  connect(FTitleList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { actEditPageExecute(); });
-  connect(FTitleList, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (QListWidgetItem* item = FTitleList->itemAt(at)) {
-      FTitleList->setCurrentItem(item);
-      ClickPageList();
-    }
-    FActions->ppmTitle->popup(FTitleList->viewport()->mapToGlobal(at));
-  });
-  connect(FListClickTimer, &QTimer::timeout, this, &TfrmMain::SwitchToSelectedPage);
+  connect(FTitleList, &TPageListView::selectionTouched, this, &TfrmMain::UpdateActions);
+  connect(FTitleList, &TPageListView::pageChosen, this, &TfrmMain::SwitchToPage);
+  connect(FTitleList, &TPageListView::editRequested, this, &TfrmMain::actEditPageExecute);
+  connect(FTitleList, &TPageListView::contextMenuRequestedAt, this,
+          [this](const QPoint& at) { FActions->ppmTitle->popup(at); });
   connect(FNotationCombo, &QComboBox::activated, this, &TfrmMain::cmbNotationChange);
 
+  connect(FSearchTab.get(), &TSearchTab::saveRequested, this, &TfrmMain::WriteContent);
+  connect(FSearchTab.get(), &TSearchTab::pageRequested, this, [this](int index) { SelectPageByIndex(index); });
+
+  connect(FPageView.get(), &TPageView::notationShown, this, &TfrmMain::SyncNotationCombo);
+  connect(FPageView.get(), &TPageView::rendered, this, &TfrmMain::UpdateCaption);
   TCustomBrowser* browser = brwMain();
   connect(browser, &TCustomBrowser::pageLinkClicked, this, &TfrmMain::OpenPageLink);
   connect(browser, &TCustomBrowser::wikiFileRequested, this, &TfrmMain::OpenWiki);
@@ -170,30 +169,29 @@ void TfrmMain::RestoreSettings() {
     const int side = TWikiSettings::PageListWidth();
     FSplitter->setSizes({side, std::max(100, width() - side)});
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
   try {
     FTemplate = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "template", "default");
     FTemplate->SetCurrentName(TWikiSettings::Template());
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
   try {
     FDesign = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "css", "light");
     FDesign->SetCurrentName(TWikiSettings::Design());
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
+  FPageView->SetResourceFolders(FTemplate.get(), FDesign.get());
   BuildResourceMenus();
   try {
-    // Add puts each at the top; the stored order is most recent first.
-    const std::vector<std::string> stored = TWikiSettings::RecentFiles();
-    for (auto it = stored.rbegin(); it != stored.rend(); ++it) FRecentFiles.Add(*it);
+    FRecentFiles->Restore(TWikiSettings::RecentFiles());
     FSearchTab->RestoreSettings();
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    FRecentFiles->Build();
+    ShowError(e, this);
   }
-  BuildRecentFileMenus();
 }
 
 void TfrmMain::BuildResourceMenus() {
@@ -222,11 +220,11 @@ void TfrmMain::StoreSettings() {
   TWikiSettings::SetFormMainLeft(x());
   TWikiSettings::SetFormMainTop(y());
   TWikiSettings::SetFormMainWidth(width());
-  TWikiSettings::SetLastOpenWiki(FOpenedWikiPath.toStdString());
+  TWikiSettings::SetLastOpenWiki(FSession.Path().string());
   TWikiSettings::SetPageListWidth(FSide->width());
   if (FTemplate) TWikiSettings::SetTemplate(FTemplate->CurrentName());
   if (FDesign) TWikiSettings::SetDesign(FDesign->CurrentName());
-  TWikiSettings::SetRecentFiles(FRecentFiles.Files());
+  TWikiSettings::SetRecentFiles(FRecentFiles->Files().Files());
   FSearchTab->StoreSettings();
 }
 
@@ -249,22 +247,20 @@ void TfrmMain::showEvent(QShowEvent* event) {
 void TfrmMain::FirstActivation() {
   FIsFirstActive = false;
   LoadPlugins();
-  FCurrentIndex = -1;
   std::string last;
   try {
     last = TWikiSettings::LastOpenWiki();
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
   if (!last.empty()) OpenWiki(Q(last));
 }
 
 void TfrmMain::LoadPlugins() {
-  FWikiPlugins.clear();
   try {
-    FWikiPlugins = brisko::LoadPlugins((FAppFolder + QStringLiteral("plugin")).toStdString());
+    FSession.LoadPlugins((FAppFolder + QStringLiteral("plugin")).toStdString());
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
 }
 
@@ -275,11 +271,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   setAcceptDrops(false);
   try {
-    if (FCurrentDocument) TDocument::SetLastOpenPage(FCurrentDocument->Title());
+    FSession.WriteLastOpenPage();
     StoreSettings();
     FEditor->close();
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
   FClosed = true;
   event->accept();
@@ -305,27 +301,21 @@ void TfrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
 }
 
 void TfrmMain::WriteContent() {
-  if (!FCurrentDocument || !FEditor->Modified()) return;
+  TDocument* page = FSession.CurrentPage();
+  if (!page || !FEditor->Modified()) return;
   const std::string text = FEditor->Content().toStdString();
   try {
-    auto trimmedEmpty = [](const std::string& s) { return s.find_first_not_of(" \t\r\n\f\v") == std::string::npos; };
-    if (trimmedEmpty(text) && !trimmedEmpty(FCurrentDocument->Content())) {
-      const QString question = GetCaption("Main.Message.ContentEmpty", "内容が空です。") + QStringLiteral("\r\n") +
-                               Q(FormatCaption(brisko::GetCaption("Main.Message.ConfirmSave", "%sを上書きしますか？"),
-                                               FCurrentDocument->Title()));
+    if (FSession.SaveContent(text) == TSaveResult::NeedsConfirmation) {
+      const QString question = Message(kContentEmpty, {}) + QStringLiteral("\r\n") + Message(kConfirmSave, page->Title());
       if (ShowConfirmMessage(question, this) != QMessageBox::Yes) {
-        FEditor->SetContent(Q(FCurrentDocument->Content()));
+        FEditor->SetContent(Q(page->Content()));
         return;
       }
+      FSession.SaveContent(text, true);
     }
-    TDocument* page = FCurrentDocument;
-    TDataBaseCommon::Transaction([&] {
-      page->SetContent(text);
-      page->Update();
-    });
     FEditor->SetModified(false);
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
 }
 
@@ -337,34 +327,21 @@ std::unique_ptr<TWikiConverter> TfrmMain::CreateWikiConverter(TNotation notation
 
 TWikiConverter* TfrmMain::GetWikiConverter() const { return FPageView->Renderer().Converter(); }
 
-const THeaderItem* TfrmMain::GetHeaderItem(int index) const {
-  const TWikiConverter* converter = GetWikiConverter();
-  if (!converter || index < 0) return nullptr;
-  const auto& headings = converter->Header().HeaderList();
-  return index < static_cast<int>(headings.size()) ? &headings[static_cast<std::size_t>(index)] : nullptr;
-}
+const THeaderItem* TfrmMain::GetHeaderItem(int index) const { return FPageView->Renderer().GetHeaderItem(index); }
 
 bool TfrmMain::ShouldScrollToBottom() const { return FPageView->ShouldScrollToBottom(); }
 
 void TfrmMain::SetShouldScrollToBottom(bool value) { FPageView->SetShouldScrollToBottom(value); }
 
 void TfrmMain::LeaveWiki() {
-  if (FCurrentDocument) {
-    WriteContent();
-    try {
-      TDocument::SetLastOpenPage(FCurrentDocument->Title());
-    } catch (const std::exception& e) {
-      ShowErrorMessage(Q(e.what()), this);
-    }
+  WriteContent();
+  try {
+    FSession.Leave();
+  } catch (const std::exception& e) {
+    ShowError(e, this);
   }
-  FOpenedWikiPath.clear();
-  FCurrentDocument = nullptr;
-  FDocumentList.Clear();
-  FPageList.clear();
-  SetCurrentIndex(-1);
-  FTitleList->clear();
   FPageView->lsbToc()->clear();
-  FSearchTab->Clear();
+  FSearchTab->FillResults();
   FEditor->lsbToc()->clear();
   FPageView->ClearView();
   FEditor->SetContent(QString());
@@ -373,34 +350,17 @@ void TfrmMain::LeaveWiki() {
 
 void TfrmMain::OpenWiki(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    ShowErrorMessage(Message(kFileNotFound, path), this);
+    ShowErrorMessage(Message(kFileNotFound, path.toStdString()), this);
     return;
   }
   LeaveWiki();
-  TDataBaseCommon::Connection().Close();
   try {
-    OpenWikiFile(path.toStdString());
-    try {
-      LoadPageList();
-      FOpenedWikiPath = path;
-      brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost),
-                                                   QFileInfo(path).absolutePath());
-      const std::string lastPage = TDocument::LastOpenPage();
-      AddRecentFile(path);
-      if (!FDocumentList.empty()) {
-        const int index = FDocumentList.IndexOfTitle(lastPage);
-        SetCurrentIndex(index < 0 ? 0 : index);
-        ShowCurrentPage();
-      }
-    } catch (const std::exception&) {
-      ShowErrorMessage(Message(kErrorOccurredWhileLoading, path), this);
-      // Nothing of the half-opened wiki is written back.
-      FCurrentDocument = nullptr;
-      LeaveWiki();
-      TDataBaseCommon::Connection().Close();
-    }
+    FSession.Open(path.toStdString());
+    ShowOpenedWiki(path);
   } catch (const EWikiOpenError& e) {
-    ShowErrorMessage(Message(WikiOpenMessage(e), path), this);
+    ShowErrorMessage(Message(WikiOpenMessage(e.kind()), path.toStdString()), this);
+  } catch (const std::exception& e) {
+    ShowError(e, this);
   }
   UpdateCaption();
   UpdateActions();
@@ -408,21 +368,29 @@ void TfrmMain::OpenWiki(const QString& path) {
 
 void TfrmMain::CreateNewWiki(const QString& path) {
   if (QFileInfo::exists(path)) {
-    ShowErrorMessage(Message(kWikiAlreadyExists, path), this);
+    ShowErrorMessage(Message(kWikiAlreadyExists, path.toStdString()), this);
     return;
   }
   LeaveWiki();
   try {
-    TDocument().Make(path.toStdString());
+    FSession.Create(path.toStdString());
+    ShowOpenedWiki(path);
+  } catch (const EWikiAlreadyExists&) {
+    ShowErrorMessage(Message(kWikiAlreadyExists, path.toStdString()), this);
+  } catch (const EWikiOpenError& e) {
+    ShowErrorMessage(Message(WikiOpenMessage(e.kind()), path.toStdString()), this);
   } catch (const std::exception& e) {
-    TDataBaseCommon::Connection().Close();
-    ShowErrorMessage(Q(e.what()), this);
-    UpdateCaption();
-    UpdateActions();
-    return;
+    ShowError(e, this);
   }
-  TDataBaseCommon::Connection().Close();
-  OpenWiki(path);
+  UpdateCaption();
+  UpdateActions();
+}
+
+void TfrmMain::ShowOpenedWiki(const QString& path) {
+  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QFileInfo(path).absolutePath());
+  FRecentFiles->Add(path.toStdString());
+  FTitleList->SetCurrentRow(FSession.CurrentIndex());
+  if (FSession.CurrentPage()) ShowCurrentPage();
 }
 
 void TfrmMain::actCreateNewWikiExecute() {
@@ -441,115 +409,38 @@ void TfrmMain::actOpenWikiExecute() {
   if (!path.isEmpty()) OpenWiki(path);
 }
 
-void TfrmMain::AddRecentFile(const QString& path) {
-  FRecentFiles.Add(path.toStdString());
-  BuildRecentFileMenus();
-}
-
-void TfrmMain::BuildRecentFileMenus() {
-  QMenu* popup = FActions->ppmFiles;
-  QMenu* menu = FActions->mniWikiOpenRecent;
-  // An item may be rebuilding its own menu from its handler: it goes once the handler returns.
-  for (QMenu* target : {popup, menu}) {
-    for (QAction* item : target->actions()) {
-      target->removeAction(item);
-      item->deleteLater();
-    }
-  }
-  const std::vector<std::string>& files = FRecentFiles.Files();
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    QString caption = Q(files[i]);
-    caption.replace(QLatin1String("&"), QLatin1String("&&"));
-    const QString path = Q(files[i]);
-    for (QMenu* target : {popup, menu}) {
-      QAction* item = target->addAction(caption);
-      item->setObjectName((target == popup ? QStringLiteral("mniOpenRecent") : QStringLiteral("mniWikiOpenRecent")) +
-                          QString::number(i));
-      item->setData(static_cast<int>(i));
-      connect(item, &QAction::triggered, this, [this, path] { OpenWiki(path); });
-    }
-  }
-  menu->addSeparator();
-  QAction* clear = menu->addAction(GetCaption("Main.Menu.Wiki.ClearOpenRecent", "最近使ったWikiのクリア(&C)..."));
-  connect(clear, &QAction::triggered, this, &TfrmMain::ClearRecentFiles);
-}
-
-void TfrmMain::ClearRecentFiles() {
-  if (ShowConfirmMessage(GetCaption("Main.Message.ClearOpenRecent", "最近使ったWikiをクリアします。"), this) !=
-      QMessageBox::Yes) {
-    return;
-  }
-  FRecentFiles.Clear();
-  BuildRecentFileMenus();
-}
-
-void TfrmMain::LoadPageList() {
-  const std::int32_t rememberedId = FCurrentDocument ? FCurrentDocument->Id() : -1;
-  SetCurrentIndex(-1);
-  FCurrentDocument = nullptr;
-  FDocumentList.Clear();
-  FPageList.clear();
-  FDocumentList = TDocument::AllOrderBySortOrder();
-  FTitleList->setUpdatesEnabled(false);
-  FTitleList->clear();
-  for (const auto& page : FDocumentList) {
-    FTitleList->addItem(Q(page->Title()));
-    FPageList.emplace(page->Title(), PageLinkOf(page->Title()));
-    if (page->Id() == rememberedId) FCurrentDocument = page.get();
-  }
-  FTitleList->setUpdatesEnabled(true);
-  SetCurrentIndex(FCurrentDocument ? FDocumentList.IndexOfId(rememberedId) : -1);
-}
-
-void TfrmMain::SetCurrentIndex(int index) {
-  FCurrentIndex = index;
-  FTitleList->setCurrentRow(index);
-  if (index < 0) FTitleList->clearSelection();
-}
-
 void TfrmMain::ShowCurrentPage() {
-  FCurrentDocument = FCurrentIndex >= 0 ? &FDocumentList[static_cast<std::size_t>(FCurrentIndex)] : nullptr;
   ReloadContent();
-  if (FCurrentIndex == -1) return;
+  TDocument* page = FSession.CurrentPage();
+  if (!page) return;
   try {
-    FEditor->SetContent(Q(FCurrentDocument->Content()));
+    FEditor->SetContent(Q(page->Content()));
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
   UpdateEditorReadOnly();
 }
 
 void TfrmMain::UpdateEditorReadOnly() {
-  FEditor->SetReadOnly(!FCurrentDocument || FCurrentDocument->ReadOnly());
+  const TDocument* page = FSession.CurrentPage();
+  FEditor->SetReadOnly(!page || page->ReadOnly());
 }
 
-void TfrmMain::ClickPageList() {
-  UpdateActions();
-  const int selected = FTitleList->currentRow();
-  if (selected < 0 || FTitleList->selectedItems().isEmpty()) return;
-  if (selected != FCurrentIndex) FListClickTimer->start();
-}
-
-void TfrmMain::SwitchToSelectedPage() {
-  FListClickTimer->stop();
+void TfrmMain::SwitchToPage(int index) {
   WriteContent();
-  FCurrentIndex = FTitleList->currentRow();
+  FSession.SetCurrentIndex(index);
   ShowCurrentPage();
 }
 
-void TfrmMain::SelectPageByIndex(int index) {
-  if (index < 0 || index >= FTitleList->count()) return;
-  FTitleList->setCurrentRow(index);
-  ClickPageList();
-}
+void TfrmMain::SelectPageByIndex(int index) { FTitleList->ClickRow(index); }
 
-void TfrmMain::SelectPageByTitle(const std::string& title) { SelectPageByIndex(FDocumentList.IndexOfTitle(title)); }
+void TfrmMain::SelectPageByTitle(const std::string& title) { SelectPageByIndex(FSession.IndexOfTitle(title)); }
 
 void TfrmMain::OpenPageLink(const QString& href) {
   try {
-    SelectPageByTitle(DecodePageLink(href.toStdString()));
+    SelectPageByTitle(TPageLink::Decode(href.toStdString()));
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
 }
 
@@ -563,26 +454,25 @@ void TfrmMain::actCreateNewPageExecute() {
 }
 
 void TfrmMain::CreateNewPage(const std::string& title) {
-  if (FDocumentList.ContainsTitle(title)) {
-    ShowErrorMessage(Q(FormatCaption(brisko::GetCaption(kPageAlreadyExistsKey, kPageAlreadyExistsText), title)), this);
+  if (FSession.Pages().ContainsTitle(title)) {
+    ShowErrorMessage(Message(kPageAlreadyExists, title), this);
     return;
   }
   WriteContent();
   try {
-    const int index = TPageCommands::CreatePage(FDocumentList, FCurrentIndex, title,
-                                                NotationFromIndex(FNotationCombo->currentIndex()));
-    FCurrentDocument = &FDocumentList[static_cast<std::size_t>(index)];
-    LoadPageList();
-    ShowCurrentPage();
-    UpdateActions();
-    actEditPageExecute();
+    FSession.CreatePage(title, NotationFromIndex(FNotationCombo->currentIndex()));
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
+    return;
   }
+  FTitleList->SetCurrentRow(FSession.CurrentIndex());
+  ShowCurrentPage();
+  UpdateActions();
+  actEditPageExecute();
 }
 
 void TfrmMain::actEditPageExecute() {
-  if (!FCurrentDocument) return;
+  if (!FSession.CurrentPage()) return;
   FEditor->show();
   FEditor->raise();
   FEditor->activateWindow();
@@ -590,44 +480,42 @@ void TfrmMain::actEditPageExecute() {
 
 void TfrmMain::cmbNotationChange(int index) {
   const TNotation notation = NotationFromIndex(index);
-  if (!FCurrentDocument || FCurrentDocument->Notation() == notation) return;
+  const TDocument* page = FSession.CurrentPage();
+  if (!page || page->Notation() == notation) return;
   WriteContent();
   try {
-    TDocument* page = FCurrentDocument;
-    TDataBaseCommon::Transaction([&] { TPageCommands::SetNotation(*page, notation); });
+    FSession.SetNotation(FSession.CurrentIndex(), notation);
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), this);
+    ShowError(e, this);
   }
   SyncNotationCombo();
   ReloadContent();
 }
 
 void TfrmMain::SyncNotationCombo() {
-  if (FCurrentDocument) FNotationCombo->setCurrentIndex(IndexFromNotation(FCurrentDocument->Notation()));
+  if (const TDocument* page = FSession.CurrentPage()) FNotationCombo->setCurrentIndex(IndexFromNotation(page->Notation()));
 }
 
 void TfrmMain::UpdateCaption() {
   QString caption = QStringLiteral("Brisko");
-  if (!FOpenedWikiPath.isEmpty()) {
-    if (!QFileInfo::exists(FOpenedWikiPath)) {
-      ShowErrorMessage(QStringLiteral("file not found. [%1]").arg(FOpenedWikiPath), this);
-    }
-    caption = QFileInfo(FOpenedWikiPath).fileName() + QStringLiteral(" - ") + caption;
+  const QString path = OpenedWikiPath();
+  if (!path.isEmpty()) {
+    if (!QFileInfo::exists(path)) ShowErrorMessage(QStringLiteral("file not found. [%1]").arg(path), this);
+    caption = QFileInfo(path).fileName() + QStringLiteral(" - ") + caption;
   }
-  if (FCurrentDocument) caption = Q(FCurrentDocument->Title()) + QStringLiteral(" - ") + caption;
+  const TDocument* page = FSession.CurrentPage();
+  if (page) caption = Q(page->Title()) + QStringLiteral(" - ") + caption;
   setWindowTitle(caption);
-  if (FCurrentDocument && FCurrentDocument->ReadOnly()) {
-    caption += QLatin1Char(' ') + GetCaption("Main.Message.TitleReadOnly", "(読み取り専用)");
-  }
+  if (page && page->ReadOnly()) caption += QLatin1Char(' ') + GetCaption("Main.Message.TitleReadOnly", "(読み取り専用)");
   FEditor->setWindowTitle(caption);
 }
 
 void TfrmMain::UpdateActions() {
   TMainActions& a = *FActions;
-  const bool open = TDataBaseCommon::Connection().IsOpen();
+  const bool open = FSession.IsOpen();
   a.actCreateNewPage->setEnabled(open);
   a.actImportFiles->setEnabled(open);
-  const bool selected = !FTitleList->selectedItems().isEmpty();
+  const bool selected = FTitleList->SelectedRow() >= 0;
   for (QAction* action : {a.actEditPage, a.actDeletePage, a.actChangePageName, a.actPageInformation,
                           a.actOpenRandomPage, a.actCopyPage, a.actSortPage, a.actSavePDF, a.actSavePng, a.actPrint,
                           a.actExportFiles}) {

@@ -1,22 +1,19 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QPointer>
 #include <QList>
+#include <QMainWindow>
 #include <QString>
 #include <QUrl>
 #include <memory>
 #include <string>
 
-#include "app/RecentFile.h"
-#include "conversion/ResourceFolder.h"
 #include "conversion/WikiConverter.h"
-#include "storage/DocumentList.h"
 #include "storage/Notation.h"
-#include "storage/PageSearcher.h"
+#include "wiki/RecentFile.h"
+#include "wiki/ResourceFolder.h"
+#include "wiki/WikiSession.h"
 
 class QComboBox;
-class QListWidget;
 class QTabWidget;
 class QTimer;
 class QSplitter;
@@ -27,10 +24,14 @@ class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
 class TMainActions;
+class TPageListModel;
+class TPageListView;
 class TPageView;
+class TRecentFileMenus;
 class TSearchTab;
 
-// The main window: owns the open wiki, its page list, the page view and the editor.
+// The main window: wires the open wiki (the session) to the page list, the page view, the
+// search tab and the editor.
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
@@ -50,7 +51,7 @@ class TfrmMain : public QMainWindow {
   const THeaderItem* GetHeaderItem(int index) const;
   TResourceFolder* GetWikiDesign() const { return FDesign.get(); }
   TResourceFolder* GetTemplate() const { return FTemplate.get(); }
-  const TWikiPlugins& GetWikiPlugins() const { return FWikiPlugins; }
+  const TWikiPlugins& GetWikiPlugins() const { return FSession.Plugins(); }
   bool ShouldScrollToBottom() const;
   void SetShouldScrollToBottom(bool value);
 
@@ -65,29 +66,28 @@ class TfrmMain : public QMainWindow {
   // Creates a page named `title` after the current one (what the page-name box does after its choice).
   void CreateNewPage(const std::string& title);
 
-  // State seen by the page view, the search tab and tests.
-  TDocument* CurrentDocument() const { return FCurrentDocument; }
-  int CurrentIndex() const { return FCurrentIndex; }
-  const TDocumentList& DocumentList() const { return FDocumentList; }
-  const TPageList& PageList() const { return FPageList; }
-  const QString& OpenedWikiPath() const { return FOpenedWikiPath; }
+  TWikiSession& Session() { return FSession; }
+  TDocument* CurrentDocument() const { return FSession.CurrentPage(); }
+  int CurrentIndex() const { return FSession.CurrentIndex(); }
+  const TDocumentList& DocumentList() const { return FSession.Pages(); }
+  const TPageList& PageList() const { return FSession.LinkMap(); }
+  QString OpenedWikiPath() const;
   TfrmEditor* Editor() const { return FEditor; }
   TPageView* PageView() const { return FPageView.get(); }
   TSearchTab* SearchTab() const { return FSearchTab.get(); }
   TMainActions* Actions() const { return FActions.get(); }
-  const TRecentFile& RecentFiles() const { return FRecentFiles; }
+  const TRecentFile& RecentFiles() const;
   TCustomBrowser* brwMain() const;
-  QListWidget* lsbTitle() const { return FTitleList; }
+  TPageListView* lsbTitle() const { return FTitleList; }
   QTabWidget* pgcSide() const { return FSide; }
   QTabWidget* pgcMain() const { return FMainTabs; }
   QComboBox* cmbNotation() const { return FNotationCombo; }
-  QTimer* timListClick() const { return FListClickTimer; }
+  QTimer* timListClick() const;
 
   void UpdateCaption();
   void UpdateActions();
   void UpdateEditorReadOnly();
   void SyncNotationCombo();
-  void BuildRecentFileMenus();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -104,44 +104,34 @@ class TfrmMain : public QMainWindow {
   void BuildResourceMenus();
   void FirstActivation();
   void LeaveWiki();
-  void LoadPageList();
-  void SetCurrentIndex(int index);
+  void ShowOpenedWiki(const QString& path);
   void ShowCurrentPage();
-  void AddRecentFile(const QString& path);
+  void SwitchToPage(int index);
   void LoadPlugins();
-  void ClickPageList();
-  void SwitchToSelectedPage();
   void OpenPageLink(const QString& href);
   void actCreateNewWikiExecute();
   void actOpenWikiExecute();
   void actCreateNewPageExecute();
   void actEditPageExecute();
   void cmbNotationChange(int index);
-  void ClearRecentFiles();
 
   QString FAppFolder;
-  TDocument* FCurrentDocument = nullptr;
-  int FCurrentIndex = -1;
+  TWikiSession FSession;
   std::unique_ptr<TResourceFolder> FDesign;
-  TDocumentList FDocumentList;
-  bool FIsFirstActive = true;
-  QString FOpenedWikiPath;
-  TPageList FPageList;
-  TPageSearcher FPageSearcher;
-  TRecentFile FRecentFiles{10};
   std::unique_ptr<TResourceFolder> FTemplate;
-  TWikiPlugins FWikiPlugins;
+  bool FIsFirstActive = true;
 
   TfrmEditor* FEditor = nullptr;
   std::unique_ptr<TMainActions> FActions;
   std::unique_ptr<TPageView> FPageView;
   std::unique_ptr<TSearchTab> FSearchTab;
+  TPageListModel* FPageListModel = nullptr;
+  TRecentFileMenus* FRecentFiles = nullptr;
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
-  QListWidget* FTitleList = nullptr;
+  TPageListView* FTitleList = nullptr;
   QComboBox* FNotationCombo = nullptr;
   QSplitter* FSplitter = nullptr;
-  QTimer* FListClickTimer = nullptr;
   bool FClosed = false;
 };
 

@@ -13,14 +13,15 @@
 
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
-#include "app/MainActions.h"
-#include "app/MainForm.h"
 #include "app/MessageBoxes.h"
-#include "app/TableOfContents.h"
+#include "app/rules/ViewScripts.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "storage/WikiSettings.h"
 #include "ui/language/Caption.h"
+#include "wiki/ResourceFolder.h"
+#include "wiki/TableOfContents.h"
+#include "wiki/WikiSession.h"
 
 namespace brisko {
 
@@ -42,17 +43,20 @@ void SyncLines(QListWidget* list, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TPageView::TPageView(TfrmMain& main)
-    : FMain(main),
-      FRenderer(std::make_unique<TPageRenderer>(main.PageList(), main.GetWikiPlugins())),
-      FBrowser(new TCustomBrowser(main.GetUserDataFolder())),
+TPageView::TPageView(TWikiSession& session, TfrmEditor& editor, const QString& appFolder,
+                     const QString& userDataFolder)
+    : FSession(session),
+      FEditor(editor),
+      FAppFolder(appFolder),
+      FRenderer(std::make_unique<TPageRenderer>(session.LinkMap(), session.Plugins())),
+      FBrowser(new TCustomBrowser(userDataFolder)),
       FHtml(new QsciScintilla),
       FSourceTab(new QWidget),
       FHtmlToolBar(new QToolBar),
       FToc(new QListWidget),
       FHtmlUpdateTimer(new QTimer(this)) {
   FBrowser->setObjectName(QStringLiteral("brwMain"));
-  FBrowser->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kAppHost), main.AppFolder());
+  FBrowser->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kAppHost), appFolder);
   FToc->setObjectName(QStringLiteral("lsbToc"));
 
   FHtml->setObjectName(QStringLiteral("edtHtml"));
@@ -84,7 +88,13 @@ TPageView::TPageView(TfrmMain& main)
 
 TPageView::~TPageView() = default;
 
+void TPageView::SetResourceFolders(const TResourceFolder* templates, const TResourceFolder* designs) {
+  FTemplate = templates;
+  FDesign = designs;
+}
+
 void TPageView::AttachCopyHtmlAction(QAction* action) {
+  FCopyHtml = action;
   FHtmlToolBar->addAction(action);
   FHtml->setContextMenuPolicy(Qt::ActionsContextMenu);
   FHtml->addAction(action);
@@ -93,22 +103,22 @@ void TPageView::AttachCopyHtmlAction(QAction* action) {
 }
 
 void TPageView::ReloadContent() {
-  if (FMain.CurrentIndex() == -1) {
+  TDocument* page = FSession.CurrentPage();
+  if (!page) {
     ClearView();
     return;
   }
-  FMain.SyncNotationCombo();
-  TDocument* page = FMain.CurrentDocument();
+  emit notationShown(page->Notation());
   QByteArray document;
   try {
     TRenderInput input;
     input.Page = page;
-    input.Pages = &FMain.DocumentList();
-    input.DesignName = FMain.GetWikiDesign() ? FMain.GetWikiDesign()->CurrentName() : std::string();
+    input.Pages = &FSession.Pages();
+    input.DesignName = FDesign ? FDesign->CurrentName() : std::string();
     input.Language = GetCaption("HTML.Language", "ja");
+    input.Nonce = NewNonce();
     const std::filesystem::path templateFile =
-        (FMain.GetTemplate() ? FMain.GetTemplate()->CurrentPath()
-                             : std::filesystem::path(FMain.AppFolder().toStdString()) / "template") /
+        (FTemplate ? FTemplate->CurrentPath() : std::filesystem::path(FAppFolder.toStdString()) / "template") /
         "main.html";
     try {
       TRenderOutput output = FRenderer->RenderTemplate(templateFile, input);
@@ -116,19 +126,19 @@ void TPageView::ReloadContent() {
       if (output.MainHtml) {
         FHtml->setText(Q(*output.MainHtml));
         UpdateCopyHtmlAction();
-        if (FRenderer->ConverterType()) FMain.Editor()->SetNotation(*FRenderer->ConverterType());
+        if (FRenderer->ConverterType()) FEditor.SetNotation(*FRenderer->ConverterType());
         UpdateToc();
       }
     } catch (const ETemplateNotFound& e) {
       ShowErrorMessage(Q(GetCaption("Main.Message.TemplateNotFound", "テンプレートファイルが見つかりません。")) +
                            QStringLiteral("\r\n") + QString::fromStdString(e.path().string()),
-                       &FMain);
+                       FBrowser);
     }
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), &FMain);
+    ShowErrorMessage(Q(e.what()), FBrowser);
   }
   FBrowser->ShowGeneratedPage(document);
-  FMain.UpdateCaption();
+  emit rendered();
 }
 
 void TPageView::ClearView() {
@@ -138,7 +148,7 @@ void TPageView::ClearView() {
 }
 
 void TPageView::UpdateToc() {
-  QListWidget* editorToc = FMain.Editor()->lsbToc();
+  QListWidget* editorToc = FEditor.lsbToc();
   const int remembered = FToc->currentRow();
   const TWikiConverter* converter = FRenderer->Converter();
   if (!converter || converter->Header().HeaderList().empty()) {
@@ -150,20 +160,20 @@ void TPageView::UpdateToc() {
   const std::vector<std::string> lines = TocLines(headings, FRenderer->ConverterType().value_or(TNotation::Markdown));
   SyncLines(FToc, lines);
   SyncLines(editorToc, lines);
-  const int selected = TocIndexForCaret(headings, FMain.Editor()->CaretLine());
+  const int selected = TocIndexForCaret(headings, FEditor.CaretLine());
   FToc->setCurrentRow(selected);
   editorToc->setCurrentRow(selected);
   if (selected != remembered && TWikiSettings::ScrollMainViewWhenEditing()) ScrollToHeading(selected);
 }
 
 void TPageView::ScrollToHeading(int index) {
-  const THeaderItem* heading = FMain.GetHeaderItem(index);
+  const THeaderItem* heading = FRenderer->GetHeaderItem(index);
   if (!heading) return;
   FBrowser->page()->runJavaScript(Q(ScrollToHeadingScript(heading->Id)));
 }
 
 void TPageView::UpdateCopyHtmlAction() {
-  if (FMain.Actions()) FMain.Actions()->actCopyHtml->setEnabled(FHtml->hasSelectedText());
+  if (FCopyHtml) FCopyHtml->setEnabled(FHtml->hasSelectedText());
 }
 
 void TPageView::RestartHtmlUpdate() { FHtmlUpdateTimer->start(); }
@@ -174,13 +184,13 @@ void TPageView::CopyHtml() {
 
 void TPageView::HtmlUpdateTick() {
   FHtmlUpdateTimer->stop();
-  TDocument* page = FMain.CurrentDocument();
+  TDocument* page = FSession.CurrentPage();
   if (!page || !FBrowser->IsGeneratedPage()) return;
   std::string html;
   try {
-    html = FRenderer->Convert(page->Notation(), FMain.Editor()->Content().toStdString());
+    html = FRenderer->Convert(page->Notation(), FEditor.Content().toStdString());
   } catch (const std::exception& e) {
-    ShowErrorMessage(Q(e.what()), &FMain);
+    ShowErrorMessage(Q(e.what()), FBrowser);
     return;
   }
   FHtml->setText(Q(html));

@@ -3,7 +3,8 @@
 #include <QObject>
 #include <memory>
 
-#include "conversion/PageRenderer.h"
+#include "storage/Notation.h"
+#include "wiki/PageRenderer.h"
 
 class QAction;
 class QListWidget;
@@ -15,7 +16,9 @@ class QsciScintilla;
 namespace brisko {
 
 class TCustomBrowser;
-class TfrmMain;
+class TfrmEditor;
+class TResourceFolder;
+class TWikiSession;
 
 // The page view of the main window: the web view with the generated page, the HTML source
 // tab, the table of contents and the live update while the page is edited.
@@ -23,7 +26,7 @@ class TPageView : public QObject {
   Q_OBJECT
 
  public:
-  explicit TPageView(TfrmMain& main);
+  TPageView(TWikiSession& session, TfrmEditor& editor, const QString& appFolder, const QString& userDataFolder);
   ~TPageView() override;
 
   TCustomBrowser* brwMain() const { return FBrowser; }
@@ -32,6 +35,8 @@ class TPageView : public QObject {
   QListWidget* lsbToc() const { return FToc; }
   QTimer* timHtmlUpdate() const { return FHtmlUpdateTimer; }
   TPageRenderer& Renderer() { return *FRenderer; }
+  // The template and design folders the view renders with (owned by the window; may be null).
+  void SetResourceFolders(const TResourceFolder* templates, const TResourceFolder* designs);
 
   // The copy action of the HTML source tab: its tool bar, its context menu and its key.
   void AttachCopyHtmlAction(QAction* action);
@@ -50,12 +55,21 @@ class TPageView : public QObject {
  signals:
   // An in-place update has been applied by the view (tests wait for it).
   void contentUpdated();
+  // A page was rendered with the converter of `notation`.
+  void notationShown(TNotation notation);
+  // A render ended (the captions follow the current page).
+  void rendered();
 
  private:
   void HtmlUpdateTick();
   void CopyHtml();
 
-  TfrmMain& FMain;
+  TWikiSession& FSession;
+  TfrmEditor& FEditor;
+  QString FAppFolder;
+  const TResourceFolder* FTemplate = nullptr;
+  const TResourceFolder* FDesign = nullptr;
+  QAction* FCopyHtml = nullptr;
   std::unique_ptr<TPageRenderer> FRenderer;
   TCustomBrowser* FBrowser;
   QsciScintilla* FHtml;

@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "storage/Document.h"
 #include "storage/PageSearcher.h"
 #include "storage/WikiSettings.h"
 #include "ui/language/Caption.h"
+#include "wiki/WikiSession.h"
 
 namespace brisko {
 
@@ -25,9 +25,8 @@ QString Caption(const char* key, const char* text) { return QString::fromStdStri
 
 }  // namespace
 
-TSearchTab::TSearchTab(TfrmMain& main, TPageSearcher& searcher)
-    : FMain(main),
-      FSearcher(searcher),
+TSearchTab::TSearchTab(TWikiSession& session)
+    : FSession(session),
       FTab(new QWidget),
       FWord(new QLineEdit),
       FSearchButton(new QPushButton(Caption("Main.Search.Caption", "検索"))),
@@ -90,45 +89,43 @@ void TSearchTab::StoreSettings() const {
 
 void TSearchTab::actSearchPageExecute() {
   if (!FPageName->isChecked() && !FContent->isChecked()) {
-    ShowInfoMessage(Caption("Main.Message.SelectSearchTarget", "検索対象を選択してください。"), &FMain);
+    ShowInfoMessage(Caption("Main.Message.SelectSearchTarget", "検索対象を選択してください。"), FTab);
     return;
   }
-  FSearcher.SetSearchWord(FWord->text().toStdString());
-  FSearcher.SetIsPageNameIncluded(FPageName->isChecked());
-  FSearcher.SetIsContentsIncluded(FContent->isChecked());
-  FSearcher.SetUseRegex(FRegex->isChecked());
-  FSearcher.SetMatchCase(FMatchCase->isChecked());
-  FMain.WriteContent();
+  TPageSearcher& searcher = FSession.Searcher();
+  searcher.SetSearchWord(FWord->text().toStdString());
+  searcher.SetIsPageNameIncluded(FPageName->isChecked());
+  searcher.SetIsContentsIncluded(FContent->isChecked());
+  searcher.SetUseRegex(FRegex->isChecked());
+  searcher.SetMatchCase(FMatchCase->isChecked());
+  emit saveRequested();
   try {
-    FSearcher.Search();
+    searcher.Search();
   } catch (const std::exception& e) {
     FillResults();
-    ShowErrorMessage(QString::fromStdString(e.what()), &FMain);
+    ShowErrorMessage(QString::fromStdString(e.what()), FTab);
     return;
   }
   FillResults();
 }
 
-void TSearchTab::Clear() {
-  FSearcher.Clear();
-  FResults->clear();
-}
-
 void TSearchTab::FillResults() {
   FResults->setUpdatesEnabled(false);
   FResults->clear();
-  if (const TDocumentList* results = FSearcher.SearchResults()) {
+  if (const TDocumentList* results = FSession.Searcher().SearchResults()) {
     for (const auto& page : *results) FResults->addItem(QString::fromStdString(page->Title()));
   }
   FResults->setUpdatesEnabled(true);
 }
 
 void TSearchTab::lsbSearchResultClick(int row) {
-  const TDocumentList* results = FSearcher.SearchResults();
+  const TPageSearcher& searcher = FSession.Searcher();
+  const TDocumentList* results = searcher.SearchResults();
   if (!results || row < 0 || row >= static_cast<int>(results->size())) return;
-  const int index = FMain.DocumentList().IndexOfId((*results)[static_cast<std::size_t>(row)].Id());
+  const int index = FSession.IndexOfId((*results)[static_cast<std::size_t>(row)].Id());
   if (index < 0) return;
-  FMain.SelectPageByIndex(index);
+  const QString word = searcher.IsContentsIncluded() ? QString::fromStdString(searcher.SearchWord()) : QString();
+  emit pageRequested(index, word, searcher.MatchCase(), searcher.UseRegex());
 }
 
 }  // namespace brisko

@@ -11,15 +11,14 @@ class QWidget;
 
 namespace brisko {
 
-class TfrmMain;
-class TPageSearcher;
+class TWikiSession;
 
 // The search tab of the main window: the word, the options and the found pages.
 class TSearchTab : public QObject {
   Q_OBJECT
 
  public:
-  TSearchTab(TfrmMain& main, TPageSearcher& searcher);
+  explicit TSearchTab(TWikiSession& session);
 
   QWidget* tbsSearch() const { return FTab; }
   QLineEdit* edtSearch() const { return FWord; }
@@ -30,17 +29,22 @@ class TSearchTab : public QObject {
   QCheckBox* ckbRegex() const { return FRegex; }
 
   void actSearchPageExecute();
-  // Forgets the results, as when another wiki is opened.
-  void Clear();
+  // Shows the searcher's results again (after another wiki was opened, a rename or a delete).
+  void FillResults();
   void RestoreSettings();
   void StoreSettings() const;
 
+ signals:
+  // The current page's text must be saved before searching.
+  void saveRequested();
+  // A result was clicked: the page at `index` of the page list is to be opened; `word` is to be
+  // found in its text once it is shown (empty when texts were not searched).
+  void pageRequested(int index, const QString& word, bool matchCase, bool regex);
+
  private:
-  void FillResults();
   void lsbSearchResultClick(int row);
 
-  TfrmMain& FMain;
-  TPageSearcher& FSearcher;
+  TWikiSession& FSession;
   QWidget* FTab;
   QLineEdit* FWord;
   QPushButton* FSearchButton;

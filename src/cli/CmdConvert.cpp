@@ -9,11 +9,9 @@
 
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
-#include "conversion/ConverterFactory.h"
-#include "conversion/HtmlEscape.h"
 #include "conversion/WikiPlugin.h"
-#include "storage/Document.h"
-#include "storage/Notation.h"
+#include "wiki/AppFolder.h"
+#include "wiki/ConverterFactory.h"
 
 namespace brisko::cli {
 
@@ -29,25 +27,6 @@ std::string ReadInput(const std::vector<std::string>& positionals) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The "plugin" folder of the resources beside the executable, as installed or as built.
-fs::path DefaultPluginFolder() {
-  std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  fs::path beside = exe.parent_path() / "plugin";
-  if (fs::is_directory(beside, error)) return beside;
-  return exe.parent_path() / ".." / "share" / "brisko" / "plugin";
-}
-
-TPageList PageListOfWiki(const std::string& path) {
-  OpenWiki(path);
-  TPageList pages;
-  for (const auto& page : TDocument::AllOrderBySortOrder()) {
-    pages.emplace(page->Title(), "wikipage://" + html::EncodePageTitle(page->Title()));
-  }
-  return pages;
-}
-
 // One heading a line: a tab or line break inside a caption is written as a blank.
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -59,22 +38,16 @@ std::string OneLine(std::string text) {
 int RunConvert(const std::vector<std::string>& argv) {
   Args args(argv, {"notation", "wiki", "plugins"}, {"no-heading-ids", "headings"});
   args.requireAtMost(1);
-  std::string notationName = args.value("notation").value_or("markdown");
-  std::unique_ptr<TWikiConverter> converter = CreateConverter(ParseNotation(notationName));
-  if (!converter) throw std::runtime_error("the " + notationName + " notation is not yet available");
+  std::unique_ptr<TWikiConverter> converter = CreateConverter(ParseNotation(args.value("notation").value_or("markdown")));
 
-  fs::path pluginFolder = DefaultPluginFolder();
+  fs::path pluginFolder = AppFolder() / "plugin";
   if (auto folder = args.value("plugins")) {
     std::error_code error;
     if (!fs::is_directory(*folder, error)) throw std::runtime_error("plugin folder not found: '" + *folder + "'");
     pluginFolder = *folder;
   }
-  TWikiPlugins plugins = pluginFolder.empty() ? TWikiPlugins() : LoadPlugins(pluginFolder);
-  TPageList pages;
-  if (auto wiki = args.value("wiki")) {
-    pages = PageListOfWiki(*wiki);
-    converter->SetPageList(&pages);
-  }
+  TWikiPlugins plugins = LoadPlugins(pluginFolder);
+  if (auto wiki = args.value("wiki")) converter->SetPageList(&OpenWiki(*wiki).LinkMap());
   converter->SetPlugins(&plugins);
   converter->SetGiveIdToHeader(!args.has("no-heading-ids"));
 

@@ -1,6 +1,5 @@
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
-#include "storage/PageCommands.h"
 
 namespace brisko::cli {
 namespace {
@@ -10,9 +9,8 @@ int RunDelete(const std::vector<std::string>& argv) {
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
-  OpenWiki(file);
-  TDocumentList pages = TDocument::AllOrderBySortOrder();
-  TPageCommands::DeletePage(pages, FindPage(pages, title));
+  TWikiSession& session = OpenWiki(file);
+  session.DeletePage(FindPage(session, title));
   return 0;
 }
 

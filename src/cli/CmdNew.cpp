@@ -1,11 +1,5 @@
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <stdexcept>
-
 #include "cli/Command.h"
-#include "storage/Document.h"
+#include "wiki/WikiSession.h"
 
 namespace brisko::cli {
 namespace {
@@ -14,21 +8,12 @@ int RunNew(const std::vector<std::string>& argv) {
   Args args(argv, {}, {});
   args.requireAtMost(1);
   const std::string& path = args.positional(0, "FILE");
-  // Creating the file exclusively refuses an existing one even if it appears meanwhile.
-  std::FILE* file = std::fopen(path.c_str(), "wx");
-  if (!file) {
-    if (errno == EEXIST) throw std::runtime_error("file already exists: " + path);
-    throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-  }
-  std::fclose(file);
+  TWikiSession session;
   try {
-    TDocument().Make(path);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    throw;
+    session.Create(path);
+  } catch (const EWikiAlreadyExists&) {
+    throw std::runtime_error("file already exists: " + path);
   }
-  TDataBaseCommon::Connection().Close();
   return 0;
 }
 

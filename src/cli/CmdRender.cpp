@@ -5,28 +5,18 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "conversion/PageRenderer.h"
-#include "conversion/ResourceFolder.h"
-#include "conversion/WikiPlugin.h"
-#include "storage/Document.h"
-#include "storage/WikiFile.h"
+#include "cli/WikiCommandSupport.h"
+#include "util/Guid.h"
 #include "util/Unicode.h"
+#include "wiki/AppFolder.h"
+#include "wiki/PageRenderer.h"
+#include "wiki/ResourceFolder.h"
 
 namespace brisko::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The folder holding "template", "css" and "plugin": beside the executable as built, or
-// ../share/brisko as installed.
-fs::path ResourceRoot() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  if (fs::is_directory(exe.parent_path() / "template", error)) return exe.parent_path();
-  return exe.parent_path() / ".." / "share" / "brisko";
-}
 
 // A named folder must exist; without a name the default (or first) folder is used.
 TResourceFolder ChooseFolder(const fs::path& root, const char* sub, const char* fallback,
@@ -47,22 +37,20 @@ int RunRender(const std::vector<std::string>& argv) {
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
 
-  const fs::path root = ResourceRoot();
+  const fs::path root = AppFolder();
   const TResourceFolder templates = ChooseFolder(root, "template", "default", args.value("template"));
   const TResourceFolder designs = ChooseFolder(root, "css", "light", args.value("design"));
 
-  OpenWikiFile(file);
-  const TDocumentList pages = TDocument::AllOrderBySortOrder();
-  TDocument* page = pages.FindByTitle(title);
-  if (!page) throw std::runtime_error("no page titled '" + title + "'");
-
-  const TPageList links = BuildPageList(pages);
-  const TWikiPlugins plugins = LoadPlugins(root / "plugin");
-  TPageRenderer renderer(links, plugins);
+  TWikiSession& session = OpenWiki(file);
+  const int index = session.IndexOfTitle(title);
+  if (index < 0) throw std::runtime_error("no page titled '" + title + "'");
+  session.LoadPlugins(root / "plugin");
+  TPageRenderer renderer(session.LinkMap(), session.Plugins());
   TRenderInput input;
-  input.Page = page;
-  input.Pages = &pages;
+  input.Page = &session.Pages()[static_cast<std::size_t>(index)];
+  input.Pages = &session.Pages();
   input.DesignName = designs.CurrentName();
+  input.Nonce = NewGuid();
   try {
     std::cout << renderer.RenderTemplate(templates.CurrentPath() / "main.html", input).Document;
   } catch (const ETemplateNotFound& e) {

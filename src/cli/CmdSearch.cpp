@@ -14,10 +14,14 @@ int RunSearch(const std::vector<std::string>& argv) {
   bool titlesOnly = args.has("titles-only");
   bool contentOnly = args.has("content-only");
   if (titlesOnly && contentOnly) throw EUsage("--titles-only and --content-only exclude each other");
-  OpenWiki(file);
-  TDocumentList found =
-      TDocument::SearchPage(word, !contentOnly, !titlesOnly, args.has("regex"), args.has("match-case"));
-  for (const auto& page : found) std::cout << page->Title() << '\n';
+  TPageSearcher& searcher = OpenWiki(file).Searcher();
+  searcher.SetSearchWord(word);
+  searcher.SetIsPageNameIncluded(!contentOnly);
+  searcher.SetIsContentsIncluded(!titlesOnly);
+  searcher.SetUseRegex(args.has("regex"));
+  searcher.SetMatchCase(args.has("match-case"));
+  searcher.Search();
+  for (const auto& page : *searcher.SearchResults()) std::cout << page->Title() << '\n';
   return 0;
 }
 

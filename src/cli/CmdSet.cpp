@@ -1,6 +1,5 @@
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
-#include "storage/PageCommands.h"
 
 namespace brisko::cli {
 namespace {
@@ -10,27 +9,16 @@ int RunSet(const std::vector<std::string>& argv) {
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
-  std::optional<TNotation> notation;
-  if (auto name = args.value("notation")) notation = ParseNotation(*name);
-  std::optional<bool> readOnly;
-  if (auto value = args.value("read-only")) readOnly = ParseOnOff("read-only", *value);
-  std::optional<bool> protect;
-  if (auto value = args.value("protect")) protect = ParseOnOff("protect", *value);
-  std::optional<std::string> newTitle = args.value("title");
-  std::optional<std::string> text;
-  if (args.has("text")) text = ReadStdin();
+  TPageChanges changes;
+  if (auto name = args.value("notation")) changes.Notation = ParseNotation(*name);
+  if (auto value = args.value("read-only")) changes.ReadOnly = ParseOnOff("read-only", *value);
+  if (auto value = args.value("protect")) changes.DeletionProtection = ParseOnOff("protect", *value);
+  changes.Title = args.value("title");
+  if (args.has("text")) changes.Content = ReadStdin();
 
-  OpenWiki(file);
-  TDocumentList pages = TDocument::AllOrderBySortOrder();
-  TDocument& page = pages[static_cast<std::size_t>(FindPage(pages, title))];
+  TWikiSession& session = OpenWiki(file);
   // The page's own title counts as taken, as when renaming in the window.
-  if (newTitle) TPageCommands::CheckNewPageName(pages, *newTitle);
-  if (newTitle) page.SetTitle(*newTitle);
-  if (notation) page.SetNotation(*notation);
-  if (readOnly) page.SetReadOnly(*readOnly);
-  if (protect) page.SetDeletionProtection(*protect);
-  if (text) page.SetContent(*text);
-  TDocument::Transaction([&] { page.Update(); });
+  session.ChangePage(FindPage(session, title), changes);
   return 0;
 }
 

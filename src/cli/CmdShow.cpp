@@ -11,9 +11,8 @@ int RunShow(const std::vector<std::string>& argv) {
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
-  OpenWiki(file);
-  TDocumentList pages = TDocument::AllOrderBySortOrder();
-  std::cout << pages[static_cast<std::size_t>(FindPage(pages, title))].Content();
+  TWikiSession& session = OpenWiki(file);
+  std::cout << session.Pages()[static_cast<std::size_t>(FindPage(session, title))].Content();
   return 0;
 }
 

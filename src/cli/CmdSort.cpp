@@ -11,12 +11,7 @@ int RunSort(const std::vector<std::string>& argv) {
   std::optional<std::string> by = args.value("by");
   if (!by) throw EUsage("missing --by title|updated");
   if (*by != "title" && *by != "updated") throw EUsage("--by takes title or updated, not '" + *by + "'");
-  const char* order = args.has("desc") ? "DESC" : "ASC";
-  OpenWiki(file);
-  if (*by == "title")
-    TDocument::SortByTitle(order);
-  else
-    TDocument::SortByUpdatedAt(order);
+  OpenWiki(file).Sort(*by == "title" ? TSortKey::Title : TSortKey::UpdatedAt, args.has("desc"));
   return 0;
 }
 

@@ -3,14 +3,17 @@
 #include <stdexcept>
 
 #include "cli/Command.h"
-#include "storage/WikiFile.h"
 
 namespace brisko::cli {
 
-void OpenWiki(const std::string& path) { OpenWikiFile(path); }
+TWikiSession& OpenWiki(const std::string& path) {
+  static TWikiSession session;
+  session.Open(path);
+  return session;
+}
 
-int FindPage(const TDocumentList& pages, const std::string& title) {
-  int index = pages.IndexOfTitle(title);
+int FindPage(const TWikiSession& session, const std::string& title) {
+  int index = session.IndexOfTitle(title);
   if (index < 0) throw std::runtime_error("no page named \"" + title + "\"");
   return index;
 }

@@ -10,7 +10,8 @@ namespace brisko {
 
 // Why a file could not be opened as a wiki.
 // NotWiki: a database without the wiki's settings; OtherApplication: settings naming another program.
-enum class TWikiOpenError { Missing, CannotOpen, NotDatabase, Locked, NotWiki, OtherApplication, UnsupportedVersion };
+// LoadFailed: the file was accepted but reading its pages failed.
+enum class TWikiOpenError { Missing, CannotOpen, NotDatabase, Locked, NotWiki, OtherApplication, UnsupportedVersion, LoadFailed };
 
 class EWikiOpenError : public std::runtime_error {
  public:

@@ -10,9 +10,6 @@ class ConvertCliTest : public CliTest {
     args.insert(args.begin(), "convert");
     return CliTest::Run(args, input);
   }
-
-  // The rich notations may not be built in yet; tests that need one skip until it is.
-  bool Available(const std::string& notation) { return Run({"--notation", notation}, "x").code == 0; }
 };
 
 TEST_F(ConvertCliTest, PlainTextByteForByte) {
@@ -86,7 +83,6 @@ TEST_F(ConvertCliTest, HeadingsListAndIds) {
       {"pukiwiki", "*Intro\n\n**Q&A / FAQ\n", "2\tIntro\t0\tIntro\n3\tQA--FAQ\t2\tQ&A / FAQ\n"},
   };
   for (const Case& c : cases) {
-    if (!Available(c.notation)) continue;
     Result list = Run({"--notation", c.notation, "--headings"}, c.text);
     EXPECT_EQ(list.code, 0) << list.err;
     EXPECT_EQ(list.out, c.headings) << c.notation;
@@ -100,14 +96,12 @@ TEST_F(ConvertCliTest, HeadingsListAndIds) {
 }
 
 TEST_F(ConvertCliTest, MarkdownIsTheDefault) {
-  if (!Available("markdown")) GTEST_SKIP() << "markdown notation not built in";
   Result r = Run({}, "*a*");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "<p><em>a</em></p>\r\n");
 }
 
 TEST_F(ConvertCliTest, PluginsFromTheGivenFolder) {
-  if (!Available("pukiwiki")) GTEST_SKIP() << "pukiwiki notation not built in";
   fs::create_directories(dir_ / "plugins");
   WriteFile(dir_ / "plugins" / "hello.json",
             R"({"FFormatVersion":1,"FPlugin":{"FName":"Hello"},"FProcess":{"FKind":"fixed","FValue":"<b>hi</b>"}})");
@@ -119,7 +113,6 @@ TEST_F(ConvertCliTest, PluginsFromTheGivenFolder) {
 }
 
 TEST_F(ConvertCliTest, WikiTitlesBecomePageLinks) {
-  if (!Available("pukiwiki")) GTEST_SKIP() << "pukiwiki notation not built in";
   const std::string wiki = (dir_ / "w.wiki").string();
   const std::string cli = ShellQuote(BRISKO_CLI_PATH);
   ASSERT_EQ(std::system((cli + " new " + ShellQuote(wiki)).c_str()), 0);

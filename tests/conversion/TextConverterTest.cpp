@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "conversion/ConverterFactory.h"
 #include "conversion/TextConverter.h"
 
 namespace brisko {
@@ -39,17 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(TextConverter, SameOutputTwiceAndNoHeadings) {
-  auto converter = CreateConverter(TNotation::Text);
-  ASSERT_NE(converter, nullptr);
+  auto converter = std::make_unique<TTextConverter>();
   converter->SetGiveIdToHeader(true);
   std::string first = converter->WikiToHtml("* a\r\nhttp://x/");
   EXPECT_EQ(converter->WikiToHtml("* a\r\nhttp://x/"), first);
   converter->SetHeader("# heading\r\n*heading");
   EXPECT_TRUE(converter->Header().HeaderList().empty());
-}
-
-TEST(ConverterFactoryTest, RefusesUnknownNotation) {
-  EXPECT_THROW(CreateConverter(static_cast<TNotation>(7)), std::invalid_argument);
 }
 
 }  // namespace

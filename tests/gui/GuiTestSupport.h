@@ -16,6 +16,7 @@
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
+#include "app/PageListView.h"
 #include "storage/Document.h"
 #include "storage/Statement.h"
 
@@ -126,6 +127,11 @@ inline bool WaitForContent(QWebEngineView* view, const QString& needle, int time
     QTest::qWait(50);
   }
   return false;
+}
+
+// The centre of row `row` of a list view, where a click lands on it.
+inline QPoint RowCentre(QAbstractItemView* list, int row) {
+  return list->visualRect(list->model()->index(row, 0)).center();
 }
 
 inline void ShowAndWait(TfrmMain& window) {

@@ -29,15 +29,15 @@ void TypeAtEnd(TfrmMain& window, const QString& text) {
 }
 
 void ClickPage(TfrmMain& window, int row) {
-  QListWidget* list = window.lsbTitle();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  TPageListView* list = window.lsbTitle();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, row));
   QTRY_COMPARE(window.CurrentIndex(), row);
 }
 
 // State "No wiki": nothing open and only the wiki-independent actions enabled.
 void VerifyNoWiki(TfrmMain& window) {
   QVERIFY(window.OpenedWikiPath().isEmpty());
-  QCOMPARE(window.lsbTitle()->count(), 0);
+  QCOMPARE(window.lsbTitle()->model()->rowCount(), 0);
   QVERIFY(!window.Actions()->actCreateNewPage->isEnabled());
   QVERIFY(!window.Actions()->actImportFiles->isEnabled());
   QVERIFY(!window.Actions()->actEditPage->isEnabled());

@@ -48,9 +48,8 @@ class PageViewTest : public QObject {
     QCOMPARE(Text(window.brwMain(), "document.title"), QStringLiteral("Second"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Second - pages & notes.wiki - Brisko"));
 
-    QListWidget* list = window.lsbTitle();
-    const QRect home = list->visualItemRect(list->item(0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, home.center());
+    TPageListView* list = window.lsbTitle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
     QTRY_COMPARE(window.CurrentIndex(), 0);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Welcome here")));
     QCOMPARE(Text(window.brwMain(), "document.querySelector('#content em').textContent"), QStringLiteral("here"));
@@ -90,6 +89,7 @@ class PageViewTest : public QObject {
     Evaluate(window.brwMain(), QStringLiteral("window.briskoMark = 7; true"));
 
     QSignalSpy updated(window.PageView(), &TPageView::contentUpdated);
+    QTimer* pause = window.PageView()->timHtmlUpdate();
     QPlainTextEdit* editor = window.Editor()->edtMain();
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, QStringLiteral(" and a \\ \"quote\""));
@@ -100,9 +100,11 @@ class PageViewTest : public QObject {
 
     // Several keys within the pause give one update of the last text.
     const int before = updated.count();
+    QSignalSpy ticks(pause, &QTimer::timeout);
     QTest::keyClicks(editor, QStringLiteral("xyz"));
     QTRY_VERIFY_WITH_TIMEOUT(updated.count() > before, 20000);
-    QTest::qWait(300);
+    QVERIFY(!pause->isActive());
+    QCOMPARE(ticks.count(), 1);
     QCOMPARE(updated.count(), before + 1);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("\"quote\"xyz")));
   }
@@ -157,8 +159,10 @@ class PageViewTest : public QObject {
     // Typing does not touch a page reached by a link.
     QPlainTextEdit* editor = window.Editor()->edtMain();
     editor->moveCursor(QTextCursor::End);
+    QSignalSpy ticks(window.PageView()->timHtmlUpdate(), &QTimer::timeout);
     QTest::keyClicks(editor, QStringLiteral(" second"));
-    QTest::qWait(400);
+    QTRY_COMPARE_WITH_TIMEOUT(ticks.count(), 1, 20000);
+    QVERIFY(!window.PageView()->timHtmlUpdate()->isActive());
     QCOMPARE(Text(window.brwMain(), "document.getElementById('o').textContent"), QStringLiteral("a file beside the wiki"));
 
     QVERIFY(window.brwMain()->history()->canGoBack());

@@ -8,16 +8,9 @@
 #include <string>
 
 #include "storage/Document.h"
+#include "storage/Notation.h"
 
 namespace brisko {
-
-// Built-in texts of the page commands, by caption key; "%s" is the page name or title.
-inline constexpr const char* kPageAlreadyExistsKey = "Main.Message.PageAlreadyExists";
-inline constexpr const char* kPageAlreadyExistsText = "ページ名「%s」は存在しています。ほかの名称にしてください。";
-inline constexpr const char* kCannotDeletePageKey = "Main.Message.CannotDeletePage";
-inline constexpr const char* kCannotDeletePageText = "読み取り専用、または、削除保護のページは削除できません。";
-inline constexpr const char* kDeletePageKey = "Main.Message.DeletePage";
-inline constexpr const char* kDeletePageText = "%s を削除します。";
 
 // A page name that a page of the wiki already has (for a rename, the page's own name too).
 class EPageNameTaken : public std::runtime_error {
@@ -65,6 +58,9 @@ class TPageCommands {
   static int CopyPage(TDocumentList& pages, int currentIndex, const std::string& title);
   // Renames the page at `index`; the page's own title counts as taken. Read-only pages may be renamed.
   static void RenamePage(TDocumentList& pages, int index, const std::string& title);
+  // Writes `changed`, an edited copy of the page at `index`, in one transaction and puts it
+  // in the list; the list keeps the old record when the write fails.
+  static void ReplacePage(TDocumentList& pages, int index, TDocument changed);
   // Deletes the page at `index` unless it is read-only or protected (EPageNotDeletable). Returns
   // the index of the page to show next: the same index, the last page, or -1 for an empty list.
   static int DeletePage(TDocumentList& pages, int index);

@@ -1,4 +1,4 @@
-#include "app/TableOfContents.h"
+#include "wiki/TableOfContents.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "conversion/ResourceFolder.h"
+#include "wiki/ResourceFolder.h"
 
 #include <algorithm>
 

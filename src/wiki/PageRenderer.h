@@ -7,6 +7,7 @@
 #include <string>
 
 #include "conversion/WikiConverter.h"
+#include "conversion/WikiPlugin.h"
 #include "storage/Notation.h"
 
 namespace brisko {
@@ -25,34 +26,19 @@ class ETemplateNotFound : public std::runtime_error {
   std::filesystem::path path_;
 };
 
-// A page link: "wikipage://" and the title percent-encoded.
-std::string PageLinkOf(const std::string& title);
-// The exact title of a page link; a malformed escape or text that is not UTF-8 raises
-// std::runtime_error.
-std::string DecodePageLink(const std::string& link);
-// Title to page link for every page of the list.
-TPageList BuildPageList(const TDocumentList& pages);
-
-// The script that replaces the shown page's content by `html` without reloading it.
-std::string ContentUpdateScript(const std::string& html, bool scrollToBottom);
-// The script that scrolls the view to the heading with anchor `id`.
-std::string ScrollToHeadingScript(const std::string& id);
-// A fresh token for the template's Content-Security-Policy: a GUID in upper case, no braces.
-std::string NewNonce();
-
 // What one render needs besides the template.
 struct TRenderInput {
   TDocument* Page = nullptr;               // none: every tag but CSSName is empty
   const TDocumentList* Pages = nullptr;    // for Include
   std::string DesignName;                  // CSSName
   std::string Language = "ja";             // Lang
+  std::string Nonce;                       // Nonce
 };
 
 struct TRenderOutput {
   std::string Document;
   // The converted page when the template has a Main tag.
   std::optional<std::string> MainHtml;
-  std::string Nonce;
 };
 
 // Renders pages into a template's "main.html". It keeps one converter, reused while the
@@ -62,14 +48,15 @@ class TPageRenderer {
   TPageRenderer(const TPageList& pageList, const TWikiPlugins& plugins);
   ~TPageRenderer();
 
-  // The converter for `notation`, made anew only when the notation changed. A notation
-  // without a converter in this build is shown as plain text.
+  // The converter for `notation`, made anew only when the notation changed.
   TWikiConverter& EnsureConverter(TNotation notation);
   // The converter of the last conversion, or null.
   TWikiConverter* Converter() const { return FConverter.get(); }
   std::optional<TNotation> ConverterType() const { return FConverterType; }
   // A new converter for `notation` with the link map and plugins, ids on headings as asked.
   std::unique_ptr<TWikiConverter> CreateWikiConverter(TNotation notation, bool giveIdToHeader) const;
+  // The heading at `index` of the last conversion, or null when out of range.
+  const THeaderItem* GetHeaderItem(int index) const;
 
   // Converts `text` with the converter of `notation` (headings get ids).
   std::string Convert(TNotation notation, const std::string& text);

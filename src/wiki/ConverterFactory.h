@@ -7,7 +7,8 @@
 
 namespace brisko {
 
-// A new converter for the notation, or null while that notation has no converter in this build.
+// A new converter for the notation; any other value raises std::invalid_argument
+// "Invalid converter. Converter = [n]".
 std::unique_ptr<TWikiConverter> CreateConverter(TNotation notation);
 
 }  // namespace brisko

@@ -1,4 +1,4 @@
-#include "storage/PageCommands.h"
+#include "wiki/PageCommands.h"
 
 #include <algorithm>
 #include <vector>
@@ -84,16 +84,16 @@ int TPageCommands::CopyPage(TDocumentList& pages, int currentIndex, const std::s
 }
 
 void TPageCommands::RenamePage(TDocumentList& pages, int index, const std::string& title) {
-  TDocument& page = At(pages, index);
+  TDocument changed = At(pages, index);
   CheckNewPageName(pages, title);
-  const std::string oldTitle = page.Title();
-  page.SetTitle(title);
-  try {
-    TDocument::Transaction([&] { page.Update(); });
-  } catch (...) {
-    page.SetTitle(oldTitle);
-    throw;
-  }
+  changed.SetTitle(title);
+  ReplacePage(pages, index, std::move(changed));
+}
+
+void TPageCommands::ReplacePage(TDocumentList& pages, int index, TDocument changed) {
+  TDocument& page = At(pages, index);
+  TDocument::Transaction([&] { changed.Update(); });
+  page = std::move(changed);
 }
 
 int TPageCommands::DeletePage(TDocumentList& pages, int index) {
@@ -132,14 +132,10 @@ bool TPageCommands::MovePage(TDocumentList& pages, int source, int target) {
 
 bool TPageCommands::SetNotation(TDocument& page, TNotation notation) {
   if (page.Notation() == notation) return false;
-  const TNotation old = page.Notation();
-  page.SetNotation(notation);
-  try {
-    TDocument::Transaction([&] { page.Update(); });
-  } catch (...) {
-    page.SetNotation(old);
-    throw;
-  }
+  TDocument changed = page;
+  changed.SetNotation(notation);
+  TDocument::Transaction([&] { changed.Update(); });
+  page = std::move(changed);
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "app/WebMessage.h"
+#include "app/rules/WebMessage.h"
 
 #include <nlohmann/json.hpp>
 

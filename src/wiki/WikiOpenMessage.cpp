@@ -1,9 +1,9 @@
-#include "app/WikiOpenMessage.h"
+#include "wiki/WikiOpenMessage.h"
 
 namespace brisko {
 
-TCaptionText WikiOpenMessage(const EWikiOpenError& error) {
-  switch (error.kind()) {
+TCaptionText WikiOpenMessage(TWikiOpenError kind) {
+  switch (kind) {
     case TWikiOpenError::Missing:
       return kFileNotFound;
     case TWikiOpenError::CannotOpen:
@@ -15,6 +15,7 @@ TCaptionText WikiOpenMessage(const EWikiOpenError& error) {
       return kCannotUseFile;
     case TWikiOpenError::NotWiki:
     case TWikiOpenError::NotDatabase:
+    case TWikiOpenError::LoadFailed:
       break;
   }
   return kErrorOccurredWhileLoading;

@@ -1,5 +1,5 @@
-#include "TempWiki.h"
-#include "storage/PageCommands.h"
+#include "storage/TempWiki.h"
+#include "wiki/PageCommands.h"
 
 namespace brisko::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "conversion/ConverterFactory.h"
+#include "wiki/ConverterFactory.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,0 +1,89 @@
+#include "wiki/PageRenderer.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "conversion/HtmlEscape.h"
+#include "conversion/TemplateProcessor.h"
+#include "storage/Document.h"
+#include "wiki/ConverterFactory.h"
+
+namespace brisko {
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ETemplateNotFound(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TPageRenderer::TPageRenderer(const TPageList& pageList, const TWikiPlugins& plugins)
+    : FPageList(pageList), FPlugins(plugins) {}
+
+TPageRenderer::~TPageRenderer() = default;
+
+std::unique_ptr<TWikiConverter> TPageRenderer::CreateWikiConverter(TNotation notation, bool giveIdToHeader) const {
+  std::unique_ptr<TWikiConverter> converter = CreateConverter(notation);
+  converter->SetPageList(&FPageList);
+  converter->SetPlugins(&FPlugins);
+  converter->SetGiveIdToHeader(giveIdToHeader);
+  return converter;
+}
+
+TWikiConverter& TPageRenderer::EnsureConverter(TNotation notation) {
+  if (!FConverter || FConverterType != notation) {
+    FConverter.reset();
+    FConverter = CreateWikiConverter(notation, true);
+    FConverterType = notation;
+  }
+  return *FConverter;
+}
+
+const THeaderItem* TPageRenderer::GetHeaderItem(int index) const {
+  if (!FConverter || index < 0) return nullptr;
+  const auto& headings = FConverter->Header().HeaderList();
+  return index < static_cast<int>(headings.size()) ? &headings[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::string TPageRenderer::Convert(TNotation notation, const std::string& text) {
+  return EnsureConverter(notation).WikiToHtml(text);
+}
+
+std::string TPageRenderer::GetPageHtml(const TDocumentList& pages, const std::string& title) const {
+  TDocument* page = pages.FindByTitle(title);
+  if (!page) return {};
+  std::unique_ptr<TWikiConverter> converter = CreateWikiConverter(page->Notation(), false);
+  return converter->WikiToHtml(page->Content());
+}
+
+TRenderOutput TPageRenderer::RenderTemplate(const std::filesystem::path& templateFile, const TRenderInput& input) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(templateFile, error)) throw ETemplateNotFound(templateFile);
+  const std::string text = ReadFile(templateFile);
+  TRenderOutput output;
+  output.Document = ProcessTemplate(text, [&](const std::string& tag, const std::vector<std::string>& params) {
+    if (tag == "CSSName") return input.DesignName;
+    if (!input.Page) return std::string();
+    if (tag == "Lang") return input.Language;
+    if (tag == "Title") return html::Escape(input.Page->Title());
+    if (tag == "Nonce") return input.Nonce;
+    if (tag == "Main") {
+      std::string main = Convert(input.Page->Notation(), input.Page->Content());
+      output.MainHtml = main;
+      return "<div id=\"content\">\r\n" + main + "</div>\r\n";
+    }
+    if (tag == "Include") {
+      if (params.empty() || !input.Pages) return std::string();
+      return GetPageHtml(*input.Pages, params.front());
+    }
+    return std::string();
+  });
+  return output;
+}
+
+}  // namespace brisko

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "storage/WikiFile.h"
+#include "ui/language/MessageTexts.h"
+
+namespace brisko {
+
+// The message shown when opening a file as a wiki was refused. A database without the
+// wiki's settings table counts as a failed load, like any other unreadable file.
+TCaptionText WikiOpenMessage(TWikiOpenError kind);
+
+}  // namespace brisko

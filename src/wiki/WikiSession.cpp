@@ -1,0 +1,252 @@
+#include "wiki/WikiSession.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "storage/Document.h"
+#include "storage/WikiFile.h"
+#include "wiki/PageCommands.h"
+#include "wiki/PageLink.h"
+
+namespace brisko {
+
+namespace {
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
+
+// Makes the file only when there is none, even if one appears meanwhile.
+void CreateExclusively(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wx");
+  if (!file) {
+    if (errno == EEXIST) throw EWikiAlreadyExists(path);
+    throw std::runtime_error("Cannot create " + path.string() + ": " + std::strerror(errno));
+  }
+  std::fclose(file);
+}
+
+}  // namespace
+
+TWikiSession::TWikiSession() = default;
+
+TWikiSession::~TWikiSession() {
+  FObserver = nullptr;
+  if (IsOpen()) TDataBaseCommon::Connection().Close();
+}
+
+bool TWikiSession::IsOpen() const { return !FPath.empty() && TDataBaseCommon::Connection().IsOpen(); }
+
+TDocument* TWikiSession::CurrentPage() const {
+  return FCurrentIndex >= 0 ? &FPages[static_cast<std::size_t>(FCurrentIndex)] : nullptr;
+}
+
+void TWikiSession::SetCurrentIndex(int index) {
+  if (index != -1) PageAt(index);
+  FCurrentIndex = index;
+}
+
+TDocument& TWikiSession::PageAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(FPages.size()))
+    throw std::out_of_range("No page at index " + std::to_string(index) + ".");
+  return FPages[static_cast<std::size_t>(index)];
+}
+
+void TWikiSession::Notify(void (TWikiSessionObserver::*change)()) {
+  if (FObserver) (FObserver->*change)();
+}
+
+template <typename... Args>
+void TWikiSession::Notify(void (TWikiSessionObserver::*change)(Args...), Args... args) {
+  if (FObserver) (FObserver->*change)(args...);
+}
+
+void TWikiSession::Clear() {
+  FPath.clear();
+  FCurrentIndex = -1;
+  FPages.Clear();
+  FLinkMap.clear();
+  FSearcher.Clear();
+}
+
+void TWikiSession::Leave() {
+  std::exception_ptr failure;
+  if (IsOpen() && CurrentPage()) {
+    try {
+      WriteLastOpenPage();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  const bool hadPages = !FPages.empty() || !FPath.empty();
+  Clear();
+  TDataBaseCommon::Connection().Close();
+  if (hadPages) Notify(&TWikiSessionObserver::PagesReset);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TWikiSession::Open(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
+  Leave();
+  OpenWikiFile(path);
+  try {
+    LoadPages();
+    const std::string lastPage = TDocument::LastOpenPage();
+    FPath = path;
+    if (!FPages.empty()) FCurrentIndex = std::max(0, FPages.IndexOfTitle(lastPage));
+  } catch (const std::exception& e) {
+    // Nothing of a half-opened wiki is kept or written back.
+    Clear();
+    TDataBaseCommon::Connection().Close();
+    Notify(&TWikiSessionObserver::PagesReset);
+    throw EWikiOpenError(TWikiOpenError::LoadFailed, "Error while loading " + path.string() + ": " + e.what());
+  }
+  Notify(&TWikiSessionObserver::PagesReset);
+}
+
+void TWikiSession::Create(const std::filesystem::path& path) {
+  CreateExclusively(path);
+  try {
+    Leave();
+    TDocument().Make(path);
+    TDataBaseCommon::Connection().Close();
+  } catch (...) {
+    TDataBaseCommon::Connection().Close();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    throw;
+  }
+  Open(path);
+}
+
+void TWikiSession::LoadPages() {
+  FPages = TDocument::AllOrderBySortOrder();
+  FLinkMap.clear();
+  for (const auto& page : FPages) FLinkMap.emplace_hint(FLinkMap.end(), page->Title(), TPageLink::Encode(page->Title()));
+}
+
+void TWikiSession::ReloadPages() {
+  const TDocument* current = CurrentPage();
+  const std::int32_t currentId = current ? current->Id() : -1;
+  FCurrentIndex = -1;
+  LoadPages();
+  FCurrentIndex = currentId < 0 ? -1 : FPages.IndexOfId(currentId);
+  Notify(&TWikiSessionObserver::PagesReset);
+}
+
+void TWikiSession::LoadPlugins(const std::filesystem::path& folder) {
+  FPlugins.clear();
+  FPlugins = brisko::LoadPlugins(folder);
+}
+
+void TWikiSession::WriteLastOpenPage() {
+  if (const TDocument* page = CurrentPage()) TDocument::SetLastOpenPage(page->Title());
+}
+
+TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConfirmed) {
+  TDocument* page = CurrentPage();
+  if (!page) return TSaveResult::NoPage;
+  if (!emptyingConfirmed && IsBlank(text) && !IsBlank(page->Content())) return TSaveResult::NeedsConfirmation;
+  TDocument changed = *page;
+  changed.SetContent(text);
+  TPageCommands::ReplacePage(FPages, FCurrentIndex, std::move(changed));
+  return TSaveResult::Saved;
+}
+
+int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
+  const std::string title = page->Title();
+  const int index = TPageCommands::InsertPage(FPages, FCurrentIndex, std::move(page));
+  FLinkMap.emplace(title, TPageLink::Encode(title));
+  FCurrentIndex = index;
+  Notify(&TWikiSessionObserver::PageInserted, index);
+  return index;
+}
+
+int TWikiSession::CreatePage(const std::string& title, TNotation notation, const std::string& text) {
+  TPageCommands::CheckNewPageName(FPages, title);
+  auto page = std::make_unique<TDocument>();
+  page->SetTitle(title);
+  page->SetNotation(notation);
+  page->SetSortOrder(TPageCommands::SortOrderAfter(FPages, FCurrentIndex));
+  page->SetContent(text);
+  return InsertedAfterCurrent(std::move(page));
+}
+
+int TWikiSession::CopyPage(const std::string& title) {
+  TDocument* current = CurrentPage();
+  if (!current) throw std::logic_error("No current page to copy.");
+  TPageCommands::CheckNewPageName(FPages, title);
+  auto page = std::make_unique<TDocument>();
+  page->SetTitle(title);
+  page->SetNotation(current->Notation());
+  page->SetSortOrder(current->SortOrder() + 1);
+  page->SetContent(current->Content());
+  return InsertedAfterCurrent(std::move(page));
+}
+
+void TWikiSession::RenamePage(int index, const std::string& title) {
+  TPageChanges changes;
+  changes.Title = title;
+  ChangePage(index, changes);
+}
+
+void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
+  TDocument changed = PageAt(index);
+  const std::string oldTitle = changed.Title();
+  if (changes.Title) {
+    TPageCommands::CheckNewPageName(FPages, *changes.Title);
+    changed.SetTitle(*changes.Title);
+  }
+  if (changes.Notation) changed.SetNotation(*changes.Notation);
+  if (changes.ReadOnly) changed.SetReadOnly(*changes.ReadOnly);
+  if (changes.DeletionProtection) changed.SetDeletionProtection(*changes.DeletionProtection);
+  if (changes.Content) changed.SetContent(*changes.Content);
+  TPageCommands::ReplacePage(FPages, index, std::move(changed));
+  if (changes.Title) {
+    FLinkMap.erase(oldTitle);
+    FLinkMap.emplace(*changes.Title, TPageLink::Encode(*changes.Title));
+    FSearcher.ChangePageName(PageAt(index).Id(), *changes.Title);
+  }
+  Notify(&TWikiSessionObserver::PageChanged, index);
+}
+
+int TWikiSession::DeletePage(int index) {
+  const std::int32_t DeletedId = PageAt(index).Id();
+  const std::string title = PageAt(index).Title();
+  const int next = TPageCommands::DeletePage(FPages, index);
+  FLinkMap.erase(title);
+  FSearcher.RemovePage(DeletedId);
+  FCurrentIndex = next;
+  Notify(&TWikiSessionObserver::PageRemoved, index);
+  return next;
+}
+
+bool TWikiSession::SetNotation(int index, TNotation notation) {
+  if (!TPageCommands::SetNotation(PageAt(index), notation)) return false;
+  Notify(&TWikiSessionObserver::PageChanged, index);
+  return true;
+}
+
+bool TWikiSession::MovePage(int source, int target) {
+  const TDocument* current = CurrentPage();
+  const std::int32_t currentId = current ? current->Id() : -1;
+  if (!TPageCommands::MovePage(FPages, source, target)) return false;
+  if (currentId >= 0) FCurrentIndex = FPages.IndexOfId(currentId);
+  Notify(&TWikiSessionObserver::PageMoved, source, target);
+  return true;
+}
+
+void TWikiSession::Sort(TSortKey key, bool descending) {
+  const char* order = descending ? "DESC" : "ASC";
+  if (key == TSortKey::Title)
+    TDocument::SortByTitle(order);
+  else
+    TDocument::SortByUpdatedAt(order);
+  ReloadPages();
+}
+
+std::optional<int> TWikiSession::RandomOtherIndex() const {
+  return TPageCommands::RandomOtherIndex(static_cast<int>(FPages.size()), FCurrentIndex);
+}
+
+}  // namespace brisko

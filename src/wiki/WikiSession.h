@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "conversion/WikiConverter.h"
+#include "conversion/WikiPlugin.h"
+#include "storage/DocumentList.h"
+#include "storage/Notation.h"
+#include "storage/PageSearcher.h"
+
+namespace brisko {
+
+class TDocument;
+
+// The file chosen for a new wiki exists already.
+class EWikiAlreadyExists : public std::runtime_error {
+ public:
+  explicit EWikiAlreadyExists(const std::filesystem::path& path)
+      : std::runtime_error("The file already exists: " + path.string()), path_(path) {}
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What a page change asks for; fields left unset stay as they are.
+struct TPageChanges {
+  std::optional<std::string> Title;
+  std::optional<TNotation> Notation;
+  std::optional<bool> ReadOnly;
+  std::optional<bool> DeletionProtection;
+  std::optional<std::string> Content;
+};
+
+// Told of every change of the page list, so that a view updates only the rows concerned.
+class TWikiSessionObserver {
+ public:
+  virtual ~TWikiSessionObserver() = default;
+  // The whole list was replaced (open, leave, sort, reload).
+  virtual void PagesReset() {}
+  virtual void PageInserted(int /*index*/) {}
+  virtual void PageRemoved(int /*index*/) {}
+  // Title, notation or flags of the page changed.
+  virtual void PageChanged(int /*index*/) {}
+  virtual void PageMoved(int /*from*/, int /*to*/) {}
+};
+
+enum class TSaveResult { Saved, NoPage, NeedsConfirmation };
+enum class TSortKey { Title, UpdatedAt };
+
+// The open wiki: the connection's lifecycle, its pages in sort order, the link map the
+// converters resolve page links with, the current page, the plugins and the page search.
+// Every change of pages goes through here, in one transaction each; a command that fails
+// leaves the file, the list and the link map as they were and lets the error continue.
+class TWikiSession {
+ public:
+  TWikiSession();
+  ~TWikiSession();
+  TWikiSession(const TWikiSession&) = delete;
+  TWikiSession& operator=(const TWikiSession&) = delete;
+
+  void SetObserver(TWikiSessionObserver* observer) { FObserver = observer; }
+
+  // Leaves the open wiki and opens `path`; the page named by "LastOpenPage" (else the first)
+  // becomes current. Refusals raise EWikiOpenError by kind (LoadFailed when the pages cannot be
+  // read); after a refusal no wiki is open.
+  void Open(const std::filesystem::path& path);
+  // Makes a new wiki file at `path` and opens it; an existing file raises EWikiAlreadyExists
+  // and nothing changes.
+  void Create(const std::filesystem::path& path);
+  // Writes "LastOpenPage" when a page is current, then closes the wiki. A failed write is
+  // raised after the wiki was closed all the same.
+  void Leave();
+  bool IsOpen() const;
+  const std::filesystem::path& Path() const { return FPath; }
+
+  const TDocumentList& Pages() const { return FPages; }
+  // Title to page link of every page; the same object for the session's whole life.
+  const TPageList& LinkMap() const { return FLinkMap; }
+  const TWikiPlugins& Plugins() const { return FPlugins; }
+  // Replaces the plugins by those of `folder`; on failure the set is empty.
+  void LoadPlugins(const std::filesystem::path& folder);
+  TPageSearcher& Searcher() { return FSearcher; }
+  const TPageSearcher& Searcher() const { return FSearcher; }
+
+  int CurrentIndex() const { return FCurrentIndex; }
+  // The current page, or null.
+  TDocument* CurrentPage() const;
+  // -1 for none; out of range raises std::out_of_range.
+  void SetCurrentIndex(int index);
+  int IndexOfTitle(const std::string& title) const { return FPages.IndexOfTitle(title); }
+  int IndexOfId(std::int32_t id) const { return FPages.IndexOfId(id); }
+  void WriteLastOpenPage();
+
+  // Stores `text` as the current page's text. Emptying a page that has text (both taken without
+  // the white space at their ends) needs `emptyingConfirmed`; without it nothing is written.
+  TSaveResult SaveContent(const std::string& text, bool emptyingConfirmed = false);
+
+  // A new page after the current one (sort order + 1, or 1 without a current page) that
+  // becomes current; returns its index. Names are checked exactly (EPageNameEmpty, EPageNameTaken).
+  int CreatePage(const std::string& title, TNotation notation, const std::string& text = {});
+  // A copy of the current page (text and notation, flags clear) after it, made current.
+  int CopyPage(const std::string& title);
+  // Renames a page; its own title counts as taken, read-only does not matter.
+  void RenamePage(int index, const std::string& title);
+  // Applies every change in one transaction; a new title is checked as by RenamePage.
+  void ChangePage(int index, const TPageChanges& changes);
+  // Deletes a page unless it is read-only or protected (EPageNotDeletable). The page at the same
+  // index, else the last, else none becomes current; returns the new current index.
+  int DeletePage(int index);
+  // False when the page already has the notation.
+  bool SetNotation(int index, TNotation notation);
+  // The page at `source` takes index `target`; the current page stays current. False when
+  // nothing moves.
+  bool MovePage(int source, int target);
+  // Renumbers every page by the key; the current page stays current.
+  void Sort(TSortKey key, bool descending);
+  // Reads the page list again; the current page stays current when it still exists.
+  void ReloadPages();
+  // An index other than the current one, at random; none with fewer than two pages.
+  std::optional<int> RandomOtherIndex() const;
+
+ private:
+  void Clear();
+  void LoadPages();
+  // The page at `index`; out of range raises std::out_of_range.
+  TDocument& PageAt(int index) const;
+  void Notify(void (TWikiSessionObserver::*change)());
+  template <typename... Args>
+  void Notify(void (TWikiSessionObserver::*change)(Args...), Args... args);
+  int InsertedAfterCurrent(std::unique_ptr<TDocument> page);
+
+  std::filesystem::path FPath;
+  TDocumentList FPages;
+  TPageList FLinkMap;
+  TWikiPlugins FPlugins;
+  TPageSearcher FSearcher;
+  int FCurrentIndex = -1;
+  TWikiSessionObserver* FObserver = nullptr;
+};
+
+}  // namespace brisko
