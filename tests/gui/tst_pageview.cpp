@@ -1,7 +1,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QWebEngineHistory>
-#include <QPlainTextEdit>
+#include <Qsci/qsciscintilla.h>
 
 #include "GuiTestSupport.h"
 #include "app/PageView.h"
@@ -90,8 +90,8 @@ class PageViewTest : public QObject {
     Evaluate(window.brwMain(), QStringLiteral("window.briskoMark = 7; true"));
 
     QSignalSpy updated(window.PageView(), &TPageView::contentUpdated);
-    QPlainTextEdit* editor = window.Editor()->edtMain();
-    editor->moveCursor(QTextCursor::End);
+    QsciScintilla* editor = window.Editor()->edtMain();
+    editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     QTest::keyClicks(editor, QStringLiteral(" and a \\ \"quote\""));
     QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 1, 20000);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("old text and a \\ \"quote\"")));
@@ -155,8 +155,8 @@ class PageViewTest : public QObject {
                               QStringLiteral("a file beside the wiki"), 20000);
 
     // Typing does not touch a page reached by a link.
-    QPlainTextEdit* editor = window.Editor()->edtMain();
-    editor->moveCursor(QTextCursor::End);
+    QsciScintilla* editor = window.Editor()->edtMain();
+    editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     QTest::keyClicks(editor, QStringLiteral(" second"));
     QTest::qWait(400);
     QCOMPARE(Text(window.brwMain(), "document.getElementById('o').textContent"), QStringLiteral("a file beside the wiki"));
