@@ -39,9 +39,9 @@ QIcon TintedIcon(const char* name, const QColor& colour) {
 }  // namespace
 
 TEditorActions::TEditorActions(QMainWindow* window) {
-  // The symbolic icons of the desktop's usual theme, when the platform names no theme.
-  if (!QIcon::hasThemeIcon(QStringLiteral("edit-undo")) && !QIcon::hasThemeIcon(QStringLiteral("edit-undo-symbolic"))) {
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  // Without a desktop session the platform names no icon theme: the usual one stands in.
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
   }
   auto make = [&](const char* name, const char* key, const char* caption, bool hint, QList<QKeySequence> tag,
                   QList<QKeySequence> always = {}, const char* icon = nullptr) {

@@ -146,8 +146,6 @@ void TfrmEditor::BuildEditor() {
   FEdit->SendScintilla(Sci::SCI_SETMARGINLEFT, 0UL, 6L);
   FEdit->SendScintilla(Sci::SCI_SETSCROLLWIDTHTRACKING, 1UL);
   FEdit->SendScintilla(Sci::SCI_SETSCROLLWIDTH, 1UL);
-  FEdit->SendScintilla(Sci::SCI_SETEXTRADESCENT, 2UL);
-  FEdit->SendScintilla(Sci::SCI_SETEXTRAASCENT, 1UL);
   FEdit->setContextMenuPolicy(Qt::NoContextMenu);
   FEdit->viewport()->installEventFilter(this);
   FEdit->installEventFilter(this);
