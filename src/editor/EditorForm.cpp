@@ -25,6 +25,8 @@
 #include "editor/EditorFolding.h"
 #include "editor/EditorReplaceDialog.h"
 #include "editor/EditorSearch.h"
+#include "editor/EditorSettings.h"
+#include "editing/TabWidth.h"
 #include "editor/ReplaceConfirmDialog.h"
 #include "editor/SynHighlighter.h"
 #include "storage/WikiSettings.h"
@@ -491,7 +493,7 @@ void TfrmEditor::SetCodeFolding(bool on) {
 bool TfrmEditor::CodeFolding() const { return FCodeFolding; }
 
 void TfrmEditor::SetOverflowWrap(bool on) {
-  if (on && FFolding->Enabled()) return;
+  if (on && (FCodeFolding || FFolding->Enabled())) return;
   FEdit->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
 }
 
@@ -554,7 +556,67 @@ void TfrmEditor::UnhighlightSearchText() { FSearch->UnhighlightSearchText(); }
 
 void TfrmEditor::SetReplaceConfirm(TReplaceConfirm confirm) { FReplaceConfirm = std::move(confirm); }
 
-void TfrmEditor::actSettingsExecute() {}
+void TfrmEditor::actSettingsExecute() {
+  TfrmEditorSettings dialog(this);
+  FillSettingsDialog(dialog);
+  dialog.SetCaptions();
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplySettingsDialog(dialog);
+}
+
+void TfrmEditor::FillSettingsDialog(TfrmEditorSettings& dialog) const {
+  dialog.SetSelectedFont(FEditorFont);
+  dialog.ckbShowLineNumber->setChecked(FEdit->marginWidth(0) > 0);
+  dialog.ckbShowWhiteSpace->setChecked(FEdit->whitespaceVisibility() != QsciScintilla::WsInvisible);
+  dialog.ckbShowEnter->setChecked(FEdit->eolVisibility());
+  dialog.ckbOverflowWrap->setChecked(OverflowWrap());
+  dialog.ckbCodeFolding->setChecked(FCodeFolding);
+  dialog.edtTabWidth->setText(QString::number(FEdit->tabWidth()));
+  bool showToc = true, scrollMainView = true, scrollWhenEditing = true;
+  try {
+    showToc = TWikiSettings::ShowToc();
+    scrollMainView = TWikiSettings::ScrollMainView();
+    scrollWhenEditing = TWikiSettings::ScrollMainViewWhenEditing();
+  } catch (const std::exception&) {
+  }
+  dialog.ckbShowToc->setChecked(showToc);
+  dialog.ckbScrollMainView->setChecked(scrollMainView);
+  dialog.ckbScrollMainViewWhenEditing->setChecked(scrollWhenEditing);
+  dialog.ckbAutoIndent->setChecked(FEdit->autoIndent());
+  dialog.ckbScrollToBottomMainView->setChecked(FShouldScrollToBottom);
+  dialog.ckbCompleteBrackets->setChecked(FCompleteBrackets);
+  dialog.ckbCompleteQuotes->setChecked(FCompleteQuotes);
+}
+
+void TfrmEditor::ApplySettingsDialog(const TfrmEditorSettings& dialog) {
+  if (dialog.ckbOverflowWrap->isChecked() && dialog.ckbCodeFolding->isChecked()) {
+    ShowInfoMessage(EditorCaption("Editor.Message.EablingFolding", QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。")),
+                    this);
+  }
+  SetEditorFont(dialog.SelectedFont());
+  FEdit->setMarginWidth(0, dialog.ckbShowLineNumber->isChecked() ? 1 : 0);
+  UpdateLineNumberWidth();
+  FEdit->setEolVisibility(dialog.ckbShowEnter->isChecked());
+  FEdit->setWhitespaceVisibility(dialog.ckbShowWhiteSpace->isChecked() ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
+  SetCodeFolding(dialog.ckbCodeFolding->isChecked());
+  SetOverflowWrap(dialog.ckbOverflowWrap->isChecked());
+  FEdit->setTabWidth(TabWidthFromText(dialog.edtTabWidth->text().toStdString(), FEdit->tabWidth()));
+  SetTocVisible(dialog.ckbShowToc->isChecked());
+  FEdit->setAutoIndent(dialog.ckbAutoIndent->isChecked());
+  FCompleteBrackets = dialog.ckbCompleteBrackets->isChecked();
+  FCompleteQuotes = dialog.ckbCompleteQuotes->isChecked();
+  FShouldScrollToBottom = dialog.ckbScrollToBottomMainView->isChecked();
+  try {
+    TWikiSettings::SetShowToc(dialog.ckbShowToc->isChecked());
+    TWikiSettings::SetScrollMainView(dialog.ckbScrollMainView->isChecked());
+    TWikiSettings::SetScrollMainViewWhenEditing(dialog.ckbScrollMainViewWhenEditing->isChecked());
+    TWikiSettings::SetScrollToBottom(FShouldScrollToBottom);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QString::fromUtf8(e.what()), this);
+  }
+  SaveSettings();
+  UpdateFoldActions();
+}
 
 void TfrmEditor::closeEvent(QCloseEvent* event) {
   emit closing();
@@ -568,6 +630,11 @@ void TfrmEditor::closeEvent(QCloseEvent* event) {
 
 void TfrmEditor::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  try {
+    FCodeFolding = TWikiSettings::CodeFolding();
+  } catch (const std::exception&) {
+    // Without a settings store the last choice holds.
+  }
   FFolding->SetEnabled(FCodeFolding);
   UpdateFoldActions();
   UpdateToolButton();

@@ -21,6 +21,7 @@ class TEditorFolding;
 class TEditorSearch;
 class TfrmEditorFindDialog;
 class TfrmEditorReplaceDialog;
+class TfrmEditorSettings;
 class TfrmMain;
 class TfrmReplaceConfirmDialog;
 class TSynHighlighter;
@@ -91,7 +92,12 @@ class TfrmEditor : public QMainWindow {
   bool ShouldScrollToBottom() const { return FShouldScrollToBottom; }
   void SetShouldScrollToBottom(bool value) { FShouldScrollToBottom = value; }
 
+  // Runs the settings dialog; OK applies it.
   void actSettingsExecute();
+  // The editor's state into the dialog, and the dialog's choices back into the editor and
+  // the settings store.
+  void FillSettingsDialog(TfrmEditorSettings& dialog) const;
+  void ApplySettingsDialog(const TfrmEditorSettings& dialog);
   void SaveSettings();
 
   QListWidget* lsbToc() const { return FToc; }
