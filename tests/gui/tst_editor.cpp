@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
-#include "GuiTestSupport.h"
+#include "EditorTestSupport.h"
 #include "app/MainActions.h"
 #include "app/PageView.h"
 #include "editor/EditorActions.h"
@@ -20,14 +20,6 @@ using namespace brisko::test;
 namespace {
 
 using Sci = QsciScintillaBase;
-
-// An editor of its own, with a settings store in a fresh folder.
-struct TStandalone {
-  TSandbox Sandbox;
-  bool Opened = (TSettings::OpenDefault(), true);
-  TfrmEditor Editor;
-  ~TStandalone() { TSettings::Close(); }
-};
 
 int StyleAt(QsciScintilla* editor, int position) {
   editor->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
@@ -67,7 +59,7 @@ class EditorTest : public QObject {
 
  private slots:
   void highlightingCountsBytesOfJapaneseLines() {
-    TStandalone fixture;
+    TStandaloneEditor fixture;
     QsciScintilla* edit = fixture.Editor.edtMain();
     fixture.Editor.SetNotation(TNotation::Markdown);
     fixture.Editor.SetContent(QStringLiteral("日本語 *強調* です &copy;\r\n"));
@@ -83,7 +75,7 @@ class EditorTest : public QObject {
   }
 
   void editingOneLineRestylesTheLinesItOpens() {
-    TStandalone fixture;
+    TStandaloneEditor fixture;
     QsciScintilla* edit = fixture.Editor.edtMain();
     fixture.Editor.SetNotation(TNotation::Markdown);
     fixture.Editor.SetContent(QStringLiteral("text\r\n*em*\r\n<!-- x\r\n*y*"));
@@ -135,7 +127,7 @@ class EditorTest : public QObject {
   }
   void readOnlyDisablesEditingActions() {
     QFETCH(bool, readOnly);
-    TStandalone fixture;
+    TStandaloneEditor fixture;
     TfrmEditor& editor = fixture.Editor;
     editor.SetContent(QStringLiteral("some text"));
     QApplication::clipboard()->setText(QStringLiteral("clip"));
@@ -149,7 +141,7 @@ class EditorTest : public QObject {
   }
 
   void pasteFollowsTheClipboard() {
-    TStandalone fixture;
+    TStandaloneEditor fixture;
     TfrmEditor& editor = fixture.Editor;
     editor.SetContent(QStringLiteral("text"));
     QApplication::clipboard()->clear();
@@ -159,7 +151,7 @@ class EditorTest : public QObject {
   }
 
   void ctrlYRedoesAndNeverDeletesTheLine() {
-    TStandalone fixture;
+    TStandaloneEditor fixture;
     TfrmEditor& editor = fixture.Editor;
     editor.SetContent(QStringLiteral("first\r\nsecond"));
     Activate(editor);
@@ -184,7 +176,7 @@ class EditorTest : public QObject {
   void copyWithoutSelectionPastesAtLineStart() {
     QFETCH(bool, clipboardChanged);
     QFETCH(QString, expected);
-    TStandalone fixture;
+    TStandaloneEditor fixture;
     TfrmEditor& editor = fixture.Editor;
     editor.SetContent(QStringLiteral("first\r\nsecond"));
     editor.edtMain()->setCursorPosition(0, 2);
@@ -198,7 +190,7 @@ class EditorTest : public QObject {
   }
 
   void bracketsAndQuotesComplete() {
-    TStandalone fixture;
+    TStandaloneEditor fixture;
     TfrmEditor& editor = fixture.Editor;
     editor.SetContent(QString());
     Activate(editor);

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 #include <Qsci/qsciscintilla.h>
 
-#include "GuiTestSupport.h"
+#include "EditorTestSupport.h"
 #include "app/MainActions.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorFolding.h"
@@ -23,14 +23,6 @@ using Sci = QsciScintillaBase;
 bool LineVisible(TfrmEditor& editor, int line) {
   return editor.edtMain()->SendScintilla(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0;
 }
-
-struct TStandalone {
-  TSandbox Sandbox;
-  bool Opened = (TSettings::OpenDefault(), true);
-  TMessageLog Log;
-  TfrmEditor Editor;
-  ~TStandalone() { TSettings::Close(); }
-};
 
 }  // namespace
 
@@ -105,7 +97,7 @@ class EditorFoldingTest : public QObject {
   }
 
   void settingsDialogAppliesItsChoices() {
-    TStandalone f;
+    TStandaloneEditor f;
     TfrmEditor& editor = f.Editor;
     TfrmEditorSettings dialog(&editor);
     editor.FillSettingsDialog(dialog);
@@ -156,7 +148,7 @@ class EditorFoldingTest : public QObject {
   }
 
   void escapeCancelsTheSettingsDialog() {
-    TStandalone f;
+    TStandaloneEditor f;
     TfrmEditorSettings dialog(&f.Editor);
     QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
     QCOMPARE(dialog.exec(), static_cast<int>(QDialog::Rejected));

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
-#include "GuiTestSupport.h"
+#include "EditorTestSupport.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorFindDialog.h"
 #include "editor/EditorForm.h"
@@ -21,14 +21,6 @@ using namespace brisko::test;
 namespace {
 
 using Sci = QsciScintillaBase;
-
-struct TStandalone {
-  TSandbox Sandbox;
-  bool Opened = (TSettings::OpenDefault(), true);
-  TMessageLog Log;
-  TfrmEditor Editor;
-  ~TStandalone() { TSettings::Close(); }
-};
 
 QString Selected(TfrmEditor& editor) { return editor.edtMain()->selectedText(); }
 
@@ -92,7 +84,7 @@ class EditorSearchTest : public QObject {
   void findWrapsAroundOnceWithoutAMessage() {
     QFETCH(bool, up);
     QFETCH(long, caret);
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(up ? QStringLiteral("other line\r\ntarget") : QStringLiteral("target\r\nother line"));
     SetCaret(f.Editor, caret);
     FindWith(f.Editor, QStringLiteral("target"), false, up);
@@ -107,7 +99,7 @@ class EditorSearchTest : public QObject {
   }
 
   void nothingFoundTellsOnceAndKeepsTheCaret() {
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("alpha beta\r\ngamma"));
     f.Editor.edtMain()->setSelection(0, 2, 0, 5);
     FindWith(f.Editor, QStringLiteral("delta"));
@@ -137,7 +129,7 @@ class EditorSearchTest : public QObject {
     QFETCH(bool, matchCase);
     QFETCH(bool, regex);
     QFETCH(QString, expected);
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("concatenate Cat"));
     TfrmEditorFindDialog* dialog = f.Editor.FindDialog();
     dialog->ckbMatchWholeWord->setChecked(wholeWord);
@@ -148,7 +140,7 @@ class EditorSearchTest : public QObject {
   }
 
   void invalidPatternShowsTheEngineErrorAndChangesNothing() {
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("(a) (b)"));
     FindWith(f.Editor, QStringLiteral("(a"), true);
     const QStringList asked = ReplaceWith(f.Editor, QStringLiteral("(a"), QStringLiteral("x"), {TReplaceAnswer::YesToAll}, true);
@@ -163,7 +155,7 @@ class EditorSearchTest : public QObject {
   }
 
   void yesToAllReplacesEveryMatchWithoutAMessage() {
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("a x a\r\nx a"));
     SetCaret(f.Editor, 4);
     const QStringList asked = ReplaceWith(f.Editor, QStringLiteral("a"), QStringLiteral("bb"), {TReplaceAnswer::YesToAll});
@@ -202,7 +194,7 @@ class EditorSearchTest : public QObject {
     QFETCH(int, asked);
     QFETCH(QString, expected);
     QFETCH(int, messages);
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(text);
     std::vector<TReplaceAnswer> scripted;
     for (const int answer : answers) scripted.push_back(static_cast<TReplaceAnswer>(answer));
@@ -213,7 +205,7 @@ class EditorSearchTest : public QObject {
   }
 
   void replaceStopsOnReadOnlyPages() {
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("a a"));
     f.Editor.SetReadOnly(true);
     QVERIFY(!f.Editor.Actions()->actReplace->isEnabled());
@@ -222,7 +214,7 @@ class EditorSearchTest : public QObject {
   }
 
   void escapeInTheConfirmationIsCancel() {
-    TStandalone f;
+    TStandaloneEditor f;
     TfrmReplaceConfirmDialog* dialog = f.Editor.ReplaceConfirmDialog();
     dialog->SetWord(QStringLiteral("word"));
     QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
@@ -232,7 +224,7 @@ class EditorSearchTest : public QObject {
   }
 
   void pageSearchSelectsTheNextMatchQuietly() {
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("Word one\r\nword two"));
     SetCaret(f.Editor, 2);
     f.Editor.FindOnce(QStringLiteral("WORD"), false, false);
@@ -244,7 +236,7 @@ class EditorSearchTest : public QObject {
   }
 
   void dialogsStayAboveAndCloseWithTheEditor() {
-    TStandalone f;
+    TStandaloneEditor f;
     f.Editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.Editor));
     f.Editor.Actions()->actFind->trigger();
