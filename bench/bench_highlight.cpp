@@ -87,28 +87,34 @@ void BM_KeystrokeAtEnd(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeAtEnd)->Unit(benchmark::kMicrosecond);
 
 #ifdef BRISKO_BENCH_QT
-// The same keystroke through the component: insert at the end, then let it style what the
-// change left unstyled.
-void BM_KeystrokeAtEndInEditor(benchmark::State& state) {
+void EnsureApplication() {
   static int argc = 1;
   static char name[] = "bench_highlight";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+// The same keystroke through the component: insert at the end, then let it style what the
+// change left unstyled (from its end-styled position, as painting asks). Without a
+// highlighter the loop measures what the component itself spends on the keystroke.
+void KeystrokeInEditor(benchmark::State& state, bool highlighted) {
+  EnsureApplication();
   QsciScintilla editor;
   TSynMarkdownSyn lexer(&editor);
   editor.setUtf8(true);
-  editor.setLexer(&lexer);
+  if (highlighted) editor.setLexer(&lexer);
   editor.setText(QString::fromStdString(MegabytePage()));
   editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
   for (auto _ : state) {
     const long end = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(end), "x");
-    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const long unstyled = editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, static_cast<unsigned long>(unstyled), -1L);
   }
   editor.setLexer(nullptr);
 }
-BENCHMARK(BM_KeystrokeAtEndInEditor)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeInEditor, highlighted, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KeystrokeInEditor, plain_component, false)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
