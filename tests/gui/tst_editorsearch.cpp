@@ -238,7 +238,14 @@ class EditorSearchTest : public QObject {
   void dialogsStayAboveAndCloseWithTheEditor() {
     TStandaloneEditor f;
     f.Editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.Editor));
+    f.Editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Editor));
+    // Closing a dialog gives the focus back to the editor's text.
+    f.Editor.Actions()->actFind->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(f.Editor.FindDialog()));
+    f.Editor.FindDialog()->btnClose->click();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Editor));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Editor.edtMain()));
     f.Editor.Actions()->actFind->trigger();
     f.Editor.Actions()->actReplace->trigger();
     QVERIFY(f.Editor.FindDialog()->isVisible());
