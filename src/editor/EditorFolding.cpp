@@ -16,8 +16,9 @@ using Sci = QsciScintillaBase;
 
 TEditorFolding::TEditorFolding(QsciScintilla* editor, TConverterSource converter)
     : QObject(editor), FEditor(editor), FConverter(std::move(converter)), FRescanTimer(new QTimer(this)) {
+  // A burst of typing rescans once: the heading scan reads the whole page.
   FRescanTimer->setSingleShot(true);
-  FRescanTimer->setInterval(0);
+  FRescanTimer->setInterval(100);
   connect(FRescanTimer, &QTimer::timeout, this, &TEditorFolding::Rescan);
 }
 

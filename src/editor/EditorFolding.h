@@ -25,7 +25,8 @@ class TEditorFolding : public QObject {
   // the fold information.
   void SetEnabled(bool enabled);
   bool Enabled() const { return FEnabled; }
-  // Asks for a rescan once the current burst of changes is over.
+  // Asks for a rescan once the current burst of changes is over (the fold actions rescan
+  // at once).
   void TextChanged();
   void Rescan();
 
