@@ -63,6 +63,18 @@ void ScanLine(std::string_view line, THighlightTokens& tokens, Next&& next) {
   }
 }
 
+// Where a closing text last occurs in a line. A lazy pattern that looks for its closer would
+// otherwise scan the rest of the line from every opener of a line that has none.
+class TCloserHorizon {
+ public:
+  TCloserHorizon(std::string_view line, std::string_view closer) : FLast(line.rfind(closer)) {}
+  // Whether the closer occurs at or after `from`.
+  bool After(std::size_t from) const { return FLast != std::string_view::npos && FLast >= from; }
+
+ private:
+  std::size_t FLast;
+};
+
 // Length of the web address ("http://" or "https://", lower case) starting exactly at `pos`, or 0.
 std::size_t WebAddressAt(std::string_view line, std::size_t pos);
 

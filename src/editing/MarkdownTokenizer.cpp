@@ -77,9 +77,32 @@ TTokenStep LinkAt(std::string_view line, std::size_t pos) {
   return Step(address.size(), K::Link);
 }
 
-TTokenStep TextRule(std::string_view line, std::size_t pos, TMarkdownRange& range) {
-  thread_local TTokenPattern stars(R"((\*{1,3})[^*]+?\1)");
+// What one line's scan has learnt about the lazy rules: where their closers can still be.
+struct TLineScan {
+  explicit TLineScan(std::string_view line) : Brackets(line, "]]") {}
+  TCloserHorizon Brackets;
+  // For "_", "__" and "___": the first opener from which no closer was found. A later
+  // opener of the same length has only fewer candidates.
+  std::size_t UnderscoresFailedFrom[4] = {std::string_view::npos, std::string_view::npos, std::string_view::npos,
+                                          std::string_view::npos};
+};
+
+bool IsAsciiWordByte(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
+
+TTokenStep Underscores(std::string_view line, std::size_t pos, TLineScan& scan) {
   thread_local TTokenPattern underscores(R"((\b_{1,3})[^_].*?\1\b)");
+  std::size_t run = 0;
+  while (pos + run < line.size() && line[pos + run] == '_' && run < 4) ++run;
+  // Only a run of one to three after a boundary and before another character can match.
+  const bool opener = run >= 1 && run <= 3 && (pos == 0 || !IsAsciiWordByte(line[pos - 1])) && pos + run < line.size();
+  if (opener && scan.UnderscoresFailedFrom[run] <= pos) return {};
+  if (underscores.At(line, pos)) return Step(underscores.Length(), K::Emphasis);
+  if (opener) scan.UnderscoresFailedFrom[run] = std::min(scan.UnderscoresFailedFrom[run], pos);
+  return {};
+}
+
+TTokenStep TextRule(std::string_view line, std::size_t pos, TMarkdownRange& range, TLineScan& scan) {
+  thread_local TTokenPattern stars(R"((\*{1,3})[^*]+?\1)");
   thread_local TTokenPattern pageLink(R"(\[\[.+?\]\])");
   thread_local TTokenPattern codeSpan(R"(`[^`]+`)");
   thread_local TTokenPattern deleted(R"((~{1,2})[^~]+\1)");
@@ -89,8 +112,7 @@ TTokenStep TextRule(std::string_view line, std::size_t pos, TMarkdownRange& rang
     case '*':
     case '_':
       if (stars.At(line, pos)) return Step(stars.Length(), K::Emphasis);
-      if (underscores.At(line, pos)) return Step(underscores.Length(), K::Emphasis);
-      return {};
+      return Underscores(line, pos, scan);
     case '<':
       if (line.substr(pos + 1, 3) == "!--") {
         range.State = S::Comment;
@@ -103,7 +125,7 @@ TTokenStep TextRule(std::string_view line, std::size_t pos, TMarkdownRange& rang
     case 'H':
       return LinkAt(line, pos);
     case '[':
-      return pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link) : TTokenStep{};
+      return scan.Brackets.After(pos + 3) && pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link) : TTokenStep{};
     case '`':
       return codeSpan.At(line, pos) ? Step(codeSpan.Length(), K::Code) : TTokenStep{};
     case '~':
@@ -173,7 +195,7 @@ TTokenStep TagName(std::string_view line, std::size_t pos, TMarkdownRange& range
   return Step(end - pos, K::HtmlTag);
 }
 
-TTokenStep Next(std::string_view line, std::size_t pos, TMarkdownRange& range) {
+TTokenStep Next(std::string_view line, std::size_t pos, TMarkdownRange& range, TLineScan& scan) {
   switch (range.State) {
     case S::BacktickFence:
     case S::TildeFence:
@@ -202,7 +224,7 @@ TTokenStep Next(std::string_view line, std::size_t pos, TMarkdownRange& range) {
     const TTokenStep step = LineRule(line, range);
     if (step.Length > 0) return step;
   }
-  return TextRule(line, pos, range);
+  return TextRule(line, pos, range, scan);
 }
 
 }  // namespace
@@ -210,7 +232,8 @@ TTokenStep Next(std::string_view line, std::size_t pos, TMarkdownRange& range) {
 void TokenizeMarkdownLine(std::string_view line, TMarkdownRange& range, THighlightTokens& tokens) {
   // A state the tokenizer never produces (a damaged line state) starts over as text.
   if (static_cast<std::uint16_t>(range.State) > static_cast<std::uint16_t>(S::TildeFence)) range = {};
-  ScanLine(line, tokens, [&](std::size_t pos) { return Next(line, pos, range); });
+  TLineScan scan(line);
+  ScanLine(line, tokens, [&](std::size_t pos) { return Next(line, pos, range, scan); });
 }
 
 }  // namespace brisko

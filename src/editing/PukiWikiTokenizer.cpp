@@ -27,7 +27,13 @@ TTokenStep LineRule(std::string_view line) {
   return {};
 }
 
-TTokenStep CharRule(std::string_view line, std::size_t pos) {
+// Closers of the rules that search lazily, found once per line.
+struct THorizons {
+  TCloserHorizon Percents;
+  TCloserHorizon Brackets;
+};
+
+TTokenStep CharRule(std::string_view line, std::size_t pos, const THorizons& horizons) {
   thread_local TTokenPattern quotes(R"(('{2,3})[^']+?\1)");
   thread_local TTokenPattern percents(R"((%%%)[^%].*?\1)");
   thread_local TTokenPattern deleted(R"((%%)[^%]+\1)");
@@ -36,14 +42,14 @@ TTokenStep CharRule(std::string_view line, std::size_t pos) {
     case '\'':
     case '%':
       if (quotes.At(line, pos)) return Step(quotes.Length(), K::Emphasis);
-      if (percents.At(line, pos)) return Step(percents.Length(), K::Emphasis);
+      if (horizons.Percents.After(pos + 4) && percents.At(line, pos)) return Step(percents.Length(), K::Emphasis);
       if (deleted.At(line, pos)) return Step(deleted.Length(), K::Delete);
       return {};
     case 'h':
     case 'H':
       return Step(WebAddressAt(line, pos), K::Link);
     case '[':
-      return pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link) : TTokenStep{};
+      return horizons.Brackets.After(pos + 3) && pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link) : TTokenStep{};
     default:
       return {};
   }
@@ -52,12 +58,13 @@ TTokenStep CharRule(std::string_view line, std::size_t pos) {
 }  // namespace
 
 void TokenizePukiWikiLine(std::string_view line, THighlightTokens& tokens) {
+  const THorizons horizons{{line, "%%%"}, {line, "]]"}};
   ScanLine(line, tokens, [&](std::size_t pos) {
     if (pos == 0) {
       const TTokenStep step = LineRule(line);
       if (step.Length > 0) return step;
     }
-    return CharRule(line, pos);
+    return CharRule(line, pos, horizons);
   });
 }
 

@@ -192,3 +192,39 @@ TEST(MarkdownHighlighter, DamagedStateStartsOverAsText) {
   EXPECT_EQ(range, TMarkdownRange{});
   EXPECT_EQ(Render("plain", tokens, kMarkdownNames), "Text:plain");
 }
+
+namespace {
+
+std::string Repeat(const std::string& unit, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += unit;
+  return out;
+}
+
+// Kinds of the tokens of a line, in order, without repeats.
+std::vector<int> KindsOf(const THighlightTokens& tokens) {
+  std::vector<int> kinds;
+  for (const THighlightToken& token : tokens) {
+    if (kinds.empty() || kinds.back() != token.Kind) kinds.push_back(token.Kind);
+  }
+  return kinds;
+}
+
+}  // namespace
+
+// Long lines of openers without closers: each would have the lazy rules scan the rest of
+// the line again from every opener.
+TEST(Highlighters, PathologicalLinesStayPlainText) {
+  const std::size_t size = 200 * 1024;
+  const std::string markdownLines[] = {Repeat("[[a ", size), Repeat("_a ", size), Repeat("__a ", size),
+                                       Repeat("< a ", size), Repeat("&amp ", size), Repeat("*", size)};
+  for (const std::string& line : markdownLines) {
+    TMarkdownRange range;
+    THighlightTokens tokens;
+    TokenizeMarkdownLine(line, range, tokens);
+    EXPECT_EQ(KindsOf(tokens), std::vector<int>{0}) << line.substr(0, 8);
+  }
+  THighlightTokens tokens;
+  TokenizePukiWikiLine(Repeat("[[a ", size), tokens);
+  EXPECT_EQ(KindsOf(tokens), std::vector<int>{0});
+}
