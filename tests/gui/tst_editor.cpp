@@ -217,7 +217,11 @@ class EditorTest : public QObject {
     editor->edtMain()->SendScintilla(Sci::SCI_DOCUMENTEND);
     QTest::keyClicks(editor->edtMain(), QStringLiteral(" new"));
     QVERIFY(editor->Modified());
+    editor->resize(640, 480);
     QVERIFY(editor->close());
+    // The window's geometry goes to the settings store.
+    QCOMPARE(TWikiSettings::FormEditorWidth(), 640);
+    QCOMPARE(TWikiSettings::FormEditorHeight(), 480);
     QVERIFY(!editor->isVisible());
     QCOMPARE(StoredText(wiki, "Page"), std::string("old new"));
     // The save cleared the flag, so the next write has nothing to do.
