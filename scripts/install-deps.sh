@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   libqt6opengl6-dev libqt6svg6 libqscintilla2-qt6-dev
   libqpdf-dev qpdf poppler-utils
-  libxkbcommon-dev xvfb xauth dbus-x11 fonts-noto-cjk fonts-dejavu-core
+  libxkbcommon-dev xvfb xauth dbus-x11 fonts-noto-cjk fonts-dejavu-core adwaita-icon-theme
   python3
   librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info
   "$@"

@@ -1,5 +1,5 @@
 #include <QAction>
-#include <QPlainTextEdit>
+#include <Qsci/qsciscintilla.h>
 #include <sqlite3.h>
 
 #include "GuiTestSupport.h"
@@ -23,8 +23,8 @@ void RunSql(const QString& path, const char* sql) {
 }
 
 void TypeAtEnd(TfrmMain& window, const QString& text) {
-  QPlainTextEdit* editor = window.Editor()->edtMain();
-  editor->moveCursor(QTextCursor::End);
+  QsciScintilla* editor = window.Editor()->edtMain();
+  editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   QTest::keyClicks(editor, text);
 }
 

@@ -1,7 +1,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QWebEngineHistory>
-#include <QPlainTextEdit>
+#include <Qsci/qsciscintilla.h>
 
 #include "GuiTestSupport.h"
 #include "app/PageView.h"
@@ -90,8 +90,8 @@ class PageViewTest : public QObject {
 
     QSignalSpy updated(window.PageView(), &TPageView::contentUpdated);
     QTimer* pause = window.PageView()->timHtmlUpdate();
-    QPlainTextEdit* editor = window.Editor()->edtMain();
-    editor->moveCursor(QTextCursor::End);
+    QsciScintilla* editor = window.Editor()->edtMain();
+    editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     QTest::keyClicks(editor, QStringLiteral(" and a \\ \"quote\""));
     QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 1, 20000);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("old text and a \\ \"quote\"")));
@@ -157,8 +157,8 @@ class PageViewTest : public QObject {
                               QStringLiteral("a file beside the wiki"), 20000);
 
     // Typing does not touch a page reached by a link.
-    QPlainTextEdit* editor = window.Editor()->edtMain();
-    editor->moveCursor(QTextCursor::End);
+    QsciScintilla* editor = window.Editor()->edtMain();
+    editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     QSignalSpy ticks(window.PageView()->timHtmlUpdate(), &QTimer::timeout);
     QTest::keyClicks(editor, QStringLiteral(" second"));
     QTRY_COMPARE_WITH_TIMEOUT(ticks.count(), 1, 20000);

@@ -1,0 +1,54 @@
+#include "editor/EditorReplaceDialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editor/EditorCaption.h"
+
+namespace brisko {
+
+TfrmEditorReplaceDialog::TfrmEditorReplaceDialog(QWidget* owner) : TEditorSearchDialog(owner, "EditorReplace", "置換") {
+  setObjectName(QStringLiteral("frmEditorReplaceDialog"));
+  FReplaceLabel = new QLabel(Caption(".Item.ReplaceWith", "置換後の文字列(&P)"));
+  edtReplace = new QLineEdit;
+  edtReplace->setObjectName(QStringLiteral("edtReplace"));
+  FReplaceLabel->setBuddy(edtReplace);
+  btnExecute = new QPushButton(Caption(".Button.Execute", "実行(&E)"));
+  btnExecute->setObjectName(QStringLiteral("btnExecute"));
+  btnExecute->setDefault(true);
+  btnCancel = new QPushButton(Caption(".Button.Cancel", "キャンセル"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+  auto* options = new QVBoxLayout;
+  options->addWidget(ckbMatchWholeWord);
+  options->addWidget(ckbMatchCase);
+  options->addWidget(ckbRegularExpression);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(btnExecute);
+  buttons->addWidget(btnCancel);
+  buttons->addStretch();
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(FFindLabel, 0, 0);
+  grid->addWidget(edtFind, 0, 1);
+  grid->addWidget(FReplaceLabel, 1, 0);
+  grid->addWidget(edtReplace, 1, 1);
+  grid->addLayout(options, 2, 0, 1, 2);
+  grid->addLayout(buttons, 0, 2, 3, 1);
+  grid->setColumnStretch(1, 1);
+
+  connect(btnExecute, &QPushButton::clicked, this, &TfrmEditorReplaceDialog::executeClicked);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TfrmEditorReplaceDialog::SetCaptions() {
+  SetSharedCaptions();
+  FReplaceLabel->setText(EditorCaption("EditorReplace.Item.ReplaceWith", FReplaceLabel->text()));
+  btnExecute->setText(EditorCaption("EditorReplace.Button.Execute", btnExecute->text()));
+  btnCancel->setText(EditorCaption("EditorReplace.Button.Cancel", btnCancel->text()));
+}
+
+}  // namespace brisko

@@ -1,0 +1,77 @@
+#include "editor/ReplaceConfirmDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editor/EditorCaption.h"
+
+namespace brisko {
+
+namespace {
+
+QString Text(const char* key, const char* builtIn) { return EditorCaption(key, QString::fromUtf8(builtIn)); }
+
+}  // namespace
+
+TfrmReplaceConfirmDialog::TfrmReplaceConfirmDialog(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("frmReplaceConfirmDialog"));
+  setModal(true);
+  setWindowTitle(Text("EditorReplaceConfirm.Title", "置換"));
+  lblWord = new QLabel;
+  lblWord->setObjectName(QStringLiteral("lblWord"));
+  lblWord->setTextFormat(Qt::PlainText);
+  lblWord->setWordWrap(true);
+  QFont bold = lblWord->font();
+  bold.setBold(true);
+  lblWord->setFont(bold);
+  lblConfirm = new QLabel(Text("EditorReplaceConfirm.Item.Message", "置換しますか？"));
+  btnYes = new QPushButton(Text("EditorReplaceConfirm.Button.Yes", "はい(&Y)"));
+  btnYes->setObjectName(QStringLiteral("btnYes"));
+  btnYes->setDefault(true);
+  btnNo = new QPushButton(Text("EditorReplaceConfirm.Button.No", "いいえ(&N)"));
+  btnNo->setObjectName(QStringLiteral("btnNo"));
+  btnCancel = new QPushButton(Text("EditorReplaceConfirm.Button.Cancel", "キャンセル"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnYesToAll = new QPushButton(Text("EditorReplaceConfirm.Button.YesToAll", "すべてはい(&A)"));
+  btnYesToAll->setObjectName(QStringLiteral("btnYesToAll"));
+
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* button : {btnYes, btnNo, btnCancel, btnYesToAll}) buttons->addWidget(button);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblWord);
+  layout->addWidget(lblConfirm);
+  layout->addLayout(buttons);
+
+  auto answer = [this](QPushButton* button, TReplaceAnswer value) {
+    connect(button, &QPushButton::clicked, this, [this, value] {
+      FAnswer = value;
+      done(QDialog::Accepted);
+    });
+  };
+  answer(btnYes, TReplaceAnswer::Yes);
+  answer(btnNo, TReplaceAnswer::No);
+  answer(btnCancel, TReplaceAnswer::Cancel);
+  answer(btnYesToAll, TReplaceAnswer::YesToAll);
+}
+
+void TfrmReplaceConfirmDialog::SetCaptions() {
+  setWindowTitle(EditorCaption("EditorReplaceConfirm.Title", windowTitle()));
+  lblConfirm->setText(EditorCaption("EditorReplaceConfirm.Item.Message", lblConfirm->text()));
+  btnYes->setText(EditorCaption("EditorReplaceConfirm.Button.Yes", btnYes->text()));
+  btnNo->setText(EditorCaption("EditorReplaceConfirm.Button.No", btnNo->text()));
+  btnCancel->setText(EditorCaption("EditorReplaceConfirm.Button.Cancel", btnCancel->text()));
+  btnYesToAll->setText(EditorCaption("EditorReplaceConfirm.Button.YesToAll", btnYesToAll->text()));
+}
+
+void TfrmReplaceConfirmDialog::SetWord(const QString& word) { lblWord->setText(word); }
+
+TReplaceAnswer TfrmReplaceConfirmDialog::Ask() {
+  // Escape, the close box and anything but a button are Cancel.
+  FAnswer = TReplaceAnswer::Cancel;
+  exec();
+  return FAnswer;
+}
+
+}  // namespace brisko

@@ -1,0 +1,159 @@
+// Folding by headings on a real page, and the editor settings dialog.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <Qsci/qsciscintilla.h>
+
+#include "EditorTestSupport.h"
+#include "app/MainActions.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorFolding.h"
+#include "editor/EditorForm.h"
+#include "editor/EditorSettings.h"
+#include "storage/WikiSettings.h"
+
+using namespace brisko;
+using namespace brisko::test;
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+bool LineVisible(TfrmEditor& editor, int line) {
+  return editor.edtMain()->SendScintilla(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0;
+}
+
+}  // namespace
+
+class EditorFoldingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void foldsAndUnfoldsThePageSections() {
+    TSandbox sandbox;
+    TMessageLog log;
+    // Headings at lines 1, 3, 6 and 9 of ten lines, levels 1, 2, 2, 1.
+    const std::string page = "# A\r\ntext\r\n## B\r\nb1\r\nb2\r\n## C\r\nc1\r\nc2\r\n# D\r\nd1";
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("fold.wiki"), {{"Page", TNotation::Markdown, page}});
+    TfrmMain window;
+    ShowAndWait(window);
+    TWikiSettings::SetCodeFolding(true);
+    window.OpenWiki(wiki);
+    TfrmEditor* editor = window.Editor();
+    QTRY_COMPARE(editor->edtMain()->lines(), 10);
+    QVERIFY(!editor->Actions()->actFoldAll->isEnabled());
+    window.Actions()->actEditPage->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(editor->Folding()->Enabled());
+    QVERIFY(editor->Actions()->actFoldAll->isEnabled());
+    QVERIFY(editor->edtMain()->marginWidth(TEditorFolding::kFoldMargin) > 0);
+
+    editor->Actions()->actFoldAll->trigger();
+    for (const int line : {0, 8}) QVERIFY(LineVisible(*editor, line));
+    for (const int line : {1, 2, 5, 7, 9}) QVERIFY2(!LineVisible(*editor, line), qPrintable(QString::number(line)));
+    editor->Actions()->actUnfoldAll->trigger();
+    for (int line = 0; line < 10; ++line) QVERIFY(LineVisible(*editor, line));
+
+    // The nearest section is the one around the caret: B (lines 3 to 5).
+    editor->edtMain()->setCursorPosition(3, 0);
+    editor->Actions()->actFoldNearest->trigger();
+    QVERIFY(!LineVisible(*editor, 3));
+    QVERIFY(!LineVisible(*editor, 4));
+    QVERIFY(LineVisible(*editor, 5));
+    QCOMPARE(editor->CaretLine(), 3);
+    editor->Actions()->actUnfoldNearest->trigger();
+    QVERIFY(LineVisible(*editor, 3));
+
+    // A new heading typed into the text takes part at once.
+    editor->edtMain()->setCursorPosition(9, 2);
+    editor->edtMain()->insert(QStringLiteral("\r\n## E\r\ne1"));
+    editor->Actions()->actFoldAll->trigger();
+    QVERIFY(!LineVisible(*editor, 11));
+
+    // Closing turns folding off and shows every line.
+    QVERIFY(editor->close());
+    QVERIFY(!editor->Folding()->Enabled());
+    QVERIFY(!editor->Actions()->actFoldAll->isEnabled());
+    for (int line = 0; line < editor->edtMain()->lines(); ++line) QVERIFY(LineVisible(*editor, line));
+  }
+
+  void textPagesHaveNoSections() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("text.wiki"), {{"Plain", TNotation::Text, "# not\r\nheading"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    TWikiSettings::SetCodeFolding(true);
+    window.OpenWiki(wiki);
+    TfrmEditor* editor = window.Editor();
+    QTRY_COMPARE(editor->Content(), QStringLiteral("# not\r\nheading"));
+    window.Actions()->actEditPage->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    editor->Actions()->actFoldAll->trigger();
+    QVERIFY(LineVisible(*editor, 1));
+    const long level = editor->edtMain()->SendScintilla(Sci::SCI_GETFOLDLEVEL, 0UL);
+    QVERIFY(!(level & Sci::SC_FOLDLEVELHEADERFLAG));
+  }
+
+  void settingsDialogAppliesItsChoices() {
+    TStandaloneEditor f;
+    TfrmEditor& editor = f.Editor;
+    TfrmEditorSettings dialog(&editor);
+    editor.FillSettingsDialog(dialog);
+    QCOMPARE(dialog.edtTabWidth->text(), QStringLiteral("4"));
+    QVERIFY(dialog.ckbShowToc->isChecked());
+    QCOMPARE(dialog.lsbSettings->currentRow(), 0);
+    QCOMPARE(dialog.pgcEditorSettings->currentIndex(), 0);
+    dialog.lsbSettings->setCurrentRow(1);
+    QCOMPARE(dialog.pgcEditorSettings->currentIndex(), 1);
+
+    dialog.ckbOverflowWrap->setChecked(true);
+    dialog.ckbCodeFolding->setChecked(true);
+    dialog.ckbShowToc->setChecked(false);
+    dialog.ckbShowLineNumber->setChecked(true);
+    dialog.edtTabWidth->setText(QStringLiteral("1000"));
+    dialog.ckbScrollToBottomMainView->setChecked(false);
+    editor.ApplySettingsDialog(dialog);
+
+    QCOMPARE(f.Log.Messages.size(), std::size_t{1});
+    QCOMPARE(f.Log.Messages[0].Text, QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。"));
+    QVERIFY(!editor.OverflowWrap());
+    QVERIFY(editor.CodeFolding());
+    QVERIFY(editor.lsbToc()->isHidden());
+    QCOMPARE(editor.edtMain()->tabWidth(), 256);
+    QVERIFY(editor.edtMain()->marginWidth(0) > 0);
+    QVERIFY(!editor.ShouldScrollToBottom());
+    QVERIFY(!TWikiSettings::ShowToc());
+    QVERIFY(!TWikiSettings::ScrollToBottom());
+    QVERIFY(TWikiSettings::CodeFolding());
+    QCOMPARE(TWikiSettings::TabWidth(), 256);
+    QVERIFY(TWikiSettings::ShowLineNumber());
+
+    // A tab width that is not a number keeps the width; 0 gives 1.
+    TfrmEditorSettings again(&editor);
+    editor.FillSettingsDialog(again);
+    again.ckbCodeFolding->setChecked(false);
+    again.ckbOverflowWrap->setChecked(true);
+    again.edtTabWidth->setText(QStringLiteral("wide"));
+    again.ckbShowToc->setChecked(true);
+    editor.ApplySettingsDialog(again);
+    QCOMPARE(editor.edtMain()->tabWidth(), 256);
+    QVERIFY(editor.OverflowWrap());
+    QVERIFY(!editor.lsbToc()->isHidden());
+    again.edtTabWidth->setText(QStringLiteral("0"));
+    editor.ApplySettingsDialog(again);
+    QCOMPARE(editor.edtMain()->tabWidth(), 1);
+    QCOMPARE(f.Log.Messages.size(), std::size_t{1});
+  }
+
+  void escapeCancelsTheSettingsDialog() {
+    TStandaloneEditor f;
+    TfrmEditorSettings dialog(&f.Editor);
+    QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    QCOMPARE(dialog.exec(), static_cast<int>(QDialog::Rejected));
+  }
+};
+
+BRISKO_GUI_TEST_MAIN(EditorFoldingTest)
+#include "tst_editorfolding.moc"
