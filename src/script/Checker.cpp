@@ -35,6 +35,12 @@ struct Symbol {
 
 std::string lower(std::string_view s) { return unicode::asciiLower(s); }
 
+// Punctuation names come quoted already; keywords do not.
+std::string opName(Tok t) {
+  std::string name = tokenName(t);
+  return name[0] == '"' ? name : "\"" + name + "\"";
+}
+
 class Checker {
  public:
   Checker(CompiledProgram& program, MessageList& messages) : prog_(program), types_(program.types), messages_(messages) {}
@@ -460,6 +466,15 @@ class Checker {
 
   void coerce(ExprPtr& e, const Type* to) {
     const Type* from = e->type;
+    if (to->kind == TypeKind::DynArray && e->kind == EK::SetLit) {
+      for (auto& k : e->kids) {
+        if (k->kind == EK::Range) fail(k->pos, "Unexpected range");
+        coerce(k, to->elem);
+      }
+      e->kind = EK::ArrayLit;
+      e->type = to;
+      return;
+    }
     if (to->kind == TypeKind::Set && e->kind == EK::SetLit) {
       checkSetElements(*e, to->elem);
       e->type = to;
@@ -541,7 +556,15 @@ class Checker {
 
   const Type* checkName(ExprPtr& e, bool asCallee) {
     Symbol* s = find(e->name);
-    if (!s) fail(e->pos, "Unknown name \"" + e->name + "\"");
+    if (!s) {
+      // Built-in type names (High(Integer)) are not symbols.
+      if (const Type* t = typeByName(e->name)) {
+        e->kind = EK::TypeRef;
+        e->type = t;
+        return t;
+      }
+      fail(e->pos, "Unknown name \"" + e->name + "\"");
+    }
     s->used = true;
     switch (s->kind) {
       case Symbol::Kind::Var:
@@ -881,7 +904,7 @@ class Checker {
       if (t->kind == TypeKind::Float) return e.op = Op::FltNeg, t;
     }
     if (t->kind == TypeKind::Error) return t;
-    fail(e.pos, std::string("Operator \"") + tokenName(e.tok) + "\" cannot be applied to \"" + t->displayName() + "\"");
+    fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + t->displayName() + "\"");
   }
 
   const Type* checkBinary(ExprPtr& ep) {
@@ -905,7 +928,7 @@ class Checker {
     const Type* r = check(e.kids[1]);
     if (l->kind == TypeKind::Error || r->kind == TypeKind::Error) return types_.error();
     auto bad = [&]() -> const Type* {
-      fail(e.pos, std::string("Operator \"") + tokenName(e.tok) + "\" cannot be applied to \"" + l->displayName() +
+      fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() +
                       "\" and \"" + r->displayName() + "\"");
     };
     bool ints = l->kind == TypeKind::Integer && r->kind == TypeKind::Integer;
@@ -1208,7 +1231,7 @@ class Checker {
           ok = true;
         }
         if (!ok && t->kind != TypeKind::Error && v->kind != TypeKind::Error)
-          fail(s.pos, std::string("Operator \"") + tokenName(s.tok) + "\" cannot be applied to \"" + t->displayName() +
+          fail(s.pos, "Operator " + opName(s.tok) + " cannot be applied to \"" + t->displayName() +
                           "\" and \"" + v->displayName() + "\"");
         return;
       }

@@ -466,6 +466,11 @@ Value Evaluator::eval(Expr* e) {
       if (auto* ex = v.objectAs<ExceptionObject>()) return Value::boolean(ex->type && ex->type->derivesFrom(e->operandType));
       return Value::boolean(e->kids[0]->type->derivesFrom(e->operandType));
     }
+    case EK::ArrayLit: {
+      std::vector<Value> items;
+      for (auto& k : e->kids) items.push_back(copyOnStore(eval(k.get())));
+      return Value::array(std::move(items));
+    }
     case EK::SetLit: {
       std::uint64_t mask = 0;
       for (auto& k : e->kids) {
