@@ -39,9 +39,17 @@ class StringList : public HostObject {
     return at;
   }
 
+  // Case folding is done once per item, not once per comparison.
   void sort() {
-    std::stable_sort(items.begin(), items.end(),
-                     [this](const std::u16string& a, const std::u16string& b) { return compare(a, b) < 0; });
+    if (caseSensitive) {
+      std::stable_sort(items.begin(), items.end());
+      return;
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> keyed;
+    keyed.reserve(items.size());
+    for (auto& s : items) keyed.emplace_back(foldText(s), std::move(s));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) items[i] = std::move(keyed[i].second);
   }
 
   std::int64_t indexOf(const std::u16string& s) const {

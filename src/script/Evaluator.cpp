@@ -661,7 +661,15 @@ Flow Evaluator::exec(Stmt* s) {
         Value& slot = t->kind == EK::Local ? frame_[t->slot] : globals_[t->slot];
         switch (t->type->kind) {
           case TypeKind::Integer:
-          case TypeKind::Enum: slot = Value::integer(evalInt(s->value.get())); return Flow::Normal;
+          case TypeKind::Enum: {
+            std::int64_t v = evalInt(s->value.get());
+            Value& target = t->kind == EK::Local ? frame_[t->slot] : globals_[t->slot];
+            if (target.kind() == Value::Kind::Integer)
+              target.rawInt() = v;
+            else
+              target = Value::integer(v);
+            return Flow::Normal;
+          }
           case TypeKind::Float: slot = Value::floating(evalFloat(s->value.get())); return Flow::Normal;
           case TypeKind::Boolean: slot = Value::boolean(evalBool(s->value.get())); return Flow::Normal;
           default: break;
@@ -674,9 +682,13 @@ Flow Evaluator::exec(Stmt* s) {
       Expr* t = s->target.get();
       if (t->type->kind == TypeKind::Integer) {
         std::int64_t v = evalInt(s->value.get());
-        Value* p = place(t);
+        Value* p = t->kind == EK::Local ? &frame_[t->slot] : t->kind == EK::Global ? &globals_[t->slot] : place(t);
         auto a = static_cast<std::uint64_t>(p->toInteger()), b = static_cast<std::uint64_t>(v);
-        *p = Value::integer(static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b));
+        auto r = static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b);
+        if (p->kind() == Value::Kind::Integer)
+          p->rawInt() = r;
+        else
+          *p = Value::integer(r);
       } else if (t->kind == EK::PropGet || t->kind == EK::HostGlobalGet) {
         double v = evalFloat(s->value.get());
         double cur = eval(t).toFloat();
