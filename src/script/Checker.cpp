@@ -664,8 +664,18 @@ class Checker {
     }
   }
 
+  // Routines and the standard functions change their var arguments in place; host calls
+  // write them back afterwards, so a property will do for those.
+  void requirePlace(const Expr& e, std::size_t i, const std::string& name) {
+    if (e.kind == EK::Global || e.kind == EK::Local || e.kind == EK::RefParam || e.kind == EK::Field ||
+        e.kind == EK::Element)
+      return;
+    fail(e.pos, "Argument " + std::to_string(i + 1) + " of \"" + name + "\" must be a variable");
+  }
+
   void checkArgs(Expr& call, const std::string& name, std::vector<ExprPtr> args, const std::vector<ParamMode>& modes,
-                 const std::vector<const Type*>& ptypes, const std::vector<const Expr*>& defaults) {
+                 const std::vector<const Type*>& ptypes, const std::vector<const Expr*>& defaults,
+                 bool hostCall = false) {
     if (args.size() > ptypes.size()) fail(args[ptypes.size()]->pos, "Too many arguments for \"" + name + "\"");
     for (std::size_t i = args.size(); i < ptypes.size(); ++i) {
       if (!defaults[i]) fail(call.pos, "Not enough arguments for \"" + name + "\"");
@@ -674,6 +684,7 @@ class Checker {
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (modes[i] == ParamMode::Var) {
         checkTarget(args[i], false);
+        if (!hostCall) requirePlace(*args[i], i, name);
         if (args[i]->type != ptypes[i] && !(args[i]->type->kind == TypeKind::DynArray && ptypes[i]->kind == TypeKind::DynArray &&
                                             args[i]->type->elem == ptypes[i]->elem))
           fail(args[i]->pos, "Argument " + std::to_string(i + 1) + " of \"" + name + "\" must be a variable of type \"" +
@@ -709,7 +720,7 @@ class Checker {
       ptypes.push_back(hostType(p.type));
       defaults.push_back(nullptr);
     }
-    checkArgs(call, m.name, std::move(args), modes, ptypes, defaults);
+    checkArgs(call, m.name, std::move(args), modes, ptypes, defaults, true);
   }
 
   // Finds a method or property along the class chain.
@@ -1045,6 +1056,7 @@ class Checker {
         case 'D':
         case 'V': {
           checkTarget(a, false);
+          requirePlace(*a, i, b.name);
           const Type* t = a->type;
           if (t->kind == TypeKind::Error) break;
           if (c == 'S' && t->kind != TypeKind::String) argError("String variable");

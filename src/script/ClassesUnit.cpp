@@ -149,6 +149,20 @@ class StringList : public HostObject {
 class ObjectList : public HostObject {
  public:
   std::vector<Value> items;
+  // Lists holding lists can nest without bound; freeing them one level at a time keeps a long
+  // chain from recursing through the destructors.
+  ~ObjectList() override {
+    std::vector<Value> pending = std::move(items);
+    while (!pending.empty()) {
+      Value v = std::move(pending.back());
+      pending.pop_back();
+      auto* inner = v.objectAs<ObjectList>();
+      if (inner && v.heap().use_count() == 1) {
+        for (auto& item : inner->items) pending.push_back(std::move(item));
+        inner->items.clear();
+      }
+    }
+  }
   std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const {
     if (i < 0 || i > static_cast<std::int64_t>(items.size()) - (allowEnd ? 0 : 1))
       throw ScriptError("List index out of bounds (" + std::to_string(i) + ")");

@@ -13,7 +13,7 @@ namespace {
 
 // Calls nested deeper than this many bytes of native stack are refused, whatever the call
 // depth limit says, so that a script never overflows the thread it runs on.
-constexpr std::size_t kStackReserve = 256 * 1024;
+constexpr std::size_t kStackReserve = 1024 * 1024;
 constexpr std::uint64_t kCheckInterval = 256;
 
 std::size_t threadStackSize() {
@@ -132,6 +132,10 @@ MessageList Evaluator::run() {
     }
   } catch (const ScriptAbort& a) {
     out.add(Severity::RuntimeError, a.pos.line, a.pos.column, a.text);
+  } catch (const std::bad_alloc&) {
+    out.add(Severity::RuntimeError, 0, 0, "Out of memory");
+  } catch (const std::exception& e) {
+    out.add(Severity::RuntimeError, 0, 0, e.what());
   }
   return out;
 }
@@ -680,6 +684,20 @@ Flow Evaluator::exec(Stmt* s) {
     }
     case SK::CompoundAssign: {
       Expr* t = s->target.get();
+      if (t->kind == EK::PropGet || t->kind == EK::HostGlobalGet) {
+        // Properties are read and written through the host.
+        if (t->type->kind == TypeKind::Integer) {
+          auto b = static_cast<std::uint64_t>(evalInt(s->value.get()));
+          auto a = static_cast<std::uint64_t>(eval(t).toInteger());
+          assign(t, Value::integer(static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b)));
+          return Flow::Normal;
+        }
+        double v = evalFloat(s->value.get());
+        double cur = eval(t).toFloat();
+        if (s->op == Op::FltDiv && v == 0) raise(prog_.divByZeroType, "Division by zero", s->pos);
+        assign(t, Value::floating(s->op == Op::FltAdd ? cur + v : s->op == Op::FltSub ? cur - v : s->op == Op::FltMul ? cur * v : cur / v));
+        return Flow::Normal;
+      }
       if (t->type->kind == TypeKind::Integer) {
         std::int64_t v = evalInt(s->value.get());
         Value* p = t->kind == EK::Local ? &frame_[t->slot] : t->kind == EK::Global ? &globals_[t->slot] : place(t);
@@ -689,10 +707,6 @@ Flow Evaluator::exec(Stmt* s) {
           p->rawInt() = r;
         else
           *p = Value::integer(r);
-      } else if (t->kind == EK::PropGet || t->kind == EK::HostGlobalGet) {
-        double v = evalFloat(s->value.get());
-        double cur = eval(t).toFloat();
-        assign(t, Value::floating(s->op == Op::FltAdd ? cur + v : s->op == Op::FltSub ? cur - v : s->op == Op::FltMul ? cur * v : cur / v));
       } else {
         double v = evalFloat(s->value.get());
         Value* p = place(t);

@@ -108,6 +108,12 @@ TEST(Limits, DeeplyNestedSourceIsRefusedWithAMessage) {
   }
 }
 
+TEST(Limits, LongChainOfListsIsFreedWithoutRecursion) {
+  EXPECT_EQ(runScript("var l := TList.Create;\nfor var i := 1 to 300000 do begin var n := TList.Create; n.Add(l); l := n; end;\n"
+                      "PrintLn(l.Count); l := nil; PrintLn('freed');"),
+            "1\nfreed\n");
+}
+
 TEST(Limits, LongButShallowProgramsRun) {
   std::string s = "var x := 0;\n";
   for (int i = 0; i < 5000; ++i) s += "x := x + 1;\n";
