@@ -73,6 +73,10 @@ struct Expr {
   std::vector<ParamMode> modes;  // of the called routine's parameters
 };
 
+// A deep copy: a default value or an array bound shared by several declarations, and a
+// default copied into each call that leaves it out.
+ExprPtr cloneExpr(const Expr& e);
+
 enum class SK : std::uint8_t {
   Block, Assign, CompoundAssign, AppendString, ExprStmt, If, Case, For, ForIn, While, Repeat, Break, Continue,
   Exit, Try, Raise, VarDecl, Empty,

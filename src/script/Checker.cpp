@@ -679,7 +679,7 @@ class Checker {
     if (args.size() > ptypes.size()) fail(args[ptypes.size()]->pos, "Too many arguments for \"" + name + "\"");
     for (std::size_t i = args.size(); i < ptypes.size(); ++i) {
       if (!defaults[i]) fail(call.pos, "Not enough arguments for \"" + name + "\"");
-      args.push_back(copyLiteral(*defaults[i]));
+      args.push_back(cloneExpr(*defaults[i]));
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (modes[i] == ParamMode::Var) {
@@ -696,19 +696,6 @@ class Checker {
       call.kids.push_back(std::move(args[i]));
     }
     call.modes = modes;
-  }
-
-  ExprPtr copyLiteral(const Expr& e) {
-    auto c = std::make_unique<Expr>();
-    c->kind = e.kind;
-    c->pos = e.pos;
-    c->type = e.type;
-    c->value = e.value;
-    c->op = e.op;
-    c->slot = e.slot;
-    c->operandType = e.operandType;
-    for (const auto& k : e.kids) c->kids.push_back(copyLiteral(*k));
-    return c;
   }
 
   void checkHostArgs(Expr& call, const HostMethod& m, std::vector<ExprPtr> args) {
@@ -749,8 +736,14 @@ class Checker {
   // `call` then receives the resolved call.
   const Type* checkMember(ExprPtr& e, std::vector<ExprPtr>* args, ExprPtr* call = nullptr) {
     ExprPtr& obj = e->kids[0];
-    const Type* ot = obj->kind == EK::Name ? checkName(obj, false) : check(obj);
-    obj->type = ot;
+    obj->type = obj->kind == EK::Name ? checkName(obj, false) : check(obj);
+    return resolveMember(e, args, call);
+  }
+
+  // The member of obj.Name once obj is checked.
+  const Type* resolveMember(ExprPtr& e, std::vector<ExprPtr>* args, ExprPtr* call) {
+    ExprPtr& obj = e->kids[0];
+    const Type* ot = obj->type;
     ExprPtr& out = call ? *call : e;
     std::vector<ExprPtr> noArgs;
     std::vector<ExprPtr>& a = args ? *args : noArgs;
@@ -814,8 +807,7 @@ class Checker {
         const HostProperty* p = findProperty(ot, base->name);
         if (p && !p->indexes.empty()) return propertyIndex(e, std::move(obj), p);
       }
-      const Type* bt = checkMemberResolved(base);
-      base->type = bt;
+      base->type = resolveMember(base, nullptr, nullptr);
     } else {
       check(base);
     }
@@ -850,42 +842,6 @@ class Checker {
     }
     if (t->kind == TypeKind::Error) return t;
     fail(e->pos, "\"" + t->displayName() + "\" cannot be indexed");
-  }
-
-  // The member of obj.Member where obj was already checked.
-  const Type* checkMemberResolved(ExprPtr& e) {
-    const Type* ot = e->kids[0]->type;
-    if (ot->kind == TypeKind::Record) {
-      int idx = ot->fieldIndex(e->name);
-      if (idx < 0) fail(e->pos, "Unknown field \"" + e->name + "\" of \"" + ot->displayName() + "\"");
-      e->kind = EK::Field;
-      e->slot = idx;
-      return ot->fields[idx].type;
-    }
-    if (ot->kind == TypeKind::Class) {
-      if (const HostMethod* m = findMethod(ot, e->name, false)) {
-        auto c = std::make_unique<Expr>();
-        c->kind = EK::CallMethod;
-        c->pos = e->pos;
-        c->method = m;
-        c->name = m->name;
-        ExprPtr objHeld = std::move(e->kids[0]);
-        checkHostArgs(*c, *m, {});
-        c->kids.insert(c->kids.begin(), std::move(objHeld));
-        c->modes.insert(c->modes.begin(), ParamMode::Value);
-        e = std::move(c);
-        e->type = hostType(m->returnType);
-        return e->type;
-      }
-      if (const HostProperty* p = findProperty(ot, e->name)) {
-        e->kind = EK::PropGet;
-        e->property = p;
-        return hostType(p->type);
-      }
-      fail(e->pos, "Unknown member \"" + e->name + "\" of \"" + ot->displayName() + "\"");
-    }
-    if (ot->kind == TypeKind::Error) return ot;
-    fail(e->pos, "\"" + ot->displayName() + "\" has no member \"" + e->name + "\"");
   }
 
   const Type* propertyIndex(ExprPtr& e, ExprPtr obj, const HostProperty* p) {

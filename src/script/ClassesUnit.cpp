@@ -8,6 +8,13 @@
 namespace brisko::script {
 namespace {
 
+// Index of a list position; `allowEnd` admits the position after the last item (Insert).
+std::size_t listIndex(std::int64_t i, std::size_t size, bool allowEnd) {
+  if (i < 0 || i > static_cast<std::int64_t>(size) - (allowEnd ? 0 : 1))
+    throw ScriptError("List index out of bounds (" + std::to_string(i) + ")");
+  return static_cast<std::size_t>(i);
+}
+
 class StringList : public HostObject {
  public:
   std::vector<std::u16string> items;
@@ -21,11 +28,7 @@ class StringList : public HostObject {
     return compareText(a, b);
   }
 
-  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const {
-    if (i < 0 || i > static_cast<std::int64_t>(items.size()) - (allowEnd ? 0 : 1))
-      throw ScriptError("List index out of bounds (" + std::to_string(i) + ")");
-    return static_cast<std::size_t>(i);
-  }
+  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const { return listIndex(i, items.size(), allowEnd); }
 
   std::int64_t add(std::u16string s) {
     if (!sorted) {
@@ -163,14 +166,21 @@ class ObjectList : public HostObject {
       }
     }
   }
-  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const {
-    if (i < 0 || i > static_cast<std::int64_t>(items.size()) - (allowEnd ? 0 : 1))
-      throw ScriptError("List index out of bounds (" + std::to_string(i) + ")");
-    return static_cast<std::size_t>(i);
-  }
+  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const { return listIndex(i, items.size(), allowEnd); }
 };
 
 Value str(std::u16string s) { return Value::string16(std::move(s)); }
+
+// Accessors of a plain Boolean field of a string list.
+NativeFunction getFlag(bool StringList::*field) {
+  return [field](Call& c) { return Value::boolean(c.self<StringList>().*field); };
+}
+NativeFunction setFlag(bool StringList::*field) {
+  return [field](Call& c) {
+    c.self<StringList>().*field = c.boolArg(0);
+    return Value();
+  };
+}
 
 void registerStringList(Unit& unit) {
   using L = StringList;
@@ -251,12 +261,7 @@ void registerStringList(Unit& unit) {
             c.self<L>().delimiter = d[0];
             return Value();
           })
-      .property(
-          "StrictDelimiter", "Boolean", [](Call& c) { return Value::boolean(c.self<L>().strictDelimiter); },
-          [](Call& c) {
-            c.self<L>().strictDelimiter = c.boolArg(0);
-            return Value();
-          })
+      .property("StrictDelimiter", "Boolean", getFlag(&L::strictDelimiter), setFlag(&L::strictDelimiter))
       .property(
           "DelimitedText", "String",
           [](Call& c) {
@@ -276,12 +281,7 @@ void registerStringList(Unit& unit) {
             if (l.sorted) l.sort();
             return Value();
           })
-      .property(
-          "CaseSensitive", "Boolean", [](Call& c) { return Value::boolean(c.self<L>().caseSensitive); },
-          [](Call& c) {
-            c.self<L>().caseSensitive = c.boolArg(0);
-            return Value();
-          })
+      .property("CaseSensitive", "Boolean", getFlag(&L::caseSensitive), setFlag(&L::caseSensitive))
       .indexedProperty(
           "Values", {{"Name", "String"}}, "String",
           [](Call& c) {

@@ -8,25 +8,13 @@
 #include "script/SystemUnit.h"
 
 namespace brisko::script {
-namespace {
-
-class SilentIO : public ScriptIO {
- public:
-  void showMessage(const std::string&) override {}
-  std::string inputBox(const std::string&, const std::string&, const std::string& d) override { return d; }
-  void print(const std::string&) override {}
-};
-
-}  // namespace
-
 Program::Program() = default;
 Program::~Program() = default;
 
 MessageList Program::run(const RunOptions& options) {
   if (hasErrors() || !compiled_) return messages_;
   stopRequested_.store(false);
-  SilentIO silent;
-  Evaluator evaluator(*compiled_, io_ ? *io_ : silent, options, &stopRequested_);
+  Evaluator evaluator(*compiled_, io_ ? *io_ : silentIO(), options, &stopRequested_);
   return evaluator.run();
 }
 

@@ -26,7 +26,7 @@ std::size_t threadStackSize() {
   return size;
 }
 
-class NullIO : public ScriptIO {
+class SilentIO : public ScriptIO {
  public:
   void showMessage(const std::string&) override {}
   std::string inputBox(const std::string&, const std::string&, const std::string& d) override { return d; }
@@ -34,6 +34,11 @@ class NullIO : public ScriptIO {
 };
 
 }  // namespace
+
+ScriptIO& silentIO() {
+  static SilentIO io;
+  return io;
+}
 
 Evaluator::Evaluator(CompiledProgram& program, ScriptIO& io, const RunOptions& options,
                      const std::atomic<bool>* stopRequested)
@@ -878,9 +883,8 @@ Flow Evaluator::execTry(Stmt* s) {
 }
 
 Value evaluateConstant(CompiledProgram& program, Expr& e) {
-  static NullIO io;
   RunOptions options;
-  Evaluator ev(program, io, options, nullptr);
+  Evaluator ev(program, silentIO(), options, nullptr);
   try {
     return ev.evaluate(e);
   } catch (const ScriptException& ex) {

@@ -87,6 +87,9 @@ class Evaluator {
   std::mt19937_64 random_{0x5eed};
 };
 
+// Dialogs answered with their defaults, output dropped: for runs without a host's IO.
+ScriptIO& silentIO();
+
 // Evaluates a constant expression at compile time (no variables are reachable).
 Value evaluateConstant(CompiledProgram& program, Expr& e);
 

@@ -329,7 +329,7 @@ class Parser {
           if (accept(Tok::Eq)) def = parseExpr();
           for (std::size_t k = first; k < r->params.size(); ++k) {
             r->params[k].type = k + 1 == r->params.size() ? std::move(type) : cloneType(*type);
-            if (def) r->params[k].defaultValue = k + 1 == r->params.size() ? std::move(def) : cloneLiteral(*def);
+            if (def) r->params[k].defaultValue = k + 1 == r->params.size() ? std::move(def) : cloneExpr(*def);
           }
         } while (accept(Tok::Semicolon));
       }
@@ -360,8 +360,8 @@ class Parser {
     c->pos = t.pos;
     c->name = t.name;
     c->enumNames = t.enumNames;
-    if (t.low) c->low = cloneLiteral(*t.low);
-    if (t.high) c->high = cloneLiteral(*t.high);
+    if (t.low) c->low = cloneExpr(*t.low);
+    if (t.high) c->high = cloneExpr(*t.high);
     if (t.elem) c->elem = cloneType(*t.elem);
     for (const auto& f : t.fields) {
       auto v = std::make_unique<VarDecl>();
@@ -371,19 +371,6 @@ class Parser {
       if (f->type) v->type = cloneType(*f->type);
       c->fields.push_back(std::move(v));
     }
-    return c;
-  }
-
-  // Shared defaults and bounds are constants; copying the tree keeps each owner independent.
-  static ExprPtr cloneLiteral(const Expr& e) {
-    auto c = std::make_unique<Expr>();
-    c->kind = e.kind;
-    c->pos = e.pos;
-    c->tok = e.tok;
-    c->name = e.name;
-    c->value = e.value;
-    c->hasParens = e.hasParens;
-    for (const auto& k : e.kids) c->kids.push_back(cloneLiteral(*k));
     return c;
   }
 
@@ -628,49 +615,39 @@ class Parser {
     return e;
   }
 
+  // Pascal's binary operators in three levels of precedence, loosest first.
+  enum class Level { Relation, Adding, Multiplying };
+
+  static bool isOperatorOf(Level level, Tok k) {
+    switch (level) {
+      case Level::Relation:
+        return k == Tok::Eq || k == Tok::NotEq || k == Tok::Less || k == Tok::LessEq || k == Tok::Greater ||
+               k == Tok::GreaterEq || k == Tok::KwIn || k == Tok::KwIs || k == Tok::KwAs;
+      case Level::Adding: return k == Tok::Plus || k == Tok::Minus || k == Tok::KwOr || k == Tok::KwXor;
+      case Level::Multiplying:
+        return k == Tok::Star || k == Tok::Slash || k == Tok::KwDiv || k == Tok::KwMod || k == Tok::KwAnd ||
+               k == Tok::KwShl || k == Tok::KwShr;
+    }
+    return false;
+  }
+
   ExprPtr parseExpr() {
     Nest nest(*this);
-    ExprPtr l = parseSimple();
-    for (;;) {
-      Tok k = cur().kind;
-      if (k == Tok::Eq || k == Tok::NotEq || k == Tok::Less || k == Tok::LessEq || k == Tok::Greater ||
-          k == Tok::GreaterEq || k == Tok::KwIn || k == Tok::KwIs || k == Tok::KwAs) {
-        Pos p = pos();
-        next();
-        l = binary(k, p, std::move(l), parseSimple());
-      } else {
-        return l;
-      }
-    }
+    return parseLevel(Level::Relation);
   }
 
-  ExprPtr parseSimple() {
-    ExprPtr l = parseTerm();
-    for (;;) {
+  ExprPtr parseLevel(Level level) {
+    auto operand = [&] {
+      return level == Level::Multiplying ? parseUnary() : parseLevel(static_cast<Level>(static_cast<int>(level) + 1));
+    };
+    ExprPtr l = operand();
+    while (isOperatorOf(level, cur().kind)) {
       Tok k = cur().kind;
-      if (k == Tok::Plus || k == Tok::Minus || k == Tok::KwOr || k == Tok::KwXor) {
-        Pos p = pos();
-        next();
-        l = binary(k, p, std::move(l), parseTerm());
-      } else {
-        return l;
-      }
+      Pos p = pos();
+      next();
+      l = binary(k, p, std::move(l), operand());
     }
-  }
-
-  ExprPtr parseTerm() {
-    ExprPtr l = parseUnary();
-    for (;;) {
-      Tok k = cur().kind;
-      if (k == Tok::Star || k == Tok::Slash || k == Tok::KwDiv || k == Tok::KwMod || k == Tok::KwAnd ||
-          k == Tok::KwShl || k == Tok::KwShr) {
-        Pos p = pos();
-        next();
-        l = binary(k, p, std::move(l), parseUnary());
-      } else {
-        return l;
-      }
-    }
+    return l;
   }
 
   ExprPtr parseUnary() {

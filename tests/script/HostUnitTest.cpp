@@ -56,13 +56,9 @@ std::shared_ptr<Unit> makeHostUnit(Counter& counter) {
   return unit;
 }
 
-struct HostCase {
-  const char* name;
-  const char* source;
-  const char* expected;
-};
+using test::Case;
 
-class HostUnitTest : public ::testing::TestWithParam<HostCase> {};
+class HostUnitTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostUnitTest, RunsAgainstTheHost) {
   Counter counter;
@@ -74,24 +70,24 @@ TEST_P(HostUnitTest, RunsAgainstTheHost) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostUnitTest,
     ::testing::Values(
-        HostCase{"method", "PrintLn(Editor.GetLine(2));", "beta\n"},
-        HostCase{"property", "PrintLn(Editor.LineCount);", "2\n"},
-        HostCase{"default_property", "Editor[0] := 'x'; PrintLn(Editor[0] + Editor.Lines[1]);", "xbeta\n"},
-        HostCase{"record", "var p: TPoint := Editor.Caret; PrintLn(p.X * 10 + p.Y);", "32\n"},
-        HostCase{"enum_and_constants", "var m := mdWrite; PrintLn(Ord(m) + NotationMarkdown + ecLeft); PrintLn(m);",
+        Case{"method", "PrintLn(Editor.GetLine(2));", "beta\n"},
+        Case{"property", "PrintLn(Editor.LineCount);", "2\n"},
+        Case{"default_property", "Editor[0] := 'x'; PrintLn(Editor[0] + Editor.Lines[1]);", "xbeta\n"},
+        Case{"record", "var p: TPoint := Editor.Caret; PrintLn(p.X * 10 + p.Y);", "32\n"},
+        Case{"enum_and_constants", "var m := mdWrite; PrintLn(Ord(m) + NotationMarkdown + ecLeft); PrintLn(m);",
                  "3\nmdWrite\n"},
-        HostCase{"uses_clause", "uses Api, Classes; PrintLn(Editor.GetLine(1));", "alpha\n"},
-        HostCase{"host_error_is_runtime_error", "Editor.BeginUndoBlock;\nEditor.EndUndoBlock;\n  Editor.EndUndoBlock;",
+        Case{"uses_clause", "uses Api, Classes; PrintLn(Editor.GetLine(1));", "alpha\n"},
+        Case{"host_error_is_runtime_error", "Editor.BeginUndoBlock;\nEditor.EndUndoBlock;\n  Editor.EndUndoBlock;",
                  "Runtime Error: Not begin undo block. [line: 3, column: 10]\r\n"},
-        HostCase{"host_error_caught", "try Editor.EndUndoBlock; except on E: Exception do PrintLn(E.Message); end;",
+        Case{"host_error_caught", "try Editor.EndUndoBlock; except on E: Exception do PrintLn(E.Message); end;",
                  "Not begin undo block.\n"},
-        HostCase{"unknown_member", "Editor.Foo;", "Error: Unknown member \"Foo\" of \"TCounterApi\" [line: 1, column: 8]\r\n"},
-        HostCase{"read_only_property", "Editor.LineCount := 3;",
+        Case{"unknown_member", "Editor.Foo;", "Error: Unknown member \"Foo\" of \"TCounterApi\" [line: 1, column: 8]\r\n"},
+        Case{"read_only_property", "Editor.LineCount := 3;",
                  "Error: Property \"LineCount\" is read-only [line: 1, column: 8]\r\n"},
-        HostCase{"wrong_argument_type", "Editor.GetLine('a');",
+        Case{"wrong_argument_type", "Editor.GetLine('a');",
                  "Error: Incompatible types: \"Integer\" expected but \"String\" found [line: 1, column: 16]\r\n"},
-        HostCase{"unknown_unit", "uses Nope;", "Error: Unknown unit \"Nope\" [line: 1, column: 6]\r\n"}),
-    [](const auto& info) { return info.param.name; });
+        Case{"unknown_unit", "uses Nope;", "Error: Unknown unit \"Nope\" [line: 1, column: 6]\r\n"}),
+    test::caseName);
 
 TEST(HostUnit, GlobalBoundThroughGetterAndSetter) {
   std::int64_t stored = 5;

@@ -8,15 +8,11 @@ namespace {
 
 using test::runScript;
 
-struct Case {
-  const char* name;
-  const char* source;
-  const char* expected;
-};
+using test::Case;
 
-class LanguageTest : public ::testing::TestWithParam<Case> {};
+class LanguageTest : public test::ScriptTable {};
 
-TEST_P(LanguageTest, Prints) { EXPECT_EQ(runScript(GetParam().source), GetParam().expected); }
+TEST_P(LanguageTest, Prints) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, LanguageTest,
@@ -84,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
              "log\ninner\n"},
         Case{"unhandled_raise", "PrintLn('a');\n  raise Exception.Create('Stop here');",
              "a\nRuntime Error: Stop here [line: 2, column: 3]\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    test::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Expressions, LanguageTest,
@@ -132,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"case_insensitive_names", "VAR X := 1; printLN(x); BEGIN x := 2; PRINTLN(X); END.", "1\n2\n"},
         Case{"objects_nil", "var l: TStringList; PrintLn(Assigned(l)); l := TStringList.Create; PrintLn(l <> nil); l.Free;",
              "False\nTrue\n"}),
-    [](const auto& info) { return info.param.name; });
+    test::caseName);
 
 }  // namespace
 }  // namespace brisko::script

@@ -8,15 +8,11 @@ namespace {
 
 using test::runScript;
 
-struct Case {
-  const char* name;
-  const char* source;
-  const char* expected;
-};
+using test::Case;
 
-class MessagesTest : public ::testing::TestWithParam<Case> {};
+class MessagesTest : public test::ScriptTable {};
 
-TEST_P(MessagesTest, Reports) { EXPECT_EQ(runScript(GetParam().source), GetParam().expected); }
+TEST_P(MessagesTest, Reports) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Compile, MessagesTest,
@@ -45,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Error: Unknown name \"a\" [line: 1, column: 9]\r\nError: Unknown name \"b\" [line: 2, column: 9]\r\n"},
         Case{"hint_and_warning_do_not_stop",
              "function F: Integer; var unused: Integer; begin end;\nPrintLn(1);", "1\n"}),
-    [](const auto& info) { return info.param.name; });
+    test::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Runtime, MessagesTest,
@@ -63,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
              "before\nRuntime Error: after [line: 2, column: 1]\r\n"},
         Case{"error_in_routine_at_its_line", "procedure P;\nbegin\n  PrintLn(1 div 0);\nend;\nP;",
              "Runtime Error: Division by zero [line: 3, column: 13]\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    test::caseName);
 
 TEST(Messages, CompileMessagesSeparateErrorsWarningsAndHints) {
   Engine engine;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -44,5 +46,19 @@ inline std::string runScript(const std::string& source) {
   Engine engine;
   return runScript(engine, source);
 }
+
+// One row of a table: a program and what running it prints (output, then any messages).
+struct Case {
+  const char* name;
+  const char* source;
+  const char* expected;
+};
+
+inline std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+class ScriptTable : public ::testing::TestWithParam<Case> {
+ protected:
+  void check() { EXPECT_EQ(runScript(GetParam().source), GetParam().expected); }
+};
 
 }  // namespace brisko::script::test

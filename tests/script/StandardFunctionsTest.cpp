@@ -8,15 +8,11 @@ namespace {
 
 using test::runScript;
 
-struct Case {
-  const char* name;
-  const char* source;
-  const char* expected;
-};
+using test::Case;
 
-class StandardFunctionsTest : public ::testing::TestWithParam<Case> {};
+class StandardFunctionsTest : public test::ScriptTable {};
 
-TEST_P(StandardFunctionsTest, Prints) { EXPECT_EQ(runScript(GetParam().source), GetParam().expected); }
+TEST_P(StandardFunctionsTest, Prints) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, StandardFunctionsTest,
@@ -54,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Aあ\n97\n1\n2\n"},
         Case{"compare_text", "PrintLn(SameText('AbC', 'aBc')); PrintLn(CompareText('a', 'B')); PrintLn(CompareStr('a', 'B')); PrintLn(QuotedStr('it''s'));",
              "True\n-1\n1\n'it''s'\n"}),
-    [](const auto& info) { return info.param.name; });
+    test::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, StandardFunctionsTest,
@@ -71,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "PrintLn(TimeToStr(d + 1/86400)); PrintLn(FormatDateTime('d/m/yy ddd mmm \"at\" h:n am/pm', 45000.75));",
              "2023-03-15 12:00:00\n2023/03/15\n12:00:01\n15/3/23 Wed Mar at 6:0 PM\n"},
         Case{"now_and_date", "var n := Now; PrintLn((n > 45000) and (Date <= n) and (n - Date < 1));", "True\n"}),
-    [](const auto& info) { return info.param.name; });
+    test::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, StandardFunctionsTest,
@@ -99,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tlist", "var l := TList.Create; var a := TStringList.Create; l.Add(a); l.Add(nil); PrintLn(l.Count); "
                       "PrintLn(l[0] = a); PrintLn(l.IndexOf(a)); TStringList(l[0]).Add('q'); PrintLn(a.Count); l.Delete(0); PrintLn(l.Count);",
              "2\nTrue\n0\n1\n1\n"}),
-    [](const auto& info) { return info.param.name; });
+    test::caseName);
 
 TEST(Dialogs, ShowMessageAndInputBoxGoThroughTheHost) {
   Engine engine;
