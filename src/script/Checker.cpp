@@ -335,6 +335,7 @@ class Checker {
   bool isConstant(const Expr& e) {
     switch (e.kind) {
       case EK::Literal: return true;
+      case EK::ArrayLit:
       case EK::Unary:
       case EK::Binary:
       case EK::Convert:
@@ -466,6 +467,18 @@ class Checker {
 
   void coerce(ExprPtr& e, const Type* to) {
     const Type* from = e->type;
+    if (to->kind == TypeKind::StaticArray && e->kind == EK::SetLit) {
+      if (static_cast<std::int64_t>(e->kids.size()) != to->high - to->low + 1)
+        fail(e->pos, std::to_string(to->high - to->low + 1) + " elements expected but " + std::to_string(e->kids.size()) +
+                         " found");
+      for (auto& k : e->kids) {
+        if (k->kind == EK::Range) fail(k->pos, "Unexpected range");
+        coerce(k, to->elem);
+      }
+      e->kind = EK::ArrayLit;
+      e->type = to;
+      return;
+    }
     if (to->kind == TypeKind::DynArray && e->kind == EK::SetLit) {
       for (auto& k : e->kids) {
         if (k->kind == EK::Range) fail(k->pos, "Unexpected range");

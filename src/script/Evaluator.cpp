@@ -478,7 +478,8 @@ Value Evaluator::eval(Expr* e) {
     case EK::ArrayLit: {
       std::vector<Value> items;
       for (auto& k : e->kids) items.push_back(copyOnStore(eval(k.get())));
-      return Value::array(std::move(items));
+      // Static arrays are values and travel as records; dynamic ones are shared.
+      return e->type->kind == TypeKind::StaticArray ? Value::record(std::move(items)) : Value::array(std::move(items));
     }
     case EK::SetLit: {
       std::uint64_t mask = 0;

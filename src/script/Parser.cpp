@@ -732,6 +732,13 @@ class Parser {
       case Tok::LParen: {
         next();
         ExprPtr e = parseExpr();
+        if (at(Tok::Comma)) {
+          // ('a', 'b'): the element list of a typed array constant.
+          auto list = makeExpr(EK::SetLit, p);
+          list->kids.push_back(std::move(e));
+          while (accept(Tok::Comma)) list->kids.push_back(parseExpr());
+          e = seal(std::move(list));
+        }
         expect(Tok::RParen);
         e->hasParens = true;
         return e;

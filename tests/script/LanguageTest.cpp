@@ -109,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
              "var a: array[1..3] of Integer; for var i := Low(a) to High(a) do a[i] := i * i; PrintLn(a[3]); PrintLn(Length(a));"
              "var m: array[0..1, 0..1] of String; m[1, 0] := 'q'; PrintLn(m[1][0]);",
              "9\n3\nq\n"},
+        Case{"array_constants",
+             "const Names: array[1..3] of String = ('a', 'b', 'c'); const Primes: array of Integer = [2, 3, 5];\n"
+             "PrintLn(Names[2] + IntToStr(Primes[2])); var m: array[0..1] of Float := (1, 2.5); PrintLn(m[0] + m[1]);",
+             "b5\n3.5\n"},
         Case{"static_arrays_copy", "var a, b: array[0..1] of Integer; a[0] := 1; b := a; b[0] := 2; PrintLn(a[0]);", "1\n"},
         Case{"dynamic_arrays",
              "var a: array of Integer; PrintLn(Length(a)); SetLength(a, 3); a[2] := 7; PrintLn(High(a)); PrintLn(a[2]);"

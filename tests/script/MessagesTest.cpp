@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
              "Error: Argument 1 of \"Delete\" must be a variable [line: 2, column: 10]\r\n"},
         Case{"const_parameter", "procedure P(const s: String);\nbegin\n  s := 'x';\nend;",
              "Error: \"s\" cannot be changed here [line: 3, column: 3]\r\n"},
+        Case{"array_constant_size", "const A: array[0..2] of Integer = (1, 2);",
+             "Error: 3 elements expected but 2 found [line: 1, column: 35]\r\n"},
         Case{"break_outside_loop", "break;", "Error: \"Break\" outside a loop [line: 1, column: 1]\r\n"},
         Case{"loop_variable_read_only", "for var i := 1 to 2 do i := 5;", "Error: \"i\" cannot be changed here [line: 1, column: 24]\r\n"},
         Case{"unterminated_string", "PrintLn('abc);", "Error: Unterminated string [line: 1, column: 9]\r\n"},
