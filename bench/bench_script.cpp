@@ -3,7 +3,10 @@
 // a second per iteration.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <string>
 
 #include "script/Engine.h"
@@ -85,5 +88,32 @@ void BM_CompileMacroSizedScript(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CompileMacroSizedScript)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Time from a stop request to the end of the run, for an endless loop.
+void BM_StopLatency(benchmark::State& state) {
+  Engine engine;
+  auto program = engine.compile("var i := 0; while True do Inc(i);");
+  for (auto _ : state) {
+    std::atomic<bool> stop{false};
+    RunOptions options;
+    options.stop = &stop;
+    std::chrono::steady_clock::time_point requested;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      requested = std::chrono::steady_clock::now();
+      stop = true;
+    });
+    MessageList m = program->run(options);
+    auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    if (m.empty() || m[0].text != "Script stopped.") throw std::runtime_error("not stopped");
+    state.SetIterationTime(std::chrono::duration<double>(ended - requested).count());
+  }
+}
+BENCHMARK(BM_StopLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -772,7 +772,10 @@ Flow Evaluator::exec(Stmt* s) {
       return Flow::Exit;
     case SK::Try: return execTry(s);
     case SK::Raise: {
-      if (!s->value) throw handling_.back();
+      if (!s->value) {
+        if (handling_.empty()) raise(nullptr, "No exception to raise again", s->pos);
+        throw handling_.back();
+      }
       Value obj = eval(s->value.get());
       if (!obj.object()) raise(nullptr, "Object not instantiated", s->pos);
       throw ScriptException{obj, s->pos};
