@@ -92,7 +92,9 @@ class Parser {
     return name;
   }
   void expect(Tok k) {
-    if (!accept(k)) expected(tokenName(k));
+    if (accept(k)) return;
+    std::string name = tokenName(k);
+    expected((name[0] == '"' ? name : "\"" + name + "\"").c_str());
   }
   void expectSemicolon() {
     if (!accept(Tok::Semicolon)) expected("\";\"");
@@ -478,7 +480,9 @@ class Parser {
       (void)ap;
       return s;
     }
-    if (k == Tok::Eq && target->kind != EK::Binary) fail("\":=\" expected but \"=\" found");
+    // "x = 1;" written for an assignment
+    if (target->kind == EK::Binary && target->tok == Tok::Eq && !target->hasParens)
+      throw SyntaxError{target->pos, "\":=\" expected but \"=\" found"};
     auto s = make(SK::ExprStmt, p);
     s->value = std::move(target);
     return s;
