@@ -39,6 +39,12 @@ class Parser {
     while (!at(Tok::End)) {
       std::size_t before = i_;
       try {
+        // The rest of a block whose statement failed: its error is already reported.
+        if (at(Tok::KwEnd) && messages_.hasErrors()) {
+          next();
+          if (!accept(Tok::Dot)) accept(Tok::Semicolon);
+          continue;
+        }
         if (parseDeclaration(prog.items, true)) continue;
         if (at(Tok::KwBegin)) {
           Decl d;

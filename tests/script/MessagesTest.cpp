@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
              "Error: 3 elements expected but 2 found [line: 1, column: 35]\r\n"},
         Case{"equals_for_assignment", "var x: Integer;\nx = 1;", "Error: \":=\" expected but \"=\" found [line: 2, column: 3]\r\n"},
         Case{"missing_then", "if True PrintLn(1);", "Error: \"then\" expected but \"PrintLn\" found [line: 1, column: 9]\r\n"},
+        Case{"one_message_inside_a_block", "begin\n  PrintLn(1)\n  PrintLn(2);\nend.",
+             "Error: \";\" expected but \"PrintLn\" found [line: 3, column: 3]\r\n"},
         Case{"missing_end", "begin\n  PrintLn(1);\n", "Error: \"end\" expected but end of file found [line: 3, column: 1]\r\n"},
         Case{"break_outside_loop", "break;", "Error: \"Break\" outside a loop [line: 1, column: 1]\r\n"},
         Case{"loop_variable_read_only", "for var i := 1 to 2 do i := 5;", "Error: \"i\" cannot be changed here [line: 1, column: 24]\r\n"},
