@@ -35,6 +35,23 @@ struct Symbol {
 
 std::string lower(std::string_view s) { return unicode::asciiLower(s); }
 
+// Static arrays and records are allocated whole with every variable; larger ones are refused.
+constexpr std::int64_t kMaxValues = std::int64_t{1} << 22;
+
+// The number of values a variable of this type holds (saturating above the limit).
+std::int64_t valueCount(const Type* t) {
+  if (t->kind == TypeKind::StaticArray) {
+    std::int64_t n = t->high - t->low + 1, each = valueCount(t->elem);
+    return n > 0 && each > kMaxValues / n ? kMaxValues + 1 : n * each;
+  }
+  if (t->kind == TypeKind::Record) {
+    std::int64_t sum = 1;
+    for (const auto& f : t->fields) sum = std::min(sum + valueCount(f.type), kMaxValues + 1);
+    return sum;
+  }
+  return 1;
+}
+
 // Punctuation names come quoted already; keywords do not.
 std::string opName(Tok t) {
   std::string name = tokenName(t);
@@ -283,8 +300,9 @@ class Checker {
         if (!lo->type->isOrdinal() || !hi->type->isOrdinal()) fail(t.pos, "Array bounds must be ordinal constants");
         a->low = l.toInteger();
         a->high = h.toInteger();
-        if (a->high < a->low - 1 || a->high - a->low >= 100000000) fail(t.pos, "Invalid array bounds");
+        if (a->high < a->low - 1 || a->high - a->low >= kMaxValues) fail(t.pos, "Invalid array bounds");
         a->elem = resolveType(*t.elem);
+        if (valueCount(a) > kMaxValues) fail(t.pos, "Array too large");
         return a;
       }
       case TypeExprKind::Record: {
@@ -296,6 +314,7 @@ class Checker {
             r->fields.push_back({f->names[i], ft});
           }
         }
+        if (valueCount(r) > kMaxValues) fail(t.pos, "Record too large");
         return r;
       }
       case TypeExprKind::Enum: {

@@ -11,8 +11,9 @@
 namespace brisko::script {
 namespace {
 
-// Longer strings and arrays than this are refused with a message rather than exhausting memory.
+// Longer strings and arrays than these are refused with a message rather than exhausting memory.
 constexpr std::int64_t kMaxLength = std::int64_t{1} << 28;
+constexpr std::int64_t kMaxArrayLength = std::int64_t{1} << 24;
 
 std::u16string str(const Value& v) { return v.toUtf16(); }
 
@@ -48,9 +49,11 @@ Value Evaluator::callBuiltin(Expr* e) {
     }
     case Builtin::SetLength: {
       std::int64_t n = I(1);
-      if (n < 0 || n > kMaxLength) raise(prog_.rangeErrorType, "Invalid length: " + std::to_string(n), k[1]->pos);
+      bool isString = k[0]->type->kind == TypeKind::String;
+      if (n < 0 || n > (isString ? kMaxLength : kMaxArrayLength))
+        raise(prog_.rangeErrorType, "Invalid length: " + std::to_string(n), k[1]->pos);
       Value* p = place(k[0].get());
-      if (k[0]->type->kind == TypeKind::String) {
+      if (isString) {
         p->mutableString().resize(static_cast<std::size_t>(n), u' ');
       } else {
         auto& items = p->mutableItems();

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"one_message_inside_a_block", "begin\n  PrintLn(1)\n  PrintLn(2);\nend.",
              "Error: \";\" expected but \"PrintLn\" found [line: 3, column: 3]\r\n"},
         Case{"missing_end", "begin\n  PrintLn(1);\n", "Error: \"end\" expected but end of file found [line: 3, column: 1]\r\n"},
+        Case{"static_array_too_large", "type T = array[1..10000] of array[1..10000] of Integer;",
+             "Error: Array too large [line: 1, column: 10]\r\n"},
         Case{"break_outside_loop", "break;", "Error: \"Break\" outside a loop [line: 1, column: 1]\r\n"},
         Case{"loop_variable_read_only", "for var i := 1 to 2 do i := 5;", "Error: \"i\" cannot be changed here [line: 1, column: 24]\r\n"},
         Case{"unterminated_string", "PrintLn('abc);", "Error: Unterminated string [line: 1, column: 9]\r\n"},
