@@ -1167,10 +1167,8 @@ class Checker {
     }
   }
 
-  // A field or element is a place when what holds it is one (records and static arrays are
-  // values); dynamic arrays are shared, so any expression of that type will do.
+  // A field or element is a place when what holds it is a variable.
   void checkTargetBase(Expr& e) {
-    if (e.type->kind == TypeKind::DynArray) return;
     switch (e.kind) {
       case EK::Global:
       case EK::Local:

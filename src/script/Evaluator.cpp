@@ -384,19 +384,7 @@ Value* Evaluator::place(Expr* e) {
       Value* base = place(e->kids[0].get());
       return &base->mutableItems()[static_cast<std::size_t>(e->slot)];
     }
-    case EK::Element: {
-      if (e->kids[0]->type->kind == TypeKind::DynArray) {
-        // A shared array: any expression yields the same storage, kept alive by its holders.
-        Expr* b = e->kids[0].get();
-        if (b->kind == EK::Global || b->kind == EK::Local || b->kind == EK::RefParam || b->kind == EK::Field ||
-            b->kind == EK::Element)
-          return &elementPlace(e, *place(b));
-        Value arr = eval(b);
-        Value* p = &elementPlace(e, arr);
-        return p;
-      }
-      return &elementPlace(e, *place(e->kids[0].get()));
-    }
+    case EK::Element: return &elementPlace(e, *place(e->kids[0].get()));
     default: raise(nullptr, "Cannot assign to this expression", e->pos);
   }
 }
@@ -555,11 +543,22 @@ Value Evaluator::callRoutine(Expr* e) {
   tick(e->pos);
   auto frame = std::make_unique<Value[]>(static_cast<std::size_t>(r->frameSize));
   std::size_t n = e->kids.size();
+  // A var argument that is a variable is passed by reference. A field or an element is copied
+  // in and back out, because its storage may move while the routine runs (SetLength).
+  std::vector<std::size_t> copyBack;
+  std::vector<Value> copies;
+  copies.reserve(n);  // never reallocated: the frame refers into it
   for (std::size_t i = 0; i < n; ++i) {
-    if (e->modes[i] == ParamMode::Var)
-      frame[i] = Value::reference(place(e->kids[i].get()));
-    else
-      frame[i] = copyOnStore(eval(e->kids[i].get()));
+    Expr* arg = e->kids[i].get();
+    if (e->modes[i] != ParamMode::Var) {
+      frame[i] = copyOnStore(eval(arg));
+    } else if (arg->kind == EK::Global || arg->kind == EK::Local || arg->kind == EK::RefParam) {
+      frame[i] = Value::reference(place(arg));
+    } else {
+      copies.push_back(copyOnStore(*place(arg)));
+      frame[i] = Value::reference(&copies.back());
+      copyBack.push_back(i);
+    }
   }
   const auto& slotTypes = prog_.routineSlotTypes[r];
   for (std::size_t i = n; i < slotTypes.size(); ++i) frame[i] = defaultValue(slotTypes[i]);
@@ -582,7 +581,10 @@ Value Evaluator::callRoutine(Expr* e) {
       for (int slot : d.var->slots) frame_[slot] = copyOnStore(v);
     }
   exec(r->body.get());
-  return r->resultSlot >= 0 ? std::move(frame[static_cast<std::size_t>(r->resultSlot)]) : Value();
+  Value result = r->resultSlot >= 0 ? std::move(frame[static_cast<std::size_t>(r->resultSlot)]) : Value();
+  frame_ = savedFrame;
+  for (std::size_t j = 0; j < copyBack.size(); ++j) *place(e->kids[copyBack[j]].get()) = std::move(copies[j]);
+  return result;
 }
 
 std::string Evaluator::display(const Value& v, const Type* t) {

@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"var_parameter_element",
              "procedure Bump(var v: Integer); begin v += 10; end; var a: array[1..2] of Integer; Bump(a[2]); PrintLn(a[2]);",
              "10\n"},
+        Case{"var_parameter_element_survives_resize",
+             "var a: array of Integer; procedure P(var v: Integer); begin SetLength(a, 100000); v := 7; end;\n"
+             "SetLength(a, 1); P(a[0]); PrintLn(a[0]); PrintLn(Length(a));",
+             "7\n100000\n"},
         Case{"exit_and_function_name",
              "function F(x: Integer): String; begin if x < 0 then Exit('neg'); F := 'pos'; end; PrintLn(F(-1) + F(1));",
              "negpos\n"},

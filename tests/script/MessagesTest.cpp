@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"missing_end", "begin\n  PrintLn(1);\n", "Error: \"end\" expected but end of file found [line: 3, column: 1]\r\n"},
         Case{"static_array_too_large", "type T = array[1..10000] of array[1..10000] of Integer;",
              "Error: Array too large [line: 1, column: 10]\r\n"},
+        Case{"element_of_call_result", "function F: array of Integer; begin SetLength(Result, 2); end;\nF()[0] := 1;",
+             "Error: Cannot assign to a part of a value that is not a variable [line: 2, column: 1]\r\n"},
         Case{"break_outside_loop", "break;", "Error: \"Break\" outside a loop [line: 1, column: 1]\r\n"},
         Case{"loop_variable_read_only", "for var i := 1 to 2 do i := 5;", "Error: \"i\" cannot be changed here [line: 1, column: 24]\r\n"},
         Case{"unterminated_string", "PrintLn('abc);", "Error: Unterminated string [line: 1, column: 9]\r\n"},
