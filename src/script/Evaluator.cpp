@@ -361,9 +361,8 @@ Value Evaluator::evalBinary(Expr* e) {
   }
 }
 
-Value& Evaluator::elementPlace(Expr* e, Value& base) {
+Value& Evaluator::elementPlace(Expr* e, Value& base, std::int64_t i) {
   const Type* t = e->kids[0]->type;
-  std::int64_t i = evalInt(e->kids[1].get());
   auto& items = base.mutableItems();
   std::int64_t low = t->kind == TypeKind::StaticArray ? t->low : 0;
   std::int64_t n = static_cast<std::int64_t>(items.size());
@@ -384,7 +383,11 @@ Value* Evaluator::place(Expr* e) {
       Value* base = place(e->kids[0].get());
       return &base->mutableItems()[static_cast<std::size_t>(e->slot)];
     }
-    case EK::Element: return &elementPlace(e, *place(e->kids[0].get()));
+    case EK::Element: {
+      // The index first: evaluating it may resize the array that holds the element.
+      std::int64_t i = evalInt(e->kids[1].get());
+      return &elementPlace(e, *place(e->kids[0].get()), i);
+    }
     default: raise(nullptr, "Cannot assign to this expression", e->pos);
   }
 }
@@ -401,7 +404,7 @@ Value Evaluator::eval(Expr* e) {
     }
     case EK::Element: {
       Value base = eval(e->kids[0].get());
-      return elementPlace(e, base);
+      return elementPlace(e, base, evalInt(e->kids[1].get()));
     }
     case EK::StrChar: {
       Value base = eval(e->kids[0].get());
@@ -644,8 +647,8 @@ void Evaluator::assign(Expr* target, Value value) {
       const auto& src = value.toUtf16();
       if (src.size() != 1) raise(nullptr, "One character expected", target->pos);
       char16_t c = src[0];
-      Value* sv = place(target->kids[0].get());
       std::int64_t i = evalInt(target->kids[1].get());
+      Value* sv = place(target->kids[0].get());
       if (i < 1 || i > static_cast<std::int64_t>(sv->toUtf16().size()))
         raise(prog_.rangeErrorType, "Index out of range: " + std::to_string(i) + " (string length " + std::to_string(sv->toUtf16().size()) + ")",
               target->kids[1]->pos);

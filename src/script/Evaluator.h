@@ -43,7 +43,7 @@ class Evaluator {
   bool compare(Expr* e);
   bool evalIn(Expr* e);
   Value* place(Expr* e);
-  Value& elementPlace(Expr* e, Value& base);
+  Value& elementPlace(Expr* e, Value& base, std::int64_t index);
   Value callRoutine(Expr* e);
   Value callHost(Expr* e, const NativeFunction& fn, HostObject* self, std::size_t firstArg);
   Value callBuiltin(Expr* e);

@@ -61,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
              "var a: array of Integer; procedure P(var v: Integer); begin SetLength(a, 100000); v := 7; end;\n"
              "SetLength(a, 1); P(a[0]); PrintLn(a[0]); PrintLn(Length(a));",
              "7\n100000\n"},
+        Case{"index_evaluated_before_its_array",
+             "var m: array of array of Integer; SetLength(m, 1); SetLength(m[0], 2);\n"
+             "function Grow: Integer; begin SetLength(m, 1000); Result := 1; end;\n"
+             "m[0][Grow] := 5; PrintLn(m[0][1]);",
+             "5\n"},
         Case{"exit_and_function_name",
              "function F(x: Integer): String; begin if x < 0 then Exit('neg'); F := 'pos'; end; PrintLn(F(-1) + F(1));",
              "negpos\n"},
