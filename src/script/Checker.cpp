@@ -391,7 +391,7 @@ class Checker {
 
   void declareVar(VarDecl& v) {
     const Type* t = nullptr;
-    if (v.type) t = resolveType(*v.type);
+    if (v.type) t = resolveOrError(*v.type);
     if (v.init) {
       const Type* it = check(v.init);
       if (!t) {
@@ -410,16 +410,28 @@ class Checker {
     }
   }
 
+  // A type that fails to resolve is reported once and stands as the error type, so that the
+  // declaration it belongs to still exists.
+  const Type* resolveOrError(const TypeExpr& t) {
+    try {
+      return resolveType(t);
+    } catch (const CheckError&) {
+      return types_.error();
+    }
+  }
+
   void declareRoutine(RoutineDecl& r) {
     for (auto& p : r.params) {
-      p.resolved = resolveType(*p.type);
+      p.resolved = resolveOrError(*p.type);
       if (p.defaultValue) {
-        check(p.defaultValue);
-        coerce(p.defaultValue, p.resolved);
-        if (!isConstant(*p.defaultValue)) error(p.defaultValue->pos, "Constant expression expected");
+        guard([&] {
+          check(p.defaultValue);
+          coerce(p.defaultValue, p.resolved);
+          if (!isConstant(*p.defaultValue)) error(p.defaultValue->pos, "Constant expression expected");
+        });
       }
     }
-    r.resolvedReturn = r.returnType ? resolveType(*r.returnType) : types_.voidType();
+    r.resolvedReturn = r.returnType ? resolveOrError(*r.returnType) : types_.voidType();
     Symbol* existing = scopes_.back().count(lower(r.name)) ? scopes_.back()[lower(r.name)] : nullptr;
     if (existing && existing->kind == Symbol::Kind::Routine && existing->routine->isForward &&
         !existing->routine->implementation && !r.isForward) {
@@ -1268,8 +1280,18 @@ class Checker {
         --loops_;
         checkCondition(s.value);
         return;
-      case SK::For: return checkFor(s);
-      case SK::ForIn: return checkForIn(s);
+      case SK::For:
+      case SK::ForIn: {
+        // A loop variable's scope is left even when its header fails.
+        std::size_t depth = scopes_.size();
+        try {
+          s.kind == SK::For ? checkFor(s) : checkForIn(s);
+        } catch (const CheckError&) {
+          scopes_.resize(depth);
+          throw;
+        }
+        return;
+      }
       case SK::Case: return checkCase(s);
       case SK::Break:
       case SK::Continue:
@@ -1342,7 +1364,7 @@ class Checker {
   void loopVar(Stmt& s, const Type* t) {
     if (s.decl) {
       pushScope();
-      if (s.decl->type) t = resolveType(*s.decl->type);
+      if (s.decl->type) t = resolveOrError(*s.decl->type);
       Symbol& v = addVar(s.decl->names[0], s.decl->pos, t, false);
       v.readOnly = true;
       s.decl->resolved = t;

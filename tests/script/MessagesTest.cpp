@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
              "Error: Array too large [line: 1, column: 10]\r\n"},
         Case{"element_of_call_result", "function F: array of Integer; begin SetLength(Result, 2); end;\nF()[0] := 1;",
              "Error: Cannot assign to a part of a value that is not a variable [line: 2, column: 1]\r\n"},
+        Case{"unknown_parameter_type", "procedure P(a: Foo; b: Integer);\nbegin\n  PrintLn(a + b);\nend;\nfor var i: Bar := 1 to 2 do P(i, 1);",
+             "Error: Unknown type \"Foo\" [line: 1, column: 16]\r\nError: Unknown type \"Bar\" [line: 5, column: 12]\r\n"},
         Case{"break_outside_loop", "break;", "Error: \"Break\" outside a loop [line: 1, column: 1]\r\n"},
         Case{"loop_variable_read_only", "for var i := 1 to 2 do i := 5;", "Error: \"i\" cannot be changed here [line: 1, column: 24]\r\n"},
         Case{"unterminated_string", "PrintLn('abc);", "Error: Unterminated string [line: 1, column: 9]\r\n"},
