@@ -498,19 +498,10 @@ class Checker {
 
   void coerce(ExprPtr& e, const Type* to) {
     const Type* from = e->type;
-    if (to->kind == TypeKind::StaticArray && e->kind == EK::SetLit) {
-      if (static_cast<std::int64_t>(e->kids.size()) != to->high - to->low + 1)
+    if ((to->kind == TypeKind::StaticArray || to->kind == TypeKind::DynArray) && e->kind == EK::SetLit) {
+      if (to->kind == TypeKind::StaticArray && static_cast<std::int64_t>(e->kids.size()) != to->high - to->low + 1)
         fail(e->pos, std::to_string(to->high - to->low + 1) + " elements expected but " + std::to_string(e->kids.size()) +
                          " found");
-      for (auto& k : e->kids) {
-        if (k->kind == EK::Range) fail(k->pos, "Unexpected range");
-        coerce(k, to->elem);
-      }
-      e->kind = EK::ArrayLit;
-      e->type = to;
-      return;
-    }
-    if (to->kind == TypeKind::DynArray && e->kind == EK::SetLit) {
       for (auto& k : e->kids) {
         if (k->kind == EK::Range) fail(k->pos, "Unexpected range");
         coerce(k, to->elem);

@@ -548,14 +548,19 @@ Value Evaluator::callRoutine(Expr* e) {
   std::size_t n = e->kids.size();
   // A var argument that is a variable is passed by reference. A field or an element is copied
   // in and back out, because its storage may move while the routine runs (SetLength).
+  auto byReference = [](const Expr* a) { return a->kind == EK::Global || a->kind == EK::Local || a->kind == EK::RefParam; };
   std::vector<std::size_t> copyBack;
   std::vector<Value> copies;
-  copies.reserve(n);  // never reallocated: the frame refers into it
+  for (std::size_t i = 0; i < n; ++i)
+    if (e->modes[i] == ParamMode::Var && !byReference(e->kids[i].get())) {
+      copies.reserve(n);  // never reallocated: the frame refers into it
+      break;
+    }
   for (std::size_t i = 0; i < n; ++i) {
     Expr* arg = e->kids[i].get();
     if (e->modes[i] != ParamMode::Var) {
       frame[i] = copyOnStore(eval(arg));
-    } else if (arg->kind == EK::Global || arg->kind == EK::Local || arg->kind == EK::RefParam) {
+    } else if (byReference(arg)) {
       frame[i] = Value::reference(place(arg));
     } else {
       copies.push_back(copyOnStore(*place(arg)));
