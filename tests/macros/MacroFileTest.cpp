@@ -223,3 +223,26 @@ TEST(Shortcuts, Normalize) {
   };
   for (auto [text, normal] : cases) EXPECT_EQ(NormalizeShortcut(text), normal) << text;
 }
+
+TEST(ShippedMacros, AllLoadAndCoverEveryNotation) {
+  TMacroItems items;
+  items.Load(std::string(BRISKO_RESOURCES_DIR) + "/macro");
+  EXPECT_EQ(items.Error(), "");
+  EXPECT_GE(items.Items().size(), 10u);
+  int markdown = 0, pukiwiki = 0, text = 0;
+  for (const auto& [id, macro] : items.Items()) {
+    EXPECT_EQ(macro->FilePath, std::string(BRISKO_RESOURCES_DIR) + "/macro/" + id + ".md");
+    markdown += macro->SupportMarkdown;
+    pukiwiki += macro->SupportPukiWiki;
+    text += macro->SupportText;
+    if (!macro->Shortcut.empty()) {
+      EXPECT_NE(NormalizeShortcut(macro->Shortcut), "") << id;
+    }
+  }
+  EXPECT_GE(markdown, 10);
+  EXPECT_GE(pukiwiki, 10);
+  EXPECT_GE(text, 5);
+  TMacroShortcuts shortcuts;
+  shortcuts.LoadFromFile(std::string(BRISKO_RESOURCES_DIR) + "/macro/ShortCut.txt");
+  EXPECT_EQ(shortcuts.ShortcutOf(*items.Find("SortLines")), "Ctrl+Alt+S");
+}
