@@ -1,0 +1,75 @@
+#include "script/Builtins.h"
+
+namespace brisko::script {
+namespace {
+
+constexpr BuiltinInfo kTable[] = {
+    {"Length", "L", 'i', Builtin::Length},
+    {"SetLength", "Di", 'v', Builtin::SetLength},
+    {"High", "L", 'E', Builtin::High},
+    {"Low", "L", 'E', Builtin::Low},
+    {"Copy", "si?i", 's', Builtin::Copy},
+    {"Pos", "ss?i", 'i', Builtin::Pos},
+    {"PosEx", "ss?i", 'i', Builtin::PosEx},
+    {"Delete", "Sii", 'v', Builtin::Delete},
+    {"Insert", "sSi", 'v', Builtin::Insert},
+    {"UpperCase", "s", 's', Builtin::UpperCase},
+    {"LowerCase", "s", 's', Builtin::LowerCase},
+    {"Trim", "s", 's', Builtin::Trim},
+    {"TrimLeft", "s", 's', Builtin::TrimLeft},
+    {"TrimRight", "s", 's', Builtin::TrimRight},
+    {"IntToStr", "i", 's', Builtin::IntToStr},
+    {"StrToInt", "s", 'i', Builtin::StrToInt},
+    {"StrToIntDef", "si", 'i', Builtin::StrToIntDef},
+    {"FloatToStr", "f", 's', Builtin::FloatToStr},
+    {"StrToFloat", "s", 'f', Builtin::StrToFloat},
+    {"StrToFloatDef", "sf", 'f', Builtin::StrToFloatDef},
+    {"IntToHex", "i?i", 's', Builtin::IntToHex},
+    {"Format", "sc", 's', Builtin::Format},
+    {"StringReplace", "sss?F", 's', Builtin::StringReplace},
+    {"StrBeginsWith", "ss", 'b', Builtin::StrBeginsWith},
+    {"StrEndsWith", "ss", 'b', Builtin::StrEndsWith},
+    {"StrSplit", "ss", 'a', Builtin::StrSplit},
+    {"StrJoin", "As", 's', Builtin::StrJoin},
+    {"DupeString", "si", 's', Builtin::DupeString},
+    {"ReverseString", "s", 's', Builtin::ReverseString},
+    {"Chr", "i", 's', Builtin::Chr},
+    {"Ord", "o", 'i', Builtin::Ord},
+    {"Inc", "V?i", 'v', Builtin::Inc},
+    {"Dec", "V?i", 'v', Builtin::Dec},
+    {"Abs", "n", 'n', Builtin::Abs},
+    {"Min", "nn", 'n', Builtin::Min},
+    {"Max", "nn", 'n', Builtin::Max},
+    {"Random", "?i", 'R', Builtin::Random},
+    {"Randomize", "", 'v', Builtin::Randomize},
+    {"Now", "", 'f', Builtin::Now},
+    {"Date", "", 'f', Builtin::Date},
+    {"Time", "", 'f', Builtin::Time},
+    {"FormatDateTime", "sf", 's', Builtin::FormatDateTime},
+    {"DateToStr", "f", 's', Builtin::DateToStr},
+    {"TimeToStr", "f", 's', Builtin::TimeToStr},
+    {"ShowMessage", "s", 'v', Builtin::ShowMessage},
+    {"InputBox", "sss", 's', Builtin::InputBox},
+    {"Print", "x", 'v', Builtin::Print},
+    {"PrintLn", "?x", 'v', Builtin::PrintLn},
+    {"Assigned", "x", 'b', Builtin::Assigned},
+    {"SameText", "ss", 'b', Builtin::SameText},
+    {"CompareText", "ss", 'i', Builtin::CompareText},
+    {"CompareStr", "ss", 'i', Builtin::CompareStr},
+    {"QuotedStr", "s", 's', Builtin::QuotedStr},
+    {"Sqrt", "f", 'f', Builtin::Sqrt},
+    {"Sqr", "n", 'n', Builtin::Sqr},
+    {"Round", "f", 'i', Builtin::Round},
+    {"Trunc", "f", 'i', Builtin::Trunc},
+    {"Odd", "i", 'b', Builtin::Odd},
+    {"Succ", "o", 'e', Builtin::Succ},
+    {"Pred", "o", 'e', Builtin::Pred},
+    {"BoolToStr", "b", 's', Builtin::BoolToStr},
+};
+
+}  // namespace
+
+const BuiltinInfo* builtinTable() { return kTable; }
+int builtinCount() { return static_cast<int>(sizeof(kTable) / sizeof(kTable[0])); }
+
+}  // namespace brisko::script

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "script/Compiled.h"
+#include "script/Messages.h"
+
+namespace brisko::script {
+
+// Resolves every name and type of a parsed program against the standard functions and the
+// host units, annotating the tree in place for the evaluator. Errors, warnings and hints go
+// to `messages`.
+void checkProgram(CompiledProgram& program, const std::vector<std::shared_ptr<Unit>>& units, MessageList& messages);
+
+}  // namespace brisko::script

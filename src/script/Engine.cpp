@@ -1,0 +1,54 @@
+#include "script/Engine.h"
+
+#include "script/Checker.h"
+#include "script/ClassesUnit.h"
+#include "script/Compiled.h"
+#include "script/Evaluator.h"
+#include "script/Parser.h"
+#include "script/SystemUnit.h"
+
+namespace brisko::script {
+namespace {
+
+class SilentIO : public ScriptIO {
+ public:
+  void showMessage(const std::string&) override {}
+  std::string inputBox(const std::string&, const std::string&, const std::string& d) override { return d; }
+  void print(const std::string&) override {}
+};
+
+}  // namespace
+
+Program::Program() = default;
+Program::~Program() = default;
+
+MessageList Program::run(const RunOptions& options) {
+  if (hasErrors() || !compiled_) return messages_;
+  stopRequested_.store(false);
+  SilentIO silent;
+  Evaluator evaluator(*compiled_, io_ ? *io_ : silent, options, &stopRequested_);
+  return evaluator.run();
+}
+
+Engine::Engine() {
+  units_.push_back(makeSystemUnit());
+  units_.push_back(makeClassesUnit());
+}
+
+Engine::~Engine() = default;
+
+void Engine::addUnit(std::shared_ptr<Unit> unit) { units_.push_back(std::move(unit)); }
+
+std::unique_ptr<Program> Engine::compile(std::string_view source) const {
+  std::unique_ptr<Program> program(new Program());
+  program->io_ = io_;
+  auto compiled = std::make_unique<CompiledProgram>();
+  compiled->units = units_;
+  compiled->ast = parseProgram(source, program->messages_);
+  // Names are resolved only in a tree that parsed cleanly, so that one typo gives one message.
+  if (!program->messages_.hasErrors()) checkProgram(*compiled, units_, program->messages_);
+  program->compiled_ = std::move(compiled);
+  return program;
+}
+
+}  // namespace brisko::script
