@@ -6,6 +6,7 @@
 
 #include "macros/Macro.h"
 #include "macros/MacroItems.h"
+#include "macros/MacroMenu.h"
 #include "macros/MacroShortcuts.h"
 #include "util/TextFile.h"
 
@@ -245,4 +246,37 @@ TEST(ShippedMacros, AllLoadAndCoverEveryNotation) {
   TMacroShortcuts shortcuts;
   shortcuts.LoadFromFile(std::string(BRISKO_RESOURCES_DIR) + "/macro/ShortCut.txt");
   EXPECT_EQ(shortcuts.ShortcutOf(*items.Find("SortLines")), "Ctrl+Alt+S");
+}
+
+TEST_F(MacroFolder, MenuPutsCategoriesFirstAndOrdersMacrosById) {
+  Write("1.md", Macro("zeta", "Z", "Tools"));
+  Write("2.md", Macro("Alpha", "A"));
+  Write("3.md", Macro("beta", "B", "tools"));  // same category in other letter case
+  Write("4.md", Macro("Gamma", "G", "Format"));
+  Write("5.md", Macro("a", "small a"));
+  TMacroItems items;
+  items.Load(dir_.string());
+  TMacroMenu menu;
+  menu.Build(items);
+  auto describe = [&](const std::vector<TMacroMenuEntry>& entries, auto& self) -> std::string {
+    std::string out;
+    for (const TMacroMenuEntry& e : entries) {
+      out += e.Tag ? e.Caption + "=" + menu.Macro(e.Tag)->Id : e.Caption + "(" + self(e.Children, self) + ")";
+      out += ";";
+    }
+    return out;
+  };
+  EXPECT_EQ(describe(menu.Entries(), describe), "Format(G=Gamma;);Tools(B=beta;Z=zeta;);A=Alpha;small a=a;");
+  EXPECT_EQ(menu.MacroCount(), 5);
+  EXPECT_EQ(menu.Macro(0), nullptr);
+  EXPECT_EQ(menu.Macro(6), nullptr);
+}
+
+TEST(MacroMenu, EnabledByNotationAndNeverOnReadOnlyPages) {
+  TMacro markdownOnly;
+  markdownOnly.SupportMarkdown = true;
+  EXPECT_TRUE(MacroEnabled(markdownOnly, TNotation::Markdown, false));
+  EXPECT_FALSE(MacroEnabled(markdownOnly, TNotation::Pukiwiki, false));
+  EXPECT_FALSE(MacroEnabled(markdownOnly, TNotation::Text, false));
+  EXPECT_FALSE(MacroEnabled(markdownOnly, TNotation::Markdown, true));
 }
