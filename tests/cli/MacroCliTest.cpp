@@ -51,6 +51,7 @@ TEST_F(MacroCli, ShippedMacros) {
        "- [x] open\n- [ ] done\n* [ ] item\n- [ ] plain\n\n"},
       {"ToggleTask", "markdown", "2:4", "x\n  1. [X] nested\n", "x\n  1. [ ] nested\n"},
       {"SortLines", "text", "", "pear\nApple\nbanana", "Apple\nbanana\npear"},
+      {"SortLines", "text", "", "b\na\n", "a\nb\n"},
       {"SortLines", "markdown", "2:1-4:1", "# Fruit\nc\na\nb\n", "# Fruit\na\nc\nb\n"},
       {"TrimTrailingSpaces", "text", "", "a  \nb\t\n c \n", "a\nb\n c\n"},
       {"PromoteHeading", "markdown", "1:1-4:1", "## Two\n# One\n####### no\n#tag\n", "# Two\n# One\n####### no\n#tag\n"},
