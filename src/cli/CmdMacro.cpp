@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <iostream>
 #include <string>
 
@@ -47,8 +49,18 @@ void Select(macros::TTextBuffer& buffer, const std::string& spec) {
   buffer.SetSelection({l1 - 1, c1 - 1}, {l2 - 1, c2 - 1});
 }
 
+int TimeLimitSeconds(const std::optional<std::string>& value) {
+  if (!value) return 60;
+  int seconds = -1;
+  char tail = 0;
+  if (std::sscanf(value->c_str(), "%d%c", &seconds, &tail) != 1 || seconds < 0) {
+    throw EUsage("--time-limit wants a number of seconds (0 for none), not '" + *value + "'");
+  }
+  return seconds;
+}
+
 int RunMacro(const std::vector<std::string>& argv) {
-  Args args(argv, {"notation", "select"}, {});
+  Args args(argv, {"notation", "select", "time-limit"}, {});
   args.requireAtMost(1);
   const std::string& path = args.positional(0, "MACRO.md");
   TNotation notation = TNotation::Markdown;
@@ -66,15 +78,19 @@ int RunMacro(const std::vector<std::string>& argv) {
   if (auto select = args.value("select")) Select(buffer, *select);
   StderrIO io;
   macros::TMacroRunner runner(buffer, &io);
-  macros::TMacroRunResult result = runner.Run(macro.Code, notation);
+  // Nobody can press a Stop button here, so an endless macro ends after the time limit.
+  script::RunOptions options;
+  options.timeLimit = std::chrono::seconds(TimeLimitSeconds(args.value("time-limit")));
+  macros::TMacroRunResult result = runner.Run(macro.Code, notation, options);
   std::cerr << result.Messages;
   std::cout << WithInputLineBreaks(buffer.Text(), input);
   return result.Failed ? 1 : 0;
 }
 
-const Registrar kRegistrar({"macro", "MACRO.md [--notation markdown|pukiwiki|text] [--select LINE:CHAR[-LINE:CHAR]]",
+const Registrar kRegistrar({"macro", "MACRO.md [--notation markdown|pukiwiki|text] [--select LINE:CHAR[-LINE:CHAR]] "
+                            "[--time-limit SECONDS]",
                             "runs a macro file on the text from stdin (caret or selection from --select) and prints "
-                            "the result",
+                            "the result; a macro still running after the time limit (60 s, 0 for none) is stopped",
                             RunMacro});
 
 }  // namespace

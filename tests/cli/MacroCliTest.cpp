@@ -106,11 +106,21 @@ TEST_F(MacroCli, MessagesAndErrors) {
   r = RunCode("if Editor.Notation = NotationPukiWiki then Editor.Text := 'p';", "", "pukiwiki");
   EXPECT_EQ(r.out, "p");
 
+  // An endless macro stops at the time limit; the edits made so far are printed.
+  clitest::WriteFile(dir_ / "loop.md", "# L\n## Name\nL\n## Code\n```\nwhile True do Editor.Insert('x');\n```\n");
+  r = Run({"macro", (dir_ / "loop.md").string(), "--time-limit", "1"}, "!");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Time limit exceeded"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.substr(0, 3), "xxx");
+  EXPECT_EQ(r.out.back(), '!');
+
   r = Run({"macro", (dir_ / "missing.md").string()});
   EXPECT_EQ(r.code, 1);
   r = Run({"macro", ShippedMacro("Bold"), "--notation", "rst"});
   EXPECT_EQ(r.code, 2);
   r = Run({"macro", ShippedMacro("Bold"), "--select", "x"});
+  EXPECT_EQ(r.code, 2);
+  r = Run({"macro", ShippedMacro("Bold"), "--time-limit", "-1"});
   EXPECT_EQ(r.code, 2);
 }
 
