@@ -40,6 +40,7 @@ enum class EK : std::uint8_t {
   Cast,                       // class cast T(x) or x as T
   IsTest,
   Convert,                    // Integer to Float widening
+  ArrayLit,                   // [a, b] as a dynamic array
 };
 
 enum class Op : std::uint8_t {

@@ -35,6 +35,12 @@ struct Symbol {
 
 std::string lower(std::string_view s) { return unicode::asciiLower(s); }
 
+// Punctuation names come quoted already; keywords do not.
+std::string opName(Tok t) {
+  std::string name = tokenName(t);
+  return name[0] == '"' ? name : "\"" + name + "\"";
+}
+
 class Checker {
  public:
   Checker(CompiledProgram& program, MessageList& messages) : prog_(program), types_(program.types), messages_(messages) {}
@@ -460,6 +466,15 @@ class Checker {
 
   void coerce(ExprPtr& e, const Type* to) {
     const Type* from = e->type;
+    if (to->kind == TypeKind::DynArray && e->kind == EK::SetLit) {
+      for (auto& k : e->kids) {
+        if (k->kind == EK::Range) fail(k->pos, "Unexpected range");
+        coerce(k, to->elem);
+      }
+      e->kind = EK::ArrayLit;
+      e->type = to;
+      return;
+    }
     if (to->kind == TypeKind::Set && e->kind == EK::SetLit) {
       checkSetElements(*e, to->elem);
       e->type = to;
@@ -541,7 +556,15 @@ class Checker {
 
   const Type* checkName(ExprPtr& e, bool asCallee) {
     Symbol* s = find(e->name);
-    if (!s) fail(e->pos, "Unknown name \"" + e->name + "\"");
+    if (!s) {
+      // Built-in type names (High(Integer)) are not symbols.
+      if (const Type* t = typeByName(e->name)) {
+        e->kind = EK::TypeRef;
+        e->type = t;
+        return t;
+      }
+      fail(e->pos, "Unknown name \"" + e->name + "\"");
+    }
     s->used = true;
     switch (s->kind) {
       case Symbol::Kind::Var:
@@ -641,8 +664,18 @@ class Checker {
     }
   }
 
+  // Routines and the standard functions change their var arguments in place; host calls
+  // write them back afterwards, so a property will do for those.
+  void requirePlace(const Expr& e, std::size_t i, const std::string& name) {
+    if (e.kind == EK::Global || e.kind == EK::Local || e.kind == EK::RefParam || e.kind == EK::Field ||
+        e.kind == EK::Element)
+      return;
+    fail(e.pos, "Argument " + std::to_string(i + 1) + " of \"" + name + "\" must be a variable");
+  }
+
   void checkArgs(Expr& call, const std::string& name, std::vector<ExprPtr> args, const std::vector<ParamMode>& modes,
-                 const std::vector<const Type*>& ptypes, const std::vector<const Expr*>& defaults) {
+                 const std::vector<const Type*>& ptypes, const std::vector<const Expr*>& defaults,
+                 bool hostCall = false) {
     if (args.size() > ptypes.size()) fail(args[ptypes.size()]->pos, "Too many arguments for \"" + name + "\"");
     for (std::size_t i = args.size(); i < ptypes.size(); ++i) {
       if (!defaults[i]) fail(call.pos, "Not enough arguments for \"" + name + "\"");
@@ -651,6 +684,7 @@ class Checker {
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (modes[i] == ParamMode::Var) {
         checkTarget(args[i], false);
+        if (!hostCall) requirePlace(*args[i], i, name);
         if (args[i]->type != ptypes[i] && !(args[i]->type->kind == TypeKind::DynArray && ptypes[i]->kind == TypeKind::DynArray &&
                                             args[i]->type->elem == ptypes[i]->elem))
           fail(args[i]->pos, "Argument " + std::to_string(i + 1) + " of \"" + name + "\" must be a variable of type \"" +
@@ -686,7 +720,7 @@ class Checker {
       ptypes.push_back(hostType(p.type));
       defaults.push_back(nullptr);
     }
-    checkArgs(call, m.name, std::move(args), modes, ptypes, defaults);
+    checkArgs(call, m.name, std::move(args), modes, ptypes, defaults, true);
   }
 
   // Finds a method or property along the class chain.
@@ -881,7 +915,7 @@ class Checker {
       if (t->kind == TypeKind::Float) return e.op = Op::FltNeg, t;
     }
     if (t->kind == TypeKind::Error) return t;
-    fail(e.pos, std::string("Operator \"") + tokenName(e.tok) + "\" cannot be applied to \"" + t->displayName() + "\"");
+    fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + t->displayName() + "\"");
   }
 
   const Type* checkBinary(ExprPtr& ep) {
@@ -905,7 +939,7 @@ class Checker {
     const Type* r = check(e.kids[1]);
     if (l->kind == TypeKind::Error || r->kind == TypeKind::Error) return types_.error();
     auto bad = [&]() -> const Type* {
-      fail(e.pos, std::string("Operator \"") + tokenName(e.tok) + "\" cannot be applied to \"" + l->displayName() +
+      fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() +
                       "\" and \"" + r->displayName() + "\"");
     };
     bool ints = l->kind == TypeKind::Integer && r->kind == TypeKind::Integer;
@@ -1022,6 +1056,7 @@ class Checker {
         case 'D':
         case 'V': {
           checkTarget(a, false);
+          requirePlace(*a, i, b.name);
           const Type* t = a->type;
           if (t->kind == TypeKind::Error) break;
           if (c == 'S' && t->kind != TypeKind::String) argError("String variable");
@@ -1208,7 +1243,7 @@ class Checker {
           ok = true;
         }
         if (!ok && t->kind != TypeKind::Error && v->kind != TypeKind::Error)
-          fail(s.pos, std::string("Operator \"") + tokenName(s.tok) + "\" cannot be applied to \"" + t->displayName() +
+          fail(s.pos, "Operator " + opName(s.tok) + " cannot be applied to \"" + t->displayName() +
                           "\" and \"" + v->displayName() + "\"");
         return;
       }

@@ -39,9 +39,17 @@ class StringList : public HostObject {
     return at;
   }
 
+  // Case folding is done once per item, not once per comparison.
   void sort() {
-    std::stable_sort(items.begin(), items.end(),
-                     [this](const std::u16string& a, const std::u16string& b) { return compare(a, b) < 0; });
+    if (caseSensitive) {
+      std::stable_sort(items.begin(), items.end());
+      return;
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> keyed;
+    keyed.reserve(items.size());
+    for (auto& s : items) keyed.emplace_back(foldText(s), std::move(s));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) items[i] = std::move(keyed[i].second);
   }
 
   std::int64_t indexOf(const std::u16string& s) const {
@@ -141,6 +149,20 @@ class StringList : public HostObject {
 class ObjectList : public HostObject {
  public:
   std::vector<Value> items;
+  // Lists holding lists can nest without bound; freeing them one level at a time keeps a long
+  // chain from recursing through the destructors.
+  ~ObjectList() override {
+    std::vector<Value> pending = std::move(items);
+    while (!pending.empty()) {
+      Value v = std::move(pending.back());
+      pending.pop_back();
+      auto* inner = v.objectAs<ObjectList>();
+      if (inner && v.heap().use_count() == 1) {
+        for (auto& item : inner->items) pending.push_back(std::move(item));
+        inner->items.clear();
+      }
+    }
+  }
   std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const {
     if (i < 0 || i > static_cast<std::int64_t>(items.size()) - (allowEnd ? 0 : 1))
       throw ScriptError("List index out of bounds (" + std::to_string(i) + ")");

@@ -13,7 +13,7 @@ namespace {
 
 // Calls nested deeper than this many bytes of native stack are refused, whatever the call
 // depth limit says, so that a script never overflows the thread it runs on.
-constexpr std::size_t kStackReserve = 256 * 1024;
+constexpr std::size_t kStackReserve = 1024 * 1024;
 constexpr std::uint64_t kCheckInterval = 256;
 
 std::size_t threadStackSize() {
@@ -132,6 +132,10 @@ MessageList Evaluator::run() {
     }
   } catch (const ScriptAbort& a) {
     out.add(Severity::RuntimeError, a.pos.line, a.pos.column, a.text);
+  } catch (const std::bad_alloc&) {
+    out.add(Severity::RuntimeError, 0, 0, "Out of memory");
+  } catch (const std::exception& e) {
+    out.add(Severity::RuntimeError, 0, 0, e.what());
   }
   return out;
 }
@@ -466,6 +470,11 @@ Value Evaluator::eval(Expr* e) {
       if (auto* ex = v.objectAs<ExceptionObject>()) return Value::boolean(ex->type && ex->type->derivesFrom(e->operandType));
       return Value::boolean(e->kids[0]->type->derivesFrom(e->operandType));
     }
+    case EK::ArrayLit: {
+      std::vector<Value> items;
+      for (auto& k : e->kids) items.push_back(copyOnStore(eval(k.get())));
+      return Value::array(std::move(items));
+    }
     case EK::SetLit: {
       std::uint64_t mask = 0;
       for (auto& k : e->kids) {
@@ -656,7 +665,15 @@ Flow Evaluator::exec(Stmt* s) {
         Value& slot = t->kind == EK::Local ? frame_[t->slot] : globals_[t->slot];
         switch (t->type->kind) {
           case TypeKind::Integer:
-          case TypeKind::Enum: slot = Value::integer(evalInt(s->value.get())); return Flow::Normal;
+          case TypeKind::Enum: {
+            std::int64_t v = evalInt(s->value.get());
+            Value& target = t->kind == EK::Local ? frame_[t->slot] : globals_[t->slot];
+            if (target.kind() == Value::Kind::Integer)
+              target.rawInt() = v;
+            else
+              target = Value::integer(v);
+            return Flow::Normal;
+          }
           case TypeKind::Float: slot = Value::floating(evalFloat(s->value.get())); return Flow::Normal;
           case TypeKind::Boolean: slot = Value::boolean(evalBool(s->value.get())); return Flow::Normal;
           default: break;
@@ -667,15 +684,29 @@ Flow Evaluator::exec(Stmt* s) {
     }
     case SK::CompoundAssign: {
       Expr* t = s->target.get();
-      if (t->type->kind == TypeKind::Integer) {
-        std::int64_t v = evalInt(s->value.get());
-        Value* p = place(t);
-        auto a = static_cast<std::uint64_t>(p->toInteger()), b = static_cast<std::uint64_t>(v);
-        *p = Value::integer(static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b));
-      } else if (t->kind == EK::PropGet || t->kind == EK::HostGlobalGet) {
+      if (t->kind == EK::PropGet || t->kind == EK::HostGlobalGet) {
+        // Properties are read and written through the host.
+        if (t->type->kind == TypeKind::Integer) {
+          auto b = static_cast<std::uint64_t>(evalInt(s->value.get()));
+          auto a = static_cast<std::uint64_t>(eval(t).toInteger());
+          assign(t, Value::integer(static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b)));
+          return Flow::Normal;
+        }
         double v = evalFloat(s->value.get());
         double cur = eval(t).toFloat();
+        if (s->op == Op::FltDiv && v == 0) raise(prog_.divByZeroType, "Division by zero", s->pos);
         assign(t, Value::floating(s->op == Op::FltAdd ? cur + v : s->op == Op::FltSub ? cur - v : s->op == Op::FltMul ? cur * v : cur / v));
+        return Flow::Normal;
+      }
+      if (t->type->kind == TypeKind::Integer) {
+        std::int64_t v = evalInt(s->value.get());
+        Value* p = t->kind == EK::Local ? &frame_[t->slot] : t->kind == EK::Global ? &globals_[t->slot] : place(t);
+        auto a = static_cast<std::uint64_t>(p->toInteger()), b = static_cast<std::uint64_t>(v);
+        auto r = static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b);
+        if (p->kind() == Value::Kind::Integer)
+          p->rawInt() = r;
+        else
+          *p = Value::integer(r);
       } else {
         double v = evalFloat(s->value.get());
         Value* p = place(t);

@@ -213,9 +213,12 @@ class Scanner {
       return;
     }
     t.kind = Tok::IntLit;
-    auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.intValue);
+    std::uint64_t v = 0;
+    auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
     (void)p;
-    if (ec != std::errc()) error(t.line, t.column, "Integer constant too large");
+    // 2^63 is allowed only after a minus sign; the parser checks that.
+    if (ec != std::errc() || v > 9223372036854775808ULL) error(t.line, t.column, "Integer constant too large");
+    t.intValue = static_cast<std::int64_t>(v);
   }
 
   void scanHex(Token& t) {

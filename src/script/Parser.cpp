@@ -1,5 +1,6 @@
 #include "script/Parser.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace brisko::script {
@@ -675,6 +676,13 @@ class Parser {
   ExprPtr parseUnary() {
     Nest nest(*this);
     Tok k = cur().kind;
+    if (k == Tok::Minus && peekTok().kind == Tok::IntLit && peekTok().intValue == INT64_MIN) {
+      auto e = makeExpr(EK::Literal, pos());
+      next();
+      next();
+      e->value = Value::integer(INT64_MIN);
+      return parsePostfix(std::move(e));
+    }
     if (k == Tok::KwNot || k == Tok::Minus || k == Tok::Plus) {
       Pos p = pos();
       next();
@@ -706,6 +714,7 @@ class Parser {
     const Token& t = cur();
     switch (t.kind) {
       case Tok::IntLit: {
+        if (t.intValue == INT64_MIN) fail("Integer constant too large");
         auto e = makeExpr(EK::Literal, p);
         e->value = Value::integer(t.intValue);
         next();
@@ -822,6 +831,9 @@ class Parser {
 
 ProgramAst parseProgram(std::string_view source, MessageList& messages) {
   std::vector<Token> tokens = tokenize(source, messages);
+  // After a lexical error (an unterminated string swallows the rest of its line) the parser
+  // would only report what follows from it.
+  if (messages.hasErrors()) return ProgramAst{};
   return Parser(std::move(tokens), messages).run();
 }
 

@@ -94,8 +94,18 @@ std::u16string trim(const std::u16string& s, bool left, bool right) {
 std::u16string upperCase(const std::u16string& s) { return utf8ToUtf16(unicode::toUpper(utf16ToUtf8(s))); }
 std::u16string lowerCase(const std::u16string& s) { return utf8ToUtf16(unicode::toLower(utf16ToUtf8(s))); }
 
+std::u16string foldText(const std::u16string& s) {
+  bool ascii = true;
+  for (char16_t c : s) ascii = ascii && c < 0x80;
+  if (!ascii) return utf8ToUtf16(unicode::foldCase(utf16ToUtf8(s)));
+  std::u16string r = s;
+  for (auto& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
+  return r;
+}
+
 int compareText(const std::u16string& a, const std::u16string& b) {
-  int c = utf8ToUtf16(unicode::foldCase(utf16ToUtf8(a))).compare(utf8ToUtf16(unicode::foldCase(utf16ToUtf8(b))));
+  int c = foldText(a).compare(foldText(b));
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 

@@ -104,8 +104,8 @@ TEST(HostUnit, GlobalBoundThroughGetterAndSetter) {
       });
   Engine engine;
   engine.addUnit(unit);
-  EXPECT_EQ(runScript(engine, "Level := Level * 2 + 1; PrintLn(Level);"), "11\n");
-  EXPECT_EQ(stored, 11);
+  EXPECT_EQ(runScript(engine, "Level := Level * 2 + 1; Level += 4; PrintLn(Level);"), "15\n");
+  EXPECT_EQ(stored, 15);
 }
 
 }  // namespace
