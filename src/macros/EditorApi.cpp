@@ -35,6 +35,8 @@ std::string TEditorApi::GetLine(int line) const {
 void TEditorApi::AddLinesUpTo(int line) {
   int missing = line - FEdit.LineCount();
   if (missing <= 0) return;
+  // A mistaken line number such as MaxInt would otherwise fill memory with empty lines.
+  if (missing > kMaxAddedLines) throw EMacroApiError("Line out of range. [" + std::to_string(line) + "]");
   TTextPos end = EndOfText(FEdit);
   FEdit.SetSelection(end, end);
   std::string breaks;

@@ -24,6 +24,9 @@ struct TPoint {
 // text are moved to the nearest valid one.
 class TEditorApi {
  public:
+  // At most this many empty lines are added by one call that names a line after the end.
+  static constexpr int kMaxAddedLines = 1000000;
+
   explicit TEditorApi(IMacroEditor& edit) : FEdit(edit) {}
 
   // Host side.

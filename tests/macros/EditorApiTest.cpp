@@ -94,6 +94,18 @@ TEST(EditorApi, LineEdits) {
   }
 }
 
+TEST(EditorApi, ALineFarBeyondTheEndIsAnErrorNotAMillionEmptyLines) {
+  Fixture f("a");
+  try {
+    f.api.SetLine(2147483647, "x");
+    FAIL();
+  } catch (const EMacroApiError& e) {
+    EXPECT_STREQ(e.what(), "Line out of range. [2147483647]");
+  }
+  EXPECT_THROW(f.api.InsertLine(TEditorApi::kMaxAddedLines + 2, "x"), EMacroApiError);
+  EXPECT_EQ(f.api.Text(), "a");
+}
+
 TEST(EditorApi, GetLineOutsideTheTextIsEmpty) {
   Fixture f("one\r\ntwo\r\n");
   EXPECT_EQ(f.api.LineCount(), 3);
