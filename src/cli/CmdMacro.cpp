@@ -1,14 +1,14 @@
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/WikiCommandSupport.h"
 #include "macros/Macro.h"
 #include "macros/MacroRunner.h"
 #include "macros/TextBuffer.h"
-#include "storage/Notation.h"
 
 namespace brisko::cli {
 namespace {
@@ -63,12 +63,7 @@ int RunMacro(const std::vector<std::string>& argv) {
   Args args(argv, {"notation", "select", "time-limit"}, {});
   args.requireAtMost(1);
   const std::string& path = args.positional(0, "MACRO.md");
-  TNotation notation = TNotation::Markdown;
-  if (auto name = args.value("notation")) {
-    auto parsed = NotationFromName(*name);
-    if (!parsed) throw EUsage("unknown notation '" + *name + "'");
-    notation = *parsed;
-  }
+  TNotation notation = ParseNotation(args.value("notation").value_or("markdown"));
   macros::TMacro macro;
   macro.LoadFromFile(path);
   if (macro.Code.empty()) throw std::runtime_error("Code not defined. " + path);
