@@ -29,7 +29,9 @@
 #include "editing/TabWidth.h"
 #include "editor/ReplaceConfirmDialog.h"
 #include "editor/SynHighlighter.h"
+#include "macros/ui/EditorMacros.h"
 #include "storage/WikiSettings.h"
+#include "wiki/AppFolder.h"
 
 namespace brisko {
 
@@ -109,6 +111,7 @@ TfrmEditor::TfrmEditor(QWidget* owner)
   FReplaceConfirmDialog = new TfrmReplaceConfirmDialog(this);
   FSearch = new TEditorSearch(FEdit, this);
   FFolding = new TEditorFolding(FEdit, [this]() -> TWikiConverter* { return FMain ? FMain->GetWikiConverter() : nullptr; });
+  FMacros = new macros::TEditorMacros(this, FEdit, FActions->mniToolMacro, FActions->mniMacro);
   SynTextSyn = new TSynTextSyn(this);
   SynMarkdownSyn = new TSynMarkdownSyn(this);
   SynPukiWikiSyn = new TSynPukiWikiSyn(this);
@@ -336,6 +339,17 @@ void TfrmEditor::SetNotation(TNotation notation) {
       break;
   }
   FFolding->TextChanged();
+  SetMacroMenuEnabled();
+}
+
+void TfrmEditor::SetMacroMenuEnabled() { FMacros->SetMacroMenuEnabled(FNotation, ReadOnly()); }
+
+void TfrmEditor::FirstActivation() {
+  if (!FIsFirst) return;
+  FIsFirst = false;
+  const QString appFolder = FMain ? FMain->AppFolder() : QString::fromStdString(AppFolder().string());
+  FMacros->LoadMacros((appFolder + QStringLiteral("/macro")).toStdString());
+  SetMacroMenuEnabled();
 }
 
 QString TfrmEditor::Content() const { return FEdit->text(); }
@@ -368,6 +382,7 @@ bool TfrmEditor::ReadOnly() const { return FEdit->isReadOnly(); }
 void TfrmEditor::SetReadOnly(bool value) {
   FEdit->setReadOnly(value);
   UpdateToolButton();
+  SetMacroMenuEnabled();
 }
 
 int TfrmEditor::CaretLine() const {
@@ -638,6 +653,8 @@ void TfrmEditor::showEvent(QShowEvent* event) {
   FFolding->SetEnabled(FCodeFolding);
   UpdateFoldActions();
   UpdateToolButton();
+  // Without a window manager no activation may follow the first show.
+  FirstActivation();
   FEdit->setFocus();
 }
 
@@ -648,7 +665,7 @@ void TfrmEditor::changeEvent(QEvent* event) {
   FActions->SetShortcutsActive(isActiveWindow());
   if (isActiveWindow()) {
     UpdatePasteAction();
-    FIsFirst = false;
+    FirstActivation();
   }
 }
 

@@ -16,6 +16,9 @@ class QsciScintilla;
 
 namespace brisko {
 
+namespace macros {
+class TEditorMacros;
+}
 class TEditorActions;
 class TEditorFolding;
 class TEditorSearch;
@@ -166,6 +169,7 @@ class TfrmEditor : public QMainWindow {
   bool FForcedModified = false;
   bool FSettingContent = false;
   bool FIsFirst = true;
+  macros::TEditorMacros* FMacros = nullptr;
   bool FDark = false;
   bool FShouldScrollToBottom = true;
   bool FCodeFolding = false;

@@ -11,11 +11,17 @@ pcre2_match_data* data(void* p) { return static_cast<pcre2_match_data*>(p); }
 
 std::string errorText(int code);
 
-pcre2_code* compile(std::string_view pattern, std::uint32_t flags) {
+pcre2_code* compile(std::string_view pattern, std::uint32_t flags, bool anyCrlf) {
   int error = 0;
   PCRE2_SIZE offset = 0;
+  pcre2_compile_context* context = nullptr;
+  if (anyCrlf) {
+    context = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+  }
   pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
-                                       &error, &offset, nullptr);
+                                       &error, &offset, context);
+  pcre2_compile_context_free(context);
   if (!compiled) throw ERegexError(errorText(error), offset);
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);  // falls back to the interpreter when JIT is absent
   return compiled;
@@ -39,7 +45,8 @@ Regex::Regex(std::string_view pattern, std::uint32_t options) : pattern_(pattern
   if (options & kRegexAnchored) flags |= PCRE2_ANCHORED;
   if (options & kRegexUcp) flags |= PCRE2_UCP;
   flags_ = flags;
-  code_ = compile(pattern, flags);
+  anyCrlf_ = (options & kRegexAnyCrlf) != 0;
+  code_ = compile(pattern, flags, anyCrlf_);
 }
 
 void Regex::release() {
@@ -51,7 +58,11 @@ void Regex::release() {
 Regex::~Regex() { release(); }
 
 Regex::Regex(Regex&& other) noexcept
-    : code_(other.code_), anchoredCode_(other.anchoredCode_), flags_(other.flags_), pattern_(std::move(other.pattern_)) {
+    : code_(other.code_),
+      anchoredCode_(other.anchoredCode_),
+      flags_(other.flags_),
+      anyCrlf_(other.anyCrlf_),
+      pattern_(std::move(other.pattern_)) {
   other.code_ = other.anchoredCode_ = nullptr;
 }
 
@@ -61,6 +72,7 @@ Regex& Regex::operator=(Regex&& other) noexcept {
     code_ = other.code_;
     anchoredCode_ = other.anchoredCode_;
     flags_ = other.flags_;
+    anyCrlf_ = other.anyCrlf_;
     pattern_ = std::move(other.pattern_);
     other.code_ = other.anchoredCode_ = nullptr;
   }
@@ -94,8 +106,27 @@ bool Regex::search(std::string_view subject, std::size_t start, RegexMatch& matc
 }
 
 bool Regex::matchAt(std::string_view subject, std::size_t start, RegexMatch& match) const {
-  if (!anchoredCode_) anchoredCode_ = compile(pattern_, flags_ | PCRE2_ANCHORED);
+  if (!anchoredCode_) anchoredCode_ = compile(pattern_, flags_ | PCRE2_ANCHORED, anyCrlf_);
   return run(anchoredCode_, subject, start, match);
+}
+
+std::string Regex::replaceAll(std::string_view subject, std::string_view replacement) const {
+  const std::uint32_t options = PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH;
+  std::string out(subject.size() + replacement.size() + 64, '\0');
+  for (;;) {
+    PCRE2_SIZE length = out.size();
+    const char* text = subject.data() ? subject.data() : "";
+    int rc = pcre2_substitute(code(code_), reinterpret_cast<PCRE2_SPTR>(text), subject.size(), 0, options,
+                              nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
+                              reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+    if (rc == PCRE2_ERROR_NOMEMORY) {
+      out.assign(length, '\0');  // the length needed, told by the overflow option
+      continue;
+    }
+    if (rc < 0) throw ERegexError(errorText(rc), 0);
+    out.resize(length);
+    return out;
+  }
 }
 
 bool Regex::matches(std::string_view subject) const {

@@ -29,6 +29,7 @@ enum RegexOption : std::uint32_t {
   kRegexExtended = 1u << 3,
   kRegexAnchored = 1u << 4,  // match only at the start position
   kRegexUcp = 1u << 5,       // \w, \d, \s and \b by Unicode properties
+  kRegexAnyCrlf = 1u << 6,   // CR, LF and CR LF all end a line for "^", "$" and "."
 };
 
 class Regex;
@@ -73,6 +74,9 @@ class Regex {
   bool matches(std::string_view subject) const;
   // Whether the pattern matches at exactly `start` (an anchored search).
   bool matchAt(std::string_view subject, std::size_t start, RegexMatch& match) const;
+  // The subject with every match replaced; "$1", "${name}" and "$$" in `replacement` name groups
+  // and a dollar sign. An invalid replacement throws ERegexError.
+  std::string replaceAll(std::string_view subject, std::string_view replacement) const;
 
   const std::string& pattern() const { return pattern_; }
   int captureCount() const;
@@ -87,6 +91,7 @@ class Regex {
   // JIT ignores PCRE2_ANCHORED given at match time, so anchored matching gets its own compiled copy.
   mutable void* anchoredCode_ = nullptr;
   std::uint32_t flags_ = 0;
+  bool anyCrlf_ = false;
   std::string pattern_;
 };
 

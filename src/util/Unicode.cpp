@@ -1,5 +1,6 @@
 #include "util/Unicode.h"
 
+#include <unicode/coll.h>
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/ucnv.h>
@@ -136,6 +137,10 @@ std::string toUpper(std::string_view text) {
   return mapText(text, [](icu::UnicodeString& s) { s.toUpper(icu::Locale::getRoot()); });
 }
 
+std::string toTitle(std::string_view text) {
+  return mapText(text, [](icu::UnicodeString& s) { s.toTitle(nullptr, icu::Locale::getRoot()); });
+}
+
 std::string asciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -187,6 +192,39 @@ std::optional<std::string> decodeCodePage(std::string_view bytes, const char* co
   std::string out;
   s.toUTF8String(out);
   return out;
+}
+
+std::string decodeLocaleCharset(std::string_view bytes) {
+  // A null name opens ICU's default converter, which it takes from the locale of the environment.
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, void (*)(UConverter*)> conv(ucnv_open(nullptr, &status), ucnv_close);
+  if (U_FAILURE(status)) return sanitize(bytes);
+  icu::UnicodeString s(bytes.data(), static_cast<int32_t>(bytes.size()), conv.get(), status);
+  if (U_FAILURE(status)) return sanitize(bytes);
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+int compareIgnoreCaseLocale(std::string_view a, std::string_view b) {
+  UErrorCode status = U_ZERO_ERROR;
+  static const std::unique_ptr<icu::Collator> collator = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    // The C locale's collation orders ASCII by code, letter case first; the root order serves it better.
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale::getRoot();
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, error));
+    if (U_FAILURE(error)) c.reset();
+    if (c) c->setStrength(icu::Collator::SECONDARY);  // accents count, letter case does not
+    return c;
+  }();
+  if (!collator) {
+    std::string fa = foldCase(a), fb = foldCase(b);
+    return fa < fb ? -1 : fa > fb ? 1 : 0;
+  }
+  UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                             icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
 }  // namespace brisko::unicode

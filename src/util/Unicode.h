@@ -34,6 +34,8 @@ bool isAlphanumeric(char32_t cp);
 std::string foldCase(std::string_view text);
 std::string toLower(std::string_view text);
 std::string toUpper(std::string_view text);
+// Every word begins with a capital letter, the rest in small letters.
+std::string toTitle(std::string_view text);
 // ASCII-only variants, for keys and names that are ASCII by contract.
 std::string asciiLower(std::string_view text);
 bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
@@ -46,5 +48,10 @@ std::size_t byteOffsetOfUtf16(std::string_view text, std::size_t units);
 // Decodes bytes of a named code page ("Shift_JIS"/"windows-932", "windows-1252", ...) to UTF-8;
 // none when the converter is unknown or the bytes are invalid in it.
 std::optional<std::string> decodeCodePage(std::string_view bytes, const char* codePage);
+// Decodes bytes in the charset of the user's locale; bytes it cannot map become U+FFFD.
+std::string decodeLocaleCharset(std::string_view bytes);
+
+// Orders two texts as the user's locale sorts them, without regard to letter case (<0, 0, >0).
+int compareIgnoreCaseLocale(std::string_view a, std::string_view b);
 
 }  // namespace brisko::unicode

@@ -1,0 +1,81 @@
+#include "macros/ui/MacroMenus.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <exception>
+#include <filesystem>
+
+#include "ui/language/Caption.h"
+
+namespace brisko::macros {
+
+TMacroMenus::TMacroMenus(QMenu* toolMenu, QMenu* popupMenu, QObject* parent)
+    : QObject(parent), toolMenu_(toolMenu), popupMenu_(popupMenu) {}
+
+QAction* TMacroMenus::Action(int tag) const {
+  auto it = actions_.find(tag);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TMacroMenus::AddEntries(const std::vector<TMacroMenuEntry>& entries, QMenu* tool, QMenu* popup) {
+  for (const TMacroMenuEntry& entry : entries) {
+    const QString caption = QString::fromStdString(entry.Caption);
+    if (entry.Tag == 0) {
+      AddEntries(entry.Children, tool->addMenu(caption), popup->addMenu(caption));
+      continue;
+    }
+    // Parented to the tool menu: it lives in the window's menu bar, so the shortcut works
+    // while the editor window is active.
+    auto* action = new QAction(caption, toolMenu_);
+    const int tag = entry.Tag;
+    connect(action, &QAction::triggered, this, [this, tag] { emit macroTriggered(tag); });
+    tool->addAction(action);
+    popup->addAction(action);
+    actions_[tag] = action;
+  }
+}
+
+std::string TMacroMenus::Load(const std::string& folder) {
+  try {
+    items_.Load(folder);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  menu_.Build(items_);
+  AddEntries(menu_.Entries(), toolMenu_, popupMenu_);
+  const std::string shortcutFile = (std::filesystem::path(folder) / "ShortCut.txt").string();
+  std::error_code error;
+  if (std::filesystem::exists(shortcutFile, error)) {
+    try {
+      shortcuts_.LoadFromFile(shortcutFile);
+    } catch (const std::exception&) {
+      // An unreadable shortcut file leaves the macros their own shortcuts.
+    }
+  }
+  SetShortcuts();
+  if (!items_.Error().empty()) {
+    auto* showError = new QAction(
+        QString::fromStdString(GetCaption("Editor.Menu.Tool.Macro.ShowError", "Show Error")), toolMenu_);
+    connect(showError, &QAction::triggered, this, &TMacroMenus::showErrorTriggered);
+    toolMenu_->addAction(showError);
+    popupMenu_->addAction(showError);
+  }
+  SetEnabled(notation_, readOnly_);
+  return {};
+}
+
+void TMacroMenus::SetEnabled(TNotation notation, bool readOnly) {
+  notation_ = notation;
+  readOnly_ = readOnly;
+  for (auto [tag, action] : actions_) action->setEnabled(MacroEnabled(*menu_.Macro(tag), notation, readOnly));
+}
+
+void TMacroMenus::SetShortcuts() {
+  for (auto [tag, action] : actions_) {
+    const std::string text = NormalizeShortcut(shortcuts_.ShortcutOf(*menu_.Macro(tag)));
+    action->setShortcut(QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText));
+  }
+}
+
+}  // namespace brisko::macros
