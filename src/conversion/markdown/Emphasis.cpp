@@ -74,12 +74,10 @@ TFlanking RunFlanking(TInlineText& text, std::size_t start, std::size_t last) {
 }
 
 std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size_t runStart, std::size_t runLast) {
-  auto& memo = text_.EmphasisMemo();
   if (pos == runStart) {
-    auto known = memo.find(runStart);
-    if (known != memo.end()) {
-      if (!known->second.Found) return std::nullopt;
-      return TEmphasisMatch{known->second.Used, known->second.End};
+    if (std::optional<TInlineText::TEmphasisResult> known = text_.KnownEmphasis(runStart)) {
+      if (!known->Found) return std::nullopt;
+      return TEmphasisMatch{known->Used, known->End};
     }
   }
   if (!RunFlanking(text_, runStart, runLast).CanOpen) return std::nullopt;
@@ -124,7 +122,7 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     pushNumber.resize(index);
   };
   auto remember = [&](std::size_t index, bool found, std::size_t used, std::size_t end) {
-    if (stack[index].Memoizable && !isDiverged(index)) memo[stack[index].RunStart] = {found, used, end};
+    if (stack[index].Memoizable && !isDiverged(index)) text_.SetEmphasis(stack[index].RunStart, {found, used, end});
   };
   push(TDelimiter{false, true, runLast - pos + 1, mark, pos - runStart, runStart, false});
 
@@ -165,7 +163,7 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
       if (index + 1 < stack.size()) markPassed(index + 1);
       if (opener.Length == 0) {
         if (index == 0) {
-          if (pos == runStart) memo[runStart] = {true, used, last - remaining};
+          if (pos == runStart) text_.SetEmphasis(runStart, {true, used, last - remaining});
           return TEmphasisMatch{used, last - remaining};
         }
         remember(index, true, used, last - remaining);
@@ -178,7 +176,7 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     k = last + 1;
   }
   for (std::size_t index = 1; index < stack.size(); ++index) remember(index, false, 0, 0);
-  if (pos == runStart) memo[runStart] = {false, 0, 0};
+  if (pos == runStart) text_.SetEmphasis(runStart, {false, 0, 0});
   return std::nullopt;
 }
 

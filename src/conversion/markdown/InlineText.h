@@ -26,6 +26,10 @@ class TInlineText {
   // First occurrence of `needle` at or after `from` that no backslash escapes (escaped
   // characters are skipped in pairs), or npos. `from` must follow a character that is no backslash.
   std::size_t FindUnescaped(char first, char second, std::size_t from);
+  // End of a link destination written without angle brackets that starts at `from` (just
+  // after "(" or white space): the first unescaped tag white space or ")" that closes no "("
+  // opened since `from`, or npos. Answered for every start from one pass over the text.
+  std::size_t DestinationEnd(std::size_t from);
   // Last position of a run of `ch` that starts at `pos`.
   std::size_t RunEnd(std::size_t pos);
   // Start of the closing run of a code span whose opening run of `length` backquotes starts
@@ -35,8 +39,8 @@ class TInlineText {
   bool HasGreaterAfter(std::size_t pos);
 
   // Memo of the bracket matching: the position of the "]" that closes the "[" at `pos`.
-  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const;
-  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_[pos] = end; }
+  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const { return brackets_.Get(pos); }
+  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_.Set(pos, end, Size()); }
 
   // Memo of emphasis searches by the start of the opening run.
   struct TEmphasisResult {
@@ -44,12 +48,37 @@ class TInlineText {
     std::size_t Used = 0;
     std::size_t End = 0;
   };
-  std::unordered_map<std::size_t, TEmphasisResult>& EmphasisMemo() { return emphasis_; }
+  std::optional<TEmphasisResult> KnownEmphasis(std::size_t pos) const;
+  void SetEmphasis(std::size_t pos, const TEmphasisResult& result);
 
   // Memo of link recognition by the position of "[" (end of the link or nothing).
-  std::unordered_map<std::size_t, std::optional<std::size_t>>& LinkEndMemo() { return linkEnds_; }
+  std::optional<std::optional<std::size_t>> KnownLinkEnd(std::size_t pos) const { return linkEnds_.Get(pos); }
+  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end, Size()); }
 
  private:
+  // An optional position remembered per position of the text, in one array made on first use
+  // (0: not known, 1: none, else the position plus 2).
+  class TPositionMemo {
+   public:
+    std::optional<std::optional<std::size_t>> Get(std::size_t pos) const {
+      if (pos >= slots_.size() || slots_[pos] == 0) return std::nullopt;
+      if (slots_[pos] == 1) return std::optional<std::size_t>();
+      return std::optional<std::size_t>(slots_[pos] - 2);
+    }
+    void Set(std::size_t pos, std::optional<std::size_t> value, std::size_t size) {
+      if (slots_.empty()) slots_.assign(size + 1, 0);
+      slots_[pos] = value ? static_cast<std::uint32_t>(*value + 2) : 1;
+    }
+
+   private:
+    std::vector<std::uint32_t> slots_;
+  };
+  struct TEmphasisSlot {
+    std::uint32_t End = 0;
+    std::uint8_t Used = 0;
+    std::uint8_t State = 0;  // 0: not known, 1: no match, 2: match
+  };
+
   struct TFindState {
     std::size_t from = 0;
     std::size_t found = 0;
@@ -59,15 +88,16 @@ class TInlineText {
   std::string_view text_;
   std::map<std::string, TFindState, std::less<>> finds_;
   std::map<std::uint16_t, TFindState> unescapedFinds_;
-  std::unordered_map<std::size_t, std::size_t> runEnds_;
+  std::vector<std::uint32_t> runEnds_;  // last position of the run plus 1, by its start; 0: not known
+  std::vector<std::uint32_t> destinationEnds_;  // by start; empty until first asked
   // Backquote runs by length: their start positions in ascending order.
   std::unordered_map<std::size_t, std::vector<std::size_t>> backquoteRuns_;
   bool backquotesIndexed_ = false;
   std::size_t lastGreater_ = std::string_view::npos;
   bool lastGreaterKnown_ = false;
-  std::unordered_map<std::size_t, std::optional<std::size_t>> brackets_;
-  std::unordered_map<std::size_t, TEmphasisResult> emphasis_;
-  std::unordered_map<std::size_t, std::optional<std::size_t>> linkEnds_;
+  TPositionMemo brackets_;
+  std::vector<TEmphasisSlot> emphasis_;
+  TPositionMemo linkEnds_;
 };
 
 }  // namespace brisko::markdown
