@@ -72,6 +72,15 @@ std::string CodeSpanContent(std::string_view content) {
   return out;
 }
 
+// Characters at which the inline scan may do something; a space only before another space.
+struct TSpecialChars {
+  bool Table[256] = {};
+  constexpr TSpecialChars() {
+    for (char c : std::string_view("\\ [!`~*_<hH")) Table[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr TSpecialChars kSpecial;
+
 class DepthGuard {
  public:
   explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
@@ -138,6 +147,14 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
 
   std::size_t c = 0;
   while (!plain && c + 1 < n) {
+    if (!escaped) {
+      while (c + 1 < n) {
+        auto u = static_cast<unsigned char>(text[c]);
+        if (kSpecial.Table[u] && (u != ' ' || text[c + 1] == ' ')) break;
+        ++c;
+      }
+      if (c + 1 >= n) break;
+    }
     const char ch = text[c];
     const char next = text[c + 1];
     if (ch == '\\') {
