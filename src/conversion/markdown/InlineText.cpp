@@ -47,6 +47,23 @@ std::size_t TInlineText::FindUnescaped(char first, char second, std::size_t from
 std::size_t TInlineText::DestinationEnd(std::size_t from) {
   const std::size_t n = text_.size();
   if (from >= n) return npos;
+  if (destinationEnds_.empty() && destinationScanned_ <= 2 * n) {
+    // Direct scans while their total stays linear in the text; then the table for all starts.
+    int depth = 0;
+    std::size_t i = from;
+    for (; i < n; ++i) {
+      char c = text_[i];
+      if (c == '\\' && i + 1 < n) {
+        ++i;
+        continue;
+      }
+      if (c == ' ' || (c >= '\t' && c <= '\r')) break;
+      if (c == '(') ++depth;
+      if (c == ')' && depth-- == 0) break;
+    }
+    destinationScanned_ += i - from + 1;
+    return i < n ? i : npos;
+  }
   if (destinationEnds_.empty()) {
     // Backslashes pair up the same way from every start that follows no backslash, so one
     // forward pass marks the structural characters for all starts. A start's scan stops at

@@ -89,7 +89,8 @@ class TInlineText {
   std::map<std::string, TFindState, std::less<>> finds_;
   std::map<std::uint16_t, TFindState> unescapedFinds_;
   std::vector<std::uint32_t> runEnds_;  // last position of the run plus 1, by its start; 0: not known
-  std::vector<std::uint32_t> destinationEnds_;  // by start; empty until first asked
+  std::vector<std::uint32_t> destinationEnds_;  // by start; empty until direct scans grow long
+  std::size_t destinationScanned_ = 0;
   // Backquote runs by length: their start positions in ascending order.
   std::unordered_map<std::size_t, std::vector<std::size_t>> backquoteRuns_;
   bool backquotesIndexed_ = false;

@@ -18,11 +18,15 @@ constexpr std::size_t npos = std::string_view::npos;
 std::string PrepareText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool lineStart = true;
-  for (char c : text) {
-    if (lineStart && c == ' ') continue;
-    lineStart = c == '\n' || c == '\r';
-    out += c;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t lineEnd = text.find_first_of("\r\n", i);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    // The line with its break; the break of a CR LF pair counts as two line starts.
+    while (lineEnd < text.size() && (text[lineEnd] == '\r' || text[lineEnd] == '\n')) ++lineEnd;
+    out.append(text, i, lineEnd - i);
+    i = lineEnd;
   }
   while (!out.empty() && static_cast<unsigned char>(out.back()) <= ' ') out.pop_back();
   return out;
@@ -32,16 +36,15 @@ std::string PrepareText(std::string_view text) {
 std::string TrimLineEnds(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t pending = 0;  // spaces and tabs not yet known to be inside a line
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ' || c == '\t') {
-      ++pending;
-      continue;
-    }
-    if (c != '\r' && c != '\n') out.append(text.substr(i - pending, pending));
-    pending = 0;
-    out += c;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t lineEnd = text.find_first_of("\r\n", i);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::size_t end = lineEnd;
+    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    out.append(text, i, end - i);
+    if (lineEnd < text.size()) out += text[lineEnd++];
+    i = lineEnd;
   }
   return out;
 }

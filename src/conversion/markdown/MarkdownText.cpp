@@ -62,10 +62,18 @@ std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap&
   out.reserve(text.size() + text.size() / 8);
   std::size_t semicolon = 0;  // next ";" at or after the current position, found once per stretch
   bool semicolonKnown = false;
+  std::size_t copied = 0;  // text before this position is in `out`
+  auto special = [escapeHtml](char c) {
+    return c == '\\' || c == '&' || (escapeHtml && (c == '"' || c == '<' || c == '>'));
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
+    if (!special(c)) continue;
+    out.append(text, copied, i - copied);
+    copied = i + 1;
     if (c == '\\' && i + 1 < text.size() && IsAsciiPunctuation(text[i + 1])) {
       ++i;
+      copied = i + 1;
       if (escapeHtml) html::AppendEscaped(out, text.substr(i, 1));
       else out += text[i];
       continue;
@@ -82,10 +90,12 @@ std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap&
           if (escapeHtml && unicode::utf16Length(found->second) == 1) html::AppendEscaped(out, found->second);
           else out += found->second;
           i = semicolon;
+          copied = i + 1;
           continue;
         }
         if (candidate.size() >= 4 && candidate[1] == '#' && AppendNumericReference(out, candidate, escapeHtml)) {
           i = semicolon;
+          copied = i + 1;
           continue;
         }
       }
@@ -101,6 +111,7 @@ std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap&
     }
     out += c;
   }
+  out.append(text, copied);
   return out;
 }
 
