@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+std::size_t LineBreakAt(std::string_view text, std::size_t from) {
+  while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
+}
+
 // Leading spaces off every line, then everything up to U+0020 off the end.
 std::string PrepareText(std::string_view text) {
   std::string out;
@@ -21,8 +26,7 @@ std::string PrepareText(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && text[i] == ' ') ++i;
-    std::size_t lineEnd = text.find_first_of("\r\n", i);
-    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::size_t lineEnd = LineBreakAt(text, i);
     // The line with its break; the break of a CR LF pair counts as two line starts.
     while (lineEnd < text.size() && (text[lineEnd] == '\r' || text[lineEnd] == '\n')) ++lineEnd;
     out.append(text, i, lineEnd - i);
@@ -38,8 +42,7 @@ std::string TrimLineEnds(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t lineEnd = text.find_first_of("\r\n", i);
-    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::size_t lineEnd = LineBreakAt(text, i);
     std::size_t end = lineEnd;
     while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
     out.append(text, i, end - i);
@@ -107,7 +110,7 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
       break;
     case TNodeType::Code:
       if (!node->Text.empty()) node->AddChild(MakeNode(TNodeType::Text, html::Escape(node->Text), true));
-      node->Text.clear();
+      std::string().swap(node->Text);  // the source is done with: its memory goes back now
       break;
     default:
       ScanText(node);
@@ -118,7 +121,7 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
 
 void TMarkdownConverter::ScanText(TWikiNode* node) {
   std::string text = PrepareText(node->Text);
-  node->Text.clear();
+  std::string().swap(node->Text);
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText scan(text);
