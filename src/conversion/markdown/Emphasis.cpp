@@ -121,8 +121,16 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     previousOfMark.resize(index);
     pushNumber.resize(index);
   };
-  auto remember = [&](std::size_t index, bool found, std::size_t used, std::size_t end) {
-    if (stack[index].Memoizable && !isDiverged(index)) text_.SetEmphasis(stack[index].RunStart, {found, used, end});
+  // Where the last construct was stepped over: a search that started after it saw none.
+  std::size_t lastSkip = npos;
+  // The search has read up to the character after the closing run `last`.
+  auto horizon = [&](std::size_t last) {
+    return last + 1 + (static_cast<unsigned char>(text_.At(last + 1)) < 0x80 ? 1 : 4);
+  };
+  auto remember = [&](std::size_t index, bool found, std::size_t used, std::size_t end, std::size_t seen) {
+    if (!stack[index].Memoizable || isDiverged(index)) return;
+    bool simple = lastSkip == npos || lastSkip < stack[index].RunStart;
+    text_.SetEmphasis(stack[index].RunStart, {found, used, end, seen, simple});
   };
   push(TDelimiter{false, true, runLast - pos + 1, mark, pos - runStart, runStart, false});
 
@@ -136,6 +144,7 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
       continue;
     }
     if (c == '`' || c == '[' || c == '<') {
+      lastSkip = k;
       std::size_t after = skip_(k);
       k = after != npos ? after : (c == '`' ? text_.RunEnd(k) + 1 : k + 1);
       continue;
@@ -163,10 +172,12 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
       if (index + 1 < stack.size()) markPassed(index + 1);
       if (opener.Length == 0) {
         if (index == 0) {
-          if (pos == runStart) text_.SetEmphasis(runStart, {true, used, last - remaining});
+          if (pos == runStart) {
+            text_.SetEmphasis(runStart, {true, used, last - remaining, horizon(last), lastSkip == npos});
+          }
           return TEmphasisMatch{used, last - remaining};
         }
-        remember(index, true, used, last - remaining);
+        remember(index, true, used, last - remaining, horizon(last));
         truncate(index);
       }
       if (remaining == 0) break;
@@ -175,8 +186,8 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     if (remaining > 0 && flanking.CanOpen) push(TDelimiter{true, true, remaining, c, 0, k, false});
     k = last + 1;
   }
-  for (std::size_t index = 1; index < stack.size(); ++index) remember(index, false, 0, 0);
-  if (pos == runStart) text_.SetEmphasis(runStart, {false, 0, 0});
+  for (std::size_t index = 1; index < stack.size(); ++index) remember(index, false, 0, 0, npos);
+  if (pos == runStart) text_.SetEmphasis(runStart, {false, 0, 0, npos, false});
   return std::nullopt;
 }
 

@@ -100,25 +100,48 @@ std::size_t TInlineText::DestinationEnd(std::size_t from) {
 }
 
 std::size_t TInlineText::RunEnd(std::size_t pos) {
-  if (runEnds_.empty()) runEnds_.assign(text_.size(), 0);
-  if (runEnds_[pos] != 0) return runEnds_[pos] - 1;
+  if (const std::uint32_t* known = runEnds_.Find(pos)) return *known;
   char ch = text_[pos];
   std::size_t end = pos;
   while (end + 1 < text_.size() && text_[end + 1] == ch) ++end;
-  runEnds_[pos] = static_cast<std::uint32_t>(end + 1);
+  runEnds_[pos] = static_cast<std::uint32_t>(end);
   return end;
 }
 
-std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size_t pos) const {
-  if (pos >= emphasis_.size() || emphasis_[pos].State == 0) return std::nullopt;
-  const TEmphasisSlot& slot = emphasis_[pos];
-  return TEmphasisResult{slot.State == 2, slot.Used, slot.End};
+std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size_t pos) {
+  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+    return TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
+  }
+  // The character before the run, as far back as it decodes, must be this text's own.
+  constexpr std::size_t kLookBehind = 4;
+  if (!parent_ || pos == 0) return std::nullopt;
+  if (pos < kLookBehind && static_cast<unsigned char>(text_[pos - 1]) >= 0x80) return std::nullopt;
+  std::optional<TEmphasisResult> inherited = parent_->InheritedEmphasis(pos + offset_, offset_ + text_.size());
+  if (!inherited) return std::nullopt;
+  inherited->End -= offset_;
+  inherited->Horizon -= offset_;
+  SetEmphasis(pos, *inherited);
+  return inherited;
+}
+
+std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::size_t pos, std::size_t limit) {
+  std::optional<TEmphasisResult> result;
+  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+    result = TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
+  } else if (parent_) {
+    result = parent_->InheritedEmphasis(pos + offset_, limit + offset_);
+    if (!result) return std::nullopt;
+    result->End -= offset_;
+    result->Horizon -= offset_;
+  }
+  if (!result || !result->Found || !result->Simple || result->Horizon > limit) return std::nullopt;
+  return result;
 }
 
 void TInlineText::SetEmphasis(std::size_t pos, const TEmphasisResult& result) {
-  if (emphasis_.empty()) emphasis_.resize(text_.size());
-  emphasis_[pos] = TEmphasisSlot{static_cast<std::uint32_t>(result.End), static_cast<std::uint8_t>(result.Used),
-                                 static_cast<std::uint8_t>(result.Found ? 2 : 1)};
+  std::uint32_t horizon = result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
+  emphasis_[pos] = TEmphasisSlot{static_cast<std::uint32_t>(result.End), horizon,
+                                 static_cast<std::uint8_t>(result.Used), result.Found, result.Simple};
 }
 
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {

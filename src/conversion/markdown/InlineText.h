@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "conversion/markdown/PositionMap.h"
+
 namespace brisko::markdown {
 
 // One text under the inline scan, with the answers of forward searches kept so that no
@@ -40,44 +42,59 @@ class TInlineText {
 
   // Memo of the bracket matching: the position of the "]" that closes the "[" at `pos`.
   std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const { return brackets_.Get(pos); }
-  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_.Set(pos, end, Size()); }
+  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_.Set(pos, end); }
 
-  // Memo of emphasis searches by the start of the opening run.
+  // Memo of emphasis searches by the start of the opening run. `Horizon` bounds what the
+  // search looked at; `Simple` says it stepped over no code span, link or HTML.
   struct TEmphasisResult {
     bool Found = false;
     std::size_t Used = 0;
     std::size_t End = 0;
+    std::size_t Horizon = 0;
+    bool Simple = false;
   };
-  std::optional<TEmphasisResult> KnownEmphasis(std::size_t pos) const;
+  // The remembered result, or one this text inherits from the text it lies in: a match
+  // found there by a search that stayed inside this text and far enough from its start
+  // sees the same characters here, so it holds here too.
+  std::optional<TEmphasisResult> KnownEmphasis(std::size_t pos);
   void SetEmphasis(std::size_t pos, const TEmphasisResult& result);
+
+  // This text is `parent`'s text from `offset` on (the inner text of an emphasis).
+  void SetParent(TInlineText* parent, std::size_t offset) {
+    parent_ = parent;
+    offset_ = offset;
+  }
 
   // Memo of link recognition by the position of "[" (end of the link or nothing).
   std::optional<std::optional<std::size_t>> KnownLinkEnd(std::size_t pos) const { return linkEnds_.Get(pos); }
-  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end, Size()); }
+  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end); }
 
  private:
-  // An optional position remembered per position of the text, in one array made on first use
-  // (0: not known, 1: none, else the position plus 2).
+  // An optional position remembered per position (stored as 0: none, else the position plus 1).
   class TPositionMemo {
    public:
     std::optional<std::optional<std::size_t>> Get(std::size_t pos) const {
-      if (pos >= slots_.size() || slots_[pos] == 0) return std::nullopt;
-      if (slots_[pos] == 1) return std::optional<std::size_t>();
-      return std::optional<std::size_t>(slots_[pos] - 2);
+      const std::uint32_t* slot = slots_.Find(pos);
+      if (!slot) return std::nullopt;
+      if (*slot == 0) return std::optional<std::size_t>();
+      return std::optional<std::size_t>(*slot - 1);
     }
-    void Set(std::size_t pos, std::optional<std::size_t> value, std::size_t size) {
-      if (slots_.empty()) slots_.assign(size + 1, 0);
-      slots_[pos] = value ? static_cast<std::uint32_t>(*value + 2) : 1;
+    void Set(std::size_t pos, std::optional<std::size_t> value) {
+      slots_[pos] = value ? static_cast<std::uint32_t>(*value + 1) : 0;
     }
 
    private:
-    std::vector<std::uint32_t> slots_;
+    TPositionMap<std::uint32_t> slots_;
   };
   struct TEmphasisSlot {
     std::uint32_t End = 0;
+    std::uint32_t Horizon = 0;
     std::uint8_t Used = 0;
-    std::uint8_t State = 0;  // 0: not known, 1: no match, 2: match
+    bool Found = false;
+    bool Simple = false;
   };
+  // A simple match of the run at `pos` whose search stayed before `limit`.
+  std::optional<TEmphasisResult> InheritedEmphasis(std::size_t pos, std::size_t limit);
 
   struct TFindState {
     std::size_t from = 0;
@@ -88,7 +105,7 @@ class TInlineText {
   std::string_view text_;
   std::map<std::string, TFindState, std::less<>> finds_;
   std::map<std::uint16_t, TFindState> unescapedFinds_;
-  std::vector<std::uint32_t> runEnds_;  // last position of the run plus 1, by its start; 0: not known
+  TPositionMap<std::uint32_t> runEnds_;  // last position of the run, by its start
   std::vector<std::uint32_t> destinationEnds_;  // by start; empty until direct scans grow long
   std::size_t destinationScanned_ = 0;
   // Backquote runs by length: their start positions in ascending order.
@@ -97,7 +114,9 @@ class TInlineText {
   std::size_t lastGreater_ = std::string_view::npos;
   bool lastGreaterKnown_ = false;
   TPositionMemo brackets_;
-  std::vector<TEmphasisSlot> emphasis_;
+  TPositionMap<TEmphasisSlot> emphasis_;
+  TInlineText* parent_ = nullptr;
+  std::size_t offset_ = 0;
   TPositionMemo linkEnds_;
 };
 

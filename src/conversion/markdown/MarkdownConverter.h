@@ -81,6 +81,9 @@ class TMarkdownConverter : public TWikiConverter {
   std::unordered_set<std::string> FFootnoteIds;
   std::size_t FMaxFootnoteIdLength = 0;
   int FInlineDepth = 0;
+  // The scan whose text holds the inner text handed to the next ScanText, from this offset.
+  markdown::TInlineText* FEnclosingScan = nullptr;
+  std::size_t FEnclosingOffset = 0;
   // Whether heading registration is on for the node being parsed (only FRoot registers).
   bool FRegisterHeadings = false;
 };

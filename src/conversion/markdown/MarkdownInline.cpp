@@ -1,4 +1,6 @@
 // The inline pass of the Markdown-style notation: one left-to-right scan per text.
+#include <utility>
+
 #include "conversion/HtmlEscape.h"
 #include "conversion/markdown/Emphasis.h"
 #include "conversion/markdown/InlineText.h"
@@ -120,11 +122,22 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
 }
 
 void TMarkdownConverter::ScanText(TWikiNode* node) {
-  std::string text = PrepareText(node->Text);
+  TInlineText* enclosing = std::exchange(FEnclosingScan, nullptr);
+  const std::string& source = node->Text;
+  std::string text = PrepareText(source);
+  // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
+  std::size_t offset = FEnclosingOffset + (source.find_first_not_of(' ') == std::string::npos
+                                               ? source.size()
+                                               : source.find_first_not_of(' '));
+  if (enclosing && !(offset + text.size() <= enclosing->Size() &&
+                     enclosing->Text().substr(offset, text.size()) == text)) {
+    enclosing = nullptr;
+  }
   std::string().swap(node->Text);
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText scan(text);
+  if (enclosing) scan.SetParent(enclosing, offset);
   const std::size_t n = text.size();
   std::size_t consumed = 0;
   bool escaped = false;
@@ -142,8 +155,11 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     escaped = false;
     return after;
   };
-  auto inlineChild = [&](TNodeType type, std::string inner) {
-    TWikiNode* child = node->AddChild(MakeNode(type, std::move(inner), false));
+  auto inlineChild = [&](TNodeType type, std::size_t begin, std::size_t end) {
+    TWikiNode* child = node->AddChild(
+        MakeNode(type, end > begin ? text.substr(begin, end - begin) : std::string(), false));
+    FEnclosingScan = &scan;
+    FEnclosingOffset = begin;
     ParseInline(child);
     return child;
   };
@@ -267,7 +283,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         continue;
       }
       flush(c, false);
-      inlineChild(TNodeType::Delete, text.substr(c + length, close - c - length));
+      inlineChild(TNodeType::Delete, c + length, close);
       consumed = c = close + length;
       continue;
     }
@@ -286,8 +302,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         flush(c, false);
         std::size_t innerStart = c + match->Used;
         std::size_t innerEnd = match->End + 1 - match->Used;
-        inlineChild(match->Used == 1 ? TNodeType::Emphasis : TNodeType::Strong,
-                    innerEnd > innerStart ? text.substr(innerStart, innerEnd - innerStart) : std::string());
+        inlineChild(match->Used == 1 ? TNodeType::Emphasis : TNodeType::Strong, innerStart, innerEnd);
         consumed = c = match->End + 1;
         continue;
       }
