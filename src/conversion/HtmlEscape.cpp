@@ -25,7 +25,7 @@ int HexValue(char c) {
 
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text) {
+void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
   std::size_t copied = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view reference;
@@ -33,7 +33,10 @@ void AppendEscaped(std::string& out, std::string_view text) {
       case '&': reference = "&amp;"; break;
       case '<': reference = "&lt;"; break;
       case '>': reference = "&gt;"; break;
-      case '"': reference = "&quot;"; break;
+      case '"':
+        if (!quotes) continue;
+        reference = "&quot;";
+        break;
       default: continue;
     }
     out.append(text, copied, i - copied);
@@ -43,10 +46,10 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out.append(text, copied);
 }
 
-std::string Escape(std::string_view text) {
+std::string Escape(std::string_view text, bool quotes) {
   std::string out;
   out.reserve(text.size());
-  AppendEscaped(out, text);
+  AppendEscaped(out, text, quotes);
   return out;
 }
 

@@ -377,7 +377,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
     if (lt < 4 && line[lt] == '[' && !IsParagraph(block)) {
       std::size_t used = 0;
       if (LooksLikeFootnoteDefinition(line)) {
-        TFootnoteDefinition footnote = ParseFootnoteDefinition(lines, i, FHtmlEntities);
+        TFootnoteDefinition footnote = ParseFootnoteDefinition(lines, i);
         if (footnote.Lines > 0) {
           FFootnote->Add(footnote.Label, footnote.Caption);
           std::string id = unicode::toLower(footnote.Label);
@@ -461,7 +461,7 @@ void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode
       auto code = MakeNode(TNodeType::Code, std::move(block->Text), false);
       block->Text.clear();
       if (!block->CodeLanguage.empty()) {
-        code->SetAttribute("class", "language-" + DecodeText(block->CodeLanguage, true, FHtmlEntities));
+        code->SetAttribute("class", "language-" + DecodeText(block->CodeLanguage, true));
       }
       if (!code->Text.empty() && code->Text.back() != '\r' && code->Text.back() != '\n') code->Text += "\r\n";
       block->AddChild(std::move(code));

@@ -34,8 +34,6 @@ std::string ReplaceNul(const std::string& text) {
 
 TMarkdownConverter::TMarkdownConverter() {
   for (const char* tag : kBlockTags) FBlockTags.insert(tag);
-  FHtmlEntities.reserve(2200);
-  AddHtmlEntities(FHtmlEntities);
 }
 
 TMarkdownConverter::~TMarkdownConverter() = default;

@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "conversion/HtmlEntities.h"
 #include "conversion/WikiConverter.h"
 #include "conversion/markdown/LinkDefinitions.h"
 
@@ -76,7 +75,6 @@ class TMarkdownConverter : public TWikiConverter {
 
   std::unordered_set<std::string> FBlockTags;
   markdown::TLinkDefinitions FLinkDefinitions;
-  TEntityMap FHtmlEntities;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
   std::unordered_set<std::string> FFootnoteIds;
   std::size_t FMaxFootnoteIdLength = 0;

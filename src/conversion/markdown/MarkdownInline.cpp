@@ -145,7 +145,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
   auto flush = [&](std::size_t upto, bool trimEnd) {
     std::string_view pending = std::string_view(text).substr(consumed, upto - consumed);
     if (trimEnd) pending = TrimEndBlanks(pending);
-    if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true, FHtmlEntities), true));
+    if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true), true));
   };
   auto hardBreak = [&](std::size_t at, std::size_t after) {
     flush(at, true);
@@ -226,8 +226,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
       if (link.Found) {
         flush(c, false);
         TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
-        anchor->SetAttribute("href", DecodeText(link.Link.Destination, false, FHtmlEntities));
-        if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true, FHtmlEntities));
+        anchor->SetAttribute("href", DecodeText(link.Link.Destination, false));
+        if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true));
         anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
         ParseInline(anchor);
         consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
@@ -242,8 +242,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         ParseInline(altNode.get());
         TWikiNode* image = node->AddChild(MakeNode(TNodeType::Image));
         image->SetAttribute("alt", PlainText(*altNode));
-        image->SetAttribute("src", DecodeText(link.Link.Destination, false, FHtmlEntities));
-        if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true, FHtmlEntities));
+        image->SetAttribute("src", DecodeText(link.Link.Destination, false));
+        if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true));
         consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
         continue;
       }
@@ -354,8 +354,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
     return;
   }
-  if (node->HasChildNodes()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true, FHtmlEntities), true));
-  else node->Value = DecodeText(rest, true, FHtmlEntities);
+  if (node->HasChildNodes()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true), true));
+  else node->Value = DecodeText(rest, true);
 }
 
 std::string TMarkdownConverter::PlainText(const TWikiNode& node) const {

@@ -267,7 +267,7 @@ const TFootnoteItem* TMarkdownConverter::FootnoteAt(TInlineText& text, std::size
   // References shrink at most this much when decoded, so a longer label is no known id.
   std::size_t length = close - pos - 2;
   if (length > 64 * (FMaxFootnoteIdLength + 1)) return nullptr;
-  return FootnoteReference(DecodeText(text.Text().substr(pos + 2, length), false, FHtmlEntities), markUse);
+  return FootnoteReference(DecodeText(text.Text().substr(pos + 2, length), false), markUse);
 }
 
 std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std::size_t pos, std::size_t end,
@@ -282,7 +282,7 @@ std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std
 
 std::unique_ptr<TWikiNode> TMarkdownConverter::PageLink(std::string_view inner, bool probe) {
   if (!FPageList) return nullptr;
-  std::string title = DecodeText(inner, false, FHtmlEntities);
+  std::string title = DecodeText(inner, false);
   auto makeLink = [](const std::string& href, std::string shown) {
     auto anchor = MakeNode(TNodeType::Anchor);
     anchor->SetAttribute("href", href);

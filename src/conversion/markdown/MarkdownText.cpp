@@ -1,5 +1,6 @@
 #include "conversion/markdown/MarkdownText.h"
 
+#include "conversion/HtmlEntities.h"
 #include "conversion/HtmlEscape.h"
 #include "util/Regex.h"
 #include "util/Unicode.h"
@@ -57,7 +58,7 @@ TCharClass ClassAfter(std::string_view text, std::size_t pos, std::size_t end) {
   return Classify(unicode::decode(text.substr(0, end), pos));
 }
 
-std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap& entities) {
+std::string DecodeText(std::string_view text, bool escapeHtml) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   std::size_t semicolon = 0;  // next ";" at or after the current position, found once per stretch
@@ -85,10 +86,9 @@ std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap&
       }
       if (semicolon != std::string_view::npos && semicolon - i + 1 <= kLongestReference) {
         std::string_view candidate = text.substr(i, semicolon - i + 1);
-        auto found = entities.find(std::string(candidate));
-        if (found != entities.end()) {
-          if (escapeHtml && unicode::utf16Length(found->second) == 1) html::AppendEscaped(out, found->second);
-          else out += found->second;
+        if (std::optional<std::string_view> found = LookupHtmlEntity(candidate)) {
+          if (escapeHtml && unicode::utf16Length(*found) == 1) html::AppendEscaped(out, *found);
+          else out += *found;
           i = semicolon;
           copied = i + 1;
           continue;
@@ -100,16 +100,8 @@ std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap&
         }
       }
     }
-    if (escapeHtml) {
-      switch (c) {
-        case '"': out += "&quot;"; continue;
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        default: break;
-      }
-    }
-    out += c;
+    if (escapeHtml) html::AppendEscaped(out, text.substr(i, 1));
+    else out += c;
   }
   out.append(text, copied);
   return out;
