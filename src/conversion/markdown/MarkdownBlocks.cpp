@@ -89,10 +89,14 @@ struct markdown::TTableState {
 void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
   std::string source = std::move(node->Text);
   node->Text.clear();
+  ParseBlocks(node, depth, source);
+}
+
+void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_view source) {
   const bool inItem = node->NodeType == TNodeType::ListItem;
   const TNodeType paragraphType = inItem ? TNodeType::Text : TNodeType::Paragraph;
   if (depth > kMaxBlockDepth) {
-    if (!source.empty()) node->AddChild(MakeNode(paragraphType, std::move(source), false));
+    if (!source.empty()) node->AddChild(MakeNode(paragraphType, std::string(source), false));
     return;
   }
   const bool registers = FGiveIdToHeader && node == FRoot.get();

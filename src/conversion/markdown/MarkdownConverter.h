@@ -43,6 +43,9 @@ class TMarkdownConverter : public TWikiConverter {
 
   // Block structure.
   void ParseBlocks(TWikiNode* node, int depth);
+  void ParseBlocks(TWikiNode* node, int depth, std::string_view source);
+  // The block parser on the page text, which is read in place unless it holds NUL.
+  void ParsePage(const std::string& text);
   void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, int depth);
   void CloseList(TWikiNode* list);
   std::unique_ptr<TWikiNode> BuildList(const std::vector<std::string_view>& lines, std::size_t& index,
