@@ -11,6 +11,7 @@ using namespace markdown;
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kShortBracket = 16;
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -128,7 +129,8 @@ std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, st
       continue;
     }
     if (c == ']') {
-      text.SetBracketEnd(open.back(), k);
+      // A short match is cheaper to find again than to remember.
+      if (k - open.back() > kShortBracket) text.SetBracketEnd(open.back(), k);
       open.pop_back();
       if (open.empty()) return k;
     }
