@@ -21,6 +21,27 @@ std::size_t LineBreakAt(std::string_view text, std::size_t from) {
   return from;
 }
 
+// Whether PrepareText would change the text.
+bool NeedsPreparing(std::string_view text) {
+  if (text.empty()) return false;
+  if (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ') return true;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if ((text[i] == '\r' || text[i] == '\n') && text[i + 1] == ' ') return true;
+  }
+  return false;
+}
+
+// Whether a line of the text ends in a space or tab.
+bool HasLineEndBlanks(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((text[i] == ' ' || text[i] == '\t') &&
+        (i + 1 == text.size() || text[i + 1] == '\r' || text[i + 1] == '\n')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Leading spaces off every line, then everything up to U+0020 off the end.
 std::string PrepareText(std::string_view text) {
   std::string out;
@@ -123,12 +144,10 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
 
 void TMarkdownConverter::ScanText(TWikiNode* node) {
   TInlineText* enclosing = std::exchange(FEnclosingScan, nullptr);
-  const std::string& source = node->Text;
-  std::string text = PrepareText(source);
   // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
-  std::size_t offset = FEnclosingOffset + (source.find_first_not_of(' ') == std::string::npos
-                                               ? source.size()
-                                               : source.find_first_not_of(' '));
+  std::size_t lead = node->Text.find_first_not_of(' ');
+  std::size_t offset = FEnclosingOffset + (lead == std::string::npos ? node->Text.size() : lead);
+  std::string text = NeedsPreparing(node->Text) ? PrepareText(node->Text) : std::move(node->Text);
   if (enclosing && !(offset + text.size() <= enclosing->Size() &&
                      enclosing->Text().substr(offset, text.size()) == text)) {
     enclosing = nullptr;
@@ -349,7 +368,9 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     ++c;
   }
 
-  std::string rest = TrimLineEnds(std::string_view(text).substr(consumed));
+  std::string_view rest = std::string_view(text).substr(consumed);
+  std::string trimmed;
+  if (HasLineEndBlanks(rest)) rest = trimmed = TrimLineEnds(rest);
   if (rest.empty()) {
     if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
     return;
