@@ -53,6 +53,8 @@ class TMarkdownConverter : public TWikiConverter {
 
   // Inline pass.
   void ScanText(TWikiNode* node);
+  // Scans `source`, which lies in the text of `enclosing` (if any) from `offset` on.
+  void ScanText(TWikiNode* node, std::string_view source, markdown::TInlineText* enclosing, std::size_t offset);
   // Links: `end` bounds the scan (the end of a link text while testing it for nested links).
   TLinkResult ParseLink(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool isImage,
                         bool testNested = true);
@@ -82,9 +84,6 @@ class TMarkdownConverter : public TWikiConverter {
   std::unordered_set<std::string> FFootnoteIds;
   std::size_t FMaxFootnoteIdLength = 0;
   int FInlineDepth = 0;
-  // The scan whose text holds the inner text handed to the next ScanText, from this offset.
-  markdown::TInlineText* FEnclosingScan = nullptr;
-  std::size_t FEnclosingOffset = 0;
   // Whether heading registration is on for the node being parsed (only FRoot registers).
   bool FRegisterHeadings = false;
 };

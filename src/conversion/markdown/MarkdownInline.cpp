@@ -143,16 +143,26 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
 }
 
 void TMarkdownConverter::ScanText(TWikiNode* node) {
-  TInlineText* enclosing = std::exchange(FEnclosingScan, nullptr);
-  // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
-  std::size_t lead = node->Text.find_first_not_of(' ');
-  std::size_t offset = FEnclosingOffset + (lead == std::string::npos ? node->Text.size() : lead);
-  std::string text = NeedsPreparing(node->Text) ? PrepareText(node->Text) : std::move(node->Text);
-  if (enclosing && !(offset + text.size() <= enclosing->Size() &&
-                     enclosing->Text().substr(offset, text.size()) == text)) {
-    enclosing = nullptr;
-  }
+  std::string source = std::move(node->Text);
   std::string().swap(node->Text);
+  ScanText(node, source, nullptr, 0);
+}
+
+void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing,
+                                  std::size_t offset) {
+  std::string prepared;
+  std::string_view text = source;
+  if (NeedsPreparing(source)) {
+    prepared = PrepareText(source);
+    text = prepared;
+    // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
+    std::size_t lead = source.find_first_not_of(' ');
+    offset += lead == std::string_view::npos ? source.size() : lead;
+    if (enclosing && !(offset + text.size() <= enclosing->Size() &&
+                       enclosing->Text().substr(offset, text.size()) == text)) {
+      enclosing = nullptr;
+    }
+  }
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText scan(text);
@@ -162,7 +172,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
   bool escaped = false;
 
   auto flush = [&](std::size_t upto, bool trimEnd) {
-    std::string_view pending = std::string_view(text).substr(consumed, upto - consumed);
+    std::string_view pending = text.substr(consumed, upto - consumed);
     if (trimEnd) pending = TrimEndBlanks(pending);
     if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true), true));
   };
@@ -174,13 +184,11 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     escaped = false;
     return after;
   };
+  // The inner text is scanned where it lies, as a range of this text.
   auto inlineChild = [&](TNodeType type, std::size_t begin, std::size_t end) {
-    TWikiNode* child = node->AddChild(
-        MakeNode(type, end > begin ? text.substr(begin, end - begin) : std::string(), false));
-    FEnclosingScan = &scan;
-    FEnclosingOffset = begin;
-    ParseInline(child);
-    return child;
+    TWikiNode* child = node->AddChild(MakeNode(type));
+    ScanText(child, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
+    child->Processed = true;
   };
   TEmphasisMatcher emphasis(scan, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
   std::size_t runStart = npos, runLast = npos;  // the delimiter run the cursor is in
@@ -275,7 +283,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         continue;
       }
       flush(c, false);
-      std::string content = CodeSpanContent(std::string_view(text).substr(c + length, close - c - length));
+      std::string content = CodeSpanContent(text.substr(c + length, close - c - length));
       node->AddChild(MakeNode(TNodeType::Code, html::Escape(content), true));
       consumed = c = close + length;
       continue;
@@ -330,7 +338,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     }
     if (ch == '<' && scan.HasGreaterAfter(c)) {
       std::size_t greater = scan.Find(">", c + 1);
-      std::string_view inner = std::string_view(text).substr(c + 1, greater - c - 1);
+      std::string_view inner = text.substr(c + 1, greater - c - 1);
       if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) {
         flush(c, false);
         TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(inner), true));
@@ -340,7 +348,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
       }
       if (std::size_t end = MatchRawHtml(scan, c, n)) {
         flush(c, false);
-        node->AddChild(MakeNode(TNodeType::Raw, FilterTags(std::string_view(text).substr(c, end - c + 1)), true));
+        node->AddChild(MakeNode(TNodeType::Raw, FilterTags(text.substr(c, end - c + 1)), true));
         consumed = c = end + 1;
         continue;
       }
@@ -349,7 +357,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     }
     if (ch == 'h' || ch == 'H') {
       if (std::size_t end = BareUrlEnd(text, c, n)) {
-        std::string_view url = std::string_view(text).substr(c, end - c);
+        std::string_view url = text.substr(c, end - c);
         if (url.back() == ')') {
           std::ptrdiff_t balance = 0;
           for (char u : url) balance += u == ')' ? 1 : u == '(' ? -1 : 0;
@@ -368,7 +376,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     ++c;
   }
 
-  std::string_view rest = std::string_view(text).substr(consumed);
+  std::string_view rest = text.substr(consumed);
   std::string trimmed;
   if (HasLineEndBlanks(rest)) rest = trimmed = TrimLineEnds(rest);
   if (rest.empty()) {
