@@ -104,7 +104,8 @@ std::size_t TInlineText::RunEnd(std::size_t pos) {
   char ch = text_[pos];
   std::size_t end = pos;
   while (end + 1 < text_.size() && text_[end + 1] == ch) ++end;
-  runEnds_[pos] = static_cast<std::uint32_t>(end);
+  // A short run is cheaper to measure again than to remember.
+  if (end - pos >= 16) runEnds_[pos] = static_cast<std::uint32_t>(end);
   return end;
 }
 
