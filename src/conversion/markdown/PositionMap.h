@@ -21,7 +21,7 @@ class TPositionMap {
 
   // The value at `pos`, default-constructed when there was none.
   V& operator[](std::size_t pos) {
-    if (2 * (count_ + 1) > keys_.size()) Grow();
+    if (4 * (count_ + 1) > 3 * keys_.size()) Grow();
     std::size_t i = Slot(pos);
     for (; keys_[i] != kEmpty; i = (i + 1) & mask_) {
       if (keys_[i] == pos) return values_[i];
