@@ -66,4 +66,21 @@ BENCHMARK_CAPTURE(BM_Pathological, UnterminatedComments, Repeat("<!-- ", kMegaby
 BENCHMARK_CAPTURE(BM_Pathological, UnterminatedBrackets, Repeat("[a ", kMegabyte))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, NestedLists, Repeat("- ", kMegabyte / 2) + "a")->Unit(benchmark::kMillisecond);
 
+// Openers whose searches would each run to the end of the text; each at 100 KB and 1 MB, so
+// the growth between the two shows whether the work stays linear.
+std::string NestedStrong(std::size_t bytes) {
+  return Repeat("*a **a ", bytes / 2) + "b" + Repeat(" a** a*", bytes / 2);
+}
+constexpr std::size_t k100K = 100 * 1024;
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedDestinations100K, Repeat("[a](b", k100K))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedDestinations1M, Repeat("[a](b", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedAngleDestinations100K, Repeat("[a](<b", k100K))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedAngleDestinations1M, Repeat("[a](<b", kMegabyte))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles100K, Repeat("[ (](", k100K))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles1M, Repeat("[ (](", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, NestedStrong100K, NestedStrong(k100K))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, NestedStrong1M, NestedStrong(kMegabyte))->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <optional>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 
 namespace brisko {
 
@@ -19,8 +19,10 @@ std::size_t HtmlEntityCount();
 // The entry of a complete reference such as "&NotEqualTilde;" (case-sensitive), or null.
 const THtmlEntity* FindHtmlEntity(std::string_view reference);
 
-using TEntityMap = std::unordered_map<std::string, std::string>;
-// Adds every reference of the table to `map` (keyed by the complete reference).
-void AddHtmlEntities(TEntityMap& map);
+// The characters of a complete reference: a notation's own references in `extras` first,
+// then the table. Nothing when neither holds it.
+std::optional<std::string_view> LookupHtmlEntity(std::string_view reference, std::span<const THtmlEntity> extras = {});
+// Length of the longest complete reference of the table and of `extras`.
+std::size_t LongestHtmlEntity(std::span<const THtmlEntity> extras = {});
 
 }  // namespace brisko

@@ -25,22 +25,31 @@ int HexValue(char c) {
 
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view reference;
+    switch (text[i]) {
+      case '&': reference = "&amp;"; break;
+      case '<': reference = "&lt;"; break;
+      case '>': reference = "&gt;"; break;
+      case '"':
+        if (!quotes) continue;
+        reference = "&quot;";
+        break;
+      default: continue;
     }
+    out.append(text, copied, i - copied);
+    out += reference;
+    copied = i + 1;
   }
+  out.append(text, copied);
 }
 
-std::string Escape(std::string_view text) {
+std::string Escape(std::string_view text, bool quotes) {
   std::string out;
   out.reserve(text.size());
-  AppendEscaped(out, text);
+  AppendEscaped(out, text, quotes);
   return out;
 }
 

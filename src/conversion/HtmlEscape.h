@@ -6,9 +6,9 @@
 // The one place where text becomes HTML or URL text.
 namespace brisko::html {
 
-// "&", "<", ">" and the double quote as character references.
-std::string Escape(std::string_view text);
-void AppendEscaped(std::string& out, std::string_view text);
+// "&", "<", ">" and (unless `quotes` is false) the double quote as character references.
+std::string Escape(std::string_view text, bool quotes = true);
+void AppendEscaped(std::string& out, std::string_view text, bool quotes = true);
 
 // An "href" or "src" value as the writer writes it: UTF-8 bytes up to 0x20, from 0x7F up and
 // the characters " < > [ \ ] ^ ` { | } as "%XX"; "&" as "&amp;"; the rest (including "%") unchanged.

@@ -9,15 +9,27 @@ namespace brisko {
 namespace {
 
 TEST(HtmlEntityTableTest, EveryReferenceEndingInSemicolon) {
-  EXPECT_EQ(HtmlEntityCount(), 2125u);
-  TEntityMap map;
-  map.reserve(2200);
-  AddHtmlEntities(map);
-  EXPECT_EQ(map.size(), 2125u);
-  for (const auto& [name, value] : map) {
+  ASSERT_EQ(HtmlEntityCount(), 2125u);
+  const THtmlEntity* table = HtmlEntityTable();
+  for (std::size_t i = 0; i < HtmlEntityCount(); ++i) {
+    std::string_view name = table[i].Name;
     ASSERT_TRUE(name.size() > 2 && name.front() == '&' && name.back() == ';') << name;
-    ASSERT_FALSE(value.empty()) << name;
+    ASSERT_FALSE(table[i].Value.empty()) << name;
+    if (i > 0) {
+      ASSERT_LT(table[i - 1].Name, name);  // sorted and unique: the lookup bisects
+    }
   }
+  EXPECT_EQ(LongestHtmlEntity(), std::string_view("&CounterClockwiseContourIntegral;").size());
+}
+
+TEST(HtmlEntityTableTest, ExtrasComeFirst) {
+  const THtmlEntity extras[] = {{"&smile;", ":)"}, {"&own;", "o"}};
+  EXPECT_EQ(LookupHtmlEntity("&smile;", extras), ":)");
+  EXPECT_EQ(LookupHtmlEntity("&smile;"), "\xE2\x8C\xA3");
+  EXPECT_EQ(LookupHtmlEntity("&own;", extras), "o");
+  EXPECT_EQ(LookupHtmlEntity("&own;"), std::nullopt);
+  EXPECT_EQ(LookupHtmlEntity("&amp;", extras), "&");
+  EXPECT_EQ(LongestHtmlEntity(extras), LongestHtmlEntity());
 }
 
 TEST(HtmlEntityTableTest, Lookups) {

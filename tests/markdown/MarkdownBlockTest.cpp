@@ -96,6 +96,10 @@ const TCase kBlockCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MarkdownBlocks, ::testing::ValuesIn(kBlockCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(MarkdownPageText, NulReadsAsReplacementCharacter) {
+  EXPECT_EQ(Markdown(std::string("a\0b\n\n\0", 6)), Crlf("<p>a\xEF\xBF\xBD" "b</p>\n<p>\xEF\xBF\xBD</p>\n"));
+}
+
 TEST(MarkdownHeadings, OnlyTopLevelHeadingsAreRegistered) {
   TMarkdownConverter converter;
   converter.SetGiveIdToHeader(true);

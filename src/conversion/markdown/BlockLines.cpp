@@ -15,17 +15,23 @@ bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::string ExpandTabs(std::string_view line) {
+std::string_view ExpandTabs(std::string_view line, std::string& scratch) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
-  if (i == line.size() || line[i] != '\t') return std::string(line);
-  std::string out(i, ' ');
+  if (i == line.size() || line[i] != '\t') return line;
+  scratch.assign(i, ' ');
   for (; i < line.size() && IsSpaceOrTab(line[i]); ++i) {
-    if (line[i] == ' ') out += ' ';
-    else out.append(4 - out.size() % 4, ' ');
+    if (line[i] == ' ') scratch += ' ';
+    else scratch.append(4 - scratch.size() % 4, ' ');
   }
-  out.append(line.substr(i));
-  return out;
+  scratch.append(line.substr(i));
+  return scratch;
+}
+
+std::string ExpandTabs(std::string_view line) {
+  std::string scratch;
+  std::string_view expanded = ExpandTabs(line, scratch);
+  return expanded.data() == scratch.data() ? std::move(scratch) : std::string(expanded);
 }
 
 std::size_t Indentation(std::string_view line) {

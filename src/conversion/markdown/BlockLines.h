@@ -11,6 +11,9 @@ namespace brisko::markdown {
 // Lines broken at CR LF, LF or a lone CR; a final line break gives no extra line.
 // Tabs among the leading white space expanded to the next multiple of 4 columns.
 std::string ExpandTabs(std::string_view line);
+// The same without a copy when there is nothing to expand: the line itself, or `scratch`
+// holding the expanded line.
+std::string_view ExpandTabs(std::string_view line, std::string& scratch);
 // Number of leading spaces.
 std::size_t Indentation(std::string_view line);
 // A non-empty line of spaces only.

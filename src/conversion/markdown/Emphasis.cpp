@@ -1,6 +1,7 @@
 #include "conversion/markdown/Emphasis.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,17 +14,24 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// Positions and lengths in 32 bits keep a stack of hostile size small.
 struct TDelimiter {
+  std::uint32_t Length = 0;
+  std::uint32_t PrevLength = 0;
+  std::uint32_t RunStart = 0;
+  char Mark = 0;
   bool CanClose = false;
   bool CanOpen = false;
-  std::size_t Length = 0;
-  char Mark = 0;
-  std::size_t PrevLength = 0;
-  std::size_t RunStart = 0;
   // A whole run pushed as a pure opener: its own search would see what this one sees from
   // here on, until a closer passes it and matches below it.
   bool Memoizable = false;
 };
+
+TDelimiter MakeDelimiter(bool canClose, std::size_t length, char mark, std::size_t prevLength, std::size_t runStart,
+                         bool memoizable) {
+  return TDelimiter{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(prevLength),
+                    static_cast<std::uint32_t>(runStart), mark, canClose, true, memoizable};
+}
 
 bool RuleOfThreeAllows(const TDelimiter& opener, bool closerCanOpen, std::size_t remaining) {
   if (!opener.CanOpen) return false;
@@ -74,12 +82,10 @@ TFlanking RunFlanking(TInlineText& text, std::size_t start, std::size_t last) {
 }
 
 std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size_t runStart, std::size_t runLast) {
-  auto& memo = text_.EmphasisMemo();
   if (pos == runStart) {
-    auto known = memo.find(runStart);
-    if (known != memo.end()) {
-      if (!known->second.Found) return std::nullopt;
-      return TEmphasisMatch{known->second.Used, known->second.End};
+    if (std::optional<TInlineText::TEmphasisResult> known = text_.KnownEmphasis(runStart)) {
+      if (!known->Found) return std::nullopt;
+      return TEmphasisMatch{known->Used, known->End};
     }
   }
   if (!RunFlanking(text_, runStart, runLast).CanOpen) return std::nullopt;
@@ -123,10 +129,18 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     previousOfMark.resize(index);
     pushNumber.resize(index);
   };
-  auto remember = [&](std::size_t index, bool found, std::size_t used, std::size_t end) {
-    if (stack[index].Memoizable && !isDiverged(index)) memo[stack[index].RunStart] = {found, used, end};
+  // Where the last construct was stepped over: a search that started after it saw none.
+  std::size_t lastSkip = npos;
+  // The search has read up to the character after the closing run `last`.
+  auto horizon = [&](std::size_t last) {
+    return last + 1 + (static_cast<unsigned char>(text_.At(last + 1)) < 0x80 ? 1 : 4);
   };
-  push(TDelimiter{false, true, runLast - pos + 1, mark, pos - runStart, runStart, false});
+  auto remember = [&](std::size_t index, bool found, std::size_t used, std::size_t end, std::size_t seen) {
+    if (!stack[index].Memoizable || isDiverged(index)) return;
+    bool simple = lastSkip == npos || lastSkip < stack[index].RunStart;
+    text_.SetEmphasis(stack[index].RunStart, {found, used, end, seen, simple});
+  };
+  push(MakeDelimiter(false, runLast - pos + 1, mark, pos - runStart, runStart, false));
 
   std::string_view s = text_.Text();
   std::size_t k = runLast + 1;
@@ -138,6 +152,7 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
       continue;
     }
     if (c == '`' || c == '[' || c == '<') {
+      lastSkip = k;
       std::size_t after = skip_(k);
       k = after != npos ? after : (c == '`' ? text_.RunEnd(k) + 1 : k + 1);
       continue;
@@ -149,7 +164,7 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     std::size_t last = text_.RunEnd(k);
     TFlanking flanking = RunFlanking(text_, k, last);
     if (!flanking.CanClose) {
-      if (flanking.CanOpen) push(TDelimiter{false, true, last - k + 1, c, 0, k, true});
+      if (flanking.CanOpen) push(MakeDelimiter(false, last - k + 1, c, 0, k, true));
       k = last + 1;
       continue;
     }
@@ -161,24 +176,28 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
         index = below;
         continue;
       }
-      std::size_t used = Consume(opener.Length, remaining);
+      std::size_t openerLength = opener.Length;
+      std::size_t used = Consume(openerLength, remaining);
+      opener.Length = static_cast<std::uint32_t>(openerLength);
       if (index + 1 < stack.size()) markPassed(index + 1);
       if (opener.Length == 0) {
         if (index == 0) {
-          if (pos == runStart) memo[runStart] = {true, used, last - remaining};
+          if (pos == runStart) {
+            text_.SetEmphasis(runStart, {true, used, last - remaining, horizon(last), lastSkip == npos});
+          }
           return TEmphasisMatch{used, last - remaining};
         }
-        remember(index, true, used, last - remaining);
+        remember(index, true, used, last - remaining, horizon(last));
         truncate(index);
       }
       if (remaining == 0) break;
       index = below;
     }
-    if (remaining > 0 && flanking.CanOpen) push(TDelimiter{true, true, remaining, c, 0, k, false});
+    if (remaining > 0 && flanking.CanOpen) push(MakeDelimiter(true, remaining, c, 0, k, false));
     k = last + 1;
   }
-  for (std::size_t index = 1; index < stack.size(); ++index) remember(index, false, 0, 0);
-  if (pos == runStart) memo[runStart] = {false, 0, 0};
+  for (std::size_t index = 1; index < stack.size(); ++index) remember(index, false, 0, 0, npos);
+  if (pos == runStart) text_.SetEmphasis(runStart, {false, 0, 0, npos, false});
   return std::nullopt;
 }
 

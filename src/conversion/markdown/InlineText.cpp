@@ -44,14 +44,105 @@ std::size_t TInlineText::FindUnescaped(char first, char second, std::size_t from
   return found;
 }
 
+std::size_t TInlineText::DestinationEnd(std::size_t from) {
+  const std::size_t n = text_.size();
+  if (from >= n) return npos;
+  if (destinationEnds_.empty() && destinationScanned_ <= 2 * n) {
+    // Direct scans while their total stays linear in the text; then the table for all starts.
+    int depth = 0;
+    std::size_t i = from;
+    for (; i < n; ++i) {
+      char c = text_[i];
+      if (c == '\\' && i + 1 < n) {
+        ++i;
+        continue;
+      }
+      if (c == ' ' || (c >= '\t' && c <= '\r')) break;
+      if (c == '(') ++depth;
+      if (c == ')' && depth-- == 0) break;
+    }
+    destinationScanned_ += i - from + 1;
+    return i < n ? i : npos;
+  }
+  if (destinationEnds_.empty()) {
+    // Backslashes pair up the same way from every start that follows no backslash, so one
+    // forward pass marks the structural characters for all starts. A start's scan stops at
+    // the first white space or at the first ")" where the paren balance falls below its own.
+    std::vector<std::int32_t> balance(n + 1, 0);  // unescaped "(" minus ")" before each position
+    std::vector<bool> white(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = text_[i];
+      balance[i + 1] = balance[i];
+      if (c == '\\' && i + 1 < n) {
+        balance[i + 2] = balance[i];
+        ++i;
+        continue;
+      }
+      if (c == ' ' || (c >= '\t' && c <= '\r')) white[i] = true;
+      else if (c == '(') ++balance[i + 1];
+      else if (c == ')') --balance[i + 1];
+    }
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    destinationEnds_.assign(n + 1, kNone);
+    // Next smaller balance to the right: the ")" just before it is where a start's depth runs out.
+    std::vector<std::uint32_t> stack;
+    std::uint32_t nextWhite = kNone;
+    for (std::size_t k = n + 1; k-- > 0;) {
+      while (!stack.empty() && balance[stack.back()] >= balance[k]) stack.pop_back();
+      if (k < n && white[k]) nextWhite = static_cast<std::uint32_t>(k);
+      std::uint32_t close = stack.empty() ? kNone : stack.back() - 1;
+      destinationEnds_[k] = std::min(close, nextWhite);
+      stack.push_back(static_cast<std::uint32_t>(k));
+    }
+  }
+  std::uint32_t end = destinationEnds_[from];
+  return end == UINT32_MAX ? npos : end;
+}
+
 std::size_t TInlineText::RunEnd(std::size_t pos) {
-  auto it = runEnds_.find(pos);
-  if (it != runEnds_.end()) return it->second;
+  if (const std::uint32_t* known = runEnds_.Find(pos)) return *known;
   char ch = text_[pos];
   std::size_t end = pos;
   while (end + 1 < text_.size() && text_[end + 1] == ch) ++end;
-  runEnds_.emplace(pos, end);
+  // A short run is cheaper to measure again than to remember.
+  if (end - pos >= 16) runEnds_[pos] = static_cast<std::uint32_t>(end);
   return end;
+}
+
+std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size_t pos) {
+  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+    return TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
+  }
+  // The character before the run, as far back as it decodes, must be this text's own.
+  constexpr std::size_t kLookBehind = 4;
+  if (!parent_ || pos == 0) return std::nullopt;
+  if (pos < kLookBehind && static_cast<unsigned char>(text_[pos - 1]) >= 0x80) return std::nullopt;
+  std::optional<TEmphasisResult> inherited = parent_->InheritedEmphasis(pos + offset_, offset_ + text_.size());
+  if (!inherited) return std::nullopt;
+  inherited->End -= offset_;
+  inherited->Horizon -= offset_;
+  SetEmphasis(pos, *inherited);
+  return inherited;
+}
+
+std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::size_t pos, std::size_t limit) {
+  std::optional<TEmphasisResult> result;
+  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+    result = TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
+  } else if (parent_) {
+    result = parent_->InheritedEmphasis(pos + offset_, limit + offset_);
+    if (!result) return std::nullopt;
+    result->End -= offset_;
+    result->Horizon -= offset_;
+  }
+  if (!result || !result->Found || !result->Simple || result->Horizon > limit) return std::nullopt;
+  return result;
+}
+
+void TInlineText::SetEmphasis(std::size_t pos, const TEmphasisResult& result) {
+  std::uint32_t horizon = result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
+  emphasis_[pos] = TEmphasisSlot{static_cast<std::uint32_t>(result.End), horizon,
+                                 static_cast<std::uint8_t>(result.Used), result.Found, result.Simple};
 }
 
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
@@ -82,10 +173,5 @@ bool TInlineText::HasGreaterAfter(std::size_t pos) {
   return lastGreater_ != npos && lastGreater_ > pos;
 }
 
-std::optional<std::optional<std::size_t>> TInlineText::KnownBracketEnd(std::size_t pos) const {
-  auto it = brackets_.find(pos);
-  if (it == brackets_.end()) return std::nullopt;
-  return it->second;
-}
 
 }  // namespace brisko::markdown

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "conversion/markdown/PositionMap.h"
+
 namespace brisko::markdown {
 
 // One text under the inline scan, with the answers of forward searches kept so that no
@@ -26,6 +28,10 @@ class TInlineText {
   // First occurrence of `needle` at or after `from` that no backslash escapes (escaped
   // characters are skipped in pairs), or npos. `from` must follow a character that is no backslash.
   std::size_t FindUnescaped(char first, char second, std::size_t from);
+  // End of a link destination written without angle brackets that starts at `from` (just
+  // after "(" or white space): the first unescaped tag white space or ")" that closes no "("
+  // opened since `from`, or npos. Answered for every start from one pass over the text.
+  std::size_t DestinationEnd(std::size_t from);
   // Last position of a run of `ch` that starts at `pos`.
   std::size_t RunEnd(std::size_t pos);
   // Start of the closing run of a code span whose opening run of `length` backquotes starts
@@ -35,21 +41,61 @@ class TInlineText {
   bool HasGreaterAfter(std::size_t pos);
 
   // Memo of the bracket matching: the position of the "]" that closes the "[" at `pos`.
-  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const;
-  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_[pos] = end; }
+  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const { return brackets_.Get(pos); }
+  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_.Set(pos, end); }
 
-  // Memo of emphasis searches by the start of the opening run.
+  // Memo of emphasis searches by the start of the opening run. `Horizon` bounds what the
+  // search looked at; `Simple` says it stepped over no code span, link or HTML.
   struct TEmphasisResult {
     bool Found = false;
     std::size_t Used = 0;
     std::size_t End = 0;
+    std::size_t Horizon = 0;
+    bool Simple = false;
   };
-  std::unordered_map<std::size_t, TEmphasisResult>& EmphasisMemo() { return emphasis_; }
+  // The remembered result, or one this text inherits from the text it lies in: a match
+  // found there by a search that stayed inside this text and far enough from its start
+  // sees the same characters here, so it holds here too.
+  std::optional<TEmphasisResult> KnownEmphasis(std::size_t pos);
+  void SetEmphasis(std::size_t pos, const TEmphasisResult& result);
+
+  // This text is `parent`'s text from `offset` on (the inner text of an emphasis).
+  void SetParent(TInlineText* parent, std::size_t offset) {
+    parent_ = parent;
+    offset_ = offset;
+  }
 
   // Memo of link recognition by the position of "[" (end of the link or nothing).
-  std::unordered_map<std::size_t, std::optional<std::size_t>>& LinkEndMemo() { return linkEnds_; }
+  std::optional<std::optional<std::size_t>> KnownLinkEnd(std::size_t pos) const { return linkEnds_.Get(pos); }
+  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end); }
 
  private:
+  // An optional position remembered per position (stored as 0: none, else the position plus 1).
+  class TPositionMemo {
+   public:
+    std::optional<std::optional<std::size_t>> Get(std::size_t pos) const {
+      const std::uint32_t* slot = slots_.Find(pos);
+      if (!slot) return std::nullopt;
+      if (*slot == 0) return std::optional<std::size_t>();
+      return std::optional<std::size_t>(*slot - 1);
+    }
+    void Set(std::size_t pos, std::optional<std::size_t> value) {
+      slots_[pos] = value ? static_cast<std::uint32_t>(*value + 1) : 0;
+    }
+
+   private:
+    TPositionMap<std::uint32_t> slots_;
+  };
+  struct TEmphasisSlot {
+    std::uint32_t End = 0;
+    std::uint32_t Horizon = 0;
+    std::uint8_t Used = 0;
+    bool Found = false;
+    bool Simple = false;
+  };
+  // A simple match of the run at `pos` whose search stayed before `limit`.
+  std::optional<TEmphasisResult> InheritedEmphasis(std::size_t pos, std::size_t limit);
+
   struct TFindState {
     std::size_t from = 0;
     std::size_t found = 0;
@@ -59,15 +105,19 @@ class TInlineText {
   std::string_view text_;
   std::map<std::string, TFindState, std::less<>> finds_;
   std::map<std::uint16_t, TFindState> unescapedFinds_;
-  std::unordered_map<std::size_t, std::size_t> runEnds_;
+  TPositionMap<std::uint32_t> runEnds_;  // last position of the run, by its start
+  std::vector<std::uint32_t> destinationEnds_;  // by start; empty until direct scans grow long
+  std::size_t destinationScanned_ = 0;
   // Backquote runs by length: their start positions in ascending order.
   std::unordered_map<std::size_t, std::vector<std::size_t>> backquoteRuns_;
   bool backquotesIndexed_ = false;
   std::size_t lastGreater_ = std::string_view::npos;
   bool lastGreaterKnown_ = false;
-  std::unordered_map<std::size_t, std::optional<std::size_t>> brackets_;
-  std::unordered_map<std::size_t, TEmphasisResult> emphasis_;
-  std::unordered_map<std::size_t, std::optional<std::size_t>> linkEnds_;
+  TPositionMemo brackets_;
+  TPositionMap<TEmphasisSlot> emphasis_;
+  TInlineText* parent_ = nullptr;
+  std::size_t offset_ = 0;
+  TPositionMemo linkEnds_;
 };
 
 }  // namespace brisko::markdown

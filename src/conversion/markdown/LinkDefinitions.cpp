@@ -130,8 +130,7 @@ std::size_t ParseLinkDefinition(std::string_view text, TLinkDefinitions& definit
   return used;
 }
 
-TFootnoteDefinition ParseFootnoteDefinition(const std::vector<std::string_view>& lines, std::size_t index,
-                                            const TEntityMap& entities) {
+TFootnoteDefinition ParseFootnoteDefinition(const std::vector<std::string_view>& lines, std::size_t index) {
   TFootnoteDefinition result;
   std::string_view line = lines[index];
   std::size_t i = Indentation(line);
@@ -163,7 +162,7 @@ TFootnoteDefinition ParseFootnoteDefinition(const std::vector<std::string_view>&
     caption += "\r\n";
     caption += trimmed;
   }
-  result.Label = DecodeText(unicode::toLower(label), false, entities);
+  result.Label = DecodeText(unicode::toLower(label), false);
   result.Caption = std::move(caption);
   result.Lines = next - index;
   return result;

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/HtmlEntities.h"
 #include "conversion/WikiConverter.h"
 
 // Link reference definitions and footnote definitions.
@@ -30,7 +29,6 @@ struct TFootnoteDefinition {
   std::size_t Lines = 0;  // lines used; 0 when the line is no definition
 };
 // Reads a footnote definition starting at `lines[index]`.
-TFootnoteDefinition ParseFootnoteDefinition(const std::vector<std::string_view>& lines, std::size_t index,
-                                            const TEntityMap& entities);
+TFootnoteDefinition ParseFootnoteDefinition(const std::vector<std::string_view>& lines, std::size_t index);
 
 }  // namespace brisko::markdown

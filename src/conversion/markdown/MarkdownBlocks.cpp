@@ -89,10 +89,14 @@ struct markdown::TTableState {
 void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
   std::string source = std::move(node->Text);
   node->Text.clear();
+  ParseBlocks(node, depth, source);
+}
+
+void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_view source) {
   const bool inItem = node->NodeType == TNodeType::ListItem;
   const TNodeType paragraphType = inItem ? TNodeType::Text : TNodeType::Paragraph;
   if (depth > kMaxBlockDepth) {
-    if (!source.empty()) node->AddChild(MakeNode(paragraphType, std::move(source), false));
+    if (!source.empty()) node->AddChild(MakeNode(paragraphType, std::string(source), false));
     return;
   }
   const bool registers = FGiveIdToHeader && node == FRoot.get();
@@ -137,6 +141,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
     node->AddChild(MakeNode(TNodeType::Raw, FilterTags(html), false));
   };
 
+  std::string expanded, merged;  // buffers of the line under examination
   for (std::size_t i = 0; i < n;) {
     std::string_view raw = lines[i];
     if (raw.empty()) {
@@ -145,7 +150,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
       ++i;
       continue;
     }
-    std::string line = ExpandTabs(raw);
+    std::string_view line = ExpandTabs(raw, expanded);
 
     // Setext underline.
     if (IsParagraph(block)) {
@@ -160,7 +165,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
     // Indented code.
     if ((!block || IsType(block, TNodeType::BlockQuote)) && HasIndent(line, 4) && !IsSpaceLine(line)) {
       close();
-      std::string code = line.substr(4);
+      std::string code(line.substr(4));
       for (++i; i < n; ++i) {
         std::string next = ExpandTabs(lines[i]);
         if (HasIndent(next, 4)) {
@@ -220,13 +225,13 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
     // Bullet lists; an empty item followed by indented content becomes one line first.
     TListMarker marker;
     if (MatchBulletMarker(line, marker)) {
-      std::string listLine = line;
+      std::string listLine(line);
       std::size_t listIndex = i;
       if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
         std::string next = ExpandTabs(lines[i + 1]);
         std::size_t cut = marker.Indent + 2;
         if (Indentation(next) >= cut) {
-          listLine = line.substr(0, marker.MarkerEnd) + " " + next.substr(cut);
+          listLine = std::string(line.substr(0, marker.MarkerEnd)) + " " + next.substr(cut);
           listIndex = i + 1;
         }
       }
@@ -241,13 +246,13 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
 
     // Ordered lists; only one starting at 1 interrupts a paragraph.
     if (MatchOrderedMarker(line, marker)) {
-      std::string listLine = line;
+      std::string listLine(line);
       std::size_t listIndex = i;
       if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
         std::string next = ExpandTabs(lines[i + 1]);
         std::size_t cut = marker.Indent + marker.Digits + 2;
         if (Indentation(next) >= cut) {
-          listLine = line.substr(0, marker.MarkerEnd) + " " + next.substr(cut);
+          listLine = std::string(line.substr(0, marker.MarkerEnd)) + " " + next.substr(cut);
           listIndex = i + 1;
         }
       }
@@ -261,7 +266,8 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
       }
       if (listIndex != i) {
         // The merged line goes on as one line.
-        line = std::move(listLine);
+        merged = std::move(listLine);
+        line = merged;
         i = listIndex;
       }
     }
@@ -280,7 +286,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
     THtmlLine html = THtmlLine::None;
     std::size_t lt = Indentation(line);
     if (lt < 4 && lt + 1 < line.size() && line[lt] == '<') {
-      std::string_view tail = std::string_view(line).substr(lt);
+      std::string_view tail = line.substr(lt);
       if (tail.substr(0, 4) == "<!--") endMarker = "-->";
       else if (tail.substr(0, 9) == "<![CDATA[") endMarker = "]]>";
       else if (tail.substr(0, 2) == "<?") endMarker = "?>";
@@ -323,7 +329,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
       auto ends = [&](std::string_view candidate) {
         return caseless ? ContainsIgnoringCase(candidate, endMarker) : candidate.find(endMarker) != npos;
       };
-      while (last + 1 < n && !ends(last == i ? std::string_view(line) : lines[last])) ++last;
+      while (last + 1 < n && !ends(last == i ? line : lines[last])) ++last;
       appendHtmlBlock(i, last);
       i = last + 1;
       continue;
@@ -375,7 +381,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
     if (lt < 4 && line[lt] == '[' && !IsParagraph(block)) {
       std::size_t used = 0;
       if (LooksLikeFootnoteDefinition(line)) {
-        TFootnoteDefinition footnote = ParseFootnoteDefinition(lines, i, FHtmlEntities);
+        TFootnoteDefinition footnote = ParseFootnoteDefinition(lines, i);
         if (footnote.Lines > 0) {
           FFootnote->Add(footnote.Label, footnote.Caption);
           std::string id = unicode::toLower(footnote.Label);
@@ -459,7 +465,7 @@ void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode
       auto code = MakeNode(TNodeType::Code, std::move(block->Text), false);
       block->Text.clear();
       if (!block->CodeLanguage.empty()) {
-        code->SetAttribute("class", "language-" + DecodeText(block->CodeLanguage, true, FHtmlEntities));
+        code->SetAttribute("class", "language-" + DecodeText(block->CodeLanguage, true));
       }
       if (!code->Text.empty() && code->Text.back() != '\r' && code->Text.back() != '\n') code->Text += "\r\n";
       block->AddChild(std::move(code));

@@ -20,7 +20,6 @@ const TFootnoteItem kProbeFootnote{};
 
 // NUL never reaches the output: it reads as the replacement character everywhere.
 std::string ReplaceNul(const std::string& text) {
-  if (text.find('\0') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size() + 8);
   for (char c : text) {
@@ -34,32 +33,38 @@ std::string ReplaceNul(const std::string& text) {
 
 TMarkdownConverter::TMarkdownConverter() {
   for (const char* tag : kBlockTags) FBlockTags.insert(tag);
-  FHtmlEntities.reserve(2200);
-  AddHtmlEntities(FHtmlEntities);
 }
 
 TMarkdownConverter::~TMarkdownConverter() = default;
 
 void TMarkdownConverter::Parse(const std::string& text) {
-  FRoot = MakeNode(TNodeType::Text, ReplaceNul(text), false);
+  FRoot = MakeNode(TNodeType::Text);
   FHeader.Clear();
   FLinkDefinitions.clear();
   FFootnote = std::make_unique<TFootnote>();
   FFootnoteIds.clear();
   FMaxFootnoteIdLength = 0;
   FInlineDepth = 0;
-  ParseBlocks(FRoot.get(), 0);
+  ParsePage(text);
   ParseInline(FRoot.get());
   if (FFootnote->UseIndex() > 0) BuildFootnoteSection(FRoot.get());
 }
 
 void TMarkdownConverter::ParseHeadings(const std::string& text) {
-  FRoot = MakeNode(TNodeType::Text, ReplaceNul(text), false);
+  FRoot = MakeNode(TNodeType::Text);
   FHeader.Clear();
   FFootnote = std::make_unique<TFootnote>();
   FFootnoteIds.clear();
   FMaxFootnoteIdLength = 0;
-  ParseBlocks(FRoot.get(), 0);
+  ParsePage(text);
+}
+
+void TMarkdownConverter::ParsePage(const std::string& text) {
+  if (text.find('\0') == std::string::npos) {
+    ParseBlocks(FRoot.get(), 0, text);
+  } else {
+    ParseBlocks(FRoot.get(), 0, ReplaceNul(text));
+  }
 }
 
 const TFootnoteItem* TMarkdownConverter::FootnoteReference(std::string_view label, bool markUse) {

@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "conversion/HtmlEntities.h"
 #include "conversion/WikiConverter.h"
 #include "conversion/markdown/LinkDefinitions.h"
 
@@ -44,6 +43,9 @@ class TMarkdownConverter : public TWikiConverter {
 
   // Block structure.
   void ParseBlocks(TWikiNode* node, int depth);
+  void ParseBlocks(TWikiNode* node, int depth, std::string_view source);
+  // The block parser on the page text, which is read in place unless it holds NUL.
+  void ParsePage(const std::string& text);
   void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, int depth);
   void CloseList(TWikiNode* list);
   std::unique_ptr<TWikiNode> BuildList(const std::vector<std::string_view>& lines, std::size_t& index,
@@ -51,6 +53,8 @@ class TMarkdownConverter : public TWikiConverter {
 
   // Inline pass.
   void ScanText(TWikiNode* node);
+  // Scans `source`, which lies in the text of `enclosing` (if any) from `offset` on.
+  void ScanText(TWikiNode* node, std::string_view source, markdown::TInlineText* enclosing, std::size_t offset);
   // Links: `end` bounds the scan (the end of a link text while testing it for nested links).
   TLinkResult ParseLink(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool isImage,
                         bool testNested = true);
@@ -76,7 +80,6 @@ class TMarkdownConverter : public TWikiConverter {
 
   std::unordered_set<std::string> FBlockTags;
   markdown::TLinkDefinitions FLinkDefinitions;
-  TEntityMap FHtmlEntities;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
   std::unordered_set<std::string> FFootnoteIds;
   std::size_t FMaxFootnoteIdLength = 0;

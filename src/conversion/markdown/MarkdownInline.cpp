@@ -1,4 +1,6 @@
 // The inline pass of the Markdown-style notation: one left-to-right scan per text.
+#include <utility>
+
 #include "conversion/HtmlEscape.h"
 #include "conversion/markdown/Emphasis.h"
 #include "conversion/markdown/InlineText.h"
@@ -14,15 +16,44 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+std::size_t LineBreakAt(std::string_view text, std::size_t from) {
+  while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
+}
+
+// Whether PrepareText would change the text.
+bool NeedsPreparing(std::string_view text) {
+  if (text.empty()) return false;
+  if (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ') return true;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if ((text[i] == '\r' || text[i] == '\n') && text[i + 1] == ' ') return true;
+  }
+  return false;
+}
+
+// Whether a line of the text ends in a space or tab.
+bool HasLineEndBlanks(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((text[i] == ' ' || text[i] == '\t') &&
+        (i + 1 == text.size() || text[i + 1] == '\r' || text[i + 1] == '\n')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Leading spaces off every line, then everything up to U+0020 off the end.
 std::string PrepareText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool lineStart = true;
-  for (char c : text) {
-    if (lineStart && c == ' ') continue;
-    lineStart = c == '\n' || c == '\r';
-    out += c;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t lineEnd = LineBreakAt(text, i);
+    // The line with its break; the break of a CR LF pair counts as two line starts.
+    while (lineEnd < text.size() && (text[lineEnd] == '\r' || text[lineEnd] == '\n')) ++lineEnd;
+    out.append(text, i, lineEnd - i);
+    i = lineEnd;
   }
   while (!out.empty() && static_cast<unsigned char>(out.back()) <= ' ') out.pop_back();
   return out;
@@ -32,16 +63,14 @@ std::string PrepareText(std::string_view text) {
 std::string TrimLineEnds(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t pending = 0;  // spaces and tabs not yet known to be inside a line
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ' || c == '\t') {
-      ++pending;
-      continue;
-    }
-    if (c != '\r' && c != '\n') out.append(text.substr(i - pending, pending));
-    pending = 0;
-    out += c;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t lineEnd = LineBreakAt(text, i);
+    std::size_t end = lineEnd;
+    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    out.append(text, i, end - i);
+    if (lineEnd < text.size()) out += text[lineEnd++];
+    i = lineEnd;
   }
   return out;
 }
@@ -72,6 +101,15 @@ std::string CodeSpanContent(std::string_view content) {
   return out;
 }
 
+// Characters at which the inline scan may do something; a space only before another space.
+struct TSpecialChars {
+  bool Table[256] = {};
+  constexpr TSpecialChars() {
+    for (char c : std::string_view("\\ [!`~*_<hH")) Table[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr TSpecialChars kSpecial;
+
 class DepthGuard {
  public:
   explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
@@ -95,7 +133,7 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
       break;
     case TNodeType::Code:
       if (!node->Text.empty()) node->AddChild(MakeNode(TNodeType::Text, html::Escape(node->Text), true));
-      node->Text.clear();
+      std::string().swap(node->Text);  // the source is done with: its memory goes back now
       break;
     default:
       ScanText(node);
@@ -105,19 +143,38 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
 }
 
 void TMarkdownConverter::ScanText(TWikiNode* node) {
-  std::string text = PrepareText(node->Text);
-  node->Text.clear();
+  std::string source = std::move(node->Text);
+  std::string().swap(node->Text);
+  ScanText(node, source, nullptr, 0);
+}
+
+void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing,
+                                  std::size_t offset) {
+  std::string prepared;
+  std::string_view text = source;
+  if (NeedsPreparing(source)) {
+    prepared = PrepareText(source);
+    text = prepared;
+    // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
+    std::size_t lead = source.find_first_not_of(' ');
+    offset += lead == std::string_view::npos ? source.size() : lead;
+    if (enclosing && !(offset + text.size() <= enclosing->Size() &&
+                       enclosing->Text().substr(offset, text.size()) == text)) {
+      enclosing = nullptr;
+    }
+  }
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText scan(text);
+  if (enclosing) scan.SetParent(enclosing, offset);
   const std::size_t n = text.size();
   std::size_t consumed = 0;
   bool escaped = false;
 
   auto flush = [&](std::size_t upto, bool trimEnd) {
-    std::string_view pending = std::string_view(text).substr(consumed, upto - consumed);
+    std::string_view pending = text.substr(consumed, upto - consumed);
     if (trimEnd) pending = TrimEndBlanks(pending);
-    if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true, FHtmlEntities), true));
+    if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true), true));
   };
   auto hardBreak = [&](std::size_t at, std::size_t after) {
     flush(at, true);
@@ -127,10 +184,11 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     escaped = false;
     return after;
   };
-  auto inlineChild = [&](TNodeType type, std::string inner) {
-    TWikiNode* child = node->AddChild(MakeNode(type, std::move(inner), false));
-    ParseInline(child);
-    return child;
+  // The inner text is scanned where it lies, as a range of this text.
+  auto inlineChild = [&](TNodeType type, std::size_t begin, std::size_t end) {
+    TWikiNode* child = node->AddChild(MakeNode(type));
+    ScanText(child, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
+    child->Processed = true;
   };
   TEmphasisMatcher emphasis(scan, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
   std::size_t runStart = npos, runLast = npos;  // the delimiter run the cursor is in
@@ -138,6 +196,14 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
 
   std::size_t c = 0;
   while (!plain && c + 1 < n) {
+    if (!escaped) {
+      while (c + 1 < n) {
+        auto u = static_cast<unsigned char>(text[c]);
+        if (kSpecial.Table[u] && (u != ' ' || text[c + 1] == ' ')) break;
+        ++c;
+      }
+      if (c + 1 >= n) break;
+    }
     const char ch = text[c];
     const char next = text[c + 1];
     if (ch == '\\') {
@@ -187,8 +253,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
       if (link.Found) {
         flush(c, false);
         TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
-        anchor->SetAttribute("href", DecodeText(link.Link.Destination, false, FHtmlEntities));
-        if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true, FHtmlEntities));
+        anchor->SetAttribute("href", DecodeText(link.Link.Destination, false));
+        if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true));
         anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
         ParseInline(anchor);
         consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
@@ -203,8 +269,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         ParseInline(altNode.get());
         TWikiNode* image = node->AddChild(MakeNode(TNodeType::Image));
         image->SetAttribute("alt", PlainText(*altNode));
-        image->SetAttribute("src", DecodeText(link.Link.Destination, false, FHtmlEntities));
-        if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true, FHtmlEntities));
+        image->SetAttribute("src", DecodeText(link.Link.Destination, false));
+        if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true));
         consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
         continue;
       }
@@ -217,7 +283,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         continue;
       }
       flush(c, false);
-      std::string content = CodeSpanContent(std::string_view(text).substr(c + length, close - c - length));
+      std::string content = CodeSpanContent(text.substr(c + length, close - c - length));
       node->AddChild(MakeNode(TNodeType::Code, html::Escape(content), true));
       consumed = c = close + length;
       continue;
@@ -244,7 +310,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         continue;
       }
       flush(c, false);
-      inlineChild(TNodeType::Delete, text.substr(c + length, close - c - length));
+      inlineChild(TNodeType::Delete, c + length, close);
       consumed = c = close + length;
       continue;
     }
@@ -263,8 +329,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
         flush(c, false);
         std::size_t innerStart = c + match->Used;
         std::size_t innerEnd = match->End + 1 - match->Used;
-        inlineChild(match->Used == 1 ? TNodeType::Emphasis : TNodeType::Strong,
-                    innerEnd > innerStart ? text.substr(innerStart, innerEnd - innerStart) : std::string());
+        inlineChild(match->Used == 1 ? TNodeType::Emphasis : TNodeType::Strong, innerStart, innerEnd);
         consumed = c = match->End + 1;
         continue;
       }
@@ -273,7 +338,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     }
     if (ch == '<' && scan.HasGreaterAfter(c)) {
       std::size_t greater = scan.Find(">", c + 1);
-      std::string_view inner = std::string_view(text).substr(c + 1, greater - c - 1);
+      std::string_view inner = text.substr(c + 1, greater - c - 1);
       if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) {
         flush(c, false);
         TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(inner), true));
@@ -283,7 +348,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
       }
       if (std::size_t end = MatchRawHtml(scan, c, n)) {
         flush(c, false);
-        node->AddChild(MakeNode(TNodeType::Raw, FilterTags(std::string_view(text).substr(c, end - c + 1)), true));
+        node->AddChild(MakeNode(TNodeType::Raw, FilterTags(text.substr(c, end - c + 1)), true));
         consumed = c = end + 1;
         continue;
       }
@@ -292,7 +357,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     }
     if (ch == 'h' || ch == 'H') {
       if (std::size_t end = BareUrlEnd(text, c, n)) {
-        std::string_view url = std::string_view(text).substr(c, end - c);
+        std::string_view url = text.substr(c, end - c);
         if (url.back() == ')') {
           std::ptrdiff_t balance = 0;
           for (char u : url) balance += u == ')' ? 1 : u == '(' ? -1 : 0;
@@ -311,13 +376,15 @@ void TMarkdownConverter::ScanText(TWikiNode* node) {
     ++c;
   }
 
-  std::string rest = TrimLineEnds(std::string_view(text).substr(consumed));
+  std::string_view rest = text.substr(consumed);
+  std::string trimmed;
+  if (HasLineEndBlanks(rest)) rest = trimmed = TrimLineEnds(rest);
   if (rest.empty()) {
     if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
     return;
   }
-  if (node->HasChildNodes()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true, FHtmlEntities), true));
-  else node->Value = DecodeText(rest, true, FHtmlEntities);
+  if (node->HasChildNodes()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true), true));
+  else node->Value = DecodeText(rest, true);
 }
 
 std::string TMarkdownConverter::PlainText(const TWikiNode& node) const {

@@ -11,6 +11,7 @@ using namespace markdown;
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kShortBracket = 16;
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -29,33 +30,22 @@ bool SkipSpace(std::string_view s, std::size_t& i, std::size_t end, bool breakAl
 }
 
 // The inline destination and title after "(" at `pos`; fills the link and returns the
-// position of the closing parenthesis, or npos.
-std::size_t ParseInlineDestination(std::string_view s, std::size_t pos, std::size_t end, TLinkDefinition& link) {
+// position of the closing parenthesis, or npos. Every forward search goes through the text's
+// remembered horizons, so openers that fail never search the same stretch again.
+std::size_t ParseInlineDestination(TInlineText& text, std::size_t pos, std::size_t end, TLinkDefinition& link) {
+  std::string_view s = text.Text();
   std::size_t i = pos;
   if (!SkipSpace(s, i, end, true) || i >= end) return npos;
   bool endedAtBreak = false;
   if (s[i] == '<') {
-    std::size_t close = i + 1;
-    for (; close < end && s[close] != '>'; ++close) {
-      if (s[close] == '\r') return npos;
-      if (s[close] == '\\') ++close;
-    }
+    std::size_t close = text.FindUnescaped('>', '\0', i + 1);
     if (close >= end) return npos;
+    if (text.FindUnescaped('\r', '\0', i + 1) < close) return npos;
     link.Destination = std::string(s.substr(i + 1, close - i - 1));
     i = close + 1;
   } else {
     std::size_t start = i;
-    int depth = 0;
-    for (; i < end; ++i) {
-      char c = s[i];
-      if (c == '\\' && i + 1 < end) {
-        ++i;
-        continue;
-      }
-      if (IsTagWhite(c)) break;
-      if (c == '(') ++depth;
-      if (c == ')' && depth-- == 0) break;
-    }
+    i = text.DestinationEnd(start);
     if (i >= end) return npos;
     endedAtBreak = IsLineBreak(s[i]);
     link.Destination = std::string(s.substr(start, i - start));
@@ -65,11 +55,7 @@ std::size_t ParseInlineDestination(std::string_view s, std::size_t pos, std::siz
   if (s[i] == ')') return i;
   char open = s[i];
   if (open != '"' && open != '\'' && open != '(') return npos;
-  char closeChar = open == '(' ? ')' : open;
-  std::size_t close = i + 1;
-  for (; close < end && s[close] != closeChar; ++close) {
-    if (s[close] == '\\') ++close;
-  }
+  std::size_t close = text.FindUnescaped(open == '(' ? ')' : open, '\0', i + 1);
   if (close >= end) return npos;
   link.Title = std::string(s.substr(i + 1, close - i - 1));
   i = close + 1;
@@ -96,15 +82,14 @@ std::size_t TMarkdownConverter::SkipConstruct(TInlineText& text, std::size_t pos
     return close == npos ? npos : close + length;
   }
   if (c == '[' && links) {
-    auto& memo = text.LinkEndMemo();
-    auto known = memo.find(pos);
-    if (known == memo.end()) {
+    std::optional<std::optional<std::size_t>> known = text.KnownLinkEnd(pos);
+    if (!known) {
       TLinkResult link = ParseLink(text, pos, s.size(), false);
-      std::optional<std::size_t> end;
-      if (link.Found) end = static_cast<std::size_t>(link.Link.EndPosition) + 1;
-      known = memo.emplace(pos, end).first;
+      if (link.Found) known = std::optional<std::size_t>(static_cast<std::size_t>(link.Link.EndPosition) + 1);
+      else known = std::optional<std::size_t>();
+      text.SetLinkEnd(pos, *known);
     }
-    return known->second ? *known->second : npos;
+    return *known ? **known : npos;
   }
   if (c == '<') {
     if (std::size_t end = MatchRawHtml(text, pos, s.size())) return end + 1;
@@ -144,7 +129,8 @@ std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, st
       continue;
     }
     if (c == ']') {
-      text.SetBracketEnd(open.back(), k);
+      // A short match is cheaper to find again than to remember.
+      if (k - open.back() > kShortBracket) text.SetBracketEnd(open.back(), k);
       open.pop_back();
       if (open.empty()) return k;
     }
@@ -185,7 +171,7 @@ TMarkdownConverter::TLinkResult TMarkdownConverter::ParseLink(TInlineText& text,
   std::size_t after = *close + 1;
   bool shortcut = false;
   if (after < end && s[after] == '(') {
-    std::size_t paren = ParseInlineDestination(s, after + 1, end, link);
+    std::size_t paren = ParseInlineDestination(text, after + 1, end, link);
     if (paren != npos) {
       link.EndPosition = static_cast<std::int32_t>(paren);
       result.Found = true;
@@ -283,7 +269,7 @@ const TFootnoteItem* TMarkdownConverter::FootnoteAt(TInlineText& text, std::size
   // References shrink at most this much when decoded, so a longer label is no known id.
   std::size_t length = close - pos - 2;
   if (length > 64 * (FMaxFootnoteIdLength + 1)) return nullptr;
-  return FootnoteReference(DecodeText(text.Text().substr(pos + 2, length), false, FHtmlEntities), markUse);
+  return FootnoteReference(DecodeText(text.Text().substr(pos + 2, length), false), markUse);
 }
 
 std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std::size_t pos, std::size_t end,
@@ -298,7 +284,7 @@ std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std
 
 std::unique_ptr<TWikiNode> TMarkdownConverter::PageLink(std::string_view inner, bool probe) {
   if (!FPageList) return nullptr;
-  std::string title = DecodeText(inner, false, FHtmlEntities);
+  std::string title = DecodeText(inner, false);
   auto makeLink = [](const std::string& href, std::string shown) {
     auto anchor = MakeNode(TNodeType::Anchor);
     anchor->SetAttribute("href", href);

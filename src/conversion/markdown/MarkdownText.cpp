@@ -1,5 +1,6 @@
 #include "conversion/markdown/MarkdownText.h"
 
+#include "conversion/HtmlEntities.h"
 #include "conversion/HtmlEscape.h"
 #include "util/Regex.h"
 #include "util/Unicode.h"
@@ -57,15 +58,23 @@ TCharClass ClassAfter(std::string_view text, std::size_t pos, std::size_t end) {
   return Classify(unicode::decode(text.substr(0, end), pos));
 }
 
-std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap& entities) {
+std::string DecodeText(std::string_view text, bool escapeHtml) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   std::size_t semicolon = 0;  // next ";" at or after the current position, found once per stretch
   bool semicolonKnown = false;
+  std::size_t copied = 0;  // text before this position is in `out`
+  auto special = [escapeHtml](char c) {
+    return c == '\\' || c == '&' || (escapeHtml && (c == '"' || c == '<' || c == '>'));
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
+    if (!special(c)) continue;
+    out.append(text, copied, i - copied);
+    copied = i + 1;
     if (c == '\\' && i + 1 < text.size() && IsAsciiPunctuation(text[i + 1])) {
       ++i;
+      copied = i + 1;
       if (escapeHtml) html::AppendEscaped(out, text.substr(i, 1));
       else out += text[i];
       continue;
@@ -77,30 +86,24 @@ std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap&
       }
       if (semicolon != std::string_view::npos && semicolon - i + 1 <= kLongestReference) {
         std::string_view candidate = text.substr(i, semicolon - i + 1);
-        auto found = entities.find(std::string(candidate));
-        if (found != entities.end()) {
-          if (escapeHtml && unicode::utf16Length(found->second) == 1) html::AppendEscaped(out, found->second);
-          else out += found->second;
+        if (std::optional<std::string_view> found = LookupHtmlEntity(candidate)) {
+          if (escapeHtml && unicode::utf16Length(*found) == 1) html::AppendEscaped(out, *found);
+          else out += *found;
           i = semicolon;
+          copied = i + 1;
           continue;
         }
         if (candidate.size() >= 4 && candidate[1] == '#' && AppendNumericReference(out, candidate, escapeHtml)) {
           i = semicolon;
+          copied = i + 1;
           continue;
         }
       }
     }
-    if (escapeHtml) {
-      switch (c) {
-        case '"': out += "&quot;"; continue;
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        default: break;
-      }
-    }
-    out += c;
+    if (escapeHtml) html::AppendEscaped(out, text.substr(i, 1));
+    else out += c;
   }
+  out.append(text, copied);
   return out;
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/HtmlEntities.h"
 
 // Character classes, escapes and references of the Markdown-style notation.
 namespace brisko::markdown {
@@ -26,7 +25,7 @@ inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Resolves backslash escapes and character references; with `escapeHtml` the four HTML
 // special characters become references.
-std::string DecodeText(std::string_view text, bool escapeHtml, const TEntityMap& entities);
+std::string DecodeText(std::string_view text, bool escapeHtml);
 
 // Writes the start of the elements that must not run as raw HTML (script, style, ...) as text.
 std::string FilterTags(std::string_view html);

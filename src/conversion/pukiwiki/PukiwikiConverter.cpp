@@ -13,7 +13,7 @@ namespace brisko {
 namespace {
 
 // The notation's own references; "&smile;" replaces the standard one.
-constexpr std::pair<const char*, const char*> kOwnEntities[] = {
+constexpr THtmlEntity kOwnEntities[] = {
     {"&heart;", "\u2764"},        {"&smile;", "\U0001F60A"}, {"&bigsmile;", "\U0001F604"},
     {"&huh;", "\U0001F914"},      {"&oh;", "\U0001F62E"},    {"&wink;", "\U0001F609"},
     {"&sad;", "\U0001F622"},      {"&worried;", "\U0001F61F"},
@@ -22,10 +22,11 @@ constexpr std::pair<const char*, const char*> kOwnEntities[] = {
 }  // namespace
 
 TPukiwikiConverter::TPukiwikiConverter() {
-  FHtmlEntities.reserve(2200);
-  AddHtmlEntities(FHtmlEntities);
-  for (const auto& [name, value] : kOwnEntities) FHtmlEntities[name] = value;
-  for (const auto& entry : FHtmlEntities) FLongestEntity = std::max(FLongestEntity, entry.first.size());
+  FLongestEntity = LongestHtmlEntity(kOwnEntities);
+}
+
+std::optional<std::string_view> TPukiwikiConverter::FindEntity(std::string_view reference) {
+  return LookupHtmlEntity(reference, kOwnEntities);
 }
 
 void TPukiwikiConverter::StartParse(const std::string& text) {

@@ -35,7 +35,9 @@ class TPukiwikiConverter : public TWikiConverter {
   void StartParse(const std::string& text);
   void ParseOwnText(TWikiNode* node);
 
-  TEntityMap FHtmlEntities;
+  // The characters of a named reference: the notation's own first, then the standard ones.
+  static std::optional<std::string_view> FindEntity(std::string_view reference);
+
   std::size_t FLongestEntity = 0;
   // Longer candidates cannot be page titles, so they are not copied to be looked up.
   std::size_t FLongestTitle = 0;

@@ -163,8 +163,7 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
   std::string_view candidate = std::string_view(FText).substr(position, semicolon - position + 1);
   std::string characters;
   if (candidate.size() <= FConverter.FLongestEntity) {
-    auto found = FConverter.FHtmlEntities.find(std::string(candidate));
-    if (found != FConverter.FHtmlEntities.end()) characters = found->second;
+    if (std::optional<std::string_view> found = TPukiwikiConverter::FindEntity(candidate)) characters = *found;
   }
   if (characters.empty() && candidate.size() <= kLongestNumericReference) {
     RegexMatch match(HexReferenceRegex());

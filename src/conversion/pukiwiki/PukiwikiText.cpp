@@ -1,5 +1,7 @@
 #include "conversion/pukiwiki/PukiwikiText.h"
 
+#include "conversion/HtmlEscape.h"
+
 namespace brisko::pukiwiki {
 
 namespace {
@@ -7,15 +9,6 @@ namespace {
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-void AppendEscaped(std::string& out, char c) {
-  switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += c;
-  }
-}
 
 }  // namespace
 
@@ -39,29 +32,21 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-std::string EscapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) AppendEscaped(out, c);
-  return out;
-}
+std::string EscapeText(std::string_view text) { return html::Escape(text, false); }
 
 std::string EscapeWithoutTrailingBlanks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t blanks = 0;  // blanks and tabs written but not yet known to be inside a line
-  for (char c : text) {
-    if (c == '\r' || c == '\n') {
-      out.resize(out.size() - blanks);
-      blanks = 0;
-    } else if (c == ' ' || c == '\t') {
-      ++blanks;
-    } else {
-      blanks = 0;
-    }
-    AppendEscaped(out, c);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t lineEnd = i;
+    while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
+    std::size_t end = lineEnd;
+    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    html::AppendEscaped(out, text.substr(i, end - i), false);
+    if (lineEnd < text.size()) out += text[lineEnd++];
+    i = lineEnd;
   }
-  out.resize(out.size() - blanks);
   return out;
 }
 

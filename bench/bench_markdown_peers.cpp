@@ -1,0 +1,117 @@
+// The Markdown-style converter beside two other Markdown libraries on the same inputs in the
+// same process: cmark-gfm with its table, strikethrough, autolink and tasklist extensions, and
+// md4c's HTML renderer with the GitHub dialect. Inputs: the CommonMark text (fetched by
+// bench/setup.sh) repeated to about 1 MB and 10 MB, and a 20 KB wiki page.
+// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "conversion/markdown/MarkdownConverter.h"
+
+#ifdef BRISKO_BENCH_CMARK
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+#endif
+#ifdef BRISKO_BENCH_MD4C
+#include <md4c-html.h>
+#endif
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Repeat(const std::string& unit, int times) {
+  std::string out;
+  out.reserve(unit.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
+// The first paragraphs of the sample document up to about 20 KB.
+std::string WikiPage() {
+  std::string document = ReadFile(BRISKO_BENCH_DATA_DIR "/markdown_document.md");
+  std::size_t cut = document.find("\n\n", 20 * 1024);
+  return cut == std::string::npos ? document : document.substr(0, cut + 1);
+}
+
+void Measure(benchmark::State& state, const std::string& page, std::size_t (*convert)(const std::string&)) {
+  for (auto _ : state) benchmark::DoNotOptimize(convert(page));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+std::size_t ConvertBrisko(const std::string& page) {
+  static brisko::TMarkdownConverter converter;
+  return converter.WikiToHtml(page).size();
+}
+
+#ifdef BRISKO_BENCH_CMARK
+std::size_t ConvertCmark(const std::string& page) {
+  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+  for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
+    cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
+  }
+  cmark_parser_feed(parser, page.data(), page.size());
+  cmark_node* document = cmark_parser_finish(parser);
+  char* html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
+  std::size_t size = std::strlen(html);
+  free(html);
+  cmark_node_free(document);
+  cmark_parser_free(parser);
+  return size;
+}
+#endif
+
+#ifdef BRISKO_BENCH_MD4C
+std::size_t ConvertMd4c(const std::string& page) {
+  std::string html;
+  html.reserve(page.size() + page.size() / 4);
+  md_html(
+      page.data(), static_cast<MD_SIZE>(page.size()),
+      [](const MD_CHAR* text, MD_SIZE size, void* out) { static_cast<std::string*>(out)->append(text, size); },
+      &html, MD_DIALECT_GITHUB, 0);
+  return html.size();
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string spec = ReadFile(BRISKO_BENCH_DATA_DIR "/fetched/commonmark.txt");
+  if (spec.empty()) {
+    std::fprintf(stderr, "run bench/setup.sh first: %s is missing\n", BRISKO_BENCH_DATA_DIR "/fetched/commonmark.txt");
+    return 1;
+  }
+#ifdef BRISKO_BENCH_CMARK
+  cmark_gfm_core_extensions_ensure_registered();
+#endif
+  const std::pair<std::string, std::string> inputs[] = {
+      {"Spec1MB", Repeat(spec, 5)}, {"Spec10MB", Repeat(spec, 50)}, {"WikiPage20KB", WikiPage()}};
+  for (const auto& [name, page] : inputs) {
+    benchmark::RegisterBenchmark(("Brisko/" + name).c_str(), Measure, page, ConvertBrisko)
+        ->Unit(benchmark::kMillisecond);
+#ifdef BRISKO_BENCH_CMARK
+    benchmark::RegisterBenchmark(("CmarkGfm/" + name).c_str(), Measure, page, ConvertCmark)
+        ->Unit(benchmark::kMillisecond);
+#endif
+#ifdef BRISKO_BENCH_MD4C
+    benchmark::RegisterBenchmark(("Md4c/" + name).c_str(), Measure, page, ConvertMd4c)
+        ->Unit(benchmark::kMillisecond);
+#endif
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
