@@ -56,6 +56,8 @@ class TfrmEditor : public QMainWindow {
   void SetDoHtmlUpdate(bool value) { FDoHtmlUpdate = value; }
   // Chooses the highlighter of the notation.
   void SetNotation(TNotation notation);
+  // Macro items follow the notation and the read-only state.
+  void SetMacroMenuEnabled();
   TNotation Notation() const { return FNotation; }
   // 1-based line of the caret.
   int CaretLine() const;
@@ -132,6 +134,8 @@ class TfrmEditor : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Loads the macros once, on the first activation.
+  void FirstActivation();
   void BuildEditor();
   void ConnectActions();
   void LoadSettings();

@@ -1,6 +1,7 @@
 // The editor window: text in and out, highlighting, actions, clipboard, headings, closing.
 #include <QClipboard>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -41,6 +42,15 @@ void SetReadOnlyInFile(const QString& wiki, const char* title) {
   TStatement update(connection, "UPDATE documents SET read_only = 1 WHERE title = :Title;");
   update.Bind("Title", std::string(title));
   update.Execute();
+}
+
+QAction* FindMenuAction(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+    if (action->menu())
+      if (QAction* found = FindMenuAction(action->menu(), text)) return found;
+  }
+  return nullptr;
 }
 
 std::string Headings() {
@@ -138,6 +148,29 @@ class EditorTest : public QObject {
     for (QAction* action : {a.actCopy, a.actFind, a.actFindNext, a.actFindPrevious}) QVERIFY(action->isEnabled());
     a.actCopy->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("some text"));
+  }
+
+  void shippedMacrosFollowNotationAndReadOnly() {
+    TStandaloneEditor fixture;
+    TfrmEditor& editor = fixture.Editor;
+    editor.SetNotation(TNotation::Markdown);
+    editor.SetContent(QStringLiteral("word"));
+    Activate(editor);
+    QAction* bold = FindMenuAction(editor.Actions()->mniToolMacro, QStringLiteral("太字(&B)"));
+    QVERIFY(bold);
+    QCOMPARE(FindMenuAction(editor.Actions()->mniMacro, QStringLiteral("太字(&B)")), bold);
+    QVERIFY(bold->isEnabled());
+    editor.SetNotation(TNotation::Text);
+    QVERIFY(!bold->isEnabled());
+    editor.SetNotation(TNotation::Markdown);
+    editor.SetReadOnly(true);
+    QVERIFY(!bold->isEnabled());
+    editor.SetReadOnly(false);
+    QVERIFY(bold->isEnabled());
+    editor.edtMain()->selectAll();
+    bold->trigger();
+    QCOMPARE(editor.Content(), QStringLiteral("**word**"));
+    QVERIFY(fixture.Log.Messages.empty());
   }
 
   void pasteFollowsTheClipboard() {
