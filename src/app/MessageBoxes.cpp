@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "Version.h"
+#include "ui/language/Caption.h"
 
 namespace brisko {
 
@@ -45,6 +46,10 @@ TMessageHook& Hook() {
 }  // namespace
 
 void SetMessageHook(TMessageHook hook) { Hook() = hook ? std::move(hook) : TMessageHook(ShowCentred); }
+
+QString CaptionText(const TCaptionText& caption, const std::string& value) {
+  return QString::fromStdString(FormatCaption(GetCaption(caption.Key, caption.Text), value));
+}
 
 void ShowErrorMessage(const QString& text, QWidget* owner) { Hook()(TMessageKind::Error, text, owner); }
 

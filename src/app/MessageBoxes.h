@@ -3,6 +3,9 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <string>
+
+#include "ui/language/MessageTexts.h"
 
 class QWidget;
 
@@ -14,6 +17,9 @@ enum class TMessageKind { Error, Info, Confirm };
 // blocks them. The result is the button chosen (OK, Yes or No).
 using TMessageHook = std::function<QMessageBox::StandardButton(TMessageKind, const QString& text, QWidget* owner)>;
 void SetMessageHook(TMessageHook hook);
+
+// The text of a message in the current language, "%s" filled with `value`.
+QString CaptionText(const TCaptionText& caption, const std::string& value = {});
 
 void ShowErrorMessage(const QString& text, QWidget* owner);
 void ShowInfoMessage(const QString& text, QWidget* owner);

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBlock>
 
@@ -57,6 +58,22 @@ int TfrmEditor::CaretLine() const { return FEdit->textCursor().blockNumber() + 1
 
 bool TfrmEditor::CaretOnLastLine() const {
   return FEdit->textCursor().block() == FEdit->document()->lastBlock();
+}
+
+bool TfrmEditor::FindOnce(const QString& word, bool matchCase, bool regex) {
+  const QTextDocument::FindFlags flags = matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+  QTextCursor found;
+  if (regex) {
+    QRegularExpression pattern(word, QRegularExpression::MultilineOption);
+    if (!matchCase) pattern.setPatternOptions(pattern.patternOptions() | QRegularExpression::CaseInsensitiveOption);
+    if (!pattern.isValid()) return false;
+    found = FEdit->document()->find(pattern, FEdit->textCursor());
+  } else {
+    found = FEdit->document()->find(word, FEdit->textCursor(), flags);
+  }
+  if (found.isNull()) return false;
+  FEdit->setTextCursor(found);
+  return true;
 }
 
 void TfrmEditor::closeEvent(QCloseEvent* event) {

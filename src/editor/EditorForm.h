@@ -34,6 +34,9 @@ class TfrmEditor : public QMainWindow {
   int CaretLine() const;
   // Whether the caret stands on the text's last line.
   bool CaretOnLastLine() const;
+  // Selects the next occurrence of `word` from the caret (a PCRE pattern with `regex`); false
+  // when there is none.
+  bool FindOnce(const QString& word, bool matchCase, bool regex);
 
   QListWidget* lsbToc() const { return FToc; }
   QPlainTextEdit* edtMain() const { return FEdit; }
