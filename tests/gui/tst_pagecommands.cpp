@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <functional>
 
 #include "GuiTestSupport.h"
@@ -428,14 +429,27 @@ class PageCommandsTest : public QObject {
     window.SearchTab()->actSearchPageExecute();  // no wiki: nothing, not even a message
     QVERIFY(log.Messages.empty());
     window.OpenWiki(wiki);
-    window.SearchTab()->actSearchPageExecute();
-    QListWidget* results = window.SearchTab()->lsbSearchResult();
-    QCOMPARE(results->count(), 1);
     window.Actions()->actViewSearch->trigger();
+    TSearchTab* search = window.SearchTab();
+    QVERIFY(!search->pnlSearchOption()->isVisible());
+    QTest::mouseClick(search->spbShowOption(), Qt::LeftButton);
+    QVERIFY(search->pnlSearchOption()->isVisible());
+    QCOMPARE(search->spbShowOption()->text(), QStringLiteral("-"));
+    search->ckbMatchCase()->setChecked(true);
+    QTest::keyClick(search->edtSearch(), Qt::Key_Return);
+    QListWidget* results = search->lsbSearchResult();
+    QCOMPARE(results->count(), 0);  // "red" in this case is nowhere
+    search->ckbMatchCase()->setChecked(false);
+    QTest::keyClick(search->edtSearch(), Qt::Key_Return);
+    QCOMPARE(results->count(), 1);
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(0)).center());
     QTRY_COMPARE(window.CurrentIndex(), 1);
     QCOMPARE(window.Editor()->edtMain()->textCursor().selectedText(), QStringLiteral("Red"));
     QCOMPARE(window.Editor()->edtMain()->textCursor().selectionStart(), 5);
+    search->ckbRegex()->setChecked(true);
+    window.close();
+    QVERIFY(TWikiSettings::PageSearchRegex());
+    QVERIFY(!TWikiSettings::PageSearchMatchCase());
   }
 
   void keyboardReachesTheListAndTheSearchWord() {
@@ -462,6 +476,9 @@ class PageCommandsTest : public QObject {
     AnswerNameBox(QStringLiteral("Renamed"));
     QTest::keyClick(window.lsbTitle(), Qt::Key_F2);
     QCOMPARE(ListTitles(window), (std::vector<std::string>{"A", "Renamed", "C"}));
+    QTest::keyClick(window.lsbTitle(), Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(StoredOrders(wiki), std::string("Renamed=10 A=11 C=30 "));
+    QCOMPARE(window.CurrentIndex(), 0);
     QTest::keyClick(window.lsbTitle(), Qt::Key_Delete);
     QCOMPARE(log.Messages.back().Text, QStringLiteral("Renamed を削除します。"));
     QCOMPARE(ListTitles(window), (std::vector<std::string>{"A", "C"}));
