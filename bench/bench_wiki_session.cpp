@@ -3,13 +3,9 @@
 
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 
-#include "storage/Connection.h"
-#include "storage/DataBaseCommon.h"
-#include "storage/Document.h"
-#include "storage/Statement.h"
+#include "BenchWiki.h"
 #include "wiki/WikiSession.h"
 
 namespace {
@@ -17,28 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace brisko;
 
-// A wiki of `count` pages (sort orders 10, 20, ...), made once per run in the temporary folder.
+// A wiki of `count` pages, made once per run in the temporary folder.
 fs::path GeneratedWiki(int count) {
   const fs::path path = fs::temp_directory_path() / ("brisko-bench-" + std::to_string(count) + ".wiki");
-  fs::remove(path);
-  TDocument().Make(path);
-  TConnection& connection = TDataBaseCommon::Connection();
-  TDataBaseCommon::Transaction([&] {
-    TStatement page(connection,
-                    "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) "
-                    "VALUES(:Title, :SortOrder, 0, 0, 1);");
-    TStatement text(connection, "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), :Content);");
-    for (int i = 0; i < count; ++i) {
-      page.Bind("Title", "Page " + std::to_string(i) + " of the generated wiki");
-      page.Bind("SortOrder", (i + 1) * 10);
-      page.Step();
-      page.Reset();
-      text.Bind("Content", "# Page " + std::to_string(i) + "\n\nSome text of the page.\n");
-      text.Step();
-      text.Reset();
-    }
-  });
-  connection.Close();
+  brisko::bench::MakeBenchWiki(path, count);
   return path;
 }
 

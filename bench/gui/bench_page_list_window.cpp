@@ -18,9 +18,7 @@
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "app/PageListView.h"
-#include "storage/DataBaseCommon.h"
-#include "storage/Document.h"
-#include "storage/Statement.h"
+#include "../BenchWiki.h"
 
 using namespace brisko;
 
@@ -28,24 +26,7 @@ namespace {
 
 QString MakeWiki(const QTemporaryDir& dir, int count) {
   const QString path = dir.filePath(QStringLiteral("bench-%1.wiki").arg(count));
-  TDocument().Make(path.toStdString());
-  TConnection& connection = TDataBaseCommon::Connection();
-  TDataBaseCommon::Transaction([&] {
-    TStatement page(connection,
-                    "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) "
-                    "VALUES(:Title, :SortOrder, 0, 0, 1);");
-    TStatement text(connection, "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), :Content);");
-    for (int i = 0; i < count; ++i) {
-      page.Bind("Title", "Page " + std::to_string(i));
-      page.Bind("SortOrder", (i + 1) * 10);
-      page.Step();
-      page.Reset();
-      text.Bind("Content", "# Page " + std::to_string(i) + "\n\ntext\n");
-      text.Step();
-      text.Reset();
-    }
-  });
-  connection.Close();
+  brisko::bench::MakeBenchWiki(path.toStdString(), count);
   return path;
 }
 
@@ -63,7 +44,7 @@ double WaitForPage(QWebEngineView* view, QElapsedTimer& clock) {
   }
 }
 
-// Answers the next page-name box with `name` as soon as it is shown.
+// Answers the next page-name box with `name` as soon as it is shown (an empty name cancels).
 void AnswerNameBox(const QString& name) {
   auto* poll = new QTimer;
   poll->setInterval(0);
@@ -72,7 +53,7 @@ void AnswerNameBox(const QString& name) {
       poll->stop();
       poll->deleteLater();
       box->setTextValue(name);
-      box->accept();
+      name.isEmpty() ? box->reject() : box->accept();
     }
   });
   poll->start();
@@ -124,9 +105,12 @@ int main(int argc, char** argv) {
     AnswerNameBox(name + QStringLiteral(" renamed"));
     const double rename = Time([&] { window.Actions()->actChangePageName->trigger(); });
     const int afterRename = scroll->value();
+    // The name box alone, cancelled: what the rename costs beyond it is the window's work.
+    AnswerNameBox(QString());
+    const double box = Time([&] { window.Actions()->actChangePageName->trigger(); });
     const double remove = Time([&] { window.Actions()->actDeletePage->trigger(); });
-    std::printf("create %6.1f ms, rename (with its name box) %6.1f ms, delete %6.1f ms; scroll %d -> %d, %d, %d\n",
-                create, rename, remove, before, afterCreate, afterRename, scroll->value());
+    std::printf("create %6.1f ms, rename %6.1f ms (%6.1f ms with its name box), delete %6.1f ms; scroll %d -> %d, %d, %d\n",
+                create, rename - box, rename, remove, before, afterCreate, afterRename, scroll->value());
   }
   window.close();
   return 0;

@@ -1,6 +1,5 @@
 #include "app/MainForm.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -38,9 +37,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Reports what a command raised; it ends the command.
-void ShowError(const std::exception& e, QWidget* owner) { ShowErrorMessage(Q(e.what()), owner); }
-
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -49,7 +45,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   try {
     TSettings::OpenDefault();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   FEditor = new TfrmEditor(this);
   FPageView = std::make_unique<TPageView>(FSession, *FEditor, FAppFolder, GetUserDataFolder());
@@ -174,72 +170,6 @@ void TfrmMain::ConnectSignals() {
   connect(FEditor, &TfrmEditor::tocClicked, FPageView.get(), &TPageView::ScrollToHeading);
 }
 
-void TfrmMain::RestoreSettings() {
-  try {
-    move(TWikiSettings::FormMainLeft(), TWikiSettings::FormMainTop());
-    resize(TWikiSettings::FormMainWidth(), TWikiSettings::FormMainHeight());
-    const int side = TWikiSettings::PageListWidth();
-    FSplitter->setSizes({side, std::max(100, width() - side)});
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-  }
-  try {
-    FTemplate = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "template", "default");
-    FTemplate->SetCurrentName(TWikiSettings::Template());
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-  }
-  try {
-    FDesign = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "css", "light");
-    FDesign->SetCurrentName(TWikiSettings::Design());
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-  }
-  FPageView->SetResourceFolders(FTemplate.get(), FDesign.get());
-  BuildResourceMenus();
-  try {
-    FRecentFiles->Restore(TWikiSettings::RecentFiles());
-    FSearchTab->RestoreSettings();
-  } catch (const std::exception& e) {
-    FRecentFiles->Build();
-    ShowError(e, this);
-  }
-}
-
-void TfrmMain::BuildResourceMenus() {
-  auto build = [this](QMenu* menu, TResourceFolder* folders) {
-    menu->clear();
-    if (!folders) return;
-    auto* group = new QActionGroup(menu);
-    for (const std::string& name : folders->Folders()) {
-      QAction* item = menu->addAction(Q(name));
-      item->setCheckable(true);
-      item->setChecked(name == folders->CurrentName());
-      group->addAction(item);
-      connect(item, &QAction::triggered, this, [this, folders, name] {
-        WriteContent();
-        folders->SetCurrentName(name);
-        ReloadContent();
-      });
-    }
-  };
-  build(FActions->mniSettingsTemplate, FTemplate.get());
-  build(FActions->mniSettingsDesign, FDesign.get());
-}
-
-void TfrmMain::StoreSettings() {
-  TWikiSettings::SetFormMainHeight(height());
-  TWikiSettings::SetFormMainLeft(x());
-  TWikiSettings::SetFormMainTop(y());
-  TWikiSettings::SetFormMainWidth(width());
-  TWikiSettings::SetLastOpenWiki(FSession.Path().string());
-  TWikiSettings::SetPageListWidth(FSide->width());
-  if (FTemplate) TWikiSettings::SetTemplate(FTemplate->CurrentName());
-  if (FDesign) TWikiSettings::SetDesign(FDesign->CurrentName());
-  TWikiSettings::SetRecentFiles(FRecentFiles->Files().Files());
-  FSearchTab->StoreSettings();
-}
-
 void TfrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
@@ -263,7 +193,7 @@ void TfrmMain::FirstActivation() {
   try {
     last = TWikiSettings::LastOpenWiki();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   if (!last.empty()) OpenWiki(Q(last));
 }
@@ -272,7 +202,7 @@ void TfrmMain::LoadPlugins() {
   try {
     FSession.LoadPlugins((FAppFolder + QStringLiteral("plugin")).toStdString());
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
 }
 
@@ -287,7 +217,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     StoreSettings();
     FEditor->close();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   FClosed = true;
   event->accept();
@@ -327,7 +257,7 @@ void TfrmMain::WriteContent() {
     }
     FEditor->SetModified(false);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
 }
 
@@ -350,7 +280,7 @@ void TfrmMain::LeaveWiki() {
   try {
     FSession.Leave();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   FPageView->lsbToc()->clear();
   FSearchTab->FillResults();
@@ -373,7 +303,7 @@ void TfrmMain::OpenWiki(const QString& path) {
   } catch (const EWikiOpenError& e) {
     ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   UpdateCaption();
   UpdateActions();
@@ -393,7 +323,7 @@ void TfrmMain::CreateNewWiki(const QString& path) {
   } catch (const EWikiOpenError& e) {
     ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   UpdateCaption();
   UpdateActions();
@@ -428,7 +358,7 @@ void TfrmMain::ShowCurrentPage() {
     try {
       FEditor->SetContent(Q(page->Content()));
     } catch (const std::exception& e) {
-      ShowError(e, this);
+      ShowErrorMessage(e, this);
     }
   } else {
     // After the last page was deleted, as after opening a wiki without pages.
@@ -457,7 +387,7 @@ void TfrmMain::OpenPageLink(const QString& href) {
   try {
     SelectPageByTitle(TPageLink::Decode(href.toStdString()));
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
 }
 

@@ -19,12 +19,6 @@
 
 namespace brisko {
 
-namespace {
-
-void ShowError(const std::exception& e, QWidget* owner) { ShowErrorMessage(QString::fromStdString(e.what()), owner); }
-
-}  // namespace
-
 std::optional<std::string> TfrmMain::AskPageName(const char* titleKey, const char* title, const char* promptKey,
                                                   const char* prompt, const QString& value) {
   bool ok = false;
@@ -54,7 +48,7 @@ void TfrmMain::CreateNewPage(const std::string& title) {
   try {
     FSession.CreatePage(title, NotationFromIndex(FNotationCombo->currentIndex()));
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
     return;
   }
   ShowNewPage();
@@ -70,7 +64,7 @@ void TfrmMain::actCopyPageExecute() {
   try {
     FSession.CopyPage(*name);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
     return;
   }
   ShowNewPage();
@@ -92,7 +86,7 @@ void TfrmMain::actChangePageNameExecute() {
   try {
     FSession.RenamePage(FSession.CurrentIndex(), *name);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
     return;
   }
   FSearchTab->FillResults();
@@ -111,7 +105,7 @@ void TfrmMain::actDeletePageExecute() {
   try {
     FSession.DeletePage(FSession.CurrentIndex());
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
     return;
   }
   FSearchTab->FillResults();
@@ -136,14 +130,14 @@ void TfrmMain::actSortPageExecute() {
     (TWikiSettings::PageSortKey() != 0 ? dialog.rdbUpdated() : dialog.rdbPageName())->setChecked(true);
     (TWikiSettings::PageSortOrder() != 0 ? dialog.rdbDesc() : dialog.rdbAsc())->setChecked(true);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   if (dialog.exec() != QDialog::Accepted) return;
   try {
     TWikiSettings::SetPageSortKey(dialog.rdbPageName()->isChecked() ? 0 : 1);
     TWikiSettings::SetPageSortOrder(dialog.rdbAsc()->isChecked() ? 0 : 1);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   FTitleList->SetCurrentRow(FSession.CurrentIndex());
   UpdateActions();
@@ -160,7 +154,7 @@ void TfrmMain::actWikiSettingsExecute() {
     dialog.Load();
     if (dialog.exec() == QDialog::Accepted) dialog.Store();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
 }
 
@@ -172,7 +166,7 @@ void TfrmMain::cmbNotationChange(int index) {
   try {
     FSession.SetNotation(FSession.CurrentIndex(), notation);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   SyncNotationCombo();
   ReloadContent();
@@ -182,7 +176,7 @@ void TfrmMain::lsbTitleDragDrop(int source, int target) {
   try {
     FSession.MovePage(source, target);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
     FTitleList->SetCurrentRow(FSession.CurrentIndex());
     return;
   }

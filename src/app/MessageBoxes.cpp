@@ -53,6 +53,10 @@ QString CaptionText(const TCaptionText& caption, const std::string& value) {
 
 void ShowErrorMessage(const QString& text, QWidget* owner) { Hook()(TMessageKind::Error, text, owner); }
 
+void ShowErrorMessage(const std::exception& error, QWidget* owner) {
+  ShowErrorMessage(QString::fromStdString(error.what()), owner);
+}
+
 void ShowInfoMessage(const QString& text, QWidget* owner) { Hook()(TMessageKind::Info, text, owner); }
 
 QMessageBox::StandardButton ShowConfirmMessage(const QString& text, QWidget* owner) {

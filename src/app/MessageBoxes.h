@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,8 @@ void SetMessageHook(TMessageHook hook);
 QString CaptionText(const TCaptionText& caption, const std::string& value = {});
 
 void ShowErrorMessage(const QString& text, QWidget* owner);
+// The message of an error that ended a command.
+void ShowErrorMessage(const std::exception& error, QWidget* owner);
 void ShowInfoMessage(const QString& text, QWidget* owner);
 // Yes or No.
 QMessageBox::StandardButton ShowConfirmMessage(const QString& text, QWidget* owner);
