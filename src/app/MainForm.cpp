@@ -1,11 +1,10 @@
 #include "app/MainForm.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -29,7 +28,6 @@
 #include "storage/WikiSettings.h"
 #include "ui/language/Caption.h"
 #include "wiki/AppFolder.h"
-#include "wiki/PageCommands.h"
 #include "wiki/PageLink.h"
 #include "wiki/WikiOpenMessage.h"
 
@@ -39,13 +37,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QString Message(const TCaptionText& caption, const std::string& value) {
-  return Q(FormatCaption(GetCaption(caption.Key, caption.Text), value));
-}
-
-// Reports what a command raised; it ends the command.
-void ShowError(const std::exception& e, QWidget* owner) { ShowErrorMessage(Q(e.what()), owner); }
-
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -54,7 +45,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   try {
     TSettings::OpenDefault();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   FEditor = new TfrmEditor(this);
   FPageView = std::make_unique<TPageView>(FSession, *FEditor, FAppFolder, GetUserDataFolder());
@@ -129,9 +120,23 @@ void TfrmMain::ConnectSignals() {
   connect(a.actCreateNewPage, &QAction::triggered, this, &TfrmMain::actCreateNewPageExecute);
   connect(a.actEditPage, &QAction::triggered, this, &TfrmMain::actEditPageExecute);
   connect(a.actSearchPage, &QAction::triggered, FSearchTab.get(), &TSearchTab::actSearchPageExecute);
-  connect(a.actViewPages, &QAction::triggered, this, [this] { FSide->setCurrentIndex(0); });
+  connect(a.actChangePageName, &QAction::triggered, this, &TfrmMain::actChangePageNameExecute);
+  connect(a.actCopyPage, &QAction::triggered, this, &TfrmMain::actCopyPageExecute);
+  connect(a.actDeletePage, &QAction::triggered, this, &TfrmMain::actDeletePageExecute);
+  connect(a.actPageInformation, &QAction::triggered, this, &TfrmMain::actPageInformationExecute);
+  connect(a.actSortPage, &QAction::triggered, this, &TfrmMain::actSortPageExecute);
+  connect(a.actOpenRandomPage, &QAction::triggered, this, &TfrmMain::actOpenRandomPageExecute);
+  connect(a.actWikiSettings, &QAction::triggered, this, &TfrmMain::actWikiSettingsExecute);
+  connect(a.actViewPages, &QAction::triggered, this, [this] {
+    FSide->setCurrentIndex(0);
+    FTitleList->setFocus();
+  });
   connect(a.actViewToc, &QAction::triggered, this, [this] { FSide->setCurrentIndex(1); });
-  connect(a.actViewSearch, &QAction::triggered, this, [this] { FSide->setCurrentIndex(2); });
+  connect(a.actViewSearch, &QAction::triggered, this, [this] {
+    FSide->setCurrentIndex(2);
+    FSearchTab->edtSearch()->setFocus();
+    FSearchTab->edtSearch()->selectAll();
+  });
   connect(a.mniHiddenCtrlR, &QAction::triggered, this, [this] {
     if (!brwMain()->IsGeneratedPage()) brwMain()->reload();
   });
@@ -140,12 +145,15 @@ void TfrmMain::ConnectSignals() {
   connect(FTitleList, &TPageListView::selectionTouched, this, &TfrmMain::UpdateActions);
   connect(FTitleList, &TPageListView::pageChosen, this, &TfrmMain::SwitchToPage);
   connect(FTitleList, &TPageListView::editRequested, this, &TfrmMain::actEditPageExecute);
+  connect(FTitleList, &TPageListView::deleteRequested, this, &TfrmMain::actDeletePageExecute);
+  connect(FTitleList, &TPageListView::renameRequested, this, &TfrmMain::actChangePageNameExecute);
+  connect(FTitleList, &TPageListView::pageDropped, this, &TfrmMain::lsbTitleDragDrop);
   connect(FTitleList, &TPageListView::contextMenuRequestedAt, this,
           [this](const QPoint& at) { FActions->ppmTitle->popup(at); });
   connect(FNotationCombo, &QComboBox::activated, this, &TfrmMain::cmbNotationChange);
 
   connect(FSearchTab.get(), &TSearchTab::saveRequested, this, &TfrmMain::WriteContent);
-  connect(FSearchTab.get(), &TSearchTab::pageRequested, this, [this](int index) { SelectPageByIndex(index); });
+  connect(FSearchTab.get(), &TSearchTab::pageRequested, this, &TfrmMain::OpenSearchResult);
 
   connect(FPageView.get(), &TPageView::notationShown, this, &TfrmMain::SyncNotationCombo);
   connect(FPageView.get(), &TPageView::rendered, this, &TfrmMain::UpdateCaption);
@@ -160,72 +168,6 @@ void TfrmMain::ConnectSignals() {
   });
   connect(FEditor, &TfrmEditor::closing, this, &TfrmMain::WriteContent);
   connect(FEditor, &TfrmEditor::tocClicked, FPageView.get(), &TPageView::ScrollToHeading);
-}
-
-void TfrmMain::RestoreSettings() {
-  try {
-    move(TWikiSettings::FormMainLeft(), TWikiSettings::FormMainTop());
-    resize(TWikiSettings::FormMainWidth(), TWikiSettings::FormMainHeight());
-    const int side = TWikiSettings::PageListWidth();
-    FSplitter->setSizes({side, std::max(100, width() - side)});
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-  }
-  try {
-    FTemplate = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "template", "default");
-    FTemplate->SetCurrentName(TWikiSettings::Template());
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-  }
-  try {
-    FDesign = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "css", "light");
-    FDesign->SetCurrentName(TWikiSettings::Design());
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-  }
-  FPageView->SetResourceFolders(FTemplate.get(), FDesign.get());
-  BuildResourceMenus();
-  try {
-    FRecentFiles->Restore(TWikiSettings::RecentFiles());
-    FSearchTab->RestoreSettings();
-  } catch (const std::exception& e) {
-    FRecentFiles->Build();
-    ShowError(e, this);
-  }
-}
-
-void TfrmMain::BuildResourceMenus() {
-  auto build = [this](QMenu* menu, TResourceFolder* folders) {
-    menu->clear();
-    if (!folders) return;
-    auto* group = new QActionGroup(menu);
-    for (const std::string& name : folders->Folders()) {
-      QAction* item = menu->addAction(Q(name));
-      item->setCheckable(true);
-      item->setChecked(name == folders->CurrentName());
-      group->addAction(item);
-      connect(item, &QAction::triggered, this, [this, folders, name] {
-        WriteContent();
-        folders->SetCurrentName(name);
-        ReloadContent();
-      });
-    }
-  };
-  build(FActions->mniSettingsTemplate, FTemplate.get());
-  build(FActions->mniSettingsDesign, FDesign.get());
-}
-
-void TfrmMain::StoreSettings() {
-  TWikiSettings::SetFormMainHeight(height());
-  TWikiSettings::SetFormMainLeft(x());
-  TWikiSettings::SetFormMainTop(y());
-  TWikiSettings::SetFormMainWidth(width());
-  TWikiSettings::SetLastOpenWiki(FSession.Path().string());
-  TWikiSettings::SetPageListWidth(FSide->width());
-  if (FTemplate) TWikiSettings::SetTemplate(FTemplate->CurrentName());
-  if (FDesign) TWikiSettings::SetDesign(FDesign->CurrentName());
-  TWikiSettings::SetRecentFiles(FRecentFiles->Files().Files());
-  FSearchTab->StoreSettings();
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
@@ -251,7 +193,7 @@ void TfrmMain::FirstActivation() {
   try {
     last = TWikiSettings::LastOpenWiki();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   if (!last.empty()) OpenWiki(Q(last));
 }
@@ -260,7 +202,7 @@ void TfrmMain::LoadPlugins() {
   try {
     FSession.LoadPlugins((FAppFolder + QStringLiteral("plugin")).toStdString());
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
 }
 
@@ -275,7 +217,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     StoreSettings();
     FEditor->close();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   FClosed = true;
   event->accept();
@@ -306,7 +248,7 @@ void TfrmMain::WriteContent() {
   const std::string text = FEditor->Content().toStdString();
   try {
     if (FSession.SaveContent(text) == TSaveResult::NeedsConfirmation) {
-      const QString question = Message(kContentEmpty, {}) + QStringLiteral("\r\n") + Message(kConfirmSave, page->Title());
+      const QString question = CaptionText(kContentEmpty, {}) + QStringLiteral("\r\n") + CaptionText(kConfirmSave, page->Title());
       if (ShowConfirmMessage(question, this) != QMessageBox::Yes) {
         FEditor->SetContent(Q(page->Content()));
         return;
@@ -315,7 +257,7 @@ void TfrmMain::WriteContent() {
     }
     FEditor->SetModified(false);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
 }
 
@@ -338,19 +280,20 @@ void TfrmMain::LeaveWiki() {
   try {
     FSession.Leave();
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   FPageView->lsbToc()->clear();
   FSearchTab->FillResults();
   FEditor->lsbToc()->clear();
   FPageView->ClearView();
   FEditor->SetContent(QString());
+  UpdateEditorReadOnly();
   brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QString());
 }
 
 void TfrmMain::OpenWiki(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    ShowErrorMessage(Message(kFileNotFound, path.toStdString()), this);
+    ShowErrorMessage(CaptionText(kFileNotFound, path.toStdString()), this);
     return;
   }
   LeaveWiki();
@@ -358,9 +301,9 @@ void TfrmMain::OpenWiki(const QString& path) {
     FSession.Open(path.toStdString());
     ShowOpenedWiki(path);
   } catch (const EWikiOpenError& e) {
-    ShowErrorMessage(Message(WikiOpenMessage(e.kind()), path.toStdString()), this);
+    ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   UpdateCaption();
   UpdateActions();
@@ -368,7 +311,7 @@ void TfrmMain::OpenWiki(const QString& path) {
 
 void TfrmMain::CreateNewWiki(const QString& path) {
   if (QFileInfo::exists(path)) {
-    ShowErrorMessage(Message(kWikiAlreadyExists, path.toStdString()), this);
+    ShowErrorMessage(CaptionText(kWikiAlreadyExists, path.toStdString()), this);
     return;
   }
   LeaveWiki();
@@ -376,11 +319,11 @@ void TfrmMain::CreateNewWiki(const QString& path) {
     FSession.Create(path.toStdString());
     ShowOpenedWiki(path);
   } catch (const EWikiAlreadyExists&) {
-    ShowErrorMessage(Message(kWikiAlreadyExists, path.toStdString()), this);
+    ShowErrorMessage(CaptionText(kWikiAlreadyExists, path.toStdString()), this);
   } catch (const EWikiOpenError& e) {
-    ShowErrorMessage(Message(WikiOpenMessage(e.kind()), path.toStdString()), this);
+    ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
   UpdateCaption();
   UpdateActions();
@@ -390,7 +333,7 @@ void TfrmMain::ShowOpenedWiki(const QString& path) {
   brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QFileInfo(path).absolutePath());
   FRecentFiles->Add(path.toStdString());
   FTitleList->SetCurrentRow(FSession.CurrentIndex());
-  if (FSession.CurrentPage()) ShowCurrentPage();
+  ShowCurrentPage();
 }
 
 void TfrmMain::actCreateNewWikiExecute() {
@@ -411,12 +354,15 @@ void TfrmMain::actOpenWikiExecute() {
 
 void TfrmMain::ShowCurrentPage() {
   ReloadContent();
-  TDocument* page = FSession.CurrentPage();
-  if (!page) return;
-  try {
-    FEditor->SetContent(Q(page->Content()));
-  } catch (const std::exception& e) {
-    ShowError(e, this);
+  if (TDocument* page = FSession.CurrentPage()) {
+    try {
+      FEditor->SetContent(Q(page->Content()));
+    } catch (const std::exception& e) {
+      ShowErrorMessage(e, this);
+    }
+  } else {
+    // After the last page was deleted, as after opening a wiki without pages.
+    FEditor->SetContent(QString());
   }
   UpdateEditorReadOnly();
 }
@@ -430,6 +376,7 @@ void TfrmMain::SwitchToPage(int index) {
   WriteContent();
   FSession.SetCurrentIndex(index);
   ShowCurrentPage();
+  RunPendingFind();
 }
 
 void TfrmMain::SelectPageByIndex(int index) { FTitleList->ClickRow(index); }
@@ -440,35 +387,8 @@ void TfrmMain::OpenPageLink(const QString& href) {
   try {
     SelectPageByTitle(TPageLink::Decode(href.toStdString()));
   } catch (const std::exception& e) {
-    ShowError(e, this);
+    ShowErrorMessage(e, this);
   }
-}
-
-void TfrmMain::actCreateNewPageExecute() {
-  bool ok = false;
-  const QString name = QInputDialog::getText(this, GetCaption("Dialog.CreateNewPage.Title", "ページ作成"),
-                                             GetCaption("Dialog.CreateNewPage.Caption", "ページ名"), QLineEdit::Normal,
-                                             QString(), &ok);
-  if (!ok || name.isEmpty()) return;
-  CreateNewPage(name.toStdString());
-}
-
-void TfrmMain::CreateNewPage(const std::string& title) {
-  if (FSession.Pages().ContainsTitle(title)) {
-    ShowErrorMessage(Message(kPageAlreadyExists, title), this);
-    return;
-  }
-  WriteContent();
-  try {
-    FSession.CreatePage(title, NotationFromIndex(FNotationCombo->currentIndex()));
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-    return;
-  }
-  FTitleList->SetCurrentRow(FSession.CurrentIndex());
-  ShowCurrentPage();
-  UpdateActions();
-  actEditPageExecute();
 }
 
 void TfrmMain::actEditPageExecute() {
@@ -476,20 +396,6 @@ void TfrmMain::actEditPageExecute() {
   FEditor->show();
   FEditor->raise();
   FEditor->activateWindow();
-}
-
-void TfrmMain::cmbNotationChange(int index) {
-  const TNotation notation = NotationFromIndex(index);
-  const TDocument* page = FSession.CurrentPage();
-  if (!page || page->Notation() == notation) return;
-  WriteContent();
-  try {
-    FSession.SetNotation(FSession.CurrentIndex(), notation);
-  } catch (const std::exception& e) {
-    ShowError(e, this);
-  }
-  SyncNotationCombo();
-  ReloadContent();
 }
 
 void TfrmMain::SyncNotationCombo() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conversion/WikiConverter.h"
@@ -114,6 +115,23 @@ class TfrmMain : public QMainWindow {
   void actCreateNewPageExecute();
   void actEditPageExecute();
   void cmbNotationChange(int index);
+  // Page commands (MainPageCommands.cpp).
+  void actChangePageNameExecute();
+  void actCopyPageExecute();
+  void actDeletePageExecute();
+  void actPageInformationExecute();
+  void actSortPageExecute();
+  void actOpenRandomPageExecute();
+  void actWikiSettingsExecute();
+  void lsbTitleDragDrop(int source, int target);
+  // The name typed into the page-name box, or none for Cancel, an empty name or a taken one.
+  std::optional<std::string> AskPageName(const char* titleKey, const char* title, const char* promptKey,
+                                         const char* prompt, const QString& value);
+  // Shows a page made by create or copy and opens the editor on it.
+  void ShowNewPage();
+  // Opens a page found by the search tab; `word` is then found in the editor.
+  void OpenSearchResult(int index, const QString& word, bool matchCase, bool regex);
+  void RunPendingFind();
 
   QString FAppFolder;
   TWikiSession FSession;
@@ -133,6 +151,13 @@ class TfrmMain : public QMainWindow {
   QComboBox* FNotationCombo = nullptr;
   QSplitter* FSplitter = nullptr;
   bool FClosed = false;
+  // A search word the editor finds once the clicked result's page is shown.
+  struct TPendingFind {
+    QString Word;
+    bool MatchCase = false;
+    bool Regex = false;
+  };
+  std::optional<TPendingFind> FPendingFind;
 };
 
 }  // namespace brisko

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "Version.h"
+#include "ui/language/Caption.h"
 
 namespace brisko {
 
@@ -46,7 +47,15 @@ TMessageHook& Hook() {
 
 void SetMessageHook(TMessageHook hook) { Hook() = hook ? std::move(hook) : TMessageHook(ShowCentred); }
 
+QString CaptionText(const TCaptionText& caption, const std::string& value) {
+  return QString::fromStdString(FormatCaption(GetCaption(caption.Key, caption.Text), value));
+}
+
 void ShowErrorMessage(const QString& text, QWidget* owner) { Hook()(TMessageKind::Error, text, owner); }
+
+void ShowErrorMessage(const std::exception& error, QWidget* owner) {
+  ShowErrorMessage(QString::fromStdString(error.what()), owner);
+}
 
 void ShowInfoMessage(const QString& text, QWidget* owner) { Hook()(TMessageKind::Info, text, owner); }
 

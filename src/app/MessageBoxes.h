@@ -2,7 +2,11 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 #include <functional>
+#include <string>
+
+#include "ui/language/MessageTexts.h"
 
 class QWidget;
 
@@ -15,7 +19,12 @@ enum class TMessageKind { Error, Info, Confirm };
 using TMessageHook = std::function<QMessageBox::StandardButton(TMessageKind, const QString& text, QWidget* owner)>;
 void SetMessageHook(TMessageHook hook);
 
+// The text of a message in the current language, "%s" filled with `value`.
+QString CaptionText(const TCaptionText& caption, const std::string& value = {});
+
 void ShowErrorMessage(const QString& text, QWidget* owner);
+// The message of an error that ended a command.
+void ShowErrorMessage(const std::exception& error, QWidget* owner);
 void ShowInfoMessage(const QString& text, QWidget* owner);
 // Yes or No.
 QMessageBox::StandardButton ShowConfirmMessage(const QString& text, QWidget* owner);

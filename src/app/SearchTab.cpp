@@ -88,6 +88,7 @@ void TSearchTab::StoreSettings() const {
 }
 
 void TSearchTab::actSearchPageExecute() {
+  if (!FSession.IsOpen()) return;
   if (!FPageName->isChecked() && !FContent->isChecked()) {
     ShowInfoMessage(Caption("Main.Message.SelectSearchTarget", "検索対象を選択してください。"), FTab);
     return;

@@ -27,6 +27,8 @@ class TSearchTab : public QObject {
   QCheckBox* ckbContent() const { return FContent; }
   QCheckBox* ckbMatchCase() const { return FMatchCase; }
   QCheckBox* ckbRegex() const { return FRegex; }
+  QToolButton* spbShowOption() const { return FShowOption; }
+  QWidget* pnlSearchOption() const { return FOptionPanel; }
 
   void actSearchPageExecute();
   // Shows the searcher's results again (after another wiki was opened, a rename or a delete).

@@ -84,9 +84,15 @@ void TStatement::Reset() {
 }
 
 int TStatement::ColumnIndex(std::string_view name) const {
+  for (const auto& [known, index] : columns_)
+    if (known == name) return index;
   int count = sqlite3_column_count(stmt_);
-  for (int i = 0; i < count; ++i)
-    if (EqualsIgnoringCase(sqlite3_column_name(stmt_, i), name)) return i;
+  for (int i = 0; i < count; ++i) {
+    if (EqualsIgnoringCase(sqlite3_column_name(stmt_, i), name)) {
+      columns_.emplace_back(name, i);
+      return i;
+    }
+  }
   throw EDatabaseError("Unknown column " + std::string(name) + " in: " + sql_, SQLITE_RANGE);
 }
 

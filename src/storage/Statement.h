@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -48,6 +50,8 @@ class TStatement {
   sqlite3_stmt* stmt_ = nullptr;
   std::string sql_;
   bool done_ = false;
+  // Column names already looked up, with their index: reading many rows asks the same few.
+  mutable std::vector<std::pair<std::string, int>> columns_;
 };
 
 }  // namespace brisko

@@ -1,0 +1,131 @@
+#include "ui/dialogs/PageInformationForm.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/MessageBoxes.h"
+#include "storage/Document.h"
+#include "ui/language/Caption.h"
+#include "wiki/WikiSession.h"
+
+namespace brisko {
+
+namespace {
+
+QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
+
+// The freedesktop file manager shows the file selected; without one, its folder opens.
+bool ShowInFileManager(const QString& file) {
+  QProcess call;
+  call.start(QStringLiteral("dbus-send"),
+             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+              QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+              QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+              QStringLiteral("array:string:") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+              QStringLiteral("string:")});
+  if (call.waitForFinished(3000) && call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0) return true;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+}
+
+TfrmPageInformation::TFileShower& FileShower() {
+  static TfrmPageInformation::TFileShower shower;
+  return shower;
+}
+
+// A label that reports clicks.
+class TClickableLabel : public QLabel {
+ public:
+  TClickableLabel(std::function<void()> onClick) : FOnClick(std::move(onClick)) { setCursor(Qt::PointingHandCursor); }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QLabel::mouseReleaseEvent(event);
+    FOnClick();
+  }
+
+ private:
+  std::function<void()> FOnClick;
+};
+
+}  // namespace
+
+void TfrmPageInformation::SetFileShower(TFileShower shower) { FileShower() = std::move(shower); }
+
+TfrmPageInformation::TfrmPageInformation(TWikiSession& session, QWidget* parent)
+    : QDialog(parent),
+      FSession(session),
+      FPageName(new QLabel),
+      FOpenFolder(new QToolButton),
+      FWikiFilePath(new TClickableLabel([this] { ShowWikiFile(); })),
+      FReadOnly(new QCheckBox(Caption("PageInfo.Item.ReadOnly", "読み取り専用（ページの変更、削除を禁止する）"))),
+      FDeletionProtection(new QCheckBox(Caption("PageInfo.Item.DeletionProtection", "削除保護（ページの削除を禁止する）"))),
+      FOk(new QPushButton(Caption("PageInfo.Button.OK", "OK"))) {
+  setObjectName(QStringLiteral("frmPageInformation"));
+  setWindowTitle(Caption("PageInfo.Title", "ページの情報"));
+  FPageName->setObjectName(QStringLiteral("lblPageName"));
+  FWikiFilePath->setObjectName(QStringLiteral("lblWikiFilePath"));
+  FOpenFolder->setObjectName(QStringLiteral("spbOpenFolder"));
+  FOpenFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder-open")));
+  FOpenFolder->setText(QStringLiteral("…"));
+  FOpenFolder->setCursor(Qt::PointingHandCursor);
+  FReadOnly->setObjectName(QStringLiteral("ckbReadOnly"));
+  FDeletionProtection->setObjectName(QStringLiteral("ckbDeletionProtection"));
+  FWikiFilePath->setTextInteractionFlags(Qt::NoTextInteraction);
+
+  if (const TDocument* page = session.CurrentPage()) {
+    FPageName->setText(QString::fromStdString(page->Title()));
+    FReadOnly->setChecked(page->ReadOnly());
+    FDeletionProtection->setChecked(page->DeletionProtection());
+  }
+  FWikiFilePath->setText(QString::fromStdString(session.Path().string()));
+
+  auto* buttons = new QDialogButtonBox;
+  buttons->addButton(FOk, QDialogButtonBox::AcceptRole);
+  buttons->addButton(Caption("PageInfo.Button.Cancel", "キャンセル"), QDialogButtonBox::RejectRole);
+  FOk->setDefault(true);
+  auto* path = new QHBoxLayout;
+  path->addWidget(FOpenFolder);
+  path->addWidget(FWikiFilePath, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(FPageName);
+  layout->addLayout(path);
+  layout->addWidget(FReadOnly);
+  layout->addWidget(FDeletionProtection);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(FOpenFolder, &QToolButton::clicked, this, &TfrmPageInformation::ShowWikiFile);
+}
+
+void TfrmPageInformation::ShowWikiFile() {
+  const QString file = QString::fromStdString(FSession.Path().string());
+  const bool shown = FileShower() ? FileShower()(file) : ShowInFileManager(file);
+  if (!shown) {
+    ShowErrorMessage(QString::fromStdString(FormatCaption(GetCaption("PageInfo.Message.FileNotOpen", "ファイルを開けません。[%d]"), "0")),
+                     this);
+  }
+}
+
+void TfrmPageInformation::accept() {
+  TPageChanges changes;
+  changes.ReadOnly = FReadOnly->isChecked();
+  changes.DeletionProtection = FDeletionProtection->isChecked();
+  try {
+    FSession.ChangePage(FSession.CurrentIndex(), changes);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QString::fromStdString(e.what()), this);
+    return;
+  }
+  QDialog::accept();
+}
+
+}  // namespace brisko

@@ -1,0 +1,66 @@
+#include "ui/dialogs/PageSortForm.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/MessageBoxes.h"
+#include "ui/language/Caption.h"
+#include "wiki/WikiSession.h"
+
+namespace brisko {
+
+namespace {
+
+QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
+
+// A titled group of two exclusive choices.
+QGroupBox* Choice(const QString& title, QRadioButton* first, QRadioButton* second) {
+  auto* box = new QGroupBox(title);
+  auto* layout = new QVBoxLayout(box);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  return box;
+}
+
+}  // namespace
+
+TfrmPageSort::TfrmPageSort(TWikiSession& session, QWidget* parent)
+    : QDialog(parent),
+      FSession(session),
+      FPageName(new QRadioButton(Caption("PageSort.Item.Key.PageName", "ページ名"))),
+      FUpdated(new QRadioButton(Caption("PageSort.Item.Key.Updated", "更新日時"))),
+      FAsc(new QRadioButton(Caption("PageSort.Item.Order.Asc", "昇順"))),
+      FDesc(new QRadioButton(Caption("PageSort.Item.Order.Desc", "降順"))),
+      FSort(new QPushButton(Caption("PageSort.Button.Sort", "並び替え"))),
+      FClose(new QPushButton(Caption("PageSort.Button.Close", "閉じる"))) {
+  setObjectName(QStringLiteral("frmPageSort"));
+  setWindowTitle(Caption("PageSort.Title", "ページの並び替え"));
+  FPageName->setChecked(true);
+  FAsc->setChecked(true);
+  auto* buttons = new QDialogButtonBox;
+  buttons->addButton(FSort, QDialogButtonBox::ActionRole);
+  buttons->addButton(FClose, QDialogButtonBox::RejectRole);
+  FSort->setDefault(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Choice(Caption("PageSort.Item.Key", "並び替えのキー"), FPageName, FUpdated));
+  layout->addWidget(Choice(Caption("PageSort.Item.Order", "順序"), FAsc, FDesc));
+  layout->addWidget(buttons);
+  connect(FSort, &QPushButton::clicked, this, &TfrmPageSort::btnSortClick);
+  connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmPageSort::btnSortClick() {
+  try {
+    FSession.Sort(FPageName->isChecked() ? TSortKey::Title : TSortKey::UpdatedAt, FDesc->isChecked());
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QString::fromStdString(e.what()), this);
+    return;
+  }
+  accept();
+}
+
+}  // namespace brisko
