@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <Qsci/qsciscintilla.h>
 #include <functional>
 
 #include "GuiTestSupport.h"
@@ -443,8 +444,8 @@ class PageCommandsTest : public QObject {
     QCOMPARE(results->count(), 1);
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(0)).center());
     QTRY_COMPARE(window.CurrentIndex(), 1);
-    QCOMPARE(window.Editor()->edtMain()->textCursor().selectedText(), QStringLiteral("Red"));
-    QCOMPARE(window.Editor()->edtMain()->textCursor().selectionStart(), 5);
+    QTRY_COMPARE(window.Editor()->edtMain()->selectedText(), QStringLiteral("Red"));
+    QCOMPARE(window.Editor()->edtMain()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 5);
     search->ckbRegex()->setChecked(true);
     window.close();
     QVERIFY(TWikiSettings::PageSearchRegex());
