@@ -30,6 +30,7 @@
 #include "editor/ReplaceConfirmDialog.h"
 #include "editor/SynHighlighter.h"
 #include "macros/ui/EditorMacros.h"
+#include "macros/ui/MacroMenus.h"
 #include "storage/WikiSettings.h"
 #include "wiki/AppFolder.h"
 
@@ -98,14 +99,7 @@ TfrmEditor::TfrmEditor(QWidget* owner)
   FActions = std::make_unique<TEditorActions>(this);
   FActions->SetShortcutsActive(false);
   // The component's own keys give way to the actions (its Ctrl+Y among them).
-  QsciCommandSet* commands = FEdit->standardCommands();
-  for (const QKeySequence& sequence : FActions->AllShortcuts()) {
-    const int key = sequence[0].toCombined();
-    for (QsciCommand* command : commands->commands()) {
-      if (command->key() == key) command->setKey(0);
-      if (command->alternateKey() == key) command->setAlternateKey(0);
-    }
-  }
+  ReleaseComponentKeys(FActions->AllShortcuts());
   FFindDialog = new TfrmEditorFindDialog(this);
   FReplaceDialog = new TfrmEditorReplaceDialog(this);
   FReplaceConfirmDialog = new TfrmReplaceConfirmDialog(this);
@@ -344,11 +338,25 @@ void TfrmEditor::SetNotation(TNotation notation) {
 
 void TfrmEditor::SetMacroMenuEnabled() { FMacros->SetMacroMenuEnabled(FNotation, ReadOnly()); }
 
+void TfrmEditor::ReleaseComponentKeys(const QList<QKeySequence>& shortcuts) {
+  QsciCommandSet* commands = FEdit->standardCommands();
+  for (const QKeySequence& sequence : shortcuts) {
+    if (sequence.isEmpty()) continue;
+    const int key = sequence[0].toCombined();
+    for (QsciCommand* command : commands->commands()) {
+      if (command->key() == key) command->setKey(0);
+      if (command->alternateKey() == key) command->setAlternateKey(0);
+    }
+  }
+}
+
 void TfrmEditor::FirstActivation() {
   if (!FIsFirst) return;
   FIsFirst = false;
   const QString appFolder = FMain ? FMain->AppFolder() : QString::fromStdString(AppFolder().string());
   FMacros->LoadMacros((appFolder + QStringLiteral("/macro")).toStdString());
+  // Macro shortcuts such as Ctrl+/ would otherwise move the caret by word parts.
+  ReleaseComponentKeys(FMacros->Menus().Shortcuts());
   SetMacroMenuEnabled();
 }
 

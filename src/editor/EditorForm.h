@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -136,6 +138,8 @@ class TfrmEditor : public QMainWindow {
  private:
   // Loads the macros once, on the first activation.
   void FirstActivation();
+  // Keys of the text component that the window's actions take over.
+  void ReleaseComponentKeys(const QList<QKeySequence>& shortcuts);
   void BuildEditor();
   void ConnectActions();
   void LoadSettings();

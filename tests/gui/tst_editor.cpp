@@ -173,6 +173,31 @@ class EditorTest : public QObject {
     QVERIFY(fixture.Log.Messages.empty());
   }
 
+  // Macro shortcuts reach the menus although the text component has keys of its own.
+  void macroShortcutsWorkInTheText_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << QStringLiteral("**- [ ] task**");
+    QTest::newRow("Ctrl+/") << int(Qt::Key_Slash) << int(Qt::ControlModifier) << QStringLiteral("- [x] task");
+    QTest::newRow("Ctrl+Shift+/") << int(Qt::Key_Question) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                  << QStringLiteral("> - [ ] task");
+  }
+  void macroShortcutsWorkInTheText() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    TStandaloneEditor fixture;
+    TfrmEditor& editor = fixture.Editor;
+    editor.SetNotation(TNotation::Markdown);
+    editor.SetContent(QStringLiteral("- [ ] task"));
+    Activate(editor);
+    editor.edtMain()->setFocus();
+    editor.edtMain()->selectAll();
+    QTest::keyClick(editor.edtMain(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(editor.Content(), after);
+  }
+
   void pasteFollowsTheClipboard() {
     TStandaloneEditor fixture;
     TfrmEditor& editor = fixture.Editor;

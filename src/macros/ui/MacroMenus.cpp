@@ -73,9 +73,19 @@ void TMacroMenus::SetEnabled(TNotation notation, bool readOnly) {
 
 void TMacroMenus::SetShortcuts() {
   for (auto [tag, action] : actions_) {
-    const std::string text = NormalizeShortcut(shortcuts_.ShortcutOf(*menu_.Macro(tag)));
-    action->setShortcut(QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText));
+    const QString text = QString::fromStdString(NormalizeShortcut(shortcuts_.ShortcutOf(*menu_.Macro(tag))));
+    QList<QKeySequence> keys{QKeySequence::fromString(text, QKeySequence::PortableText)};
+    // With Shift held, the "/?" key arrives as "?".
+    if (text.endsWith(QLatin1String("Shift+/")))
+      keys.append(QKeySequence::fromString(text.left(text.size() - 1) + QLatin1Char('?'), QKeySequence::PortableText));
+    action->setShortcuts(keys);
   }
+}
+
+QList<QKeySequence> TMacroMenus::Shortcuts() const {
+  QList<QKeySequence> all;
+  for (auto [tag, action] : actions_) all.append(action->shortcuts());
+  return all;
 }
 
 }  // namespace brisko::macros

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <map>
 #include <string>
@@ -32,6 +34,8 @@ class TMacroMenus : public QObject {
   void SetEnabled(TNotation notation, bool readOnly);
   // Gives every macro action the shortcut of "ShortCut.txt", else the macro's own.
   void SetShortcuts();
+  // Every key combination a macro item answers to.
+  QList<QKeySequence> Shortcuts() const;
 
   const TMacro* Macro(int tag) const { return menu_.Macro(tag); }
   // One line per macro file that could not be used; empty when all loaded.
