@@ -153,7 +153,8 @@ int HeadingLevel(TNodeType nodeType);
 TNodeType HeadingType(int level);
 
 // The HTML writer: the node's HTML with its whole subtree. Throws std::runtime_error
-// "Invalid node type. [%d]" for a kind outside the enumeration.
-std::string RenderNode(const TWikiNode& node);
+// "Invalid node type. [%d]" for a kind outside the enumeration. `expectedSize` (e.g. from the
+// source text) is reserved up front so a large page is not copied while its HTML grows.
+std::string RenderNode(const TWikiNode& node, std::size_t expectedSize = 0);
 
 }  // namespace brisko
