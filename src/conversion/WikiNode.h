@@ -111,6 +111,10 @@ class TWikiNode {
   ~TWikiNode();
   TWikiNode(const TWikiNode&) = delete;
   TWikiNode& operator=(const TWikiNode&) = delete;
+  // Nodes come from a shared pool of fixed-size slots: a page builds and frees hundreds of
+  // thousands of them, which the general heap handles far more slowly.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* slot, std::size_t size) noexcept;
 
   TNodeType NodeType;
   std::string Value;  // finished HTML written after the children
