@@ -103,14 +103,21 @@ NodePool& Pool() {
 
 }  // namespace
 
+// Address-sanitized builds keep the general heap so that a freed node is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
 void* TWikiNode::operator new(std::size_t size) {
-  if (size != sizeof(TWikiNode)) return ::operator new(size);
+  if (!kPooled || size != sizeof(TWikiNode)) return ::operator new(size);
   return Pool().Take();
 }
 
 void TWikiNode::operator delete(void* slot, std::size_t size) noexcept {
   if (!slot) return;
-  if (size != sizeof(TWikiNode)) {
+  if (!kPooled || size != sizeof(TWikiNode)) {
     ::operator delete(slot);
     return;
   }
