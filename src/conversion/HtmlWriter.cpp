@@ -106,7 +106,8 @@ bool HasLead(const TWikiNode& node, const KindInfo& info) {
 // where its rendering is known to begin with CR.
 class Writer {
  public:
-  std::string Render(const TWikiNode& root) {
+  std::string Render(const TWikiNode& root, std::size_t expectedSize) {
+    out_.reserve(expectedSize);
     if (!Open(root)) return out_;
     while (!stack_.empty()) {
       Frame& top = stack_.back();
@@ -185,6 +186,8 @@ class Writer {
 
 }  // namespace
 
-std::string RenderNode(const TWikiNode& node) { return Writer().Render(node); }
+std::string RenderNode(const TWikiNode& node, std::size_t expectedSize) {
+  return Writer().Render(node, expectedSize);
+}
 
 }  // namespace brisko

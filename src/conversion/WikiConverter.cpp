@@ -38,7 +38,8 @@ std::string TWikiConverter::WikiToHtml(const std::string& text) {
     FootnoteRelease release(FFootnote);
     Parse(text);
   }
-  return FRoot ? RenderNode(*FRoot) : std::string();
+  // Pages grow by about a third as HTML; the writer's buffer then rarely moves.
+  return FRoot ? brisko::RenderNode(*FRoot, text.size() + text.size() / 3 + 64) : std::string();
 }
 
 void TWikiConverter::SetHeader(const std::string& text) {

@@ -1,6 +1,9 @@
 #include "conversion/WikiNode.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 
 namespace brisko {
 
@@ -31,6 +34,94 @@ bool TAttributes::Remove(std::string_view key) {
   if (it == entries_.end()) return false;
   entries_.erase(it);
   return true;
+}
+
+namespace {
+
+// Slots are carved from large chunks and recycled through a free list; when the last node
+// is gone every chunk goes back to the heap at once.
+class NodePool {
+ public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_) Grow();
+    Slot* slot = free_;
+    free_ = slot->next;
+    ++live_;
+    return slot;
+  }
+
+  void Give(void* pointer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto* slot = static_cast<Slot*>(pointer);
+    slot->next = free_;
+    free_ = slot;
+    if (--live_ == 0) Release();
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(TWikiNode) unsigned char bytes[sizeof(TWikiNode)];
+  };
+  static constexpr std::size_t kSlotsPerChunk = 512;
+  struct Chunk {
+    Chunk* next;
+    Slot slots[kSlotsPerChunk];
+  };
+
+  void Grow() {
+    auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
+    if (!chunk) throw std::bad_alloc();
+    chunk->next = chunks_;
+    chunks_ = chunk;
+    for (std::size_t i = kSlotsPerChunk; i-- > 0;) {
+      chunk->slots[i].next = free_;
+      free_ = &chunk->slots[i];
+    }
+  }
+
+  void Release() {
+    while (chunks_) {
+      Chunk* next = chunks_->next;
+      std::free(chunks_);
+      chunks_ = next;
+    }
+    free_ = nullptr;
+  }
+
+  std::mutex mutex_;
+  Chunk* chunks_ = nullptr;
+  Slot* free_ = nullptr;
+  std::size_t live_ = 0;
+};
+
+NodePool& Pool() {
+  static NodePool* pool = new NodePool();  // never destroyed: nodes may outlive static destruction
+  return *pool;
+}
+
+}  // namespace
+
+// Address-sanitized builds keep the general heap so that a freed node is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+void* TWikiNode::operator new(std::size_t size) {
+  if (!kPooled || size != sizeof(TWikiNode)) return ::operator new(size);
+  return Pool().Take();
+}
+
+void TWikiNode::operator delete(void* slot, std::size_t size) noexcept {
+  if (!slot) return;
+  if (!kPooled || size != sizeof(TWikiNode)) {
+    ::operator delete(slot);
+    return;
+  }
+  Pool().Give(slot);
 }
 
 TWikiNode::TWikiNode(TNodeType nodeType) : NodeType(nodeType) {}

@@ -111,6 +111,10 @@ class TWikiNode {
   ~TWikiNode();
   TWikiNode(const TWikiNode&) = delete;
   TWikiNode& operator=(const TWikiNode&) = delete;
+  // Nodes come from a shared pool of fixed-size slots: a page builds and frees hundreds of
+  // thousands of them, which the general heap handles far more slowly.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* slot, std::size_t size) noexcept;
 
   TNodeType NodeType;
   std::string Value;  // finished HTML written after the children
@@ -153,7 +157,8 @@ int HeadingLevel(TNodeType nodeType);
 TNodeType HeadingType(int level);
 
 // The HTML writer: the node's HTML with its whole subtree. Throws std::runtime_error
-// "Invalid node type. [%d]" for a kind outside the enumeration.
-std::string RenderNode(const TWikiNode& node);
+// "Invalid node type. [%d]" for a kind outside the enumeration. `expectedSize` (e.g. from the
+// source text) is reserved up front so a large page is not copied while its HTML grows.
+std::string RenderNode(const TWikiNode& node, std::size_t expectedSize = 0);
 
 }  // namespace brisko

@@ -21,10 +21,12 @@ std::size_t LineBreakAt(std::string_view text, std::size_t from) {
   return from;
 }
 
-// Whether PrepareText would change the text.
-bool NeedsPreparing(std::string_view text) {
+// Whether PrepareText would change the text. A range of a prepared text has no line that
+// starts with a space, so only its ends need a look (`withinPrepared`).
+bool NeedsPreparing(std::string_view text, bool withinPrepared) {
   if (text.empty()) return false;
   if (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ') return true;
+  if (withinPrepared) return false;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if ((text[i] == '\r' || text[i] == '\n') && text[i + 1] == ' ') return true;
   }
@@ -152,7 +154,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
                                   std::size_t offset) {
   std::string prepared;
   std::string_view text = source;
-  if (NeedsPreparing(source)) {
+  // Nested scans receive ranges of their enclosing scan's prepared text.
+  if (NeedsPreparing(source, enclosing != nullptr)) {
     prepared = PrepareText(source);
     text = prepared;
     // The prepared inner text of an emphasis is the enclosing text without its outer blanks.

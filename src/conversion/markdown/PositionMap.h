@@ -35,8 +35,11 @@ class TPositionMap {
  private:
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
 
+  // Groups of 16 neighbouring positions share one scattered start and lie side by side, so
+  // a forward scan that keeps many positions touches few cache lines.
   std::size_t Slot(std::size_t pos) const {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(pos) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    std::uint64_t group = static_cast<std::uint64_t>(pos >> 4) * 0x9E3779B97F4A7C15ull;
+    return (static_cast<std::size_t>(group >> 32) * 16 + (pos & 15)) & mask_;
   }
 
   void Grow() {
