@@ -189,6 +189,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
 void TfrmMain::FirstActivation() {
   FIsFirstActive = false;
   LoadPlugins();
+  // A wiki named at start takes the place of the last one, which stays the way back when the
+  // named one cannot be opened.
+  if (!FirstWikiPath(FStartupFiles).isEmpty()) {
+    OpenDroppedFiles(FStartupFiles);
+    if (FSession.IsOpen()) return;
+  }
   std::string last;
   try {
     last = TWikiSettings::LastOpenWiki();
@@ -232,15 +238,20 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   OpenDroppedFiles(event->mimeData()->urls());
 }
 
-void TfrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
+QString TfrmMain::FirstWikiPath(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     const QString path = url.toLocalFile();
-    if (path.right(5).toLower() == QLatin1String(".wiki")) {
-      OpenWiki(path);
-      return;
-    }
+    if (path.right(5).toLower() == QLatin1String(".wiki")) return path;
   }
+  return {};
 }
+
+void TfrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
+  const QString path = FirstWikiPath(urls);
+  if (!path.isEmpty()) OpenWiki(path);
+}
+
+void TfrmMain::SetStartupFiles(const QList<QUrl>& urls) { FStartupFiles = urls; }
 
 void TfrmMain::WriteContent() {
   TDocument* page = FSession.CurrentPage();

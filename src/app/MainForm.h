@@ -61,6 +61,10 @@ class TfrmMain : public QMainWindow {
   void CreateNewWiki(const QString& path);
   // Opens the first ".wiki" file of a drop; other files are ignored.
   void OpenDroppedFiles(const QList<QUrl>& urls);
+  // Files named on the command line; the first ".wiki" among them opens at start instead of
+  // the last wiki.
+  void SetStartupFiles(const QList<QUrl>& urls);
+  static QString FirstWikiPath(const QList<QUrl>& urls);
   void SelectPageByTitle(const std::string& title);
   // Selects the page at `index` of the list as a click does.
   void SelectPageByIndex(int index);
@@ -138,6 +142,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TResourceFolder> FDesign;
   std::unique_ptr<TResourceFolder> FTemplate;
   bool FIsFirstActive = true;
+  QList<QUrl> FStartupFiles;
 
   TfrmEditor* FEditor = nullptr;
   std::unique_ptr<TMainActions> FActions;

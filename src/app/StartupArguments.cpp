@@ -1,7 +1,6 @@
 #include "app/StartupArguments.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include "app/MainForm.h"
 
@@ -21,10 +20,7 @@ QList<QUrl> StartupUrls(const QStringList& arguments) {
 }
 
 void OpenStartupArguments(TfrmMain& window, const QStringList& arguments) {
-  const QList<QUrl> urls = StartupUrls(arguments);
-  if (urls.isEmpty()) return;
-  // Queued behind the first-activation work that showing the window has queued.
-  QTimer::singleShot(0, &window, [&window, urls] { window.OpenDroppedFiles(urls); });
+  window.SetStartupFiles(StartupUrls(arguments));
 }
 
 }  // namespace brisko

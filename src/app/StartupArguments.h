@@ -13,8 +13,8 @@ class TfrmMain;
 QList<QUrl> StartupUrls(const QStringList& arguments);
 
 // Opens the first ".wiki" of the arguments as a drop on the window does, with the same
-// messages. Call it right after showing the window: it runs after the window's start-up
-// work, so the given wiki replaces the last one rather than being replaced by it.
+// messages, in place of the last wiki. Call it before the window's first activation has run
+// (right after showing it).
 void OpenStartupArguments(TfrmMain& window, const QStringList& arguments);
 
 }  // namespace brisko

@@ -18,18 +18,18 @@ class StartupArgumentsTest : public QObject {
     QTest::addColumn<QStringList>("recent");
     QTest::addColumn<QString>("message");
     QTest::newRow("absolute path") << QStringList{"@given.wiki"} << "given.wiki"
-                                   << QStringList{"given.wiki", "last.wiki"} << "";
+                                   << QStringList{"given.wiki"} << "";
     QTest::newRow("relative path") << QStringList{"given.wiki"} << "given.wiki"
-                                   << QStringList{"given.wiki", "last.wiki"} << "";
+                                   << QStringList{"given.wiki"} << "";
     QTest::newRow("file url") << QStringList{"url:given.wiki"} << "given.wiki"
-                              << QStringList{"given.wiki", "last.wiki"} << "";
+                              << QStringList{"given.wiki"} << "";
     QTest::newRow("first wiki of several") << QStringList{"@notes.txt", "@given.wiki", "@last.wiki"} << "given.wiki"
-                                           << QStringList{"given.wiki", "last.wiki"} << "";
+                                           << QStringList{"given.wiki"} << "";
     QTest::newRow("no argument") << QStringList{} << "last.wiki" << QStringList{"last.wiki"} << "";
     QTest::newRow("not a wiki file") << QStringList{"@notes.txt"} << "last.wiki" << QStringList{"last.wiki"} << "";
     QTest::newRow("missing wiki") << QStringList{"@gone.wiki"} << "last.wiki" << QStringList{"last.wiki"}
                                   << "ファイルが見つかりません。[%1]";
-    QTest::newRow("broken wiki") << QStringList{"@broken.wiki"} << "" << QStringList{"last.wiki"}
+    QTest::newRow("broken wiki") << QStringList{"@broken.wiki"} << "last.wiki" << QStringList{"last.wiki"}
                                  << "読み込み中にエラーが発生しました。[%1]";
   }
   void opensTheWikiGivenOnTheCommandLine() {
@@ -83,6 +83,22 @@ class StartupArgumentsTest : public QObject {
       QCOMPARE(log.Messages.size(), std::size_t{1});
       QCOMPARE(log.Messages[0].Text, message.arg(passed.first()));
     }
+    window.close();
+  }
+
+  // The last wiki is not touched when a named one opens: a missing last wiki says nothing.
+  void aNamedWikiIsOpenedInsteadOfTheLast() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString given = sandbox.MakeWiki(QStringLiteral("given.wiki"), {{"G", TNotation::Markdown, "given"}});
+    TSettings::OpenDefault();
+    TWikiSettings::SetLastOpenWiki(sandbox.Path(QStringLiteral("gone.wiki")).toStdString());
+    TSettings::Close();
+    TfrmMain window;
+    window.show();
+    OpenStartupArguments(window, {given});
+    QTRY_COMPARE(window.OpenedWikiPath(), given);
+    QVERIFY(log.Messages.empty());
     window.close();
   }
 };
