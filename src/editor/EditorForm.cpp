@@ -353,8 +353,7 @@ void TfrmEditor::ReleaseComponentKeys(const QList<QKeySequence>& shortcuts) {
 void TfrmEditor::FirstActivation() {
   if (!FIsFirst) return;
   FIsFirst = false;
-  const QString appFolder = FMain ? FMain->AppFolder() : QString::fromStdString(AppFolder().string());
-  FMacros->LoadMacros((appFolder + QStringLiteral("/macro")).toStdString());
+  FMacros->LoadMacros((AppFolder() / "macro").string());
   // Macro shortcuts such as Ctrl+/ would otherwise move the caret by word parts.
   ReleaseComponentKeys(FMacros->Menus().Shortcuts());
   SetMacroMenuEnabled();
