@@ -2,15 +2,18 @@
 // same process: cmark-gfm with its table, strikethrough, autolink and tasklist extensions, and
 // md4c's HTML renderer with the GitHub dialect. Inputs: the CommonMark text (fetched by
 // bench/setup.sh) repeated to about 1 MB and 10 MB, and a 20 KB wiki page.
-// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
+// Without other arguments each case runs five times; after the usual report a table gives
+// the median MB/s of the three and the ratio of Brisko to each peer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "conversion/markdown/MarkdownConverter.h"
 
@@ -85,6 +88,41 @@ std::size_t ConvertMd4c(const std::string& page) {
 }
 #endif
 
+// The console report, and the medians kept for the closing table.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type == Run::RT_Aggregate) continue;
+      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
+      auto counter = run.counters.find("bytes_per_second");
+      if (counter == run.counters.end()) continue;
+      const std::string name = run.run_name.function_name;
+      const std::size_t slash = name.find('/');
+      mbPerSecond_[name.substr(slash + 1)][name.substr(0, slash)] = counter->second.value / (1024.0 * 1024.0);
+    }
+  }
+
+  void PrintTable() const {
+    std::printf("\n%-14s %10s %10s %10s %14s %12s\n", "input", "Brisko", "cmark-gfm", "md4c", "Brisko/cmark", "Brisko/md4c");
+    for (const auto& [input, byLibrary] : mbPerSecond_) {
+      auto get = [&](const char* library) {
+        auto it = byLibrary.find(library);
+        return it == byLibrary.end() ? 0.0 : it->second;
+      };
+      const double brisko = get("Brisko"), cmark = get("CmarkGfm"), md4c = get("Md4c");
+      std::printf("%-14s %10.1f %10.1f %10.1f %13.2fx %11.2fx\n", input.c_str(), brisko, cmark, md4c,
+                  cmark > 0 ? brisko / cmark : 0.0, md4c > 0 ? brisko / md4c : 0.0);
+    }
+    std::printf("(median MB/s of the repetitions; a ratio above 1 means Brisko is faster)\n");
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> mbPerSecond_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,8 +148,18 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
 #endif
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true";
+  if (argc == 1) {
+    args.push_back(repetitions.data());
+    args.push_back(aggregates.data());
+  }
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable();
   benchmark::Shutdown();
   return 0;
 }

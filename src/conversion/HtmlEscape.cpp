@@ -1,5 +1,7 @@
 #include "conversion/HtmlEscape.h"
 
+#include "util/ByteScan.h"
+
 namespace brisko::html {
 
 namespace {
@@ -27,7 +29,10 @@ int HexValue(char c) {
 
 void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
   std::size_t copied = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  auto next = [&](std::size_t from) {
+    return quotes ? FindAnyByte<'&', '<', '>', '"'>(text, from) : FindAnyByte<'&', '<', '>'>(text, from);
+  };
+  for (std::size_t i = 0; (i = next(i)) < text.size(); ++i) {
     std::string_view reference;
     switch (text[i]) {
       case '&': reference = "&amp;"; break;
@@ -48,7 +53,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
 
 std::string Escape(std::string_view text, bool quotes) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + text.size() / 8);  // room for a few references without regrowing
   AppendEscaped(out, text, quotes);
   return out;
 }

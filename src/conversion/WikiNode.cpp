@@ -1,9 +1,11 @@
 #include "conversion/WikiNode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace brisko {
 
@@ -40,10 +42,23 @@ namespace {
 
 // Slots are carved from large chunks and recycled through a free list; when the last node
 // is gone every chunk goes back to the heap at once.
+// A lock held for a few instructions; threads rarely meet here, so the cheap uncontended
+// path matters more than fairness.
+class SpinLock {
+ public:
+  void lock() {
+    while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
 class NodePool {
  public:
   void* Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpinLock> lock(lock_);
     if (!free_) Grow();
     Slot* slot = free_;
     free_ = slot->next;
@@ -52,7 +67,7 @@ class NodePool {
   }
 
   void Give(void* pointer) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpinLock> lock(lock_);
     auto* slot = static_cast<Slot*>(pointer);
     slot->next = free_;
     free_ = slot;
@@ -90,7 +105,7 @@ class NodePool {
     free_ = nullptr;
   }
 
-  std::mutex mutex_;
+  SpinLock lock_;
   Chunk* chunks_ = nullptr;
   Slot* free_ = nullptr;
   std::size_t live_ = 0;
@@ -132,16 +147,14 @@ TWikiNode::TWikiNode(TNodeType nodeType, std::string initial, bool processed)
 }
 
 TWikiNode::~TWikiNode() {
-  if (!ChildNodes) return;
-  // Flatten the subtree onto a heap-allocated list so each node dies childless.
-  TWikiNodeList pending = std::move(*ChildNodes);
+  if (ChildNodes.empty()) return;
+  // Flatten the subtree onto one list so each node dies childless.
+  TWikiNodeList pending = std::move(ChildNodes);
   while (!pending.empty()) {
     std::unique_ptr<TWikiNode> node = std::move(pending.back());
     pending.pop_back();
-    if (node->ChildNodes) {
-      for (auto& child : *node->ChildNodes) pending.push_back(std::move(child));
-      node->ChildNodes.reset();
-    }
+    for (auto& child : node->ChildNodes) pending.push_back(std::move(child));
+    node->ChildNodes.clear();
   }
 }
 
@@ -150,25 +163,24 @@ TWikiNode* TWikiNode::AddChild(std::unique_ptr<TWikiNode> child) {
 }
 
 TWikiNode* TWikiNode::InsertChild(std::size_t index, std::unique_ptr<TWikiNode> child) {
-  if (!ChildNodes) ChildNodes = std::make_unique<TWikiNodeList>();
+  FHadChildren = true;
   child->ParentNode = this;
   TWikiNode* raw = child.get();
-  index = std::min(index, ChildNodes->size());
-  ChildNodes->insert(ChildNodes->begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  index = std::min(index, ChildNodes.size());
+  ChildNodes.insert(ChildNodes.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
   return raw;
 }
 
 std::unique_ptr<TWikiNode> TWikiNode::ExtractChild(std::size_t index) {
-  std::unique_ptr<TWikiNode> child = std::move((*ChildNodes)[index]);
-  ChildNodes->erase(ChildNodes->begin() + static_cast<std::ptrdiff_t>(index));
+  std::unique_ptr<TWikiNode> child = std::move(ChildNodes[index]);
+  ChildNodes.erase(ChildNodes.begin() + static_cast<std::ptrdiff_t>(index));
   child->ParentNode = nullptr;
   return child;
 }
 
 std::ptrdiff_t TWikiNode::IndexOf(const TWikiNode* child) const {
-  if (!ChildNodes) return -1;
-  for (std::size_t i = 0; i < ChildNodes->size(); ++i) {
-    if ((*ChildNodes)[i].get() == child) return static_cast<std::ptrdiff_t>(i);
+  for (std::size_t i = 0; i < ChildNodes.size(); ++i) {
+    if (ChildNodes[i].get() == child) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
 }

@@ -120,14 +120,19 @@ class TWikiNode {
   std::string Value;  // finished HTML written after the children
   std::string Text;   // source text for the inline pass; never written
   TAttributes Attributes;
-  // Null until the first AddChild: the writer distinguishes "never had children" from "has".
-  std::unique_ptr<TWikiNodeList> ChildNodes;
+  // Held in the node itself (no second allocation per parent); `HasChildNodes` tells
+  // "never had children" from "has had some", which the writer distinguishes.
+  TWikiNodeList ChildNodes;
   std::string CodeLanguage;
   bool IsLooseList = false;
   std::int32_t NestLevel = 0;
   TWikiNode* ParentNode = nullptr;  // not owned
   bool Processed = false;
 
+ private:
+  bool FHadChildren = false;
+
+ public:
   // Appends the child, takes ownership and sets its ParentNode; returns the child.
   TWikiNode* AddChild(std::unique_ptr<TWikiNode> child);
   // Inserts the child at `index` (clamped to the end).
@@ -136,11 +141,11 @@ class TWikiNode {
   std::unique_ptr<TWikiNode> ExtractChild(std::size_t index);
   void SetAttribute(std::string key, std::string value) { Attributes.Set(std::move(key), std::move(value)); }
 
-  bool HasChildNodes() const { return ChildNodes != nullptr; }
-  std::size_t ChildCount() const { return ChildNodes ? ChildNodes->size() : 0; }
-  TWikiNode* Child(std::size_t index) const { return (*ChildNodes)[index].get(); }
-  TWikiNode* FirstChild() const { return ChildCount() ? ChildNodes->front().get() : nullptr; }
-  TWikiNode* LastChild() const { return ChildCount() ? ChildNodes->back().get() : nullptr; }
+  bool HasChildNodes() const { return FHadChildren; }
+  std::size_t ChildCount() const { return ChildNodes.size(); }
+  TWikiNode* Child(std::size_t index) const { return ChildNodes[index].get(); }
+  TWikiNode* FirstChild() const { return ChildNodes.empty() ? nullptr : ChildNodes.front().get(); }
+  TWikiNode* LastChild() const { return ChildNodes.empty() ? nullptr : ChildNodes.back().get(); }
   // Position of `child` among the children, or -1.
   std::ptrdiff_t IndexOf(const TWikiNode* child) const;
 };

@@ -54,10 +54,11 @@ std::string TPageRenderer::Convert(TNotation notation, const std::string& text) 
   return EnsureConverter(notation).WikiToHtml(text);
 }
 
-std::string TPageRenderer::GetPageHtml(const TDocumentList& pages, const std::string& title) const {
+std::string TPageRenderer::GetPageHtml(const TDocumentList& pages, const std::string& title) {
   TDocument* page = pages.FindByTitle(title);
   if (!page) return {};
-  std::unique_ptr<TWikiConverter> converter = CreateWikiConverter(page->Notation(), false);
+  std::unique_ptr<TWikiConverter>& converter = FIncludeConverters.at(static_cast<std::size_t>(page->Notation()));
+  if (!converter) converter = CreateWikiConverter(page->Notation(), false);
   return converter->WikiToHtml(page->Content());
 }
 

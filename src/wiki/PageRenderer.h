@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -63,13 +64,15 @@ class TPageRenderer {
   // The whole document from the template file; raises ETemplateNotFound when it is missing.
   TRenderOutput RenderTemplate(const std::filesystem::path& templateFile, const TRenderInput& input);
   // The HTML of the first page titled exactly `title` (headings without ids), or empty.
-  std::string GetPageHtml(const TDocumentList& pages, const std::string& title) const;
+  // Included pages share one converter per notation, kept apart from the main page's.
+  std::string GetPageHtml(const TDocumentList& pages, const std::string& title);
 
  private:
   const TPageList& FPageList;
   const TWikiPlugins& FPlugins;
   std::unique_ptr<TWikiConverter> FConverter;
   std::optional<TNotation> FConverterType;
+  std::array<std::unique_ptr<TWikiConverter>, 3> FIncludeConverters;  // by notation
 };
 
 }  // namespace brisko

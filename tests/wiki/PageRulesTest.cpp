@@ -100,20 +100,30 @@ TEST(AppFolderTest, BesideTheProgramOrInstalledInShare) {
   EXPECT_EQ(FindAppFolder(bare), bare);
 }
 
+// The pages added so far, their link map and a renderer over them, with a template file.
+struct TRendering {
+  const TDocumentList pages = TDocument::AllOrderBySortOrder();
+  const TPageList links = TPageLink::MapOf(pages);
+  const TWikiPlugins plugins;
+  TPageRenderer renderer{links, plugins};
+  fs::path templateFile;
+  TRenderInput input;
+
+  TRendering(const fs::path& folder, const std::string& templateText) : templateFile(folder / "main.html") {
+    WriteFile(templateFile, templateText);
+    input.Page = &pages[0];
+    input.Pages = &pages;
+  }
+};
+
 class RendererTest : public WikiTest {};
 
 TEST_F(RendererTest, TemplateTagsAreAnswered) {
   AddPage("Main & more", 1, "# Head\n\nbody");
   AddPage("Side", 2, "# Side head\n\nside");
-  const TDocumentList pages = TDocument::AllOrderBySortOrder();
-  const TPageList links = TPageLink::MapOf(pages);
-  const TWikiPlugins plugins;
-  TPageRenderer renderer(links, plugins);
-  const fs::path templateFile = folder_.path() / "main.html";
-  WriteFile(templateFile, "<#CSSName>|<#Lang>|<#Title>|<#Unknown x>|<#Include Side>|<#Include Nowhere>|<#Main>|<#Nonce>");
-  TRenderInput input;
-  input.Page = &pages[0];
-  input.Pages = &pages;
+  TRendering r(folder_.path(),
+               "<#CSSName>|<#Lang>|<#Title>|<#Unknown x>|<#Include Side>|<#Include Nowhere>|<#Main>|<#Nonce>");
+  auto& [pages, links, plugins, renderer, templateFile, input] = r;
   input.DesignName = "dark";
   input.Nonce = "N-1";
   TRenderOutput output = renderer.RenderTemplate(templateFile, input);
@@ -146,6 +156,30 @@ TEST_F(RendererTest, TemplateTagsAreAnswered) {
   EXPECT_EQ(fresh.RenderTemplate(templateFile, input).Document, "dark|||||||");
   EXPECT_EQ(fresh.Converter(), nullptr);
   EXPECT_THROW(fresh.RenderTemplate(folder_.path() / "none.html", input), ETemplateNotFound);
+}
+
+// Included pages reuse one converter per notation: nothing of one included page (its link
+// definitions, footnotes or headings) may reach the next, and the main page keeps its own.
+TEST_F(RendererTest, IncludedPagesShareConvertersWithoutSharingState) {
+  AddPage("Main", 1, "# Main head\n\n[x]");
+  AddPage("Defs", 1, "# Defs head\n\n[x]\n\n[x]: /target\n\nnote[^1]\n\n[^1]: said");
+  AddPage("Uses", 1, "[x] and [^1]");
+  AddPage("Puki", 2, "* Puki head");
+  TRendering r(folder_.path(),
+               "<#Include Defs>|<#Include Uses>|<#Include Puki>|<#Main>|<#Include Defs>|<#Include Uses>");
+  auto& [pages, links, plugins, renderer, templateFile, input] = r;
+  const std::string document = renderer.RenderTemplate(templateFile, input).Document;
+
+  auto alone = [&](std::size_t index) {
+    return renderer.CreateWikiConverter(pages[index].Notation(), false)->WikiToHtml(pages[index].Content());
+  };
+  const std::string main = renderer.CreateWikiConverter(TNotation::Markdown, true)->WikiToHtml(pages[0].Content());
+  EXPECT_EQ(document, alone(1) + "|" + alone(2) + "|" + alone(3) + "|<div id=\"content\">\r\n" + main +
+                          "</div>\r\n|" + alone(1) + "|" + alone(2));
+  EXPECT_NE(alone(1).find("href=\"/target\""), std::string::npos);
+  EXPECT_EQ(alone(2).find("href"), std::string::npos);
+  ASSERT_EQ(renderer.Converter()->Header().HeaderList().size(), 1u);
+  EXPECT_EQ(renderer.GetHeaderItem(0)->Caption, "Main head");
 }
 
 TEST(RendererReuseTest, ConverterIsReusedWhileTheNotationStays) {

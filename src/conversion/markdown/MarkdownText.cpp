@@ -2,6 +2,7 @@
 
 #include "conversion/HtmlEntities.h"
 #include "conversion/HtmlEscape.h"
+#include "util/ByteScan.h"
 #include "util/Regex.h"
 #include "util/Unicode.h"
 
@@ -64,12 +65,11 @@ std::string DecodeText(std::string_view text, bool escapeHtml) {
   std::size_t semicolon = 0;  // next ";" at or after the current position, found once per stretch
   bool semicolonKnown = false;
   std::size_t copied = 0;  // text before this position is in `out`
-  auto special = [escapeHtml](char c) {
-    return c == '\\' || c == '&' || (escapeHtml && (c == '"' || c == '<' || c == '>'));
+  auto next = [&](std::size_t from) {
+    return escapeHtml ? FindAnyByte<'\\', '&', '"', '<', '>'>(text, from) : FindAnyByte<'\\', '&'>(text, from);
   };
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; (i = next(i)) < text.size(); ++i) {
     char c = text[i];
-    if (!special(c)) continue;
     out.append(text, copied, i - copied);
     copied = i + 1;
     if (c == '\\' && i + 1 < text.size() && IsAsciiPunctuation(text[i + 1])) {
