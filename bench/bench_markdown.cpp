@@ -1,10 +1,14 @@
-// Markdown-style conversion: a realistic 50 KB page, and the inputs built to make a naive
-// parser quadratic or recursive (1 MB runs of one character, unterminated constructs).
+// Markdown-style conversion: a realistic 50 KB page, and inputs built to make a naive parser
+// quadratic or recursive, each at 100 KB and 1 MB with a table of the growth between them.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "conversion/markdown/MarkdownConverter.h"
 
@@ -38,49 +42,89 @@ void Convert(benchmark::State& state, const std::string& page) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
-void BM_Document50K(benchmark::State& state) { Convert(state, ReadDocument()); }
-BENCHMARK(BM_Document50K)->Unit(benchmark::kMillisecond);
+// Inputs built to make a naive parser quadratic or recursive: runs of one character,
+// unterminated constructs and openers whose searches would each run to the end of the text.
+// Each is measured at 100 KB and at 1 MB; the growth between the two shows whether the work
+// stays linear (about x10).
+struct TPathological {
+  const char* name;
+  std::string (*page)(std::size_t bytes);
+};
 
-void BM_Pathological(benchmark::State& state, std::string page) { Convert(state, page); }
-BENCHMARK_CAPTURE(BM_Pathological, StarRun, "a " + Repeat("*", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, StarRunBeforeWord, Repeat("*", kMegabyte) + "a")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, StarRunsAroundWord, Repeat("*", kMegabyte) + "a" + Repeat("*", kMegabyte))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnderscoreRun, "a " + Repeat("_", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnderscoreRunBeforeWord, Repeat("_", kMegabyte) + "a")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnclosedOpeners, Repeat("*a ", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, BracketRun, Repeat("[", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, NestedBrackets, Repeat("[", kMegabyte / 2) + "a" + Repeat("]", kMegabyte / 2) + "(u)")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, LessThanRun, Repeat("<", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, LessThanRunClosed, Repeat("<", kMegabyte) + ">")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, BackquoteRun, "a " + Repeat("`", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, BackquoteLine, Repeat("`", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, GreaterThanRun, Repeat(">", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnterminatedFence, "```\n" + Repeat("a\n", kMegabyte / 2))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnterminatedHtmlBlock, "<div>\n" + Repeat("a\n", kMegabyte / 2))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnterminatedComments, Repeat("<!-- ", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnterminatedBrackets, Repeat("[a ", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, NestedLists, Repeat("- ", kMegabyte / 2) + "a")->Unit(benchmark::kMillisecond);
+const TPathological kPathological[] = {
+    {"StarRun", [](std::size_t n) { return "a " + Repeat("*", n); }},
+    {"StarRunBeforeWord", [](std::size_t n) { return Repeat("*", n) + "a"; }},
+    {"StarRunsAroundWord", [](std::size_t n) { return Repeat("*", n / 2) + "a" + Repeat("*", n / 2); }},
+    {"UnderscoreRun", [](std::size_t n) { return "a " + Repeat("_", n); }},
+    {"UnderscoreRunBeforeWord", [](std::size_t n) { return Repeat("_", n) + "a"; }},
+    {"UnclosedOpeners", [](std::size_t n) { return Repeat("*a ", n); }},
+    {"BracketRun", [](std::size_t n) { return Repeat("[", n); }},
+    {"NestedBrackets", [](std::size_t n) { return Repeat("[", n / 2) + "a" + Repeat("]", n / 2) + "(u)"; }},
+    {"LessThanRun", [](std::size_t n) { return Repeat("<", n); }},
+    {"LessThanRunClosed", [](std::size_t n) { return Repeat("<", n) + ">"; }},
+    {"BackquoteRun", [](std::size_t n) { return "a " + Repeat("`", n); }},
+    {"BackquoteLine", [](std::size_t n) { return Repeat("`", n); }},
+    {"GreaterThanRun", [](std::size_t n) { return Repeat(">", n); }},
+    {"UnterminatedFence", [](std::size_t n) { return "```\n" + Repeat("a\n", n); }},
+    {"UnterminatedHtmlBlock", [](std::size_t n) { return "<div>\n" + Repeat("a\n", n); }},
+    {"UnterminatedComments", [](std::size_t n) { return Repeat("<!-- ", n); }},
+    {"UnterminatedBrackets", [](std::size_t n) { return Repeat("[a ", n); }},
+    {"NestedLists", [](std::size_t n) { return Repeat("- ", n) + "a"; }},
+    {"UnclosedDestinations", [](std::size_t n) { return Repeat("[a](b", n); }},
+    {"UnclosedAngleDestinations", [](std::size_t n) { return Repeat("[a](<b", n); }},
+    {"UnclosedTitles", [](std::size_t n) { return Repeat("[ (](", n); }},
+    {"NestedStrong", [](std::size_t n) { return Repeat("*a **a ", n / 2) + "b" + Repeat(" a** a*", n / 2); }},
+};
 
-// Openers whose searches would each run to the end of the text; each at 100 KB and 1 MB, so
-// the growth between the two shows whether the work stays linear.
-std::string NestedStrong(std::size_t bytes) {
-  return Repeat("*a **a ", bytes / 2) + "b" + Repeat(" a** a*", bytes / 2);
-}
 constexpr std::size_t k100K = 100 * 1024;
-BENCHMARK_CAPTURE(BM_Pathological, UnclosedDestinations100K, Repeat("[a](b", k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnclosedDestinations1M, Repeat("[a](b", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnclosedAngleDestinations100K, Repeat("[a](<b", k100K))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnclosedAngleDestinations1M, Repeat("[a](<b", kMegabyte))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles100K, Repeat("[ (](", k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles1M, Repeat("[ (](", kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, NestedStrong100K, NestedStrong(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, NestedStrong1M, NestedStrong(kMegabyte))->Unit(benchmark::kMillisecond);
+
+// The console report, then each input's median time at both sizes and the growth between them.
+class TGrowthReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median" : run.repetitions > 1) continue;
+      const std::string name = run.run_name.function_name;
+      const std::size_t slash = name.rfind('/');
+      if (!name.starts_with("Pathological/") || slash == std::string::npos) continue;
+      const double ms = run.GetAdjustedCPUTime();  // in the run's unit, milliseconds here
+      (name.substr(slash + 1) == "100K" ? small_ : large_)[name.substr(13, slash - 13)] = ms;
+    }
+  }
+
+  void PrintTable() const {
+    if (large_.empty()) return;
+    std::printf("\n%-26s %10s %10s %8s\n", "input", "100 KB ms", "1 MB ms", "growth");
+    for (const TPathological& input : kPathological) {
+      auto small = small_.find(input.name), large = large_.find(input.name);
+      if (small == small_.end() || large == large_.end()) continue;
+      const double growth = large->second / small->second;
+      std::printf("%-26s %10.2f %10.2f %7.1fx%s\n", input.name, small->second, large->second, growth,
+                  growth > 12 || large->second > 1000 ? "  <-- over x12 or 1 s" : "");
+    }
+  }
+
+ private:
+  std::map<std::string, double> small_, large_;
+};
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("Document50K", [](benchmark::State& state) { Convert(state, ReadDocument()); })
+      ->Unit(benchmark::kMillisecond);
+  for (const TPathological& input : kPathological) {
+    for (auto [label, bytes] : {std::pair{"100K", k100K}, std::pair{"1M", kMegabyte}}) {
+      benchmark::RegisterBenchmark((std::string("Pathological/") + input.name + "/" + label).c_str(),
+                                   [page = input.page(bytes)](benchmark::State& state) { Convert(state, page); })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  TGrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable();
+  benchmark::Shutdown();
+  return 0;
+}
