@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/markdown/MarkdownConverter.h"
+#include "util/MemoryPolicy.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ class TGrowthReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brisko::KeepFreedMemoryForReuse();  // as the programs do
   benchmark::RegisterBenchmark("Document50K", [](benchmark::State& state) { Convert(state, ReadDocument()); })
       ->Unit(benchmark::kMillisecond);
   for (const TPathological& input : kPathological) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "conversion/markdown/MarkdownConverter.h"
+#include "util/MemoryPolicy.h"
 
 #ifdef BRISKO_BENCH_CMARK
 #include <cmark-gfm-core-extensions.h>
@@ -126,6 +127,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brisko::KeepFreedMemoryForReuse();  // as the programs do; the peers run under the same policy
   std::string spec = ReadFile(BRISKO_BENCH_DATA_DIR "/fetched/commonmark.txt");
   if (spec.empty()) {
     std::fprintf(stderr, "run bench/setup.sh first: %s is missing\n", BRISKO_BENCH_DATA_DIR "/fetched/commonmark.txt");

@@ -6,8 +6,10 @@
 #include "app/BrowserScheme.h"
 #include "app/MainForm.h"
 #include "app/StartupArguments.h"
+#include "util/MemoryPolicy.h"
 
 int main(int argc, char** argv) {
+  brisko::KeepFreedMemoryForReuse();
   // The web view's schemes must be known before the application exists.
   brisko::RegisterBrowserSchemes();
   QApplication app(argc, argv);

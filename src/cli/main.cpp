@@ -6,6 +6,7 @@
 
 #include "Version.h"
 #include "cli/Command.h"
+#include "util/MemoryPolicy.h"
 
 using brisko::cli::Command;
 using brisko::cli::Registry;
@@ -23,6 +24,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  brisko::KeepFreedMemoryForReuse();
   std::ios::sync_with_stdio(false);
   if (argc < 2) {
     PrintHelp(std::cerr);
