@@ -14,7 +14,7 @@ void AppendPercent(std::string& out, unsigned char byte) {
   out += kHex[byte & 0x0F];
 }
 
-bool IsAsciiAlnum(unsigned char c) {
+constexpr bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
@@ -58,11 +58,24 @@ std::string Escape(std::string_view text, bool quotes) {
   return out;
 }
 
+namespace {
+
+// Bytes a URL attribute keeps as they are.
+struct TUrlKept {
+  bool Bits[256] = {};
+  constexpr TUrlKept() {
+    for (int c = 0; c < 256; ++c) Bits[c] = IsAsciiAlnum(static_cast<unsigned char>(c));
+    for (char c : std::string_view("!#$%'()*+,-./:;=?@_~")) Bits[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr TUrlKept kUrlKept;
+
+}  // namespace
+
 void AppendUrlAttribute(std::string& out, std::string_view value) {
-  static constexpr std::string_view kKept = "!#$%'()*+,-./:;=?@_~";
   for (char ch : value) {
     auto byte = static_cast<unsigned char>(ch);
-    if (IsAsciiAlnum(byte) || (byte < 0x7F && kKept.find(ch) != std::string_view::npos)) {
+    if (kUrlKept.Bits[byte]) {
       out += ch;
     } else if (ch == '&') {
       out += "&amp;";
@@ -73,13 +86,13 @@ void AppendUrlAttribute(std::string& out, std::string_view value) {
 }
 
 void AppendQuotedAttribute(std::string& out, std::string_view value) {
-  for (char c : value) {
-    if (c == '"') {
-      out += "&quot;";
-    } else {
-      out += c;
-    }
+  std::size_t copied = 0;
+  for (std::size_t i = 0; (i = FindAnyByte<'"'>(value, i)) < value.size(); ++i) {
+    out.append(value, copied, i - copied);
+    out += "&quot;";
+    copied = i + 1;
   }
+  out.append(value, copied);
 }
 
 std::string EncodePageTitle(std::string_view title) {

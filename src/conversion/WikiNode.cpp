@@ -16,6 +16,7 @@ void TAttributes::Set(std::string key, std::string value) {
       return;
     }
   }
+  if (entries_.empty()) entries_.reserve(2);  // most tags carry one or two
   entries_.emplace_back(std::move(key), std::move(value));
 }
 
@@ -163,6 +164,8 @@ TWikiNode* TWikiNode::AddChild(std::unique_ptr<TWikiNode> child) {
 }
 
 TWikiNode* TWikiNode::InsertChild(std::size_t index, std::unique_ptr<TWikiNode> child) {
+  // Room for a few children at once: most parents have several, and each regrowth moves them.
+  if (!FHadChildren) ChildNodes.reserve(4);
   FHadChildren = true;
   child->ParentNode = this;
   TWikiNode* raw = child.get();
