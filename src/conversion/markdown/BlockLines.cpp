@@ -120,6 +120,41 @@ bool MatchOrderedMarker(std::string_view line, TListMarker& marker) {
   return true;
 }
 
+TBlockLine ClassifyLine(std::string_view expanded) {
+  TBlockLine line{expanded, Indentation(expanded), TLineKind::Other};
+  if (expanded.empty()) {
+    line.Kind = TLineKind::Empty;
+  } else if (line.Indent == expanded.size()) {
+    line.Kind = TLineKind::Blank;
+  } else if (line.Indent >= 4) {
+    line.Kind = TLineKind::Indented;
+  } else {
+    switch (expanded[line.Indent]) {
+      case '>': line.Kind = TLineKind::Quote; break;
+      case '#': line.Kind = TLineKind::Hash; break;
+      case '`':
+      case '~': line.Kind = TLineKind::Fence; break;
+      case '-': line.Kind = TLineKind::Dash; break;
+      case '*': line.Kind = TLineKind::Star; break;
+      case '+': line.Kind = TLineKind::Plus; break;
+      case '_': line.Kind = TLineKind::Underscore; break;
+      case '=': line.Kind = TLineKind::Equals; break;
+      case '<': line.Kind = TLineKind::Angle; break;
+      case '[': line.Kind = TLineKind::Bracket; break;
+      default:
+        if (expanded[line.Indent] >= '0' && expanded[line.Indent] <= '9') line.Kind = TLineKind::Digit;
+        break;
+    }
+  }
+  return line;
+}
+
+void TLevelLines::Classify(TBlockLine& line, std::size_t i) {
+  std::string_view expanded = ExpandTabs(FRaw[i], FScratch);
+  if (expanded.data() == FScratch.data()) expanded = FArena.Keep(std::move(FScratch));
+  line = ClassifyLine(expanded);
+}
+
 int MatchAtxHeading(std::string_view line, std::string_view& content) {
   std::size_t i = SkipUpTo3Spaces(line);
   std::size_t start = i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +54,87 @@ bool MatchOrderedMarker(std::string_view line, TListMarker& marker);
 
 // ATX headings: level 1 to 6 and the content ("" for an empty heading), or 0.
 int MatchAtxHeading(std::string_view line, std::string_view& content);
+
+// The lines of a container: views into the page text or a line arena. `EndsWithBreak` tells
+// whether its text ended with a line break, which only matters where the text is kept whole.
+struct TBlockLines {
+  std::vector<std::string_view> Lines;
+  bool EndsWithBreak = false;
+};
+
+// What the first character after the indentation says a line may start.
+enum class TLineKind : unsigned char {
+  Unclassified,
+  Empty,
+  Blank,       // spaces only
+  Indented,    // content after 4 or more spaces
+  Quote,       // ">"
+  Hash,        // "#"
+  Fence,       // "`" or "~"
+  Dash,
+  Star,
+  Plus,
+  Underscore,
+  Equals,
+  Digit,
+  Angle,       // "<"
+  Bracket,     // "["
+  Other
+};
+
+// A line of one container level, tab-expanded, with its indentation measured once.
+struct TBlockLine {
+  std::string_view Text;
+  std::size_t Indent = 0;
+  TLineKind Kind = TLineKind::Unclassified;
+
+  bool IsBlank() const { return Kind == TLineKind::Empty || Kind == TLineKind::Blank; }
+  // A line that may hold a bullet or ordered list marker within its first 3 columns.
+  bool MayBeBullet() const { return Kind == TLineKind::Dash || Kind == TLineKind::Star || Kind == TLineKind::Plus; }
+};
+TBlockLine ClassifyLine(std::string_view expanded);
+
+// Lines made during a parse (tab-expanded, cut or merged) that views point into; a kept line
+// never moves until the arena is cleared. It also lends the line tables of the open levels,
+// one above the other, so that a parse reuses the memory of the one before.
+class TLineArena {
+ public:
+  std::string_view Keep(std::string line) { return FLines.emplace_back(std::move(line)); }
+  void Clear() { FLines.clear(); }
+
+ private:
+  friend class TLevelLines;
+  std::deque<std::string> FLines;
+  std::vector<TBlockLine> FTables;
+};
+
+// The lines of one container level, expanded and classified when first asked for. A line's
+// entry stays in place until a level inside this one is opened.
+class TLevelLines {
+ public:
+  TLevelLines(const std::vector<std::string_view>& raw, TLineArena& arena)
+      : FRaw(raw), FArena(arena), FBase(arena.FTables.size()) {
+    arena.FTables.resize(FBase + raw.size());
+  }
+  ~TLevelLines() { FArena.FTables.resize(FBase); }
+  TLevelLines(const TLevelLines&) = delete;
+  TLevelLines& operator=(const TLevelLines&) = delete;
+
+  std::size_t size() const { return FRaw.size(); }
+  std::string_view Raw(std::size_t i) const { return FRaw[i]; }
+  const TBlockLine& operator[](std::size_t i) {
+    TBlockLine& line = FArena.FTables[FBase + i];
+    if (line.Kind == TLineKind::Unclassified) Classify(line, i);
+    return line;
+  }
+
+ private:
+  void Classify(TBlockLine& line, std::size_t i);
+
+  const std::vector<std::string_view>& FRaw;
+  TLineArena& FArena;
+  std::size_t FBase;
+  std::string FScratch;
+};
 
 }  // namespace brisko::markdown
