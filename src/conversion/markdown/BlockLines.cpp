@@ -149,6 +149,29 @@ TBlockLine ClassifyLine(std::string_view expanded) {
   return line;
 }
 
+const TBlockLines& TLineArena::PageLines(std::string_view text) {
+  std::vector<std::string_view>& lines = FPage.Lines;
+  lines.clear();
+  constexpr std::size_t npos = std::string_view::npos;
+  std::size_t pos = 0;
+  std::size_t lineFeed = 0;  // the next LF at or after `pos`, or the end; remembered over lone CRs
+  bool lineFeedKnown = false;
+  while (pos < text.size()) {
+    if (!lineFeedKnown || lineFeed < pos) {
+      lineFeed = text.find('\n', pos);
+      if (lineFeed == npos) lineFeed = text.size();
+      lineFeedKnown = true;
+    }
+    std::size_t stop = text.substr(0, lineFeed).find('\r', pos);
+    if (stop == npos) stop = lineFeed;
+    lines.push_back(text.substr(pos, stop - pos));
+    if (stop == text.size()) break;
+    pos = stop + 1;
+    if (text[stop] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return FPage;
+}
+
 void TLevelLines::Classify(TBlockLine& line, std::size_t i) {
   std::string_view expanded = ExpandTabs(FRaw[i], FScratch);
   if (expanded.data() == FScratch.data()) expanded = FArena.Keep(std::move(FScratch));

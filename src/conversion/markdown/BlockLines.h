@@ -101,10 +101,13 @@ class TLineArena {
  public:
   std::string_view Keep(std::string line) { return FLines.emplace_back(std::move(line)); }
   void Clear() { FLines.clear(); }
+  // The lines of the page, broken as SplitLines breaks them, in memory kept from the last page.
+  const TBlockLines& PageLines(std::string_view text);
 
  private:
   friend class TLevelLines;
   std::deque<std::string> FLines;
+  TBlockLines FPage;
   std::vector<TBlockLine> FTables;
 };
 

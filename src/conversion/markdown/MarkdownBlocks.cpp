@@ -1,7 +1,6 @@
 // The block parser of the Markdown-style notation: one pass over the lines with one current block.
 #include <algorithm>
 
-#include "conversion/TextLines.h"
 #include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/InlineText.h"
 #include "conversion/markdown/ListBuilder.h"
@@ -98,9 +97,7 @@ struct markdown::TTableState {
 
 void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_view source) {
   FLineArena.Clear();
-  TBlockLines page;
-  page.Lines = SplitLines(source);
-  ParseBlocks(node, depth, page);
+  ParseBlocks(node, depth, FLineArena.PageLines(source));
   FLineArena.Clear();
 }
 
@@ -142,8 +139,8 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
       quote.Lines.push_back(line);
       return;
     }
-    if (blockLines++ > 0) block->Text += "\r\n";
-    block->Text += line;
+    if (blockLines++ > 0) block->Text.append("\r\n", 2);
+    block->Text.append(line);
   };
   auto addHeading = [&](TNodeType type, std::string text, std::size_t index) {
     auto heading = MakeNode(type, std::move(text), false);
@@ -216,12 +213,16 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
       close();
       start(TNodeType::PreformattedText, i);
       block->CodeLanguage = std::string(fence.Info);
+      std::size_t closing = i + 1;
+      std::size_t size = 0;
+      for (; closing < n && !IsClosingFence(lines[closing], fence); ++closing) size += lines[closing].size() + 2;
       std::string code;
-      for (++i; i < n && !IsClosingFence(lines[i], fence); ++i) {
+      code.reserve(size);
+      for (++i; i < closing; ++i) {
         std::string_view codeLine = lines[i];
         codeLine.remove_prefix(std::min(Indentation(codeLine), fence.Indent));
-        code += codeLine;
-        code += "\r\n";
+        code.append(codeLine);
+        code.append("\r\n", 2);
       }
       if (i < n) ++i;
       block->Text = std::move(code);
