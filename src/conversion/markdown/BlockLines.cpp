@@ -121,7 +121,7 @@ bool MatchOrderedMarker(std::string_view line, TListMarker& marker) {
 }
 
 TBlockLine ClassifyLine(std::string_view expanded) {
-  TBlockLine line{expanded, Indentation(expanded), TLineKind::Other};
+  TBlockLine line{expanded, static_cast<std::uint32_t>(Indentation(expanded)), TLineKind::Other};
   if (expanded.empty()) {
     line.Kind = TLineKind::Empty;
   } else if (line.Indent == expanded.size()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -85,7 +87,7 @@ enum class TLineKind : unsigned char {
 // A line of one container level, tab-expanded, with its indentation measured once.
 struct TBlockLine {
   std::string_view Text;
-  std::size_t Indent = 0;
+  std::uint32_t Indent = 0;  // lines are far shorter than 4 GB; the entry stays 24 bytes
   TLineKind Kind = TLineKind::Unclassified;
 
   bool IsBlank() const { return Kind == TLineKind::Empty || Kind == TLineKind::Blank; }
@@ -111,13 +113,15 @@ class TLineArena {
   std::vector<TBlockLine> FTables;
 };
 
-// The lines of one container level, expanded and classified when first asked for. A line's
-// entry stays in place until a level inside this one is opened.
+// The lines of one container level, expanded and classified when first asked for. Entries
+// follow those of the enclosing levels in the arena's one table, which is reserved for the
+// whole level, so an entry stays in place until a level inside this one is opened.
 class TLevelLines {
  public:
   TLevelLines(const std::vector<std::string_view>& raw, TLineArena& arena)
       : FRaw(raw), FArena(arena), FBase(arena.FTables.size()) {
-    arena.FTables.resize(FBase + raw.size());
+    std::vector<TBlockLine>& table = arena.FTables;
+    if (table.capacity() < FBase + raw.size()) table.reserve(std::max(FBase + raw.size(), 2 * table.capacity()));
   }
   ~TLevelLines() { FArena.FTables.resize(FBase); }
   TLevelLines(const TLevelLines&) = delete;
@@ -126,7 +130,9 @@ class TLevelLines {
   std::size_t size() const { return FRaw.size(); }
   std::string_view Raw(std::size_t i) const { return FRaw[i]; }
   const TBlockLine& operator[](std::size_t i) {
-    TBlockLine& line = FArena.FTables[FBase + i];
+    std::vector<TBlockLine>& table = FArena.FTables;
+    while (table.size() <= FBase + i) table.emplace_back();
+    TBlockLine& line = table[FBase + i];
     if (line.Kind == TLineKind::Unclassified) Classify(line, i);
     return line;
   }

@@ -140,7 +140,7 @@ TListItems BuildListItems(const std::vector<TBlockLine>& collected, bool ordered
       if (ordered) digits = next.Digits;
       text.Add(line.Text.substr(cut));
     } else {
-      std::size_t cut = std::min(line.Indent, offset());
+      std::size_t cut = std::min<std::size_t>(line.Indent, offset());
       if (afterSkipped) text.Add({});
       text.Add(line.Text.substr(cut));
     }
