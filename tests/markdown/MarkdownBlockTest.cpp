@@ -89,6 +89,9 @@ const TCase kBlockCases[] = {
     {"EmptyQuoteLineClosesInnerQuotes", ">>> a\n>\n> b",
      "<blockquote>\n<blockquote>\n<blockquote>\n<p>a</p>\n</blockquote>\n</blockquote>\n<p>b</p>\n</blockquote>\n"},
     {"DefinitionInsideQuoteServesPage", "> [a]: /u\n\n[a]", "<blockquote>\n</blockquote>\n<p><a href=\"/u\">a</a></p>\n"},
+    // A quote's lines are read when it closes, so the definition that closes it comes first.
+    {"DefinitionClosingQuoteIsReadBeforeQuote", "> [a]: /x\n[a]: /y\n\n[a]",
+     "<blockquote>\n</blockquote>\n<p><a href=\"/y\">a</a></p>\n"},
     // HTML blocks.
     {"DivRunsToEmptyLine", "<div>\n*a*\n\nb", "<div>\n*a*\n<p>b</p>\n"},
     {"SpanWithTextIsParagraph", "<span>text</span>", "<p><span>text</span></p>\n"},
