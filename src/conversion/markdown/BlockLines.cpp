@@ -149,8 +149,8 @@ TBlockLine ClassifyLine(std::string_view expanded) {
   return line;
 }
 
-const TBlockLines& TLineArena::PageLines(std::string_view text) {
-  std::vector<std::string_view>& lines = FPage.Lines;
+TBlockLines TLineArena::PageLines(std::string_view text) {
+  std::vector<std::string_view>& lines = FPage;
   lines.clear();
   constexpr std::size_t npos = std::string_view::npos;
   std::size_t pos = 0;
@@ -169,7 +169,7 @@ const TBlockLines& TLineArena::PageLines(std::string_view text) {
     pos = stop + 1;
     if (text[stop] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
   }
-  return FPage;
+  return TBlockLines{lines};
 }
 
 void TLevelLines::Classify(TBlockLine& line, std::size_t i) {

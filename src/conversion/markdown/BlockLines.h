@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +58,13 @@ bool MatchOrderedMarker(std::string_view line, TListMarker& marker);
 // ATX headings: level 1 to 6 and the content ("" for an empty heading), or 0.
 int MatchAtxHeading(std::string_view line, std::string_view& content);
 
-// The lines of a container: views into the page text or a line arena. `EndsWithBreak` tells
-// whether its text ended with a line break, which only matters where the text is kept whole.
+using TLineSpan = std::span<const std::string_view>;
+
+// The lines of a container: a range of one vector of views into the page text or a line
+// arena. `EndsWithBreak` tells whether its text ended with a line break, which only matters
+// where the text is kept whole.
 struct TBlockLines {
-  std::vector<std::string_view> Lines;
+  TLineSpan Lines;
   bool EndsWithBreak = false;
 };
 
@@ -104,12 +108,12 @@ class TLineArena {
   std::string_view Keep(std::string line) { return FLines.emplace_back(std::move(line)); }
   void Clear() { FLines.clear(); }
   // The lines of the page, broken as SplitLines breaks them, in memory kept from the last page.
-  const TBlockLines& PageLines(std::string_view text);
+  TBlockLines PageLines(std::string_view text);
 
  private:
   friend class TLevelLines;
   std::deque<std::string> FLines;
-  TBlockLines FPage;
+  std::vector<std::string_view> FPage;
   std::vector<TBlockLine> FTables;
 };
 
@@ -118,7 +122,7 @@ class TLineArena {
 // whole level, so an entry stays in place until a level inside this one is opened.
 class TLevelLines {
  public:
-  TLevelLines(const std::vector<std::string_view>& raw, TLineArena& arena)
+  TLevelLines(TLineSpan raw, TLineArena& arena)
       : FRaw(raw), FArena(arena), FBase(arena.FTables.size()) {
     std::vector<TBlockLine>& table = arena.FTables;
     if (table.capacity() < FBase + raw.size()) table.reserve(std::max(FBase + raw.size(), 2 * table.capacity()));
@@ -140,7 +144,7 @@ class TLevelLines {
  private:
   void Classify(TBlockLine& line, std::size_t i);
 
-  const std::vector<std::string_view>& FRaw;
+  TLineSpan FRaw;
   TLineArena& FArena;
   std::size_t FBase;
   std::string FScratch;

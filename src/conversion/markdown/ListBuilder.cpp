@@ -41,27 +41,38 @@ std::string_view ItemText(std::string_view line, const TListMarker& marker) {
   return line.substr(i);
 }
 
-// The lines of one item as they are gathered: an item whose only line is empty has no text
-// yet, and its next line takes the place of the empty one.
+struct TItemRange {
+  std::size_t Begin = 0;
+  std::size_t Count = 0;
+  bool EndsWithBreak = false;
+};
+
+// The lines of one item as they are gathered at the end of `lines`: an item whose only line
+// is empty has no text yet, and its next line takes the place of the empty one.
 class TItemText {
  public:
-  void Start(std::string_view line) { FLines.assign(1, line); }
-  bool Empty() const { return FLines.size() == 1 && FLines[0].empty(); }
+  explicit TItemText(std::vector<std::string_view>& lines) : FLines(lines) {}
+  void Start(std::string_view line) {
+    FBegin = FLines.size();
+    FLines.push_back(line);
+  }
+  bool Empty() const { return FLines.size() - FBegin == 1 && FLines.back().empty(); }
   void Add(std::string_view line) {
-    if (Empty()) FLines[0] = line;
+    if (Empty()) FLines.back() = line;
     else FLines.push_back(line);
   }
-  TBlockLines Finish() {
-    TBlockLines item;
-    if (Empty()) return item;
-    item.EndsWithBreak = FLines.size() > 1 && FLines.back().empty();
-    item.Lines = std::move(FLines);
-    FLines.clear();
-    return item;
+  TItemRange Finish() {
+    if (Empty()) {
+      FLines.pop_back();
+      return TItemRange{FBegin, 0, false};
+    }
+    std::size_t count = FLines.size() - FBegin;
+    return TItemRange{FBegin, count, count > 1 && FLines.back().empty()};
   }
 
  private:
-  std::vector<std::string_view> FLines;
+  std::vector<std::string_view>& FLines;
+  std::size_t FBegin = 0;
 };
 
 }  // namespace
@@ -116,7 +127,8 @@ TListItems BuildListItems(const std::vector<TBlockLine>& collected, bool ordered
   std::size_t digits = marker.Digits;
   auto offset = [&] { return indent + (ordered ? digits : 0) + gap; };
 
-  TItemText text;
+  std::vector<TItemRange> ranges;
+  TItemText text(items.Lines);
   text.Start(firstText);
   std::size_t j = 1;
   while (j < count && collected[j].Text.empty()) ++j;
@@ -130,7 +142,7 @@ TListItems BuildListItems(const std::vector<TBlockLine>& collected, bool ordered
     TListMarker next;
     bool isMarker = MatchMarker(line, ordered, next);
     if (isMarker && line.Indent < offset()) {
-      items.Items.push_back(text.Finish());
+      ranges.push_back(text.Finish());
       if (collected[j - 1].Text.empty()) items.Loose = true;
       text.Start(ItemText(line.Text, next));
       indent = next.Indent;
@@ -146,7 +158,12 @@ TListItems BuildListItems(const std::vector<TBlockLine>& collected, bool ordered
     }
     afterSkipped = false;
   }
-  if (!text.Empty()) items.Items.push_back(text.Finish());
+  if (!text.Empty()) ranges.push_back(text.Finish());
+  // The ranges become views only now that the vector of lines is complete.
+  const TLineSpan lines = items.Lines;
+  for (const TItemRange& range : ranges) {
+    items.Items.push_back(TBlockLines{lines.subspan(range.Begin, range.Count), range.EndsWithBreak});
+  }
   return items;
 }
 

@@ -19,7 +19,8 @@ struct TListLines {
 TListLines CollectListLines(TLevelLines& lines, std::size_t start, std::string_view firstLine, bool ordered);
 
 struct TListItems {
-  std::vector<TBlockLines> Items;
+  std::vector<std::string_view> Lines;  // the lines of all items, one item after the other
+  std::vector<TBlockLines> Items;       // ranges of `Lines`
   bool Loose = false;
 };
 // The items' lines are views into the collected lines.

@@ -110,12 +110,12 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     return;
   }
   const bool registers = FGiveIdToHeader && node == FRoot.get();
-  const std::vector<std::string_view>& lines = text.Lines;
+  const TLineSpan lines = text.Lines;
   const std::size_t n = lines.size();
   TLevelLines level(lines, FLineArena);
 
   std::unique_ptr<TWikiNode> block;
-  TBlockLines quote;               // lines of the current block quote
+  std::vector<std::string_view> quote;  // lines of the current block quote
   std::size_t blockLines = 0;      // lines added to the current block
   std::size_t blockFirstLine = 0;  // index of its first line
   TTableState table;
@@ -136,7 +136,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
   };
   auto addLine = [&](std::string_view line) {
     if (block->NodeType == TNodeType::BlockQuote) {
-      quote.Lines.push_back(line);
+      quote.push_back(line);
       return;
     }
     if (blockLines++ > 0) block->Text.append("\r\n", 2);
@@ -473,8 +473,8 @@ std::unique_ptr<TWikiNode> TMarkdownConverter::BuildList(TLevelLines& lines, std
   return list;
 }
 
-void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, TBlockLines& quote,
-                                    int depth) {
+void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block,
+                                    std::vector<std::string_view>& quote, int depth) {
   if (!block) return;
   switch (block->NodeType) {
     case TNodeType::Paragraph:
@@ -491,13 +491,14 @@ void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode
       }
       break;
     }
-    case TNodeType::BlockQuote:
+    case TNodeType::BlockQuote: {
       // A final empty line only ends the quote's text; it makes no line of its own.
-      quote.EndsWithBreak = quote.Lines.size() > 1 && quote.Lines.back().empty();
-      if (!quote.Lines.empty() && quote.Lines.back().empty()) quote.Lines.pop_back();
-      ParseBlocks(block.get(), depth + 1, quote);
-      quote = TBlockLines();
+      TBlockLines text{quote, quote.size() > 1 && quote.back().empty()};
+      if (!quote.empty() && quote.back().empty()) text.Lines = text.Lines.first(quote.size() - 1);
+      ParseBlocks(block.get(), depth + 1, text);
+      quote.clear();
       break;
+    }
     case TNodeType::PreformattedText: {
       auto code = MakeNode(TNodeType::Code, std::move(block->Text), false);
       block->Text.clear();

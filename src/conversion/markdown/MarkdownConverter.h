@@ -48,8 +48,9 @@ class TMarkdownConverter : public TWikiConverter {
   void ParseBlocks(TWikiNode* node, int depth, const markdown::TBlockLines& text);
   // The block parser on the page text, which is read in place unless it holds NUL.
   void ParsePage(const std::string& text);
-  // `quote` holds the lines of a block quote being closed.
-  void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, markdown::TBlockLines& quote, int depth);
+  // `quote` holds the lines of a block quote being closed; it is emptied for the next one.
+  void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, std::vector<std::string_view>& quote,
+                  int depth);
   void CloseList(TWikiNode* list);
   std::unique_ptr<TWikiNode> BuildList(markdown::TLevelLines& lines, std::size_t& index, std::string_view firstLine,
                                        bool ordered, long number, int depth);
