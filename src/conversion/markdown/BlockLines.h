@@ -106,7 +106,13 @@ TBlockLine ClassifyLine(std::string_view expanded);
 class TLineArena {
  public:
   std::string_view Keep(std::string line) { return FLines.emplace_back(std::move(line)); }
-  void Clear() { FLines.clear(); }
+  // Forgets the kept lines; the tables' memory stays for the next page unless it was huge.
+  void Clear() {
+    FLines.clear();
+    constexpr std::size_t kKeptEntries = std::size_t{1} << 20;
+    if (FPage.capacity() > kKeptEntries) std::vector<std::string_view>().swap(FPage);
+    if (FTables.capacity() > kKeptEntries) std::vector<TBlockLine>().swap(FTables);
+  }
   // The lines of the page, broken as SplitLines breaks them, in memory kept from the last page.
   TBlockLines PageLines(std::string_view text);
 
