@@ -123,13 +123,13 @@ class TLineArena {
   std::vector<TBlockLine> FTables;
 };
 
-// The lines of one container level, expanded and classified when first asked for. Entries
-// follow those of the enclosing levels in the arena's one table, which is reserved for the
-// whole level, so an entry stays in place until a level inside this one is opened.
+// The lines of one container level, expanded and classified when first asked for. The
+// entries of the lines not yet passed follow those of the enclosing levels in the arena's
+// one table, which is reserved for the whole level, so an entry stays in place until a level
+// inside this one is opened or the parse passes on.
 class TLevelLines {
  public:
-  TLevelLines(TLineSpan raw, TLineArena& arena)
-      : FRaw(raw), FArena(arena), FBase(arena.FTables.size()) {
+  TLevelLines(TLineSpan raw, TLineArena& arena) : FRaw(raw), FArena(arena), FBase(arena.FTables.size()) {
     std::vector<TBlockLine>& table = arena.FTables;
     if (table.capacity() < FBase + raw.size()) table.reserve(std::max(FBase + raw.size(), 2 * table.capacity()));
   }
@@ -140,11 +140,27 @@ class TLevelLines {
   std::size_t size() const { return FRaw.size(); }
   std::string_view Raw(std::size_t i) const { return FRaw[i]; }
   const TBlockLine& operator[](std::size_t i) {
+    if (i < FFirst) {
+      Classify(FPassed, i);
+      return FPassed;
+    }
     std::vector<TBlockLine>& table = FArena.FTables;
-    while (table.size() <= FBase + i) table.emplace_back();
-    TBlockLine& line = table[FBase + i];
+    std::size_t slot = FBase + (i - FFirst);
+    while (table.size() <= slot) table.emplace_back();
+    TBlockLine& line = table[slot];
     if (line.Kind == TLineKind::Unclassified) Classify(line, i);
     return line;
+  }
+  // The parse is at line `i` and looks back at most one line: the entries before are dropped
+  // now and then, so that a long level keeps a short table.
+  void PassTo(std::size_t i) {
+    constexpr std::size_t kDropAtOnce = 64;
+    if (i < FFirst + kDropAtOnce + 1) return;
+    std::vector<TBlockLine>& table = FArena.FTables;
+    std::size_t drop = std::min(i - 1 - FFirst, table.size() - FBase);
+    table.erase(table.begin() + static_cast<std::ptrdiff_t>(FBase),
+                table.begin() + static_cast<std::ptrdiff_t>(FBase + drop));
+    FFirst = i - 1;
   }
 
  private:
@@ -153,6 +169,8 @@ class TLevelLines {
   TLineSpan FRaw;
   TLineArena& FArena;
   std::size_t FBase;
+  std::size_t FFirst = 0;  // the line of the table's first entry
+  TBlockLine FPassed;      // a line asked for again after it was passed
   std::string FScratch;
 };
 

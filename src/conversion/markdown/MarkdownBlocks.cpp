@@ -166,6 +166,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
 
   TBlockLine merged;  // an empty ordered item joined with its next line
   for (std::size_t i = 0; i < n;) {
+    level.PassTo(i);
     if (lines[i].empty()) {
       if (inItem && node->ParentNode) node->ParentNode->IsLooseList = true;
       close();
