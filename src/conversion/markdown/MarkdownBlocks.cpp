@@ -157,10 +157,18 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     node->AddChild(MakeNode(TNodeType::Raw, FilterTags(html), false));
   };
 
-  auto joinEmptyItem = [&](std::string_view marker, std::string_view next) {
-    std::string joined(marker);
+  // The line a list starts from at `i`: an empty item followed by a line indented to `cut`
+  // or more becomes one line, and `listIndex` moves to that next line.
+  auto listLine = [&](std::size_t i, std::string_view line, const TListMarker& marker, std::size_t cut,
+                      std::size_t& listIndex) {
+    listIndex = i;
+    if (!OnlySpacesFrom(line, marker.MarkerEnd) || i + 1 >= n) return line;
+    const TBlockLine& next = level[i + 1];
+    if (next.Indent < cut) return line;
+    std::string joined(line.substr(0, marker.MarkerEnd));
     joined += ' ';
-    joined += next;
+    joined += next.Text.substr(cut);
+    listIndex = i + 1;
     return FLineArena.Keep(std::move(joined));
   };
 
@@ -255,19 +263,11 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     // Bullet lists; an empty item followed by indented content becomes one line first.
     TListMarker marker;
     if (current->MayBeBullet() && MatchBulletMarker(line, marker)) {
-      std::string_view listLine = line;
-      std::size_t listIndex = i;
-      if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
-        const TBlockLine& next = level[i + 1];
-        std::size_t cut = marker.Indent + 2;
-        if (next.Indent >= cut) {
-          listLine = joinEmptyItem(line.substr(0, marker.MarkerEnd), next.Text.substr(cut));
-          listIndex = i + 1;
-        }
-      }
-      if (marker.MarkerEnd < listLine.size() && listLine[marker.MarkerEnd] == ' ') {
+      std::size_t listIndex;
+      std::string_view first = listLine(i, line, marker, marker.Indent + 2, listIndex);
+      if (marker.MarkerEnd < first.size() && first[marker.MarkerEnd] == ' ') {
         close();
-        block = BuildList(level, listIndex, listLine, false, 0, depth);
+        block = BuildList(level, listIndex, first, false, 0, depth);
         i = listIndex;
         close();
         continue;
@@ -276,29 +276,21 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
 
     // Ordered lists; only one starting at 1 interrupts a paragraph.
     if (current->Kind == TLineKind::Digit && MatchOrderedMarker(line, marker)) {
-      std::string_view listLine = line;
-      std::size_t listIndex = i;
-      if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
-        const TBlockLine& next = level[i + 1];
-        std::size_t cut = marker.Indent + marker.Digits + 2;
-        if (next.Indent >= cut) {
-          listLine = joinEmptyItem(line.substr(0, marker.MarkerEnd), next.Text.substr(cut));
-          listIndex = i + 1;
-        }
-      }
-      bool hasSpace = marker.MarkerEnd < listLine.size() && listLine[marker.MarkerEnd] == ' ';
+      std::size_t listIndex;
+      std::string_view first = listLine(i, line, marker, marker.Indent + marker.Digits + 2, listIndex);
+      bool hasSpace = marker.MarkerEnd < first.size() && first[marker.MarkerEnd] == ' ';
       if (hasSpace && (marker.Number == 1 || !IsParagraph(block))) {
         close();
-        block = BuildList(level, listIndex, listLine, true, marker.Number, depth);
+        block = BuildList(level, listIndex, first, true, marker.Number, depth);
         i = listIndex;
         close();
         continue;
       }
       if (listIndex != i) {
         // The merged line goes on as one line.
-        merged = ClassifyLine(listLine);
+        merged = ClassifyLine(first);
         current = &merged;
-        line = listLine;
+        line = first;
         i = listIndex;
       }
     }
