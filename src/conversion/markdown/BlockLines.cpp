@@ -1,5 +1,4 @@
 #include "conversion/markdown/BlockLines.h"
-#include "conversion/TextLines.h"
 
 namespace brisko::markdown {
 
@@ -40,8 +39,6 @@ std::size_t Indentation(std::string_view line) {
   return i;
 }
 
-bool IsSpaceLine(std::string_view line) { return !line.empty() && Indentation(line) == line.size(); }
-bool IsBlankOrSpaceLine(std::string_view line) { return Indentation(line) == line.size(); }
 
 int SetextLevel(std::string_view line) {
   std::size_t i = SkipUpTo3Spaces(line);

@@ -12,7 +12,6 @@
 // The line tests of the Markdown-style block parser, written as scans over one line.
 namespace brisko::markdown {
 
-// Lines broken at CR LF, LF or a lone CR; a final line break gives no extra line.
 // Tabs among the leading white space expanded to the next multiple of 4 columns.
 std::string ExpandTabs(std::string_view line);
 // The same without a copy when there is nothing to expand: the line itself, or `scratch`
@@ -20,11 +19,6 @@ std::string ExpandTabs(std::string_view line);
 std::string_view ExpandTabs(std::string_view line, std::string& scratch);
 // Number of leading spaces.
 std::size_t Indentation(std::string_view line);
-// A non-empty line of spaces only.
-bool IsSpaceLine(std::string_view line);
-bool IsBlankOrSpaceLine(std::string_view line);
-// Spaces of an expanded line that go before its content.
-inline bool HasIndent(std::string_view line, std::size_t n) { return Indentation(line) >= n; }
 
 // "^ {0,3}(=+|-+) *$": 1 for "=", 2 for "-", 0 otherwise.
 int SetextLevel(std::string_view line);
