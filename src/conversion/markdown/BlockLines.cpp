@@ -146,6 +146,25 @@ TBlockLine ClassifyLine(std::string_view expanded) {
   return line;
 }
 
+std::string_view TLineArena::Keep(std::string_view line) {
+  constexpr std::size_t kBlockSize = 64 * 1024;
+  while (FBlock < FBlocks.size() && FBlocks[FBlock].capacity() - FBlocks[FBlock].size() < line.size()) ++FBlock;
+  if (FBlock == FBlocks.size()) FBlocks.emplace_back().reserve(std::max(kBlockSize, line.size()));
+  std::vector<char>& block = FBlocks[FBlock];
+  std::size_t at = block.size();
+  block.insert(block.end(), line.begin(), line.end());
+  return std::string_view(block.data() + at, line.size());
+}
+
+void TLineArena::Clear() {
+  constexpr std::size_t kKeptEntries = std::size_t{1} << 20;
+  if (FBlocks.size() > 1) FBlocks.resize(1);
+  if (!FBlocks.empty()) FBlocks[0].clear();
+  FBlock = 0;
+  if (FPage.capacity() > kKeptEntries) std::vector<std::string_view>().swap(FPage);
+  if (FTables.capacity() > kKeptEntries) std::vector<TBlockLine>().swap(FTables);
+}
+
 TBlockLines TLineArena::PageLines(std::string_view text) {
   std::vector<std::string_view>& lines = FPage;
   lines.clear();
@@ -171,7 +190,7 @@ TBlockLines TLineArena::PageLines(std::string_view text) {
 
 void TLevelLines::Classify(TBlockLine& line, std::size_t i) {
   std::string_view expanded = ExpandTabs(FRaw[i], FScratch);
-  if (expanded.data() == FScratch.data()) expanded = FArena.Keep(std::move(FScratch));
+  if (expanded.data() == FScratch.data()) expanded = FArena.Keep(expanded);
   line = ClassifyLine(expanded);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,25 +93,23 @@ struct TBlockLine {
 };
 TBlockLine ClassifyLine(std::string_view expanded);
 
-// Lines made during a parse (tab-expanded, cut or merged) that views point into; a kept line
-// never moves until the arena is cleared. It also lends the line tables of the open levels,
-// one above the other, so that a parse reuses the memory of the one before.
+// Lines made during a parse (tab-expanded or merged) that views point into; a kept line
+// never moves until the arena is cleared. They are copied into large blocks, so keeping a
+// line seldom allocates. The arena also lends the line tables of the open levels, one above
+// the other, so that a parse reuses the memory of the one before.
 class TLineArena {
  public:
-  std::string_view Keep(std::string line) { return FLines.emplace_back(std::move(line)); }
-  // Forgets the kept lines; the tables' memory stays for the next page unless it was huge.
-  void Clear() {
-    FLines.clear();
-    constexpr std::size_t kKeptEntries = std::size_t{1} << 20;
-    if (FPage.capacity() > kKeptEntries) std::vector<std::string_view>().swap(FPage);
-    if (FTables.capacity() > kKeptEntries) std::vector<TBlockLine>().swap(FTables);
-  }
+  std::string_view Keep(std::string_view line);
+  // Forgets the kept lines; the memory stays for the next page unless it was huge.
+  void Clear();
   // The lines of the page, broken as SplitLines breaks them, in memory kept from the last page.
   TBlockLines PageLines(std::string_view text);
 
  private:
   friend class TLevelLines;
-  std::deque<std::string> FLines;
+  // Blocks filled only within their reserved size, so their bytes never move.
+  std::vector<std::vector<char>> FBlocks;
+  std::size_t FBlock = 0;  // the block being filled
   std::vector<std::string_view> FPage;
   std::vector<TBlockLine> FTables;
 };

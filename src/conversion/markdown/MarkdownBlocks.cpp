@@ -169,7 +169,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     joined += ' ';
     joined += next.Text.substr(cut);
     listIndex = i + 1;
-    return FLineArena.Keep(std::move(joined));
+    return FLineArena.Keep(joined);
   };
 
   TBlockLine merged;  // an empty ordered item joined with its next line
