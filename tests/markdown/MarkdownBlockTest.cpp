@@ -77,6 +77,21 @@ const TCase kBlockCases[] = {
     {"LoneNumberIsEmptyOrderedList", "7.", "<ol start=\"7\">\n<li></li>\n</ol>\n"},
     {"IndentedLoneDashStaysParagraph", " -", "<p>-</p>\n"},
     {"ListEndsAtBlankThenParagraph", "- a\n\nb", "<ul>\n<li>a</li>\n</ul>\n<p>b</p>\n"},
+    // Lines inside containers.
+    {"FinalEmptyQuoteLineMakesNoLine", "> a\n>", "<blockquote>\n<p>a</p>\n</blockquote>\n"},
+    {"TabAfterQuoteMarkerIndentsItsContent", ">\tcode", "<blockquote>\n<pre><code>code\n</code></pre>\n</blockquote>\n"},
+    {"TabsInsideQuoteExpandFromItsContent", ">\t- a\n>\t\tb", "<blockquote>\n<pre><code>- a\n    b\n</code></pre>\n</blockquote>\n"},
+    {"LoneCarriageReturnsInsideQuote", "> a\r> b\r\rc", "<blockquote>\n<p>a\nb</p>\n</blockquote>\n<p>c</p>\n"},
+    {"EmptyItemJoinedWithNextLineStartsList", "1.\n   x\n2. y", "<ol>\n<li>x</li>\n<li>y</li>\n</ol>\n"},
+    {"EmptyItemJoinedWithNextLineContinuesParagraph", "a\n2.\n   b", "<p>a\n2. b</p>\n"},
+    {"EmptyItemInsideLooseList", "- a\n-\n\n- b", "<ul>\n<li>\n<p>a</p>\n</li>\n<li></li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
+    {"QuoteInItemTakesLazyLine", "- a\n  > b\n  c", "<ul>\n<li>a\n<blockquote>\n<p>b\nc</p>\n</blockquote>\n</li>\n</ul>\n"},
+    {"EmptyQuoteLineClosesInnerQuotes", ">>> a\n>\n> b",
+     "<blockquote>\n<blockquote>\n<blockquote>\n<p>a</p>\n</blockquote>\n</blockquote>\n<p>b</p>\n</blockquote>\n"},
+    {"DefinitionInsideQuoteServesPage", "> [a]: /u\n\n[a]", "<blockquote>\n</blockquote>\n<p><a href=\"/u\">a</a></p>\n"},
+    // A quote's lines are read when it closes, so the definition that closes it comes first.
+    {"DefinitionClosingQuoteIsReadBeforeQuote", "> [a]: /x\n[a]: /y\n\n[a]",
+     "<blockquote>\n</blockquote>\n<p><a href=\"/y\">a</a></p>\n"},
     // HTML blocks.
     {"DivRunsToEmptyLine", "<div>\n*a*\n\nb", "<div>\n*a*\n<p>b</p>\n"},
     {"SpanWithTextIsParagraph", "<span>text</span>", "<p><span>text</span></p>\n"},
@@ -98,6 +113,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownBlocks, ::testing::ValuesIn(kBlockCases)
 
 TEST(MarkdownPageText, NulReadsAsReplacementCharacter) {
   EXPECT_EQ(Markdown(std::string("a\0b\n\n\0", 6)), Crlf("<p>a\xEF\xBF\xBD" "b</p>\n<p>\xEF\xBF\xBD</p>\n"));
+}
+
+std::string Times(const std::string& unit, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += unit;
+  return out;
+}
+
+// Past the depth limit a container's lines stay one paragraph, every line of it kept.
+TEST(MarkdownDepth, TextPastTheLimitKeepsEveryLine) {
+  const std::string quotes(34, '>');
+  EXPECT_EQ(Markdown(quotes + " a\n" + quotes + "\n" + quotes + " b"),
+            Crlf(Times("<blockquote>\n", 33) + "<p>&gt; a\n&gt;\n&gt; b</p>\n" + Times("</blockquote>\n", 33)));
+  EXPECT_EQ(Markdown(Times("- ", 34) + "a\n" + Times("  ", 34) + "b\n\n"),
+            Crlf(Times("<ul>\n<li>\n", 32) + "<ul>\n<li>- a\nb</li>\n</ul>\n" + Times("</li>\n</ul>\n", 32)));
 }
 
 TEST(MarkdownHeadings, OnlyTopLevelHeadingsAreRegistered) {

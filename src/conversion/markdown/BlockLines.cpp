@@ -1,5 +1,4 @@
 #include "conversion/markdown/BlockLines.h"
-#include "conversion/TextLines.h"
 
 namespace brisko::markdown {
 
@@ -40,8 +39,6 @@ std::size_t Indentation(std::string_view line) {
   return i;
 }
 
-bool IsSpaceLine(std::string_view line) { return !line.empty() && Indentation(line) == line.size(); }
-bool IsBlankOrSpaceLine(std::string_view line) { return Indentation(line) == line.size(); }
 
 int SetextLevel(std::string_view line) {
   std::size_t i = SkipUpTo3Spaces(line);
@@ -118,6 +115,83 @@ bool MatchOrderedMarker(std::string_view line, TListMarker& marker) {
   if (i == start || i >= line.size() || (line[i] != '.' && line[i] != ')')) return false;
   marker = TListMarker{start, line[i], i - start, number, i + 1};
   return true;
+}
+
+TBlockLine ClassifyLine(std::string_view expanded) {
+  TBlockLine line{expanded, static_cast<std::uint32_t>(Indentation(expanded)), TLineKind::Other};
+  if (expanded.empty()) {
+    line.Kind = TLineKind::Empty;
+  } else if (line.Indent == expanded.size()) {
+    line.Kind = TLineKind::Blank;
+  } else if (line.Indent >= 4) {
+    line.Kind = TLineKind::Indented;
+  } else {
+    switch (expanded[line.Indent]) {
+      case '>': line.Kind = TLineKind::Quote; break;
+      case '#': line.Kind = TLineKind::Hash; break;
+      case '`':
+      case '~': line.Kind = TLineKind::Fence; break;
+      case '-': line.Kind = TLineKind::Dash; break;
+      case '*': line.Kind = TLineKind::Star; break;
+      case '+': line.Kind = TLineKind::Plus; break;
+      case '_': line.Kind = TLineKind::Underscore; break;
+      case '=': line.Kind = TLineKind::Equals; break;
+      case '<': line.Kind = TLineKind::Angle; break;
+      case '[': line.Kind = TLineKind::Bracket; break;
+      default:
+        if (expanded[line.Indent] >= '0' && expanded[line.Indent] <= '9') line.Kind = TLineKind::Digit;
+        break;
+    }
+  }
+  return line;
+}
+
+std::string_view TLineArena::Keep(std::string_view line) {
+  constexpr std::size_t kBlockSize = 64 * 1024;
+  while (FBlock < FBlocks.size() && FBlocks[FBlock].capacity() - FBlocks[FBlock].size() < line.size()) ++FBlock;
+  if (FBlock == FBlocks.size()) FBlocks.emplace_back().reserve(std::max(kBlockSize, line.size()));
+  std::vector<char>& block = FBlocks[FBlock];
+  std::size_t at = block.size();
+  block.insert(block.end(), line.begin(), line.end());
+  return std::string_view(block.data() + at, line.size());
+}
+
+void TLineArena::Clear() {
+  constexpr std::size_t kKeptEntries = std::size_t{1} << 20;
+  if (FBlocks.size() > 1) FBlocks.resize(1);
+  if (!FBlocks.empty()) FBlocks[0].clear();
+  FBlock = 0;
+  if (FPage.capacity() > kKeptEntries) std::vector<std::string_view>().swap(FPage);
+  if (FTables.capacity() > kKeptEntries) std::vector<TBlockLine>().swap(FTables);
+}
+
+TBlockLines TLineArena::PageLines(std::string_view text) {
+  std::vector<std::string_view>& lines = FPage;
+  lines.clear();
+  constexpr std::size_t npos = std::string_view::npos;
+  std::size_t pos = 0;
+  std::size_t lineFeed = 0;  // the next LF at or after `pos`, or the end; remembered over lone CRs
+  bool lineFeedKnown = false;
+  while (pos < text.size()) {
+    if (!lineFeedKnown || lineFeed < pos) {
+      lineFeed = text.find('\n', pos);
+      if (lineFeed == npos) lineFeed = text.size();
+      lineFeedKnown = true;
+    }
+    std::size_t stop = text.substr(0, lineFeed).find('\r', pos);
+    if (stop == npos) stop = lineFeed;
+    lines.push_back(text.substr(pos, stop - pos));
+    if (stop == text.size()) break;
+    pos = stop + 1;
+    if (text[stop] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return TBlockLines{lines};
+}
+
+void TLevelLines::Classify(TBlockLine& line, std::size_t i) {
+  std::string_view expanded = ExpandTabs(FRaw[i], FScratch);
+  if (expanded.data() == FScratch.data()) expanded = FArena.Keep(expanded);
+  line = ClassifyLine(expanded);
 }
 
 int MatchAtxHeading(std::string_view line, std::string_view& content) {

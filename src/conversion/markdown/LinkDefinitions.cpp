@@ -130,7 +130,7 @@ std::size_t ParseLinkDefinition(std::string_view text, TLinkDefinitions& definit
   return used;
 }
 
-TFootnoteDefinition ParseFootnoteDefinition(const std::vector<std::string_view>& lines, std::size_t index) {
+TFootnoteDefinition ParseFootnoteDefinition(std::span<const std::string_view> lines, std::size_t index) {
   TFootnoteDefinition result;
   std::string_view line = lines[index];
   std::size_t i = Indentation(line);

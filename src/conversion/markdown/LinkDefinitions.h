@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,6 @@ struct TFootnoteDefinition {
   std::size_t Lines = 0;  // lines used; 0 when the line is no definition
 };
 // Reads a footnote definition starting at `lines[index]`.
-TFootnoteDefinition ParseFootnoteDefinition(const std::vector<std::string_view>& lines, std::size_t index);
+TFootnoteDefinition ParseFootnoteDefinition(std::span<const std::string_view> lines, std::size_t index);
 
 }  // namespace brisko::markdown

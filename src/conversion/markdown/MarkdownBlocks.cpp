@@ -1,7 +1,6 @@
 // The block parser of the Markdown-style notation: one pass over the lines with one current block.
 #include <algorithm>
 
-#include "conversion/TextLines.h"
 #include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/InlineText.h"
 #include "conversion/markdown/ListBuilder.h"
@@ -32,9 +31,8 @@ bool OnlySpacesFrom(std::string_view line, std::size_t pos) {
   return true;
 }
 
-// "^ {0,3}\[\^[^\s]*\]"
-bool LooksLikeFootnoteDefinition(std::string_view line) {
-  std::size_t i = Indentation(line);
+// "^ {0,3}\[\^[^\s]*\]" with the indentation `i` already measured.
+bool LooksLikeFootnoteDefinition(std::string_view line, std::size_t i) {
   if (line.substr(i, 2) != "[^") return false;
   for (i += 2; i < line.size() && !IsTagWhite(line[i]); ++i) {
     if (line[i] == ']') return true;
@@ -64,6 +62,17 @@ bool IsBareOrderedMarker(std::string_view text) {
 
 std::string StartAttribute(long number) { return std::to_string(number); }
 
+// The text a container's lines stood for: joined with CR LF.
+std::string ContainerText(const TBlockLines& text) {
+  std::string joined;
+  for (std::size_t k = 0; k < text.Lines.size(); ++k) {
+    if (k > 0) joined += "\r\n";
+    joined += text.Lines[k];
+  }
+  if (text.EndsWithBreak) joined += "\r\n";
+  return joined;
+}
+
 // How an HTML line of the block parser is handled.
 enum class THtmlLine { None, UntilMarker, UntilEmptyLine, Paragraph, ParagraphLine, TableRow };
 
@@ -86,24 +95,27 @@ struct markdown::TTableState {
   }
 };
 
-void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth) {
-  std::string source = std::move(node->Text);
-  node->Text.clear();
-  ParseBlocks(node, depth, source);
+void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_view source) {
+  FLineArena.Clear();
+  ParseBlocks(node, depth, FLineArena.PageLines(source));
+  FLineArena.Clear();
 }
 
-void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_view source) {
+void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLines& text) {
   const bool inItem = node->NodeType == TNodeType::ListItem;
   const TNodeType paragraphType = inItem ? TNodeType::Text : TNodeType::Paragraph;
   if (depth > kMaxBlockDepth) {
-    if (!source.empty()) node->AddChild(MakeNode(paragraphType, std::string(source), false));
+    std::string source = ContainerText(text);
+    if (!source.empty()) node->AddChild(MakeNode(paragraphType, std::move(source), false));
     return;
   }
   const bool registers = FGiveIdToHeader && node == FRoot.get();
-  const std::vector<std::string_view> lines = SplitLines(source);
+  const TLineSpan lines = text.Lines;
   const std::size_t n = lines.size();
+  TLevelLines level(lines, FLineArena);
 
   std::unique_ptr<TWikiNode> block;
+  std::vector<std::string_view> quote;  // lines of the current block quote
   std::size_t blockLines = 0;      // lines added to the current block
   std::size_t blockFirstLine = 0;  // index of its first line
   TTableState table;
@@ -114,7 +126,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
 
   auto close = [&] {
     if (IsType(block, TNodeType::Table)) table = TTableState();
-    CloseBlock(node, block, depth);
+    CloseBlock(node, block, quote, depth);
     block.reset();
   };
   auto start = [&](TNodeType type, std::size_t index) {
@@ -123,8 +135,12 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
     blockFirstLine = index;
   };
   auto addLine = [&](std::string_view line) {
-    if (blockLines++ > 0) block->Text += "\r\n";
-    block->Text += line;
+    if (block->NodeType == TNodeType::BlockQuote) {
+      quote.push_back(line);
+      return;
+    }
+    if (blockLines++ > 0) block->Text.append("\r\n", 2);
+    block->Text.append(line);
   };
   auto addHeading = [&](TNodeType type, std::string text, std::size_t index) {
     auto heading = MakeNode(type, std::move(text), false);
@@ -141,21 +157,37 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
     node->AddChild(MakeNode(TNodeType::Raw, FilterTags(html), false));
   };
 
-  std::string expanded, merged;  // buffers of the line under examination
+  // The line a list starts from at `i`: an empty item followed by a line indented to `cut`
+  // or more becomes one line, and `listIndex` moves to that next line.
+  auto listLine = [&](std::size_t i, std::string_view line, const TListMarker& marker, std::size_t cut,
+                      std::size_t& listIndex) {
+    listIndex = i;
+    if (!OnlySpacesFrom(line, marker.MarkerEnd) || i + 1 >= n) return line;
+    const TBlockLine& next = level[i + 1];
+    if (next.Indent < cut) return line;
+    std::string joined(line.substr(0, marker.MarkerEnd));
+    joined += ' ';
+    joined += next.Text.substr(cut);
+    listIndex = i + 1;
+    return FLineArena.Keep(joined);
+  };
+
+  TBlockLine merged;  // an empty ordered item joined with its next line
   for (std::size_t i = 0; i < n;) {
-    std::string_view raw = lines[i];
-    if (raw.empty()) {
+    level.PassTo(i);
+    if (lines[i].empty()) {
       if (inItem && node->ParentNode) node->ParentNode->IsLooseList = true;
       close();
       ++i;
       continue;
     }
-    std::string_view line = ExpandTabs(raw, expanded);
+    const TBlockLine* current = &level[i];
+    std::string_view line = current->Text;
 
     // Setext underline.
-    if (IsParagraph(block)) {
-      if (int level = SetextLevel(line)) {
-        addHeading(HeadingType(level), std::move(block->Text), blockFirstLine);
+    if (IsParagraph(block) && (current->Kind == TLineKind::Equals || current->Kind == TLineKind::Dash)) {
+      if (int heading = SetextLevel(line)) {
+        addHeading(HeadingType(heading), std::move(block->Text), blockFirstLine);
         block.reset();
         ++i;
         continue;
@@ -163,15 +195,15 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
     }
 
     // Indented code.
-    if ((!block || IsType(block, TNodeType::BlockQuote)) && HasIndent(line, 4) && !IsSpaceLine(line)) {
+    if ((!block || IsType(block, TNodeType::BlockQuote)) && current->Kind == TLineKind::Indented) {
       close();
       std::string code(line.substr(4));
       for (++i; i < n; ++i) {
-        std::string next = ExpandTabs(lines[i]);
-        if (HasIndent(next, 4)) {
+        const TBlockLine& next = level[i];
+        if (next.Indent >= 4) {
           code += "\r\n";
-          code += std::string_view(next).substr(4);
-        } else if (next.size() <= 3 && IsBlankOrSpaceLine(next)) {
+          code += next.Text.substr(4);
+        } else if (next.Text.size() <= 3 && next.IsBlank()) {
           code += "\r\n";
         } else {
           break;
@@ -186,16 +218,20 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
 
     // Fenced code.
     TFence fence;
-    if (MatchFence(line, fence)) {
+    if (current->Kind == TLineKind::Fence && MatchFence(line, fence)) {
       close();
       start(TNodeType::PreformattedText, i);
       block->CodeLanguage = std::string(fence.Info);
+      std::size_t closing = i + 1;
+      std::size_t size = 0;
+      for (; closing < n && !IsClosingFence(lines[closing], fence); ++closing) size += lines[closing].size() + 2;
       std::string code;
-      for (++i; i < n && !IsClosingFence(lines[i], fence); ++i) {
+      code.reserve(size);
+      for (++i; i < closing; ++i) {
         std::string_view codeLine = lines[i];
         codeLine.remove_prefix(std::min(Indentation(codeLine), fence.Indent));
-        code += codeLine;
-        code += "\r\n";
+        code.append(codeLine);
+        code.append("\r\n", 2);
       }
       if (i < n) ++i;
       block->Text = std::move(code);
@@ -205,7 +241,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
 
     // Block quote.
     std::string_view quoted;
-    if (MatchBlockQuote(line, quoted)) {
+    if (current->Kind == TLineKind::Quote && MatchBlockQuote(line, quoted)) {
       if (!IsType(block, TNodeType::BlockQuote)) {
         close();
         start(TNodeType::BlockQuote, i);
@@ -215,7 +251,9 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
       continue;
     }
 
-    if (IsThematicBreak(line)) {
+    if ((current->Kind == TLineKind::Dash || current->Kind == TLineKind::Star ||
+         current->Kind == TLineKind::Underscore) &&
+        IsThematicBreak(line)) {
       close();
       node->AddChild(MakeNode(TNodeType::HorizontalRule));
       ++i;
@@ -224,20 +262,12 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
 
     // Bullet lists; an empty item followed by indented content becomes one line first.
     TListMarker marker;
-    if (MatchBulletMarker(line, marker)) {
-      std::string listLine(line);
-      std::size_t listIndex = i;
-      if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
-        std::string next = ExpandTabs(lines[i + 1]);
-        std::size_t cut = marker.Indent + 2;
-        if (Indentation(next) >= cut) {
-          listLine = std::string(line.substr(0, marker.MarkerEnd)) + " " + next.substr(cut);
-          listIndex = i + 1;
-        }
-      }
-      if (marker.MarkerEnd < listLine.size() && listLine[marker.MarkerEnd] == ' ') {
+    if (current->MayBeBullet() && MatchBulletMarker(line, marker)) {
+      std::size_t listIndex;
+      std::string_view first = listLine(i, line, marker, marker.Indent + 2, listIndex);
+      if (marker.MarkerEnd < first.size() && first[marker.MarkerEnd] == ' ') {
         close();
-        block = BuildList(lines, listIndex, listLine, false, 0, depth);
+        block = BuildList(level, listIndex, first, false, 0, depth);
         i = listIndex;
         close();
         continue;
@@ -245,47 +275,42 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
     }
 
     // Ordered lists; only one starting at 1 interrupts a paragraph.
-    if (MatchOrderedMarker(line, marker)) {
-      std::string listLine(line);
-      std::size_t listIndex = i;
-      if (OnlySpacesFrom(line, marker.MarkerEnd) && i + 1 < n) {
-        std::string next = ExpandTabs(lines[i + 1]);
-        std::size_t cut = marker.Indent + marker.Digits + 2;
-        if (Indentation(next) >= cut) {
-          listLine = std::string(line.substr(0, marker.MarkerEnd)) + " " + next.substr(cut);
-          listIndex = i + 1;
-        }
-      }
-      bool hasSpace = marker.MarkerEnd < listLine.size() && listLine[marker.MarkerEnd] == ' ';
+    if (current->Kind == TLineKind::Digit && MatchOrderedMarker(line, marker)) {
+      std::size_t listIndex;
+      std::string_view first = listLine(i, line, marker, marker.Indent + marker.Digits + 2, listIndex);
+      bool hasSpace = marker.MarkerEnd < first.size() && first[marker.MarkerEnd] == ' ';
       if (hasSpace && (marker.Number == 1 || !IsParagraph(block))) {
         close();
-        block = BuildList(lines, listIndex, listLine, true, marker.Number, depth);
+        block = BuildList(level, listIndex, first, true, marker.Number, depth);
         i = listIndex;
         close();
         continue;
       }
       if (listIndex != i) {
         // The merged line goes on as one line.
-        merged = std::move(listLine);
-        line = merged;
+        merged = ClassifyLine(first);
+        current = &merged;
+        line = first;
         i = listIndex;
       }
     }
 
     // ATX headings, empty ones included.
     std::string_view content;
-    if (int level = MatchAtxHeading(line, content)) {
-      close();
-      addHeading(HeadingType(level), std::string(content), i);
-      ++i;
-      continue;
+    if (current->Kind == TLineKind::Hash) {
+      if (int heading = MatchAtxHeading(line, content)) {
+        close();
+        addHeading(HeadingType(heading), std::string(content), i);
+        ++i;
+        continue;
+      }
     }
 
     // HTML blocks.
     std::string endMarker;
     THtmlLine html = THtmlLine::None;
-    std::size_t lt = Indentation(line);
-    if (lt < 4 && lt + 1 < line.size() && line[lt] == '<') {
+    const std::size_t lt = current->Indent;
+    if (current->Kind == TLineKind::Angle && lt + 1 < line.size()) {
       std::string_view tail = line.substr(lt);
       if (tail.substr(0, 4) == "<!--") endMarker = "-->";
       else if (tail.substr(0, 9) == "<![CDATA[") endMarker = "]]>";
@@ -362,7 +387,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
       continue;
     }
     if (i + 1 < n && IsTableHeaderLine(line)) {
-      std::string delimiter = ExpandTabs(lines[i + 1]);
+      std::string_view delimiter = level[i + 1].Text;
       std::size_t columns = CountCells(line);
       if (IsDelimiterRow(delimiter) && CountCells(delimiter) == columns) {
         close();
@@ -378,9 +403,9 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
     }
 
     // Footnote and link reference definitions; they cannot interrupt a paragraph.
-    if (lt < 4 && line[lt] == '[' && !IsParagraph(block)) {
+    if (current->Kind == TLineKind::Bracket && !IsParagraph(block)) {
       std::size_t used = 0;
-      if (LooksLikeFootnoteDefinition(line)) {
+      if (LooksLikeFootnoteDefinition(line, lt)) {
         TFootnoteDefinition footnote = ParseFootnoteDefinition(lines, i);
         if (footnote.Lines > 0) {
           FFootnote->Add(footnote.Label, footnote.Caption);
@@ -410,7 +435,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
       }
     }
 
-    if (IsSpaceLine(line)) {
+    if (current->Kind == TLineKind::Blank) {
       close();
       ++i;
       continue;
@@ -425,23 +450,24 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_vie
   close();
 }
 
-std::unique_ptr<TWikiNode> TMarkdownConverter::BuildList(const std::vector<std::string_view>& lines, std::size_t& index,
-                                                         const std::string& firstLine, bool ordered, long number,
+std::unique_ptr<TWikiNode> TMarkdownConverter::BuildList(TLevelLines& lines, std::size_t& index,
+                                                         std::string_view firstLine, bool ordered, long number,
                                                          int depth) {
   TListLines collected = CollectListLines(lines, index, firstLine, ordered);
   TListItems items = BuildListItems(collected.Lines, ordered);
   auto list = MakeNode(ordered ? TNodeType::OrderedList : TNodeType::UnorderedList);
   if (ordered && number != 1) list->SetAttribute("start", StartAttribute(number));
   if (items.Loose) list->IsLooseList = true;
-  for (std::string& text : items.Texts) {
-    TWikiNode* item = list->AddChild(MakeNode(TNodeType::ListItem, std::move(text), false));
-    ParseBlocks(item, depth + 1);
+  for (const TBlockLines& text : items.Items) {
+    TWikiNode* item = list->AddChild(MakeNode(TNodeType::ListItem));
+    ParseBlocks(item, depth + 1, text);
   }
   index = collected.Next;
   return list;
 }
 
-void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, int depth) {
+void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block,
+                                    std::vector<std::string_view>& quote, int depth) {
   if (!block) return;
   switch (block->NodeType) {
     case TNodeType::Paragraph:
@@ -458,9 +484,14 @@ void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode
       }
       break;
     }
-    case TNodeType::BlockQuote:
-      ParseBlocks(block.get(), depth + 1);
+    case TNodeType::BlockQuote: {
+      // A final empty line only ends the quote's text; it makes no line of its own.
+      TBlockLines text{quote, quote.size() > 1 && quote.back().empty()};
+      if (!quote.empty() && quote.back().empty()) text.Lines = text.Lines.first(quote.size() - 1);
+      ParseBlocks(block.get(), depth + 1, text);
+      quote.clear();
       break;
+    }
     case TNodeType::PreformattedText: {
       auto code = MakeNode(TNodeType::Code, std::move(block->Text), false);
       block->Text.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/WikiConverter.h"
+#include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/LinkDefinitions.h"
 
 namespace brisko {
@@ -42,14 +43,17 @@ class TMarkdownConverter : public TWikiConverter {
   };
 
   // Block structure.
-  void ParseBlocks(TWikiNode* node, int depth);
   void ParseBlocks(TWikiNode* node, int depth, std::string_view source);
+  // The lines of a container, which hold views into the page text or FLineArena.
+  void ParseBlocks(TWikiNode* node, int depth, const markdown::TBlockLines& text);
   // The block parser on the page text, which is read in place unless it holds NUL.
   void ParsePage(const std::string& text);
-  void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, int depth);
+  // `quote` holds the lines of a block quote being closed; it is emptied for the next one.
+  void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, std::vector<std::string_view>& quote,
+                  int depth);
   void CloseList(TWikiNode* list);
-  std::unique_ptr<TWikiNode> BuildList(const std::vector<std::string_view>& lines, std::size_t& index,
-                                       const std::string& firstLine, bool ordered, long number, int depth);
+  std::unique_ptr<TWikiNode> BuildList(markdown::TLevelLines& lines, std::size_t& index, std::string_view firstLine,
+                                       bool ordered, long number, int depth);
 
   // Inline pass.
   void ScanText(TWikiNode* node);
@@ -79,6 +83,7 @@ class TMarkdownConverter : public TWikiConverter {
   std::string PlainText(const TWikiNode& node) const;
 
   std::unordered_set<std::string> FBlockTags;
+  markdown::TLineArena FLineArena;
   markdown::TLinkDefinitions FLinkDefinitions;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
   std::unordered_set<std::string> FFootnoteIds;

@@ -39,10 +39,7 @@ std::string UnescapePipes(std::string_view cell) {
 }  // namespace
 
 bool IsTableHeaderLine(std::string_view line) {
-  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-    if (line[i] == '|') return true;
-  }
-  return false;
+  return line.size() > 2 && line.substr(1, line.size() - 2).find('|') != std::string_view::npos;
 }
 
 bool IsDelimiterRow(std::string_view line) {
