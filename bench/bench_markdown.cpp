@@ -75,6 +75,17 @@ const TPathological kPathological[] = {
     {"UnclosedAngleDestinations", [](std::size_t n) { return Repeat("[a](<b", n); }},
     {"UnclosedTitles", [](std::size_t n) { return Repeat("[ (](", n); }},
     {"NestedStrong", [](std::size_t n) { return Repeat("*a **a ", n / 2) + "b" + Repeat(" a** a*", n / 2); }},
+    // Block containers: deep prefixes on every line, long lazy continuations, tab-indented
+    // nesting, definition runs and long tables.
+    {"DeepQuoteLines", [](std::size_t n) { return Repeat(std::string(30, '>') + " a\n", n); }},
+    {"DeepListLines", [](std::size_t n) { return Repeat(Repeat("- ", 60) + "a\n", n); }},
+    {"IndentedListLines", [](std::size_t n) { return Repeat("- a\n  - b\n    - c\n", n); }},
+    {"LazyQuote", [](std::size_t n) { return "> a\n" + Repeat("b\n", n); }},
+    {"TabNesting", [](std::size_t n) { return Repeat(">\t-\t1.\ta\n", n); }},
+    {"DefinitionRun", [](std::size_t n) { return Repeat("[a]: /u \"t\"\n", n); }},
+    {"TableRows", [](std::size_t n) { return "|a|b|\n|-|-|\n" + Repeat("|c|d|\n", n); }},
+    // Lines broken by lone CRs only: finding each line's end must not search to the end again.
+    {"LoneCarriageReturns", [](std::size_t n) { return Repeat("a\r", n); }},
 };
 
 constexpr std::size_t k100K = 100 * 1024;
@@ -109,34 +120,6 @@ class TGrowthReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> small_, large_;
 };
-
-// Block containers: deep prefixes on every line, long lazy continuations, tab-indented
-// nesting, definition runs and long tables; each at 100 KB and 1 MB.
-std::string DeepQuoteLines(std::size_t bytes) { return Repeat(std::string(30, '>') + " a\n", bytes); }
-std::string DeepListLines(std::size_t bytes) { return Repeat(Repeat("- ", 60) + "a\n", bytes); }
-std::string IndentedListLines(std::size_t bytes) { return Repeat("- a\n  - b\n    - c\n", bytes); }
-std::string LazyQuote(std::size_t bytes) { return "> a\n" + Repeat("b\n", bytes); }
-std::string TabNesting(std::size_t bytes) { return Repeat(">\t-\t1.\ta\n", bytes); }
-std::string DefinitionRun(std::size_t bytes) { return Repeat("[a]: /u \"t\"\n", bytes); }
-std::string TableRows(std::size_t bytes) { return "|a|b|\n|-|-|\n" + Repeat("|c|d|\n", bytes); }
-// Lines broken by lone CRs only: finding each line's end must not search to the end again.
-std::string LoneCarriageReturns(std::size_t bytes) { return Repeat("a\r", bytes); }
-BENCHMARK_CAPTURE(BM_Pathological, DeepQuoteLines100K, DeepQuoteLines(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, DeepQuoteLines1M, DeepQuoteLines(kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, DeepListLines100K, DeepListLines(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, DeepListLines1M, DeepListLines(kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, IndentedListLines100K, IndentedListLines(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, IndentedListLines1M, IndentedListLines(kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, LazyQuote100K, LazyQuote(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, LazyQuote1M, LazyQuote(kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, TabNesting100K, TabNesting(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, TabNesting1M, TabNesting(kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, DefinitionRun100K, DefinitionRun(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, DefinitionRun1M, DefinitionRun(kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, TableRows100K, TableRows(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, TableRows1M, TableRows(kMegabyte))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, LoneCarriageReturns100K, LoneCarriageReturns(k100K))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pathological, LoneCarriageReturns1M, LoneCarriageReturns(kMegabyte))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
