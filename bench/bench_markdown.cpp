@@ -66,8 +66,9 @@ BENCHMARK_CAPTURE(BM_Pathological, UnterminatedComments, Repeat("<!-- ", kMegaby
 BENCHMARK_CAPTURE(BM_Pathological, UnterminatedBrackets, Repeat("[a ", kMegabyte))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, NestedLists, Repeat("- ", kMegabyte / 2) + "a")->Unit(benchmark::kMillisecond);
 
-// Openers whose searches would each run to the end of the text; each at 100 KB and 1 MB, so
-// the growth between the two shows whether the work stays linear.
+// Openers whose searches would each run to the end of the text; each at 100 KB and 1 MB (the
+// 1 MB ones above stand for those without a pair here), so the growth between the two shows
+// whether the work stays linear.
 std::string NestedStrong(std::size_t bytes) {
   return Repeat("*a **a ", bytes / 2) + "b" + Repeat(" a** a*", bytes / 2);
 }
@@ -80,6 +81,8 @@ BENCHMARK_CAPTURE(BM_Pathological, UnclosedAngleDestinations1M, Repeat("[a](<b",
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles100K, Repeat("[ (](", k100K))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles1M, Repeat("[ (](", kMegabyte))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, StarRunBeforeWord100K, Repeat("*", k100K) + "a")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, UnclosedOpeners100K, Repeat("*a ", k100K))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, NestedStrong100K, NestedStrong(k100K))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, NestedStrong1M, NestedStrong(kMegabyte))->Unit(benchmark::kMillisecond);
 

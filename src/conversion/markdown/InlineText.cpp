@@ -109,8 +109,18 @@ std::size_t TInlineText::RunEnd(std::size_t pos) {
   return end;
 }
 
+const TInlineText::TEmphasisSlot* TInlineText::FindEmphasis(std::size_t pos) const {
+  const TEmphasisResults& inner = *innerEmphasis_;
+  if (!inner.empty() && pos >= inner.front().first && pos <= inner.back().first) {
+    auto it = std::lower_bound(inner.begin(), inner.end(), pos,
+                               [](const auto& entry, std::size_t p) { return entry.first < p; });
+    if (it->first == pos) return &it->second;
+  }
+  return emphasis_.Find(pos);
+}
+
 std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size_t pos) {
-  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+  if (const TEmphasisSlot* slot = FindEmphasis(pos)) {
     return TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
   }
   // The character before the run, as far back as it decodes, must be this text's own.
@@ -127,7 +137,7 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size
 
 std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::size_t pos, std::size_t limit) {
   std::optional<TEmphasisResult> result;
-  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+  if (const TEmphasisSlot* slot = FindEmphasis(pos)) {
     result = TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
   } else if (parent_) {
     result = parent_->InheritedEmphasis(pos + offset_, limit + offset_);
@@ -139,10 +149,9 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::
   return result;
 }
 
-void TInlineText::SetEmphasis(std::size_t pos, const TEmphasisResult& result) {
-  std::uint32_t horizon = result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
-  emphasis_[pos] = TEmphasisSlot{static_cast<std::uint32_t>(result.End), horizon,
-                                 static_cast<std::uint8_t>(result.Used), result.Found, result.Simple};
+void TInlineText::SetEmphasis(const TEmphasisResults& results) {
+  emphasis_.Reserve(results.size());
+  for (const auto& [pos, slot] : results) emphasis_[pos] = slot;
 }
 
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {

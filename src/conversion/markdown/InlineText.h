@@ -53,11 +53,39 @@ class TInlineText {
     std::size_t Horizon = 0;
     bool Simple = false;
   };
+  // A result as the memo keeps it; `Known` is false for a run the search could not settle.
+  struct TEmphasisSlot {
+    std::uint32_t End = 0;
+    std::uint32_t Horizon = 0;
+    std::uint8_t Used = 0;
+    bool Found = false;
+    bool Simple = false;
+    bool Known = false;
+  };
+  using TEmphasisResults = std::vector<std::pair<std::uint32_t, TEmphasisSlot>>;
+  static TEmphasisSlot Compact(const TEmphasisResult& result) {
+    std::uint32_t horizon = result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
+    return TEmphasisSlot{static_cast<std::uint32_t>(result.End), horizon, static_cast<std::uint8_t>(result.Used),
+                         result.Found, result.Simple, true};
+  }
+
   // The remembered result, or one this text inherits from the text it lies in: a match
   // found there by a search that stayed inside this text and far enough from its start
   // sees the same characters here, so it holds here too.
   std::optional<TEmphasisResult> KnownEmphasis(std::size_t pos);
-  void SetEmphasis(std::size_t pos, const TEmphasisResult& result);
+  void SetEmphasis(std::size_t pos, const TEmphasisResult& result) { emphasis_[pos] = Compact(result); }
+  // Results by position, stored at once.
+  void SetEmphasis(const TEmphasisResults& results);
+  // The results a match found for the runs inside it, in ascending positions. Only the
+  // inner text reads them, while it is scanned, so they are held apart from the memo until
+  // the next match replaces them; `results` receives the previous ones.
+  void KeepInnerEmphasis(TEmphasisResults& results) { innerEmphasis_->swap(results); }
+  // Where those results are held: a store of the caller that outlives this text and serves
+  // no other text at the same time, so its memory serves text after text.
+  void SetInnerEmphasisStore(TEmphasisResults& store) {
+    store.clear();
+    innerEmphasis_ = &store;
+  }
 
   // This text is `parent`'s text from `offset` on (the inner text of an emphasis).
   void SetParent(TInlineText* parent, std::size_t offset) {
@@ -86,13 +114,7 @@ class TInlineText {
    private:
     TPositionMap<std::uint32_t> slots_;
   };
-  struct TEmphasisSlot {
-    std::uint32_t End = 0;
-    std::uint32_t Horizon = 0;
-    std::uint8_t Used = 0;
-    bool Found = false;
-    bool Simple = false;
-  };
+  const TEmphasisSlot* FindEmphasis(std::size_t pos) const;
   // A simple match of the run at `pos` whose search stayed before `limit`.
   std::optional<TEmphasisResult> InheritedEmphasis(std::size_t pos, std::size_t limit);
 
@@ -115,6 +137,8 @@ class TInlineText {
   bool lastGreaterKnown_ = false;
   TPositionMemo brackets_;
   TPositionMap<TEmphasisSlot> emphasis_;
+  TEmphasisResults ownInnerEmphasis_;
+  TEmphasisResults* innerEmphasis_ = &ownInnerEmphasis_;  // newer than the memo where both hold a position
   TInlineText* parent_ = nullptr;
   std::size_t offset_ = 0;
   TPositionMemo linkEnds_;

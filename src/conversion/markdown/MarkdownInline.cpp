@@ -170,6 +170,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText scan(text);
   if (enclosing) scan.SetParent(enclosing, offset);
+  // Texts being scanned lie one inside the other, so each has a depth of its own.
+  scan.SetInnerEmphasisStore(FEmphasisStack.InnerAt(static_cast<std::size_t>(FInlineDepth)));
   const std::size_t n = text.size();
   std::size_t consumed = 0;
   bool escaped = false;
@@ -193,7 +195,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
     ScanText(child, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
     child->Processed = true;
   };
-  TEmphasisMatcher emphasis(scan, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
+  TEmphasisMatcher emphasis(scan, FEmphasisStack, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
   std::size_t runStart = npos, runLast = npos;  // the delimiter run the cursor is in
   bool runOpens = false;
 
