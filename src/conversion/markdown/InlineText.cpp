@@ -116,7 +116,23 @@ const TInlineText::TEmphasisSlot* TInlineText::FindEmphasis(std::size_t pos) con
                                [](const auto& entry, std::size_t p) { return entry.first < p; });
     if (it->first == pos) return &it->second;
   }
-  return emphasis_.Find(pos);
+  if (pos / 64 < failedEmphasis_.size() && (failedEmphasis_[pos / 64] >> (pos % 64) & 1) != 0) {
+    static constexpr TEmphasisSlot kFailed{0, UINT32_MAX, 0, false, false, true};
+    return &kFailed;
+  }
+  const TEmphasisSlot* slot = emphasis_.Find(pos);
+  return slot && slot->Known ? slot : nullptr;
+}
+
+void TInlineText::StoreEmphasis(std::size_t pos, const TEmphasisSlot& slot) {
+  if (slot.Found) {
+    emphasis_[pos] = slot;
+    if (pos / 64 < failedEmphasis_.size()) failedEmphasis_[pos / 64] &= ~(std::uint64_t{1} << (pos % 64));
+    return;
+  }
+  if (failedEmphasis_.empty()) failedEmphasis_.assign(text_.size() / 64 + 1, 0);
+  failedEmphasis_[pos / 64] |= std::uint64_t{1} << (pos % 64);
+  if (TEmphasisSlot* stale = emphasis_.Find(pos)) stale->Known = false;
 }
 
 std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size_t pos) {
@@ -150,8 +166,10 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::
 }
 
 void TInlineText::SetEmphasis(const TEmphasisResults& results) {
-  emphasis_.Reserve(results.size());
-  for (const auto& [pos, slot] : results) emphasis_[pos] = slot;
+  std::size_t found = 0;
+  for (const auto& entry : results) found += entry.second.Found ? 1 : 0;
+  emphasis_.Reserve(found);
+  for (const auto& [pos, slot] : results) StoreEmphasis(pos, slot);
 }
 
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {

@@ -73,7 +73,7 @@ class TInlineText {
   // found there by a search that stayed inside this text and far enough from its start
   // sees the same characters here, so it holds here too.
   std::optional<TEmphasisResult> KnownEmphasis(std::size_t pos);
-  void SetEmphasis(std::size_t pos, const TEmphasisResult& result) { emphasis_[pos] = Compact(result); }
+  void SetEmphasis(std::size_t pos, const TEmphasisResult& result) { StoreEmphasis(pos, Compact(result)); }
   // Results by position, stored at once.
   void SetEmphasis(const TEmphasisResults& results);
   // The results a match found for the runs inside it, in ascending positions. Only the
@@ -115,6 +115,7 @@ class TInlineText {
     TPositionMap<std::uint32_t> slots_;
   };
   const TEmphasisSlot* FindEmphasis(std::size_t pos) const;
+  void StoreEmphasis(std::size_t pos, const TEmphasisSlot& slot);
   // A simple match of the run at `pos` whose search stayed before `limit`.
   std::optional<TEmphasisResult> InheritedEmphasis(std::size_t pos, std::size_t limit);
 
@@ -136,6 +137,9 @@ class TInlineText {
   std::size_t lastGreater_ = std::string_view::npos;
   bool lastGreaterKnown_ = false;
   TPositionMemo brackets_;
+  // Runs whose search failed, a bit per position: long texts of openers without closers
+  // keep one for each, and only the fact counts. A position is in this or in `emphasis_`.
+  std::vector<std::uint64_t> failedEmphasis_;
   TPositionMap<TEmphasisSlot> emphasis_;
   TEmphasisResults ownInnerEmphasis_;
   TEmphasisResults* innerEmphasis_ = &ownInnerEmphasis_;  // newer than the memo where both hold a position

@@ -19,6 +19,7 @@ class TPositionMap {
       if (entries_[i].Key == pos) return &entries_[i].Value;
     }
   }
+  V* Find(std::size_t pos) { return const_cast<V*>(static_cast<const TPositionMap*>(this)->Find(pos)); }
 
   // The value at `pos`, default-constructed when there was none.
   V& operator[](std::size_t pos) {
