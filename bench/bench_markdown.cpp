@@ -83,6 +83,9 @@ BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles100K, Repeat("[ (](", k100K))->
 BENCHMARK_CAPTURE(BM_Pathological, UnclosedTitles1M, Repeat("[ (](", kMegabyte))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, StarRunBeforeWord100K, Repeat("*", k100K) + "a")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, UnclosedOpeners100K, Repeat("*a ", k100K))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, BracketRun100K, Repeat("[", k100K))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pathological, NestedBrackets100K, Repeat("[", k100K / 2) + "a" + Repeat("]", k100K / 2) + "(u)")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, NestedStrong100K, NestedStrong(k100K))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pathological, NestedStrong1M, NestedStrong(kMegabyte))->Unit(benchmark::kMillisecond);
 

@@ -116,7 +116,7 @@ const TInlineText::TEmphasisSlot* TInlineText::FindEmphasis(std::size_t pos) con
                                [](const auto& entry, std::size_t p) { return entry.first < p; });
     if (it->first == pos) return &it->second;
   }
-  if (pos / 64 < failedEmphasis_.size() && (failedEmphasis_[pos / 64] >> (pos % 64) & 1) != 0) {
+  if (failedEmphasis_.Has(pos)) {
     static constexpr TEmphasisSlot kFailed{0, UINT32_MAX, 0, false, false, true};
     return &kFailed;
   }
@@ -127,11 +127,10 @@ const TInlineText::TEmphasisSlot* TInlineText::FindEmphasis(std::size_t pos) con
 void TInlineText::StoreEmphasis(std::size_t pos, const TEmphasisSlot& slot) {
   if (slot.Found) {
     emphasis_[pos] = slot;
-    if (pos / 64 < failedEmphasis_.size()) failedEmphasis_[pos / 64] &= ~(std::uint64_t{1} << (pos % 64));
+    failedEmphasis_.Remove(pos);
     return;
   }
-  if (failedEmphasis_.empty()) failedEmphasis_.assign(text_.size() / 64 + 1, 0);
-  failedEmphasis_[pos / 64] |= std::uint64_t{1} << (pos % 64);
+  failedEmphasis_.Add(pos, text_.size());
   if (TEmphasisSlot* stale = emphasis_.Find(pos)) stale->Known = false;
 }
 

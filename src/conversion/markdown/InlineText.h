@@ -41,8 +41,15 @@ class TInlineText {
   bool HasGreaterAfter(std::size_t pos);
 
   // Memo of the bracket matching: the position of the "]" that closes the "[" at `pos`.
-  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const { return brackets_.Get(pos); }
-  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_.Set(pos, end); }
+  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const {
+    if (unmatchedBrackets_.Has(pos)) return std::optional<std::size_t>();
+    return brackets_.Get(pos);
+  }
+  // An unmatched "[" stays unmatched whoever asks, so it needs no more than a bit.
+  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) {
+    if (end) brackets_.Set(pos, end, text_.size());
+    else unmatchedBrackets_.Add(pos, text_.size());
+  }
 
   // Memo of emphasis searches by the start of the opening run. `Horizon` bounds what the
   // search looked at; `Simple` says it stepped over no code span, link or HTML.
@@ -95,24 +102,38 @@ class TInlineText {
 
   // Memo of link recognition by the position of "[" (end of the link or nothing).
   std::optional<std::optional<std::size_t>> KnownLinkEnd(std::size_t pos) const { return linkEnds_.Get(pos); }
-  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end); }
+  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end, text_.size()); }
 
  private:
   // An optional position remembered per position (stored as 0: none, else the position plus 1).
+  // Past a count that a table of the whole text would hold in less memory, it becomes that
+  // table, written in order instead of scattered.
   class TPositionMemo {
    public:
     std::optional<std::optional<std::size_t>> Get(std::size_t pos) const {
-      const std::uint32_t* slot = slots_.Find(pos);
-      if (!slot) return std::nullopt;
+      const std::uint32_t* slot = dense_.empty() ? slots_.Find(pos) : &dense_[pos];
+      if (!slot || *slot == kUnknown) return std::nullopt;
       if (*slot == 0) return std::optional<std::size_t>();
       return std::optional<std::size_t>(*slot - 1);
     }
-    void Set(std::size_t pos, std::optional<std::size_t> value) {
-      slots_[pos] = value ? static_cast<std::uint32_t>(*value + 1) : 0;
+    void Set(std::size_t pos, std::optional<std::size_t> value, std::size_t textSize) {
+      std::uint32_t stored = value ? static_cast<std::uint32_t>(*value + 1) : 0;
+      if (!dense_.empty()) {
+        dense_[pos] = stored;
+        return;
+      }
+      slots_[pos] = stored;
+      if (slots_.Size() > textSize / 4 + 64) {
+        dense_.assign(textSize + 1, kUnknown);
+        slots_.ForEach([&](std::size_t key, std::uint32_t kept) { dense_[key] = kept; });
+        slots_ = TPositionMap<std::uint32_t>();
+      }
     }
 
    private:
+    static constexpr std::uint32_t kUnknown = UINT32_MAX;
     TPositionMap<std::uint32_t> slots_;
+    std::vector<std::uint32_t> dense_;
   };
   const TEmphasisSlot* FindEmphasis(std::size_t pos) const;
   void StoreEmphasis(std::size_t pos, const TEmphasisSlot& slot);
@@ -137,9 +158,10 @@ class TInlineText {
   std::size_t lastGreater_ = std::string_view::npos;
   bool lastGreaterKnown_ = false;
   TPositionMemo brackets_;
-  // Runs whose search failed, a bit per position: long texts of openers without closers
-  // keep one for each, and only the fact counts. A position is in this or in `emphasis_`.
-  std::vector<std::uint64_t> failedEmphasis_;
+  TPositionBits unmatchedBrackets_;
+  // Runs whose search failed: long texts of openers without closers keep one for each, and
+  // only the fact counts. A position is in this or in `emphasis_`.
+  TPositionBits failedEmphasis_;
   TPositionMap<TEmphasisSlot> emphasis_;
   TEmphasisResults ownInnerEmphasis_;
   TEmphasisResults* innerEmphasis_ = &ownInnerEmphasis_;  // newer than the memo where both hold a position

@@ -34,6 +34,15 @@ class TPositionMap {
     return entries_[i].Value;
   }
 
+  std::size_t Size() const { return count_; }
+  // Calls `visit(position, value)` for every position kept.
+  template <typename F>
+  void ForEach(F visit) const {
+    for (const TEntry& entry : entries_) {
+      if (entry.Key != kEmpty) visit(entry.Key, entry.Value);
+    }
+  }
+
   // Room for `more` new positions, taken at once rather than by doubling.
   void Reserve(std::size_t more) {
     std::size_t size = entries_.empty() ? 16 : entries_.size();
@@ -69,6 +78,23 @@ class TPositionMap {
   std::vector<TEntry> entries_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
+};
+
+// A set of text positions, a bit for each position of the text, taken when the first one
+// comes: for facts that long hostile texts record at nearly every position.
+class TPositionBits {
+ public:
+  bool Has(std::size_t pos) const { return pos / 64 < words_.size() && (words_[pos / 64] >> (pos % 64) & 1) != 0; }
+  void Add(std::size_t pos, std::size_t textSize) {
+    if (words_.empty()) words_.assign(textSize / 64 + 1, 0);
+    words_[pos / 64] |= std::uint64_t{1} << (pos % 64);
+  }
+  void Remove(std::size_t pos) {
+    if (pos / 64 < words_.size()) words_[pos / 64] &= ~(std::uint64_t{1} << (pos % 64));
+  }
+
+ private:
+  std::vector<std::uint64_t> words_;
 };
 
 }  // namespace brisko::markdown
