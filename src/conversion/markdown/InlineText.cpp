@@ -1,6 +1,7 @@
 #include "conversion/markdown/InlineText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace brisko::markdown {
 
@@ -175,20 +176,21 @@ std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
   if (!backquotesIndexed_) {
     backquotesIndexed_ = true;
     for (std::size_t i = 0; i < text_.size();) {
-      if (text_[i] != '`') {
-        ++i;
-        continue;
-      }
+      const void* found = std::memchr(text_.data() + i, '`', text_.size() - i);
+      if (!found) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
       std::size_t start = i;
       while (i < text_.size() && text_[i] == '`') ++i;
-      backquoteRuns_[i - start].push_back(start);
+      backquoteRuns_.emplace_back(static_cast<std::uint32_t>(i - start), static_cast<std::uint32_t>(start));
     }
+    std::sort(backquoteRuns_.begin(), backquoteRuns_.end());
   }
-  auto it = backquoteRuns_.find(length);
-  if (it == backquoteRuns_.end()) return npos;
-  const std::vector<std::size_t>& starts = it->second;
-  auto next = std::upper_bound(starts.begin(), starts.end(), pos + length - 1);
-  return next == starts.end() ? npos : *next;
+  if (length > UINT32_MAX) return npos;
+  // The first run of the same length that starts after the opening run.
+  std::pair<std::uint32_t, std::uint32_t> after{static_cast<std::uint32_t>(length),
+                                                 static_cast<std::uint32_t>(pos + length - 1)};
+  auto next = std::upper_bound(backquoteRuns_.begin(), backquoteRuns_.end(), after);
+  return next == backquoteRuns_.end() || next->first != length ? npos : next->second;
 }
 
 bool TInlineText::HasGreaterAfter(std::size_t pos) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "conversion/markdown/PositionMap.h"
@@ -152,8 +151,8 @@ class TInlineText {
   TPositionMap<std::uint32_t> runEnds_;  // last position of the run, by its start
   std::vector<std::uint32_t> destinationEnds_;  // by start; empty until direct scans grow long
   std::size_t destinationScanned_ = 0;
-  // Backquote runs by length: their start positions in ascending order.
-  std::unordered_map<std::size_t, std::vector<std::size_t>> backquoteRuns_;
+  // Backquote runs as (length, start), in ascending order.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> backquoteRuns_;
   bool backquotesIndexed_ = false;
   std::size_t lastGreater_ = std::string_view::npos;
   bool lastGreaterKnown_ = false;
