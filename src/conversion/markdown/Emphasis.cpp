@@ -14,29 +14,13 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// Positions and lengths in 32 bits keep a stack of hostile size small.
-struct TDelimiter {
-  std::uint32_t Length = 0;
-  std::uint32_t PrevLength = 0;
-  std::uint32_t RunStart = 0;
-  char Mark = 0;
-  bool CanClose = false;
-  bool CanOpen = false;
-  // A whole run pushed as a pure opener: its own search would see what this one sees from
-  // here on, until a closer passes it and matches below it.
-  bool Memoizable = false;
-};
+constexpr std::uint32_t kNone = UINT32_MAX;
 
-TDelimiter MakeDelimiter(bool canClose, std::size_t length, char mark, std::size_t prevLength, std::size_t runStart,
-                         bool memoizable) {
-  return TDelimiter{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(prevLength),
-                    static_cast<std::uint32_t>(runStart), mark, canClose, true, memoizable};
-}
-
-bool RuleOfThreeAllows(const TDelimiter& opener, bool closerCanOpen, std::size_t remaining) {
-  if (!opener.CanOpen) return false;
+// `prevLength` counts the characters of the opener's run before the opener itself.
+bool RuleOfThreeAllows(const TEmphasisDelimiter& opener, std::size_t prevLength, bool closerCanOpen,
+                       std::size_t remaining) {
   if (!closerCanOpen && !opener.CanClose) return true;
-  std::size_t total = opener.Length + opener.PrevLength;
+  std::size_t total = opener.Length + prevLength;
   if (remaining % 3 == 0 || total % 3 == 0) return true;
   return remaining % 3 == total % 3;
 }
@@ -92,29 +76,37 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
 
   // Only runs that can open are kept: no closer ever matches the others. Entries of one mark
   // are chained so that a closer walks past the other mark's entries without visiting them.
+  // Entries are pushed at growing positions, so run starts order them as pushes would.
   const char mark = text_.At(pos);
-  std::vector<TDelimiter> stack;
-  std::vector<std::size_t> previousOfMark;  // index of the entry below of the same mark, or npos
-  std::size_t topOfMark[2] = {npos, npos};
+  std::vector<TEmphasisDelimiter>& stack = stack_.Entries;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>& diverged = stack_.Diverged;
+  TInlineText::TEmphasisResults& results = stack_.Results;
+  stack.clear();
+  diverged.clear();
+  results.clear();
+  std::uint32_t topOfMark[2] = {kNone, kNone};
   auto slot = [](char c) { return c == '*' ? 0 : 1; };
-  // Entries that a closer passed before it matched below them, as ranges of push numbers.
-  std::vector<std::pair<std::size_t, std::size_t>> diverged;
-  std::vector<std::size_t> pushNumber;
-  std::size_t pushes = 0;
-  auto push = [&](const TDelimiter& entry) {
-    previousOfMark.push_back(topOfMark[slot(entry.Mark)]);
-    topOfMark[slot(entry.Mark)] = stack.size();
-    stack.push_back(entry);
-    pushNumber.push_back(++pushes);
+  std::uint32_t lastPushed = 0;  // run start of the latest entry pushed
+  auto push = [&](std::size_t length, char c, bool canClose, std::size_t start, bool memoizable) {
+    std::uint32_t& top = topOfMark[slot(c)];
+    std::uint32_t result = kNone;
+    if (memoizable) {
+      result = static_cast<std::uint32_t>(results.size());
+      results.emplace_back(static_cast<std::uint32_t>(start), TInlineText::TEmphasisSlot());
+    }
+    stack.push_back(TEmphasisDelimiter{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(start), top,
+                                       result, c, canClose});
+    top = static_cast<std::uint32_t>(stack.size() - 1);
+    lastPushed = static_cast<std::uint32_t>(start);
   };
   auto isDiverged = [&](std::size_t index) {
-    std::size_t number = pushNumber[index];
-    auto it = std::lower_bound(diverged.begin(), diverged.end(), number,
-                               [](const auto& range, std::size_t n) { return range.second < n; });
-    return it != diverged.end() && it->first < number;
+    std::uint32_t start = stack[index].RunStart;
+    auto it = std::lower_bound(diverged.begin(), diverged.end(), start,
+                               [](const auto& range, std::uint32_t n) { return range.second < n; });
+    return it != diverged.end() && it->first < start;
   };
   auto markPassed = [&](std::size_t index) {
-    std::pair<std::size_t, std::size_t> range{pushNumber[index], pushes};
+    std::pair<std::uint32_t, std::uint32_t> range{stack[index].RunStart, lastPushed};
     while (!diverged.empty() && diverged.back().second >= range.first) {
       range.first = std::min(range.first, diverged.back().first);
       diverged.pop_back();
@@ -122,12 +114,10 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     diverged.push_back(range);
   };
   auto truncate = [&](std::size_t index) {
-    for (std::size_t& top : topOfMark) {
-      while (top != npos && top >= index) top = previousOfMark[top];
+    for (std::uint32_t& top : topOfMark) {
+      while (top != kNone && top >= index) top = stack[top].Below;
     }
     stack.resize(index);
-    previousOfMark.resize(index);
-    pushNumber.resize(index);
   };
   // Where the last construct was stepped over: a search that started after it saw none.
   std::size_t lastSkip = npos;
@@ -136,11 +126,17 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     return last + 1 + (static_cast<unsigned char>(text_.At(last + 1)) < 0x80 ? 1 : 4);
   };
   auto remember = [&](std::size_t index, bool found, std::size_t used, std::size_t end, std::size_t seen) {
-    if (!stack[index].Memoizable || isDiverged(index)) return;
+    if (stack[index].Result == kNone || isDiverged(index)) return;
     bool simple = lastSkip == npos || lastSkip < stack[index].RunStart;
-    text_.SetEmphasis(stack[index].RunStart, {found, used, end, seen, simple});
+    results[stack[index].Result].second = TInlineText::Compact({found, used, end, seen, simple});
   };
-  push(MakeDelimiter(false, runLast - pos + 1, mark, pos - runStart, runStart, false));
+  // Results settled, in the order of their positions.
+  auto settled = [&]() {
+    results.erase(std::remove_if(results.begin(), results.end(), [](const auto& entry) { return !entry.second.Known; }),
+                  results.end());
+  };
+  const std::size_t firstPrevLength = pos - runStart;
+  push(runLast - pos + 1, mark, false, runStart, false);
 
   std::string_view s = text_.Text();
   std::size_t k = runLast + 1;
@@ -164,15 +160,15 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
     std::size_t last = text_.RunEnd(k);
     TFlanking flanking = RunFlanking(text_, k, last);
     if (!flanking.CanClose) {
-      if (flanking.CanOpen) push(MakeDelimiter(false, last - k + 1, c, 0, k, true));
+      if (flanking.CanOpen) push(last - k + 1, c, false, k, true);
       k = last + 1;
       continue;
     }
     std::size_t remaining = last - k + 1;
-    for (std::size_t index = topOfMark[slot(c)]; index != npos;) {
-      TDelimiter& opener = stack[index];
-      std::size_t below = previousOfMark[index];
-      if (!RuleOfThreeAllows(opener, flanking.CanOpen, remaining)) {
+    for (std::uint32_t index = topOfMark[slot(c)]; index != kNone;) {
+      TEmphasisDelimiter& opener = stack[index];
+      std::uint32_t below = opener.Below;
+      if (!RuleOfThreeAllows(opener, index == 0 ? firstPrevLength : 0, flanking.CanOpen, remaining)) {
         index = below;
         continue;
       }
@@ -185,6 +181,9 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
           if (pos == runStart) {
             text_.SetEmphasis(runStart, {true, used, last - remaining, horizon(last), lastSkip == npos});
           }
+          // Every run passed lies inside the match.
+          settled();
+          text_.KeepInnerEmphasis(results);
           return TEmphasisMatch{used, last - remaining};
         }
         remember(index, true, used, last - remaining, horizon(last));
@@ -193,10 +192,12 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
       if (remaining == 0) break;
       index = below;
     }
-    if (remaining > 0 && flanking.CanOpen) push(MakeDelimiter(true, remaining, c, 0, k, false));
+    if (remaining > 0 && flanking.CanOpen) push(remaining, c, true, k, false);
     k = last + 1;
   }
   for (std::size_t index = 1; index < stack.size(); ++index) remember(index, false, 0, 0, npos);
+  settled();
+  text_.SetEmphasis(results);
   if (pos == runStart) text_.SetEmphasis(runStart, {false, 0, 0, npos, false});
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "conversion/markdown/InlineText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace brisko::markdown {
 
@@ -109,8 +110,33 @@ std::size_t TInlineText::RunEnd(std::size_t pos) {
   return end;
 }
 
+const TInlineText::TEmphasisSlot* TInlineText::FindEmphasis(std::size_t pos) const {
+  const TEmphasisResults& inner = *innerEmphasis_;
+  if (!inner.empty() && pos >= inner.front().first && pos <= inner.back().first) {
+    auto it = std::lower_bound(inner.begin(), inner.end(), pos,
+                               [](const auto& entry, std::size_t p) { return entry.first < p; });
+    if (it->first == pos) return &it->second;
+  }
+  if (failedEmphasis_.Has(pos)) {
+    static constexpr TEmphasisSlot kFailed{0, UINT32_MAX, 0, false, false, true};
+    return &kFailed;
+  }
+  const TEmphasisSlot* slot = emphasis_.Find(pos);
+  return slot && slot->Known ? slot : nullptr;
+}
+
+void TInlineText::StoreEmphasis(std::size_t pos, const TEmphasisSlot& slot) {
+  if (slot.Found) {
+    emphasis_[pos] = slot;
+    failedEmphasis_.Remove(pos);
+    return;
+  }
+  failedEmphasis_.Add(pos, text_.size());
+  if (TEmphasisSlot* stale = emphasis_.Find(pos)) stale->Known = false;
+}
+
 std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size_t pos) {
-  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+  if (const TEmphasisSlot* slot = FindEmphasis(pos)) {
     return TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
   }
   // The character before the run, as far back as it decodes, must be this text's own.
@@ -127,7 +153,7 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size
 
 std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::size_t pos, std::size_t limit) {
   std::optional<TEmphasisResult> result;
-  if (const TEmphasisSlot* slot = emphasis_.Find(pos)) {
+  if (const TEmphasisSlot* slot = FindEmphasis(pos)) {
     result = TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
   } else if (parent_) {
     result = parent_->InheritedEmphasis(pos + offset_, limit + offset_);
@@ -139,30 +165,32 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::
   return result;
 }
 
-void TInlineText::SetEmphasis(std::size_t pos, const TEmphasisResult& result) {
-  std::uint32_t horizon = result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
-  emphasis_[pos] = TEmphasisSlot{static_cast<std::uint32_t>(result.End), horizon,
-                                 static_cast<std::uint8_t>(result.Used), result.Found, result.Simple};
+void TInlineText::SetEmphasis(const TEmphasisResults& results) {
+  std::size_t found = 0;
+  for (const auto& entry : results) found += entry.second.Found ? 1 : 0;
+  emphasis_.Reserve(found);
+  for (const auto& [pos, slot] : results) StoreEmphasis(pos, slot);
 }
 
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
   if (!backquotesIndexed_) {
     backquotesIndexed_ = true;
     for (std::size_t i = 0; i < text_.size();) {
-      if (text_[i] != '`') {
-        ++i;
-        continue;
-      }
+      const void* found = std::memchr(text_.data() + i, '`', text_.size() - i);
+      if (!found) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
       std::size_t start = i;
       while (i < text_.size() && text_[i] == '`') ++i;
-      backquoteRuns_[i - start].push_back(start);
+      backquoteRuns_.emplace_back(static_cast<std::uint32_t>(i - start), static_cast<std::uint32_t>(start));
     }
+    std::sort(backquoteRuns_.begin(), backquoteRuns_.end());
   }
-  auto it = backquoteRuns_.find(length);
-  if (it == backquoteRuns_.end()) return npos;
-  const std::vector<std::size_t>& starts = it->second;
-  auto next = std::upper_bound(starts.begin(), starts.end(), pos + length - 1);
-  return next == starts.end() ? npos : *next;
+  if (length > UINT32_MAX) return npos;
+  // The first run of the same length that starts after the opening run.
+  std::pair<std::uint32_t, std::uint32_t> after{static_cast<std::uint32_t>(length),
+                                                 static_cast<std::uint32_t>(pos + length - 1)};
+  auto next = std::upper_bound(backquoteRuns_.begin(), backquoteRuns_.end(), after);
+  return next == backquoteRuns_.end() || next->first != length ? npos : next->second;
 }
 
 bool TInlineText::HasGreaterAfter(std::size_t pos) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "conversion/markdown/PositionMap.h"
@@ -41,8 +40,15 @@ class TInlineText {
   bool HasGreaterAfter(std::size_t pos);
 
   // Memo of the bracket matching: the position of the "]" that closes the "[" at `pos`.
-  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const { return brackets_.Get(pos); }
-  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) { brackets_.Set(pos, end); }
+  std::optional<std::optional<std::size_t>> KnownBracketEnd(std::size_t pos) const {
+    if (unmatchedBrackets_.Has(pos)) return std::optional<std::size_t>();
+    return brackets_.Get(pos);
+  }
+  // An unmatched "[" stays unmatched whoever asks, so it needs no more than a bit.
+  void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) {
+    if (end) brackets_.Set(pos, end, text_.size());
+    else unmatchedBrackets_.Add(pos, text_.size());
+  }
 
   // Memo of emphasis searches by the start of the opening run. `Horizon` bounds what the
   // search looked at; `Simple` says it stepped over no code span, link or HTML.
@@ -53,11 +59,39 @@ class TInlineText {
     std::size_t Horizon = 0;
     bool Simple = false;
   };
+  // A result as the memo keeps it; `Known` is false for a run the search could not settle.
+  struct TEmphasisSlot {
+    std::uint32_t End = 0;
+    std::uint32_t Horizon = 0;
+    std::uint8_t Used = 0;
+    bool Found = false;
+    bool Simple = false;
+    bool Known = false;
+  };
+  using TEmphasisResults = std::vector<std::pair<std::uint32_t, TEmphasisSlot>>;
+  static TEmphasisSlot Compact(const TEmphasisResult& result) {
+    std::uint32_t horizon = result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
+    return TEmphasisSlot{static_cast<std::uint32_t>(result.End), horizon, static_cast<std::uint8_t>(result.Used),
+                         result.Found, result.Simple, true};
+  }
+
   // The remembered result, or one this text inherits from the text it lies in: a match
   // found there by a search that stayed inside this text and far enough from its start
   // sees the same characters here, so it holds here too.
   std::optional<TEmphasisResult> KnownEmphasis(std::size_t pos);
-  void SetEmphasis(std::size_t pos, const TEmphasisResult& result);
+  void SetEmphasis(std::size_t pos, const TEmphasisResult& result) { StoreEmphasis(pos, Compact(result)); }
+  // Results by position, stored at once.
+  void SetEmphasis(const TEmphasisResults& results);
+  // The results a match found for the runs inside it, in ascending positions. Only the
+  // inner text reads them, while it is scanned, so they are held apart from the memo until
+  // the next match replaces them; `results` receives the previous ones.
+  void KeepInnerEmphasis(TEmphasisResults& results) { innerEmphasis_->swap(results); }
+  // Where those results are held: a store of the caller that outlives this text and serves
+  // no other text at the same time, so its memory serves text after text.
+  void SetInnerEmphasisStore(TEmphasisResults& store) {
+    store.clear();
+    innerEmphasis_ = &store;
+  }
 
   // This text is `parent`'s text from `offset` on (the inner text of an emphasis).
   void SetParent(TInlineText* parent, std::size_t offset) {
@@ -67,32 +101,41 @@ class TInlineText {
 
   // Memo of link recognition by the position of "[" (end of the link or nothing).
   std::optional<std::optional<std::size_t>> KnownLinkEnd(std::size_t pos) const { return linkEnds_.Get(pos); }
-  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end); }
+  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end, text_.size()); }
 
  private:
   // An optional position remembered per position (stored as 0: none, else the position plus 1).
+  // Past a count that a table of the whole text would hold in less memory, it becomes that
+  // table, written in order instead of scattered.
   class TPositionMemo {
    public:
     std::optional<std::optional<std::size_t>> Get(std::size_t pos) const {
-      const std::uint32_t* slot = slots_.Find(pos);
-      if (!slot) return std::nullopt;
+      const std::uint32_t* slot = dense_.empty() ? slots_.Find(pos) : &dense_[pos];
+      if (!slot || *slot == kUnknown) return std::nullopt;
       if (*slot == 0) return std::optional<std::size_t>();
       return std::optional<std::size_t>(*slot - 1);
     }
-    void Set(std::size_t pos, std::optional<std::size_t> value) {
-      slots_[pos] = value ? static_cast<std::uint32_t>(*value + 1) : 0;
+    void Set(std::size_t pos, std::optional<std::size_t> value, std::size_t textSize) {
+      std::uint32_t stored = value ? static_cast<std::uint32_t>(*value + 1) : 0;
+      if (!dense_.empty()) {
+        dense_[pos] = stored;
+        return;
+      }
+      slots_[pos] = stored;
+      if (slots_.Size() > textSize / 4 + 64) {
+        dense_.assign(textSize + 1, kUnknown);
+        slots_.ForEach([&](std::size_t key, std::uint32_t kept) { dense_[key] = kept; });
+        slots_ = TPositionMap<std::uint32_t>();
+      }
     }
 
    private:
+    static constexpr std::uint32_t kUnknown = UINT32_MAX;
     TPositionMap<std::uint32_t> slots_;
+    std::vector<std::uint32_t> dense_;
   };
-  struct TEmphasisSlot {
-    std::uint32_t End = 0;
-    std::uint32_t Horizon = 0;
-    std::uint8_t Used = 0;
-    bool Found = false;
-    bool Simple = false;
-  };
+  const TEmphasisSlot* FindEmphasis(std::size_t pos) const;
+  void StoreEmphasis(std::size_t pos, const TEmphasisSlot& slot);
   // A simple match of the run at `pos` whose search stayed before `limit`.
   std::optional<TEmphasisResult> InheritedEmphasis(std::size_t pos, std::size_t limit);
 
@@ -108,13 +151,19 @@ class TInlineText {
   TPositionMap<std::uint32_t> runEnds_;  // last position of the run, by its start
   std::vector<std::uint32_t> destinationEnds_;  // by start; empty until direct scans grow long
   std::size_t destinationScanned_ = 0;
-  // Backquote runs by length: their start positions in ascending order.
-  std::unordered_map<std::size_t, std::vector<std::size_t>> backquoteRuns_;
+  // Backquote runs as (length, start), in ascending order.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> backquoteRuns_;
   bool backquotesIndexed_ = false;
   std::size_t lastGreater_ = std::string_view::npos;
   bool lastGreaterKnown_ = false;
   TPositionMemo brackets_;
+  TPositionBits unmatchedBrackets_;
+  // Runs whose search failed: long texts of openers without closers keep one for each, and
+  // only the fact counts. A position is in this or in `emphasis_`.
+  TPositionBits failedEmphasis_;
   TPositionMap<TEmphasisSlot> emphasis_;
+  TEmphasisResults ownInnerEmphasis_;
+  TEmphasisResults* innerEmphasis_ = &ownInnerEmphasis_;  // newer than the memo where both hold a position
   TInlineText* parent_ = nullptr;
   std::size_t offset_ = 0;
   TPositionMemo linkEnds_;

@@ -10,6 +10,7 @@
 
 #include "conversion/WikiConverter.h"
 #include "conversion/markdown/BlockLines.h"
+#include "conversion/markdown/Emphasis.h"
 #include "conversion/markdown/LinkDefinitions.h"
 
 namespace brisko {
@@ -89,6 +90,8 @@ class TMarkdownConverter : public TWikiConverter {
   std::unordered_set<std::string> FFootnoteIds;
   std::size_t FMaxFootnoteIdLength = 0;
   int FInlineDepth = 0;
+  // Shared by the emphasis searches, which never run inside one another.
+  markdown::TEmphasisStack FEmphasisStack;
   // Whether heading registration is on for the node being parsed (only FRoot registers).
   bool FRegisterHeadings = false;
 };

@@ -1,4 +1,5 @@
 // The inline pass of the Markdown-style notation: one left-to-right scan per text.
+#include <cstring>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
@@ -21,27 +22,36 @@ std::size_t LineBreakAt(std::string_view text, std::size_t from) {
   return from;
 }
 
+// Whether `test` holds for the position of some line break character ("\r" or "\n"), found
+// by memchr, which outruns a loop over every character.
+template <typename F>
+bool AnyLineBreak(std::string_view text, F test) {
+  for (char mark : {'\n', '\r'}) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const void* found = std::memchr(text.data() + i, mark, text.size() - i);
+      if (!found) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+      if (test(i)) return true;
+    }
+  }
+  return false;
+}
+
 // Whether PrepareText would change the text. A range of a prepared text has no line that
 // starts with a space, so only its ends need a look (`withinPrepared`).
 bool NeedsPreparing(std::string_view text, bool withinPrepared) {
   if (text.empty()) return false;
   if (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ') return true;
   if (withinPrepared) return false;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if ((text[i] == '\r' || text[i] == '\n') && text[i + 1] == ' ') return true;
-  }
-  return false;
+  return AnyLineBreak(text, [&](std::size_t i) { return i + 1 < text.size() && text[i + 1] == ' '; });
 }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether a line of the text ends in a space or tab.
 bool HasLineEndBlanks(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((text[i] == ' ' || text[i] == '\t') &&
-        (i + 1 == text.size() || text[i + 1] == '\r' || text[i + 1] == '\n')) {
-      return true;
-    }
-  }
-  return false;
+  if (!text.empty() && IsBlank(text.back())) return true;
+  return AnyLineBreak(text, [&](std::size_t i) { return i > 0 && IsBlank(text[i - 1]); });
 }
 
 // Leading spaces off every line, then everything up to U+0020 off the end.
@@ -103,14 +113,33 @@ std::string CodeSpanContent(std::string_view content) {
   return out;
 }
 
-// Characters at which the inline scan may do something; a space only before another space.
+// Characters at which the inline scan may do something, some only before a given next one:
+// a space before a space, "!" before "[", an "h" before a "t" (a bare URL).
+enum class TStop : std::uint8_t { Never, Always, BeforeSpace, BeforeBracket, BeforeT };
 struct TSpecialChars {
-  bool Table[256] = {};
+  TStop Table[256] = {};
   constexpr TSpecialChars() {
-    for (char c : std::string_view("\\ [!`~*_<hH")) Table[static_cast<unsigned char>(c)] = true;
+    for (char c : std::string_view("\\[`~*_<")) Table[static_cast<unsigned char>(c)] = TStop::Always;
+    Table[static_cast<unsigned char>(' ')] = TStop::BeforeSpace;
+    Table[static_cast<unsigned char>('!')] = TStop::BeforeBracket;
+    Table[static_cast<unsigned char>('h')] = TStop::BeforeT;
+    Table[static_cast<unsigned char>('H')] = TStop::BeforeT;
   }
 };
 constexpr TSpecialChars kSpecial;
+
+// Whether the scan stops at `c`, which has a next character.
+bool StopsAt(std::string_view text, std::size_t c) {
+  char next = text[c + 1];
+  switch (kSpecial.Table[static_cast<unsigned char>(text[c])]) {
+    case TStop::Never: return false;
+    case TStop::Always: return true;
+    case TStop::BeforeSpace: return next == ' ';
+    case TStop::BeforeBracket: return next == '[';
+    case TStop::BeforeT: return (next | 0x20) == 't';
+  }
+  return true;
+}
 
 class DepthGuard {
  public:
@@ -170,6 +199,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText scan(text);
   if (enclosing) scan.SetParent(enclosing, offset);
+  // Texts being scanned lie one inside the other, so each has a depth of its own.
+  scan.SetInnerEmphasisStore(FEmphasisStack.InnerAt(static_cast<std::size_t>(FInlineDepth)));
   const std::size_t n = text.size();
   std::size_t consumed = 0;
   bool escaped = false;
@@ -193,18 +224,14 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
     ScanText(child, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
     child->Processed = true;
   };
-  TEmphasisMatcher emphasis(scan, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
+  TEmphasisMatcher emphasis(scan, FEmphasisStack, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
   std::size_t runStart = npos, runLast = npos;  // the delimiter run the cursor is in
   bool runOpens = false;
 
   std::size_t c = 0;
   while (!plain && c + 1 < n) {
     if (!escaped) {
-      while (c + 1 < n) {
-        auto u = static_cast<unsigned char>(text[c]);
-        if (kSpecial.Table[u] && (u != ' ' || text[c + 1] == ' ')) break;
-        ++c;
-      }
+      while (c + 1 < n && !StopsAt(text, c)) ++c;
       if (c + 1 >= n) break;
     }
     const char ch = text[c];

@@ -105,7 +105,7 @@ std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, st
   if (auto known = text.KnownBracketEnd(pos)) return *known;
   // One pass settles every bracket it meets, so the brackets inside are never scanned again.
   std::string_view s = text.Text();
-  std::vector<std::size_t> open{pos};
+  std::vector<std::uint32_t> open{static_cast<std::uint32_t>(pos)};
   std::size_t k = pos + 1;
   while (k < s.size()) {
     char c = s[k];
@@ -125,7 +125,7 @@ std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, st
         k = **known + 1;
         continue;
       }
-      open.push_back(k++);
+      open.push_back(static_cast<std::uint32_t>(k++));
       continue;
     }
     if (c == ']') {
@@ -136,7 +136,7 @@ std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, st
     }
     ++k;
   }
-  for (std::size_t unmatched : open) text.SetBracketEnd(unmatched, std::nullopt);
+  for (std::uint32_t unmatched : open) text.SetBracketEnd(unmatched, std::nullopt);
   return std::nullopt;
 }
 
