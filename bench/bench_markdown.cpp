@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "conversion/markdown/MarkdownConverter.h"
 #include "util/MemoryPolicy.h"
 
@@ -134,7 +135,10 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::Initialize(&argc, argv);
+  // Without other arguments each case runs three times and the table takes the medians:
+  // pages are converted again after every pause in typing, so a warm process is the usual
+  // case (the first conversion of a large page also pays once for mapping its memory).
+  InitializeWithRepetitions(argc, argv, 3);
   TGrowthReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintTable();

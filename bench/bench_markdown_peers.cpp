@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "conversion/markdown/MarkdownConverter.h"
 #include "util/MemoryPolicy.h"
 
@@ -150,15 +151,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
 #endif
   }
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true";
-  if (argc == 1) {
-    args.push_back(repetitions.data());
-    args.push_back(aggregates.data());
-  }
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
+  InitializeWithRepetitions(argc, argv, 5);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintTable();
