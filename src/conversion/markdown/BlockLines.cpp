@@ -1,5 +1,7 @@
 #include "conversion/markdown/BlockLines.h"
 
+#include "conversion/TextLines.h"
+
 namespace brisko::markdown {
 
 namespace {
@@ -166,26 +168,8 @@ void TLineArena::Clear() {
 }
 
 TBlockLines TLineArena::PageLines(std::string_view text) {
-  std::vector<std::string_view>& lines = FPage;
-  lines.clear();
-  constexpr std::size_t npos = std::string_view::npos;
-  std::size_t pos = 0;
-  std::size_t lineFeed = 0;  // the next LF at or after `pos`, or the end; remembered over lone CRs
-  bool lineFeedKnown = false;
-  while (pos < text.size()) {
-    if (!lineFeedKnown || lineFeed < pos) {
-      lineFeed = text.find('\n', pos);
-      if (lineFeed == npos) lineFeed = text.size();
-      lineFeedKnown = true;
-    }
-    std::size_t stop = text.substr(0, lineFeed).find('\r', pos);
-    if (stop == npos) stop = lineFeed;
-    lines.push_back(text.substr(pos, stop - pos));
-    if (stop == text.size()) break;
-    pos = stop + 1;
-    if (text[stop] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-  }
-  return TBlockLines{lines};
+  SplitLines(text, FPage);
+  return TBlockLines{FPage};
 }
 
 void TLevelLines::Classify(TBlockLine& line, std::size_t i) {
