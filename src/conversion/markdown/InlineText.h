@@ -105,8 +105,8 @@ class TInlineText {
 
  private:
   // An optional position remembered per position (stored as 0: none, else the position plus 1).
-  // Past a count that a table of the whole text would hold in less memory, it becomes that
-  // table, written in order instead of scattered.
+  // Once it holds a sixteenth of its text's positions it becomes a table of the whole text,
+  // written in order instead of scattered and not much larger than the hash table would grow.
   class TPositionMemo {
    public:
     std::optional<std::optional<std::size_t>> Get(std::size_t pos) const {
@@ -122,7 +122,7 @@ class TInlineText {
         return;
       }
       slots_[pos] = stored;
-      if (slots_.Size() > textSize / 4 + 64) {
+      if (slots_.Size() > textSize / 16 + 64) {
         dense_.assign(textSize + 1, kUnknown);
         slots_.ForEach([&](std::size_t key, std::uint32_t kept) { dense_[key] = kept; });
         slots_ = TPositionMap<std::uint32_t>();
