@@ -116,7 +116,16 @@ class TWikiNode {
   static void* operator new(std::size_t size);
   static void operator delete(void* slot, std::size_t size) noexcept;
 
+  // The small fields first, packed into one word.
   TNodeType NodeType;
+  bool IsLooseList = false;
+  bool Processed = false;
+
+ private:
+  bool FHadChildren = false;
+
+ public:
+  std::int32_t NestLevel = 0;
   std::string Value;  // finished HTML written after the children
   std::string Text;   // source text for the inline pass; never written
   TAttributes Attributes;
@@ -124,15 +133,8 @@ class TWikiNode {
   // "never had children" from "has had some", which the writer distinguishes.
   TWikiNodeList ChildNodes;
   std::string CodeLanguage;
-  bool IsLooseList = false;
-  std::int32_t NestLevel = 0;
   TWikiNode* ParentNode = nullptr;  // not owned
-  bool Processed = false;
 
- private:
-  bool FHadChildren = false;
-
- public:
   // Appends the child, takes ownership and sets its ParentNode; returns the child.
   TWikiNode* AddChild(std::unique_ptr<TWikiNode> child);
   // Inserts the child at `index` (clamped to the end).
