@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  // Without other arguments each case runs three times and the table takes the medians:
+  // Each case runs three times unless told otherwise, and the table takes the medians:
   // pages are converted again after every pause in typing, so a warm process is the usual
   // case (the first conversion of a large page also pays once for mapping its memory).
   InitializeWithRepetitions(argc, argv, 3);

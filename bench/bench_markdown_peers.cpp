@@ -2,7 +2,7 @@
 // same process: cmark-gfm with its table, strikethrough, autolink and tasklist extensions, and
 // md4c's HTML renderer with the GitHub dialect. Inputs: the CommonMark text (fetched by
 // bench/setup.sh) repeated to about 1 MB and 10 MB, and a 20 KB wiki page.
-// Without other arguments each case runs five times; after the usual report a table gives
+// Each case runs five times unless told otherwise; after the usual report a table gives
 // the median MB/s of the three and the ratio of Brisko to each peer.
 #include <benchmark/benchmark.h>
 
