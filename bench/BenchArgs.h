@@ -27,3 +27,9 @@ inline void InitializeWithRepetitions(int argc, char** argv, int repetitions) {
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
 }
+
+// The run a table takes for a case: its median when the case was repeated, else its one run.
+inline bool IsTableRun(const benchmark::BenchmarkReporter::Run& run) {
+  using Run = benchmark::BenchmarkReporter::Run;
+  return run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1;
+}

@@ -97,7 +97,7 @@ class TGrowthReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median" : run.repetitions > 1) continue;
+      if (!IsTableRun(run)) continue;
       const std::string name = run.run_name.function_name;
       const std::size_t slash = name.rfind('/');
       if (!name.starts_with("Pathological/") || slash == std::string::npos) continue;

@@ -96,9 +96,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!median && run.run_type == Run::RT_Aggregate) continue;
-      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
+      if (!IsTableRun(run)) continue;
       auto counter = run.counters.find("bytes_per_second");
       if (counter == run.counters.end()) continue;
       const std::string name = run.run_name.function_name;

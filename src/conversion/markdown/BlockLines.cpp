@@ -41,7 +41,6 @@ std::size_t Indentation(std::string_view line) {
   return i;
 }
 
-
 int SetextLevel(std::string_view line) {
   std::size_t i = SkipUpTo3Spaces(line);
   if (i >= line.size() || (line[i] != '=' && line[i] != '-')) return 0;

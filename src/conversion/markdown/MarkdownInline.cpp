@@ -1,5 +1,4 @@
 // The inline pass of the Markdown-style notation: one left-to-right scan per text.
-#include <cstring>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
@@ -8,6 +7,7 @@
 #include "conversion/markdown/MarkdownConverter.h"
 #include "conversion/markdown/MarkdownText.h"
 #include "conversion/markdown/RawHtml.h"
+#include "util/ByteScan.h"
 
 namespace brisko {
 
@@ -22,17 +22,11 @@ std::size_t LineBreakAt(std::string_view text, std::size_t from) {
   return from;
 }
 
-// Whether `test` holds for the position of some line break character ("\r" or "\n"), found
-// by memchr, which outruns a loop over every character.
+// Whether `test` holds for the position of some line break character ("\r" or "\n").
 template <typename F>
 bool AnyLineBreak(std::string_view text, F test) {
-  for (char mark : {'\n', '\r'}) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const void* found = std::memchr(text.data() + i, mark, text.size() - i);
-      if (!found) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-      if (test(i)) return true;
-    }
+  for (std::size_t i = 0; (i = FindAnyByte<'\r', '\n'>(text, i)) < text.size(); ++i) {
+    if (test(i)) return true;
   }
   return false;
 }
