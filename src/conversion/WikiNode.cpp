@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
+
+#include <sys/mman.h>
 
 namespace brisko {
 
@@ -41,8 +45,6 @@ bool TAttributes::Remove(std::string_view key) {
 
 namespace {
 
-// Slots are carved from large chunks and recycled through a free list; when the last node
-// is gone every chunk goes back to the heap at once.
 // A lock held for a few instructions; threads rarely meet here, so the cheap uncontended
 // path matters more than fairness.
 class SpinLock {
@@ -56,13 +58,23 @@ class SpinLock {
   std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
 };
 
-class NodePool {
+// Slots are cut in order from blocks of 2 MB mapped for huge pages, and recycled through a
+// free list. A large page builds hundreds of thousands of nodes, and mapping their memory
+// 4 KB at a time costs more than building them. When the last node is gone the blocks are
+// kept for the next page; all but the first few are offered back to the system, which takes
+// them only when it needs the memory.
+template <std::size_t SlotBytes>
+class TSlotPool {
  public:
   void* Take() {
     std::lock_guard<SpinLock> lock(lock_);
-    if (!free_) Grow();
     Slot* slot = free_;
-    free_ = slot->next;
+    if (slot) {
+      free_ = slot->next;
+    } else {
+      if (next_ == end_) NextBlock();
+      slot = next_++;
+    }
     ++live_;
     return slot;
   }
@@ -78,42 +90,62 @@ class NodePool {
  private:
   union Slot {
     Slot* next;
-    alignas(TWikiNode) unsigned char bytes[sizeof(TWikiNode)];
+    alignas(std::max_align_t) unsigned char bytes[SlotBytes];
   };
-  static constexpr std::size_t kSlotsPerChunk = 512;
-  struct Chunk {
-    Chunk* next;
-    Slot slots[kSlotsPerChunk];
-  };
+  static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kSlotsPerBlock = kBlockBytes / sizeof(Slot);
+  static constexpr std::size_t kKeptBlocks = 2;  // what an ordinary page needs, kept mapped
 
-  void Grow() {
-    auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
-    if (!chunk) throw std::bad_alloc();
-    chunk->next = chunks_;
-    chunks_ = chunk;
-    for (std::size_t i = kSlotsPerChunk; i-- > 0;) {
-      chunk->slots[i].next = free_;
-      free_ = &chunk->slots[i];
+  void NextBlock() {
+    if (used_ == blocks_.size()) {
+      blocks_.reserve(blocks_.size() + 1);  // before mapping, so a failure here leaks nothing
+      blocks_.push_back(MapBlock());
     }
+    next_ = blocks_[used_++];
+    end_ = next_ + kSlotsPerBlock;
+  }
+
+  static Slot* MapBlock() {
+    // Twice the size, so that an aligned 2 MB (one huge page) lies inside; the rest goes back.
+    const std::size_t mapped = 2 * kBlockBytes;
+    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) throw std::bad_alloc();
+    auto base = reinterpret_cast<std::uintptr_t>(area);
+    const std::uintptr_t aligned = (base + kBlockBytes - 1) & ~(kBlockBytes - 1);
+    if (aligned > base) munmap(area, aligned - base);
+    const std::uintptr_t tail = aligned + kBlockBytes;
+    if (base + mapped > tail) munmap(reinterpret_cast<void*>(tail), base + mapped - tail);
+    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);  // a hint; refused is fine
+    return reinterpret_cast<Slot*>(aligned);
   }
 
   void Release() {
-    while (chunks_) {
-      Chunk* next = chunks_->next;
-      std::free(chunks_);
-      chunks_ = next;
-    }
+    for (std::size_t i = kKeptBlocks; i < blocks_.size(); ++i) madvise(blocks_[i], kBlockBytes, MADV_FREE);
     free_ = nullptr;
+    used_ = 0;
+    next_ = end_ = nullptr;
   }
 
   SpinLock lock_;
-  Chunk* chunks_ = nullptr;
+  std::vector<Slot*> blocks_;
+  std::size_t used_ = 0;  // blocks slots have been cut from since the pool was last empty
+  Slot* next_ = nullptr;
+  Slot* end_ = nullptr;
   Slot* free_ = nullptr;
   std::size_t live_ = 0;
 };
 
-NodePool& Pool() {
-  static NodePool* pool = new NodePool();  // never destroyed: nodes may outlive static destruction
+// Never destroyed: nodes may outlive static destruction.
+using TNodePool = TSlotPool<sizeof(TWikiNode)>;
+TNodePool& NodePool() {
+  static auto* pool = new TNodePool();
+  return *pool;
+}
+
+constexpr std::size_t kPooledChildArray = 4 * sizeof(std::unique_ptr<TWikiNode>);
+using TChildArrayPool = TSlotPool<kPooledChildArray>;
+TChildArrayPool& ChildArrayPool() {
+  static auto* pool = new TChildArrayPool();
   return *pool;
 }
 
@@ -128,7 +160,7 @@ constexpr bool kPooled = true;
 
 void* TWikiNode::operator new(std::size_t size) {
   if (!kPooled || size != sizeof(TWikiNode)) return ::operator new(size);
-  return Pool().Take();
+  return NodePool().Take();
 }
 
 void TWikiNode::operator delete(void* slot, std::size_t size) noexcept {
@@ -137,7 +169,20 @@ void TWikiNode::operator delete(void* slot, std::size_t size) noexcept {
     ::operator delete(slot);
     return;
   }
-  Pool().Give(slot);
+  NodePool().Give(slot);
+}
+
+void* AllocateChildArray(std::size_t bytes) {
+  if (!kPooled || bytes != kPooledChildArray) return ::operator new(bytes);
+  return ChildArrayPool().Take();
+}
+
+void FreeChildArray(void* array, std::size_t bytes) noexcept {
+  if (!kPooled || bytes != kPooledChildArray) {
+    ::operator delete(array);
+    return;
+  }
+  ChildArrayPool().Give(array);
 }
 
 TWikiNode::TWikiNode(TNodeType nodeType) : NodeType(nodeType) {}

@@ -99,7 +99,23 @@ class TAttributes {
 };
 
 class TWikiNode;
-using TWikiNodeList = std::vector<std::unique_ptr<TWikiNode>>;
+
+// Children arrays of the usual size (room for four) come from a pool, like the nodes.
+void* AllocateChildArray(std::size_t bytes);
+void FreeChildArray(void* array, std::size_t bytes) noexcept;
+
+template <class T>
+struct TChildArrayAllocator {
+  using value_type = T;
+  TChildArrayAllocator() = default;
+  template <class U>
+  TChildArrayAllocator(const TChildArrayAllocator<U>&) {}
+  T* allocate(std::size_t count) { return static_cast<T*>(AllocateChildArray(count * sizeof(T))); }
+  void deallocate(T* array, std::size_t count) noexcept { FreeChildArray(array, count * sizeof(T)); }
+  bool operator==(const TChildArrayAllocator&) const { return true; }
+};
+
+using TWikiNodeList = std::vector<std::unique_ptr<TWikiNode>, TChildArrayAllocator<std::unique_ptr<TWikiNode>>>;
 
 // One node of the document tree every converter builds. A node owns its children; the
 // subtree is destroyed without recursion, so hostile nesting depth cannot exhaust the stack.
@@ -132,7 +148,6 @@ class TWikiNode {
   // Held in the node itself (no second allocation per parent); `HasChildNodes` tells
   // "never had children" from "has had some", which the writer distinguishes.
   TWikiNodeList ChildNodes;
-  std::string CodeLanguage;
   TWikiNode* ParentNode = nullptr;  // not owned
 
   // Appends the child, takes ownership and sets its ParentNode; returns the child.

@@ -221,7 +221,9 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     if (current->Kind == TLineKind::Fence && MatchFence(line, fence)) {
       close();
       start(TNodeType::PreformattedText, i);
-      block->CodeLanguage = std::string(fence.Info);
+      auto codeElement = MakeNode(TNodeType::Code);
+      if (!fence.Info.empty()) codeElement->SetAttribute("class", "language-" + DecodeText(fence.Info, true));
+      block->AddChild(std::move(codeElement));
       std::size_t closing = i + 1;
       std::size_t size = 0;
       for (; closing < n && !IsClosingFence(lines[closing], fence); ++closing) size += lines[closing].size() + 2;
@@ -493,13 +495,11 @@ void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode
       break;
     }
     case TNodeType::PreformattedText: {
-      auto code = MakeNode(TNodeType::Code, std::move(block->Text), false);
+      // A fence made its code element when it opened, with its language.
+      TWikiNode* code = block->HasChildNodes() ? block->FirstChild() : block->AddChild(MakeNode(TNodeType::Code));
+      code->Text = std::move(block->Text);
       block->Text.clear();
-      if (!block->CodeLanguage.empty()) {
-        code->SetAttribute("class", "language-" + DecodeText(block->CodeLanguage, true));
-      }
       if (!code->Text.empty() && code->Text.back() != '\r' && code->Text.back() != '\n') code->Text += "\r\n";
-      block->AddChild(std::move(code));
       break;
     }
     case TNodeType::OrderedList:
