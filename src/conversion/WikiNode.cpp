@@ -204,14 +204,22 @@ TWikiNode::~TWikiNode() {
   }
 }
 
+void TWikiNode::FirstChildComes() {
+  // Room for a few children at once: most parents have several, and each regrowth moves them.
+  ChildNodes.reserve(4);
+  FHadChildren = true;
+}
+
 TWikiNode* TWikiNode::AddChild(std::unique_ptr<TWikiNode> child) {
-  return InsertChild(ChildCount(), std::move(child));
+  if (!FHadChildren) FirstChildComes();
+  child->ParentNode = this;
+  TWikiNode* raw = child.get();
+  ChildNodes.push_back(std::move(child));
+  return raw;
 }
 
 TWikiNode* TWikiNode::InsertChild(std::size_t index, std::unique_ptr<TWikiNode> child) {
-  // Room for a few children at once: most parents have several, and each regrowth moves them.
-  if (!FHadChildren) ChildNodes.reserve(4);
-  FHadChildren = true;
+  if (!FHadChildren) FirstChildComes();
   child->ParentNode = this;
   TWikiNode* raw = child.get();
   index = std::min(index, ChildNodes.size());

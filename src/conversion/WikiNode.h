@@ -165,6 +165,9 @@ class TWikiNode {
   TWikiNode* LastChild() const { return ChildNodes.empty() ? nullptr : ChildNodes.back().get(); }
   // Position of `child` among the children, or -1.
   std::ptrdiff_t IndexOf(const TWikiNode* child) const;
+
+ private:
+  void FirstChildComes();
 };
 
 // Shorthands for building trees.
