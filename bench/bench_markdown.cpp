@@ -2,7 +2,13 @@
 // quadratic or recursive, each at 100 KB and 1 MB with a table of the growth between them.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,11 +41,16 @@ std::string Repeat(const std::string& unit, std::size_t bytes) {
   return out;
 }
 
+const TPageList kPages{{"Backup", "wikipage://Backup"}, {"Theme", "wikipage://Theme"}};
+
+void Prepare(TMarkdownConverter& converter) {
+  converter.SetPageList(&kPages);
+  converter.SetGiveIdToHeader(true);
+}
+
 void Convert(benchmark::State& state, const std::string& page) {
   TMarkdownConverter converter;
-  const TPageList pages{{"Backup", "wikipage://Backup"}, {"Theme", "wikipage://Theme"}};
-  converter.SetPageList(&pages);
-  converter.SetGiveIdToHeader(true);
+  Prepare(converter);
   for (auto _ : state) benchmark::DoNotOptimize(converter.WikiToHtml(page));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
@@ -106,6 +117,8 @@ class TGrowthReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  bool MeasuredLarge(const char* name) const { return large_.count(name) != 0; }
+
   void PrintTable() const {
     if (large_.empty()) return;
     std::printf("\n%-26s %10s %10s %8s\n", "input", "100 KB ms", "1 MB ms", "growth");
@@ -122,10 +135,57 @@ class TGrowthReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> small_, large_;
 };
 
+constexpr const char* kFreshRun = "--fresh-run";
+
+// In a process started for it: converts one 1 MB input once and prints the milliseconds.
+int FreshRun(const char* name) {
+  for (const TPathological& input : kPathological) {
+    if (std::strcmp(input.name, name) != 0) continue;
+    const std::string page = input.page(kMegabyte);
+    TMarkdownConverter converter;
+    Prepare(converter);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(converter.WikiToHtml(page));
+    std::printf("%.2f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    return 0;
+  }
+  return 2;
+}
+
+// The first conversion of each 1 MB input in a fresh process, where all its memory is new to
+// the process; the growth table above shows warm conversions.
+void PrintFreshTable(const char* self, const TGrowthReporter& measured) {
+  bool header = false;
+  for (const TPathological& input : kPathological) {
+    if (!measured.MeasuredLarge(input.name)) continue;
+    if (!header) std::printf("\n%-26s %14s\n", "input (1 MB)", "fresh run ms");
+    header = true;
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* args[] = {const_cast<char*>(self), const_cast<char*>(kFreshRun), const_cast<char*>(input.name), nullptr};
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, self, &actions, nullptr, args, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char text[64] = {};
+    const ssize_t got = started ? read(out[0], text, sizeof text - 1) : -1;
+    close(out[0]);
+    int status = 0;
+    if (started) waitpid(child, &status, 0);
+    const double ms = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atof(text) : -1;
+    std::printf("%-26s %14.2f%s\n", input.name, ms, ms < 0 ? "  <-- failed" : ms > 1000 ? "  <-- over 1 s" : "");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   brisko::KeepFreedMemoryForReuse();  // as the programs do
+  if (argc == 3 && std::strcmp(argv[1], kFreshRun) == 0) return FreshRun(argv[2]);
   benchmark::RegisterBenchmark("Document50K", [](benchmark::State& state) { Convert(state, ReadDocument()); })
       ->Unit(benchmark::kMillisecond);
   for (const TPathological& input : kPathological) {
@@ -142,6 +202,7 @@ int main(int argc, char** argv) {
   TGrowthReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintTable();
+  PrintFreshTable("/proc/self/exe", reporter);
   benchmark::Shutdown();
   return 0;
 }
