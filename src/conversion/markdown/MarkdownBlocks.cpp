@@ -97,6 +97,7 @@ struct markdown::TTableState {
 
 void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_view source) {
   FLineArena.Clear();
+  FParagraphLines.clear();
   ParseBlocks(node, depth, FLineArena.PageLines(source));
   FLineArena.Clear();
 }
@@ -116,22 +117,36 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
 
   std::unique_ptr<TWikiNode> block;
   std::vector<std::string_view> quote;  // lines of the current block quote
-  std::size_t blockLines = 0;      // lines added to the current block
-  std::size_t blockFirstLine = 0;  // index of its first line
+  // Lines of the current paragraph, joined once when it closes. Containers inside this one
+  // are parsed only after that, so they find the list empty and leave it so.
+  std::vector<std::string_view>& paragraph = FParagraphLines;
+  std::size_t blockFirstLine = 0;  // index of the current block's first line
   TTableState table;
   // Link definitions read the lines up to the next empty line; that stretch is joined once.
   std::size_t regionFirst = npos, regionEnd = 0;
   std::string regionText;
   std::vector<std::size_t> regionOffsets;
 
+  auto joinParagraph = [&] {
+    if (paragraph.empty()) return;
+    std::size_t size = 2 * (paragraph.size() - 1);
+    for (std::string_view line : paragraph) size += line.size();
+    std::string& joined = block->Text;
+    joined.reserve(size);
+    for (std::size_t k = 0; k < paragraph.size(); ++k) {
+      if (k > 0) joined.append("\r\n", 2);
+      joined.append(paragraph[k]);
+    }
+    paragraph.clear();
+  };
   auto close = [&] {
+    joinParagraph();
     if (IsType(block, TNodeType::Table)) table = TTableState();
     CloseBlock(node, block, quote, depth);
     block.reset();
   };
   auto start = [&](TNodeType type, std::size_t index) {
     block = MakeNode(type);
-    blockLines = 0;
     blockFirstLine = index;
   };
   auto addLine = [&](std::string_view line) {
@@ -139,8 +154,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
       quote.push_back(line);
       return;
     }
-    if (blockLines++ > 0) block->Text.append("\r\n", 2);
-    block->Text.append(line);
+    paragraph.push_back(line);
   };
   auto addHeading = [&](TNodeType type, std::string text, std::size_t index) {
     auto heading = MakeNode(type, std::move(text), false);
@@ -187,6 +201,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     // Setext underline.
     if (IsParagraph(block) && (current->Kind == TLineKind::Equals || current->Kind == TLineKind::Dash)) {
       if (int heading = SetextLevel(line)) {
+        joinParagraph();
         addHeading(HeadingType(heading), std::move(block->Text), blockFirstLine);
         block.reset();
         ++i;

@@ -85,6 +85,7 @@ class TMarkdownConverter : public TWikiConverter {
 
   std::unordered_set<std::string> FBlockTags;
   markdown::TLineArena FLineArena;
+  std::vector<std::string_view> FParagraphLines;  // the open paragraph's lines, as the block parser gathers them
   markdown::TLinkDefinitions FLinkDefinitions;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
   std::unordered_set<std::string> FFootnoteIds;
