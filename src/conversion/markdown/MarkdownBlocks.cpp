@@ -1,5 +1,6 @@
 // The block parser of the Markdown-style notation: one pass over the lines with one current block.
 #include <algorithm>
+#include <cstring>
 
 #include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/InlineText.h"
@@ -73,6 +74,27 @@ std::string ContainerText(const TBlockLines& text) {
   return joined;
 }
 
+// `lines` joined with CR LF into the empty `out` (and one after the last when `breakAfterLast`),
+// each without up to `cut` leading spaces; sized once and written in place.
+void JoinLineViews(std::string& out, TLineSpan lines, std::size_t cut, bool breakAfterLast) {
+  if (lines.empty()) return;
+  auto cutOf = [cut](std::string_view line) { return cut == 0 ? 0 : std::min(Indentation(line), cut); };
+  std::size_t size = 2 * (lines.size() - (breakAfterLast ? 0 : 1));
+  for (std::string_view line : lines) size += line.size() - cutOf(line);
+  out.resize(size);
+  char* write = out.data();
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k].substr(cutOf(lines[k]));
+    if (!line.empty()) std::memcpy(write, line.data(), line.size());
+    write += line.size();
+    if (k + 1 < lines.size() || breakAfterLast) {
+      write[0] = '\r';
+      write[1] = '\n';
+      write += 2;
+    }
+  }
+}
+
 // How an HTML line of the block parser is handled.
 enum class THtmlLine { None, UntilMarker, UntilEmptyLine, Paragraph, ParagraphLine, TableRow };
 
@@ -129,14 +151,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
 
   auto joinParagraph = [&] {
     if (paragraph.empty()) return;
-    std::size_t size = 2 * (paragraph.size() - 1);
-    for (std::string_view line : paragraph) size += line.size();
-    std::string& joined = block->Text;
-    joined.reserve(size);
-    for (std::size_t k = 0; k < paragraph.size(); ++k) {
-      if (k > 0) joined.append("\r\n", 2);
-      joined.append(paragraph[k]);
-    }
+    JoinLineViews(block->Text, paragraph, 0, false);
     paragraph.clear();
   };
   auto close = [&] {
@@ -239,19 +254,15 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
       auto codeElement = MakeNode(TNodeType::Code);
       if (!fence.Info.empty()) codeElement->SetAttribute("class", "language-" + DecodeText(fence.Info, true));
       block->AddChild(std::move(codeElement));
+      // A closing fence starts with its mark or with a space; most code lines are told by that.
+      auto closes = [&](std::string_view codeLine) {
+        return !codeLine.empty() && (codeLine[0] == fence.Mark || codeLine[0] == ' ') &&
+               IsClosingFence(codeLine, fence);
+      };
       std::size_t closing = i + 1;
-      std::size_t size = 0;
-      for (; closing < n && !IsClosingFence(lines[closing], fence); ++closing) size += lines[closing].size() + 2;
-      std::string code;
-      code.reserve(size);
-      for (++i; i < closing; ++i) {
-        std::string_view codeLine = lines[i];
-        codeLine.remove_prefix(std::min(Indentation(codeLine), fence.Indent));
-        code.append(codeLine);
-        code.append("\r\n", 2);
-      }
-      if (i < n) ++i;
-      block->Text = std::move(code);
+      while (closing < n && !closes(lines[closing])) ++closing;
+      JoinLineViews(block->Text, lines.subspan(i + 1, closing - i - 1), fence.Indent, true);
+      i = closing < n ? closing + 1 : closing;
       close();
       continue;
     }
