@@ -1,5 +1,7 @@
 #include "conversion/HtmlEscape.h"
 
+#include <cstring>
+
 #include "util/ByteScan.h"
 
 namespace brisko::html {
@@ -27,33 +29,95 @@ int HexValue(char c) {
 
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
-  std::size_t copied = 0;
-  auto next = [&](std::size_t from) {
-    return quotes ? FindAnyByte<'&', '<', '>', '"'>(text, from) : FindAnyByte<'&', '<', '>'>(text, from);
-  };
-  for (std::size_t i = 0; (i = next(i)) < text.size(); ++i) {
-    std::string_view reference;
-    switch (text[i]) {
-      case '&': reference = "&amp;"; break;
-      case '<': reference = "&lt;"; break;
-      case '>': reference = "&gt;"; break;
-      case '"':
-        if (!quotes) continue;
-        reference = "&quot;";
-        break;
-      default: continue;
+namespace {
+
+// Bytes the references of `text` add to it.
+std::size_t ReferenceBytes(std::string_view text, bool quotes) {
+  struct TExtra {
+    unsigned char Bytes[256] = {};
+    constexpr TExtra() {
+      Bytes[static_cast<unsigned char>('"')] = 5;
+      Bytes['&'] = 4;
+      Bytes['<'] = 3;
+      Bytes['>'] = 3;
     }
-    out.append(text, copied, i - copied);
-    out += reference;
-    copied = i + 1;
+  };
+  static constexpr TExtra kExtra;
+  const char* data = text.data();
+  std::size_t extra = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+    if (quotes) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+      extra += kExtra.Bytes[static_cast<unsigned char>(data[i + static_cast<std::size_t>(__builtin_ctz(mask))])];
+    }
   }
-  out.append(text, copied);
+#endif
+  for (; i < text.size(); ++i) {
+    if (quotes || data[i] != '"') extra += kExtra.Bytes[static_cast<unsigned char>(data[i])];
+  }
+  return extra;
+}
+
+// Writes the reference of `c` (one of & < > ") at `out`; returns the position after it.
+char* WriteReference(char* out, char c) {
+  switch (c) {
+    case '&': std::memcpy(out, "&amp;", 5); return out + 5;
+    case '<': std::memcpy(out, "&lt;", 4); return out + 4;
+    case '>': std::memcpy(out, "&gt;", 4); return out + 4;
+    default: std::memcpy(out, "&quot;", 6); return out + 6;
+  }
+}
+
+}  // namespace
+
+// The output is sized once from a count of the references and written in place: code
+// blocks of markup examples hold a reference every few bytes.
+void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
+  const std::size_t extra = ReferenceBytes(text, quotes);
+  if (extra == 0) {
+    out.append(text);
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + text.size() + extra);
+  char* write = out.data() + at;
+  const char* data = text.data();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes are copied before their first reference is known; what lies past it is
+  // written over. The copy stays inside the output, which still has room for the rest of
+  // the text and its references.
+  while (i + 16 <= text.size()) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+    if (quotes) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(write), block);
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask == 0) {
+      i += 16;
+      write += 16;
+      continue;
+    }
+    const auto skip = static_cast<std::size_t>(__builtin_ctz(mask));
+    write = WriteReference(write + skip, data[i + skip]);
+    i += skip + 1;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const char c = data[i];
+    if (c == '&' || c == '<' || c == '>' || (quotes && c == '"')) write = WriteReference(write, c);
+    else *write++ = c;
+  }
 }
 
 std::string Escape(std::string_view text, bool quotes) {
   std::string out;
-  out.reserve(text.size() + text.size() / 8);  // room for a few references without regrowing
   AppendEscaped(out, text, quotes);
   return out;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/HtmlEscape.h"
@@ -16,8 +17,8 @@ enum class OpenBreak : std::uint8_t { Never, Always, UnlessFirstChildText, InLoo
 enum class Vanish : std::uint8_t { Never, WhenEmpty, WithoutChildren };
 
 struct KindInfo {
-  const char* open;   // empty: no opening tag and no attributes
-  const char* close;
+  std::string_view open;  // empty: no opening tag and no attributes
+  std::string_view close;
   bool lead;          // CR LF first when the parent is a DescriptionDetail or a ListItem
   OpenBreak openBreak;
   Vanish vanish;
@@ -94,6 +95,12 @@ bool BreaksAfterOpening(const TWikiNode& node, const KindInfo& info) {
   return false;
 }
 
+// Keys whose values are written as URLs, in any letter case.
+bool IsUrlKey(std::string_view key) {
+  if (key.size() == 4) return unicode::equalsIgnoreAsciiCase(key, "href");
+  return key.size() == 3 && unicode::equalsIgnoreAsciiCase(key, "src");
+}
+
 bool HasLead(const TWikiNode& node, const KindInfo& info) {
   if (!info.lead || !node.ParentNode) return false;
   TNodeType parent = node.ParentNode->NodeType;
@@ -134,13 +141,13 @@ class Writer {
     if (Vanishes(node, info)) return false;
     stack_.push_back({&node, &info, out_.size()});
     if (HasLead(node, info)) Write("\r\n");
-    if (*info.open) {
+    if (!info.open.empty()) {
       Write(info.open);
       for (const auto& [key, value] : node.Attributes) {
         out_ += ' ';
         out_ += key;
         out_ += "=\"";
-        if (unicode::equalsIgnoreAsciiCase(key, "href") || unicode::equalsIgnoreAsciiCase(key, "src")) {
+        if (IsUrlKey(key)) {
           html::AppendUrlAttribute(out_, value);
         } else {
           html::AppendQuotedAttribute(out_, value);

@@ -13,13 +13,31 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();
+  const char* data = text.data();
+  const std::size_t size = text.size();
   std::size_t start = 0;
-  for (std::size_t i = 0; (i = FindAnyByte<'\r', '\n'>(text, i)) < text.size(); ++i) {
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  auto lineBreak = [&](std::size_t i) {
+    if (i < start) return;  // the LF of a CR LF
+    lines.emplace_back(data + start, i - start);
     start = i + 1;
+    if (data[i] == '\r' && start < size && data[start] == '\n') ++start;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Every break of a block is taken from one mask: lines are short, so most blocks hold one.
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i breaks =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(breaks)); mask != 0; mask &= mask - 1) {
+      lineBreak(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\r' || data[i] == '\n') lineBreak(i);
+  }
+  if (start < size) lines.emplace_back(data + start, size - start);
 }
 
 }  // namespace brisko

@@ -62,5 +62,36 @@ TEST(HtmlEscapeTest, PageTitlesRoundTrip) {
   EXPECT_EQ(html::DecodePercent("%zz%41"), "%zzA");
 }
 
+// Texts long enough to be escaped block by block, with references at the edges of the
+// blocks, dense runs of them, and output that already holds text.
+TEST(HtmlEscapeTest, EscapesEveryReferenceWherever) {
+  struct Case {
+    std::string text;
+    bool quotes;
+    std::string expected;
+  };
+  const std::string a15(15, 'a');
+  const std::string a16(16, 'a');
+  const Case cases[] = {
+      {"", true, ""},
+      {a16 + a16, true, a16 + a16},
+      {"\"", true, "&quot;"},
+      {"\"", false, "\""},
+      {a15 + "<" + a15 + ">", true, a15 + "&lt;" + a15 + "&gt;"},
+      {a16 + "&" + a16, true, a16 + "&amp;" + a16},
+      {"<<<<>>>>&&&&\"\"\"\"<>&\"x", true,
+       "&lt;&lt;&lt;&lt;&gt;&gt;&gt;&gt;&amp;&amp;&amp;&amp;&quot;&quot;&quot;&quot;&lt;&gt;&amp;&quot;x"},
+      {"<p class=\"x\">a & b</p>\n<p class=\"y\">", false,
+       "&lt;p class=\"x\"&gt;a &amp; b&lt;/p&gt;\n&lt;p class=\"y\"&gt;"},
+      {a15 + "\"" + a16 + "\"" + a15, true, a15 + "&quot;" + a16 + "&quot;" + a15},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(html::Escape(c.text, c.quotes), c.expected) << c.text;
+    std::string out = "kept<";
+    html::AppendEscaped(out, c.text, c.quotes);
+    EXPECT_EQ(out, "kept<" + c.expected) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace brisko

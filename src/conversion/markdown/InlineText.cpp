@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/ByteScan.h"
+
 namespace brisko::markdown {
 
 namespace {
@@ -175,6 +177,12 @@ void TInlineText::SetEmphasis(const TEmphasisResults& results) {
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
   if (!backquotesIndexed_) {
     backquotesIndexed_ = true;
+    // Counted first, so the index takes its memory once.
+    std::size_t runs = 0;
+    for (std::size_t i = 0; (i = FindAnyByte<'`'>(text_, i)) < text_.size(); ++i) {
+      runs += i == 0 || text_[i - 1] != '`';
+    }
+    backquoteRuns_.reserve(runs);
     for (std::size_t i = 0; i < text_.size();) {
       const void* found = std::memchr(text_.data() + i, '`', text_.size() - i);
       if (!found) break;

@@ -1,5 +1,6 @@
 // The block parser of the Markdown-style notation: one pass over the lines with one current block.
 #include <algorithm>
+#include <cstring>
 
 #include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/InlineText.h"
@@ -73,6 +74,27 @@ std::string ContainerText(const TBlockLines& text) {
   return joined;
 }
 
+// `lines` joined with CR LF into the empty `out` (and one after the last when `breakAfterLast`),
+// each without up to `cut` leading spaces; sized once and written in place.
+void JoinLineViews(std::string& out, TLineSpan lines, std::size_t cut, bool breakAfterLast) {
+  if (lines.empty()) return;
+  auto cutOf = [cut](std::string_view line) { return cut == 0 ? 0 : std::min(Indentation(line), cut); };
+  std::size_t size = 2 * (lines.size() - (breakAfterLast ? 0 : 1));
+  for (std::string_view line : lines) size += line.size() - cutOf(line);
+  out.resize(size);
+  char* write = out.data();
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string_view line = lines[k].substr(cutOf(lines[k]));
+    if (!line.empty()) std::memcpy(write, line.data(), line.size());
+    write += line.size();
+    if (k + 1 < lines.size() || breakAfterLast) {
+      write[0] = '\r';
+      write[1] = '\n';
+      write += 2;
+    }
+  }
+}
+
 // How an HTML line of the block parser is handled.
 enum class THtmlLine { None, UntilMarker, UntilEmptyLine, Paragraph, ParagraphLine, TableRow };
 
@@ -97,6 +119,7 @@ struct markdown::TTableState {
 
 void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, std::string_view source) {
   FLineArena.Clear();
+  FParagraphLines.clear();
   ParseBlocks(node, depth, FLineArena.PageLines(source));
   FLineArena.Clear();
 }
@@ -116,22 +139,29 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
 
   std::unique_ptr<TWikiNode> block;
   std::vector<std::string_view> quote;  // lines of the current block quote
-  std::size_t blockLines = 0;      // lines added to the current block
-  std::size_t blockFirstLine = 0;  // index of its first line
+  // Lines of the current paragraph, joined once when it closes. Containers inside this one
+  // are parsed only after that, so they find the list empty and leave it so.
+  std::vector<std::string_view>& paragraph = FParagraphLines;
+  std::size_t blockFirstLine = 0;  // index of the current block's first line
   TTableState table;
   // Link definitions read the lines up to the next empty line; that stretch is joined once.
   std::size_t regionFirst = npos, regionEnd = 0;
   std::string regionText;
   std::vector<std::size_t> regionOffsets;
 
+  auto joinParagraph = [&] {
+    if (paragraph.empty()) return;
+    JoinLineViews(block->Text, paragraph, 0, false);
+    paragraph.clear();
+  };
   auto close = [&] {
+    joinParagraph();
     if (IsType(block, TNodeType::Table)) table = TTableState();
     CloseBlock(node, block, quote, depth);
     block.reset();
   };
   auto start = [&](TNodeType type, std::size_t index) {
     block = MakeNode(type);
-    blockLines = 0;
     blockFirstLine = index;
   };
   auto addLine = [&](std::string_view line) {
@@ -139,8 +169,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
       quote.push_back(line);
       return;
     }
-    if (blockLines++ > 0) block->Text.append("\r\n", 2);
-    block->Text.append(line);
+    paragraph.push_back(line);
   };
   auto addHeading = [&](TNodeType type, std::string text, std::size_t index) {
     auto heading = MakeNode(type, std::move(text), false);
@@ -187,6 +216,7 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     // Setext underline.
     if (IsParagraph(block) && (current->Kind == TLineKind::Equals || current->Kind == TLineKind::Dash)) {
       if (int heading = SetextLevel(line)) {
+        joinParagraph();
         addHeading(HeadingType(heading), std::move(block->Text), blockFirstLine);
         block.reset();
         ++i;
@@ -224,19 +254,15 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
       auto codeElement = MakeNode(TNodeType::Code);
       if (!fence.Info.empty()) codeElement->SetAttribute("class", "language-" + DecodeText(fence.Info, true));
       block->AddChild(std::move(codeElement));
+      // A closing fence starts with its mark or with a space; most code lines are told by that.
+      auto closes = [&](std::string_view codeLine) {
+        return !codeLine.empty() && (codeLine[0] == fence.Mark || codeLine[0] == ' ') &&
+               IsClosingFence(codeLine, fence);
+      };
       std::size_t closing = i + 1;
-      std::size_t size = 0;
-      for (; closing < n && !IsClosingFence(lines[closing], fence); ++closing) size += lines[closing].size() + 2;
-      std::string code;
-      code.reserve(size);
-      for (++i; i < closing; ++i) {
-        std::string_view codeLine = lines[i];
-        codeLine.remove_prefix(std::min(Indentation(codeLine), fence.Indent));
-        code.append(codeLine);
-        code.append("\r\n", 2);
-      }
-      if (i < n) ++i;
-      block->Text = std::move(code);
+      while (closing < n && !closes(lines[closing])) ++closing;
+      JoinLineViews(block->Text, lines.subspan(i + 1, closing - i - 1), fence.Indent, true);
+      i = closing < n ? closing + 1 : closing;
       close();
       continue;
     }

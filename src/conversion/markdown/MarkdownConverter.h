@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,11 +86,13 @@ class TMarkdownConverter : public TWikiConverter {
 
   std::unordered_set<std::string> FBlockTags;
   markdown::TLineArena FLineArena;
+  std::vector<std::string_view> FParagraphLines;  // the open paragraph's lines, as the block parser gathers them
   markdown::TLinkDefinitions FLinkDefinitions;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
   std::unordered_set<std::string> FFootnoteIds;
   std::size_t FMaxFootnoteIdLength = 0;
   int FInlineDepth = 0;
+  std::vector<std::uint32_t> FOpenBrackets;  // the brackets a link text search has open
   // Shared by the emphasis searches, which never run inside one another.
   markdown::TEmphasisStack FEmphasisStack;
   // Whether heading registration is on for the node being parsed (only FRoot registers).

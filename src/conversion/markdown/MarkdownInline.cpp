@@ -135,6 +135,30 @@ bool StopsAt(std::string_view text, std::size_t c) {
   return true;
 }
 
+// The first position from `c` on where the scan stops (StopsAt), or the last position
+// when there is none. Sixteen positions are tested at a time, each beside its next character:
+// most of a text is ordinary words between the stops.
+std::size_t NextStop(std::string_view text, std::size_t c) {
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  const char* data = text.data();
+  auto is = [](__m128i block, char ch) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(ch)); };
+  const __m128i lower = _mm_set1_epi8(0x20);
+  for (; c + 17 <= n; c += 16) {
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + c));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + c + 1));
+    __m128i hit = _mm_or_si128(_mm_or_si128(is(at, '\\'), is(at, '[')), _mm_or_si128(is(at, '`'), is(at, '~')));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(at, '*'), is(at, '_')), is(at, '<')));
+    hit = _mm_or_si128(hit, _mm_and_si128(is(at, ' '), is(next, ' ')));
+    hit = _mm_or_si128(hit, _mm_and_si128(is(at, '!'), is(next, '[')));
+    hit = _mm_or_si128(hit, _mm_and_si128(is(_mm_or_si128(at, lower), 'h'), is(_mm_or_si128(next, lower), 't')));
+    if (const int mask = _mm_movemask_epi8(hit)) return c + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (c + 1 < n && !StopsAt(text, c)) ++c;
+  return c;
+}
+
 class DepthGuard {
  public:
   explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
@@ -225,7 +249,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
   std::size_t c = 0;
   while (!plain && c + 1 < n) {
     if (!escaped) {
-      while (c + 1 < n && !StopsAt(text, c)) ++c;
+      c = NextStop(text, c);
       if (c + 1 >= n) break;
     }
     const char ch = text[c];

@@ -105,7 +105,8 @@ std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, st
   if (auto known = text.KnownBracketEnd(pos)) return *known;
   // One pass settles every bracket it meets, so the brackets inside are never scanned again.
   std::string_view s = text.Text();
-  std::vector<std::uint32_t> open{static_cast<std::uint32_t>(pos)};
+  std::vector<std::uint32_t>& open = FOpenBrackets;  // no search here runs inside another
+  open.assign(1, static_cast<std::uint32_t>(pos));
   std::size_t k = pos + 1;
   while (k < s.size()) {
     char c = s[k];
