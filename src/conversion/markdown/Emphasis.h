@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,6 +65,7 @@ class TEmphasisMatcher {
   class TSkip {
    public:
     template <typename F>
+      requires(!std::is_same_v<std::remove_cv_t<F>, TSkip>)
     explicit TSkip(F& skip)
         : function_(&skip), call_([](void* f, std::size_t pos) { return (*static_cast<F*>(f))(pos); }) {}
     std::size_t operator()(std::size_t pos) const { return call_(function_, pos); }
