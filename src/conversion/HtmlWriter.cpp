@@ -120,6 +120,13 @@ class Writer {
       Frame& top = stack_.back();
       if (top.next < top.node->ChildCount()) {
         const TWikiNode& child = *top.node->Child(top.next++);
+        // Most nodes are leaves of text, which write their value and nothing else; only a
+        // value that starts with CR needs a frame of its own for the joining rule.
+        if (child.ChildCount() == 0 && (child.NodeType == TNodeType::Text || child.NodeType == TNodeType::Raw) &&
+            (child.Value.empty() || child.Value.front() != '\r')) {
+          out_ += child.Value;
+          continue;
+        }
         Open(child);
       } else {
         Close();

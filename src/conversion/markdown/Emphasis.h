@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
+#include <memory>
+#include <type_traits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,13 +46,13 @@ struct TEmphasisStack {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> Diverged;
   // Results for the runs pushed as pure openers, in the order of their positions.
   TInlineText::TEmphasisResults Results;
-  // Inner results of the text being scanned at each nesting depth (a deque: growing keeps
-  // the places the texts hold).
-  std::deque<TInlineText::TEmphasisResults> Inner;
+  // Inner results of the text being scanned at each nesting depth (held apart: growing
+  // keeps the places the texts hold).
+  std::vector<std::unique_ptr<TInlineText::TEmphasisResults>> Inner;
 
   TInlineText::TEmphasisResults& InnerAt(std::size_t depth) {
-    if (Inner.size() <= depth) Inner.resize(depth + 1);
-    return Inner[depth];
+    while (Inner.size() <= depth) Inner.push_back(std::make_unique<TInlineText::TEmphasisResults>());
+    return *Inner[depth];
   }
 };
 
@@ -60,11 +60,22 @@ struct TEmphasisStack {
 // text by run, including those of the runs it passes, so later openers never search again.
 class TEmphasisMatcher {
  public:
-  // Position after the construct at a "`", "[" or "<" (code span, link, raw HTML, autolink), or npos.
-  using TSkip = std::function<std::size_t(std::size_t)>;
+  // Position after the construct at a "`", "[" or "<" (code span, link, raw HTML, autolink), or
+  // npos: a reference to the caller's function, which outlives the matcher.
+  class TSkip {
+   public:
+    template <typename F>
+      requires(!std::is_same_v<std::remove_cv_t<F>, TSkip>)
+    explicit TSkip(F& skip)
+        : function_(&skip), call_([](void* f, std::size_t pos) { return (*static_cast<F*>(f))(pos); }) {}
+    std::size_t operator()(std::size_t pos) const { return call_(function_, pos); }
 
-  TEmphasisMatcher(TInlineText& text, TEmphasisStack& stack, TSkip skip)
-      : text_(text), stack_(stack), skip_(std::move(skip)) {}
+   private:
+    void* function_;
+    std::size_t (*call_)(void*, std::size_t);
+  };
+
+  TEmphasisMatcher(TInlineText& text, TEmphasisStack& stack, TSkip skip) : text_(text), stack_(stack), skip_(skip) {}
 
   // The opener at `pos` lies in the run from `runStart` to `runLast`.
   std::optional<TEmphasisMatch> Match(std::size_t pos, std::size_t runStart, std::size_t runLast);

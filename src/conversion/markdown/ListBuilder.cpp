@@ -79,6 +79,7 @@ class TItemText {
 
 TListLines CollectListLines(TLevelLines& lines, std::size_t start, std::string_view firstLine, bool ordered) {
   TListLines result;
+  result.Lines.reserve(std::min<std::size_t>(lines.size() - start, 16));  // most lists are short
   result.Lines.push_back(ClassifyLine(firstLine));
   TListMarker first;
   MatchMarker(result.Lines[0], ordered, first);
@@ -118,6 +119,7 @@ TListItems BuildListItems(const std::vector<TBlockLine>& collected, bool ordered
   while (count > 1 && collected[count - 1].Text.empty()) --count;
 
   TListItems items;
+  items.Lines.reserve(count);  // an item line for each collected line at most
   TListMarker marker;
   MatchMarker(collected[0], ordered, marker);
   std::string_view firstText = ItemText(collected[0].Text, marker);
@@ -128,6 +130,7 @@ TListItems BuildListItems(const std::vector<TBlockLine>& collected, bool ordered
   auto offset = [&] { return indent + (ordered ? digits : 0) + gap; };
 
   std::vector<TItemRange> ranges;
+  ranges.reserve(count);
   TItemText text(items.Lines);
   text.Start(firstText);
   std::size_t j = 1;
@@ -161,6 +164,7 @@ TListItems BuildListItems(const std::vector<TBlockLine>& collected, bool ordered
   if (!text.Empty()) ranges.push_back(text.Finish());
   // The ranges become views only now that the vector of lines is complete.
   const TLineSpan lines = items.Lines;
+  items.Items.reserve(ranges.size());
   for (const TItemRange& range : ranges) {
     items.Items.push_back(TBlockLines{lines.subspan(range.Begin, range.Count), range.EndsWithBreak});
   }

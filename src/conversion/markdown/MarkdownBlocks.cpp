@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "conversion/HtmlEscape.h"
 #include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/InlineText.h"
 #include "conversion/markdown/ListBuilder.h"
@@ -18,6 +19,7 @@ using namespace markdown;
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kKeptCodeBytes = std::size_t{1} << 20;  // a huge block's memory goes back
 
 bool IsParagraph(const std::unique_ptr<TWikiNode>& block) {
   return block && (block->NodeType == TNodeType::Paragraph || block->NodeType == TNodeType::Text);
@@ -251,9 +253,8 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     if (current->Kind == TLineKind::Fence && MatchFence(line, fence)) {
       close();
       start(TNodeType::PreformattedText, i);
-      auto codeElement = MakeNode(TNodeType::Code);
+      TWikiNode* codeElement = block->AddChild(MakeNode(TNodeType::Code));
       if (!fence.Info.empty()) codeElement->SetAttribute("class", "language-" + DecodeText(fence.Info, true));
-      block->AddChild(std::move(codeElement));
       // A closing fence starts with its mark or with a space; most code lines are told by that.
       auto closes = [&](std::string_view codeLine) {
         return !codeLine.empty() && (codeLine[0] == fence.Mark || codeLine[0] == ' ') &&
@@ -261,7 +262,12 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
       };
       std::size_t closing = i + 1;
       while (closing < n && !closes(lines[closing])) ++closing;
-      JoinLineViews(block->Text, lines.subspan(i + 1, closing - i - 1), fence.Indent, true);
+      // The code is written as HTML at once, from text joined in memory kept for the next block.
+      FCodeText.clear();
+      JoinLineViews(FCodeText, lines.subspan(i + 1, closing - i - 1), fence.Indent, true);
+      if (!FCodeText.empty()) codeElement->AddChild(MakeNode(TNodeType::Text, html::Escape(FCodeText), true));
+      codeElement->Processed = true;
+      if (FCodeText.capacity() > kKeptCodeBytes) std::string().swap(FCodeText);
       i = closing < n ? closing + 1 : closing;
       close();
       continue;

@@ -86,6 +86,7 @@ class TMarkdownConverter : public TWikiConverter {
 
   std::unordered_set<std::string> FBlockTags;
   markdown::TLineArena FLineArena;
+  std::string FCodeText;  // a fenced code block's text, joined before it is written as HTML
   std::vector<std::string_view> FParagraphLines;  // the open paragraph's lines, as the block parser gathers them
   markdown::TLinkDefinitions FLinkDefinitions;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.

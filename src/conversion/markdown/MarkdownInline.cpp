@@ -242,7 +242,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
     ScanText(child, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
     child->Processed = true;
   };
-  TEmphasisMatcher emphasis(scan, FEmphasisStack, [&](std::size_t pos) { return SkipConstruct(scan, pos, true); });
+  auto skip = [&](std::size_t pos) { return SkipConstruct(scan, pos, true); };
+  TEmphasisMatcher emphasis(scan, FEmphasisStack, TEmphasisMatcher::TSkip(skip));
   std::size_t runStart = npos, runLast = npos;  // the delimiter run the cursor is in
   bool runOpens = false;
 

@@ -22,6 +22,7 @@ std::string_view TrimWhite(std::string_view text) {
 
 // A backslash before "|" that no other backslash escapes is removed.
 std::string UnescapePipes(std::string_view cell) {
+  if (cell.find('\\') == std::string_view::npos) return std::string(cell);
   std::string out;
   out.reserve(cell.size());
   for (std::size_t i = 0; i < cell.size(); ++i) {
@@ -76,6 +77,7 @@ std::size_t CountCells(std::string_view line) {
 TTableCells SplitCells(std::string_view line, std::size_t columns) {
   std::string_view trimmed = TrimPipes(line);
   TTableCells cells;
+  cells.reserve(columns);
   std::size_t start = 0;
   for (std::size_t i = 0; i <= trimmed.size() && cells.size() < columns; ++i) {
     // The appended final "|" cuts the last cell; a "|" right after a backslash never cuts.
