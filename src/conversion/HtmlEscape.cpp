@@ -31,6 +31,11 @@ int HexValue(char c) {
 
 namespace {
 
+// The bytes of a block that escaping replaces by references.
+unsigned ReferenceMask(const char* block, bool quotes) {
+  return quotes ? ByteMask<'&', '<', '>', '"'>(block) : ByteMask<'&', '<', '>'>(block);
+}
+
 // Bytes the references of `text` add to it.
 std::size_t ReferenceBytes(std::string_view text, bool quotes) {
   struct TExtra {
@@ -46,17 +51,11 @@ std::size_t ReferenceBytes(std::string_view text, bool quotes) {
   const char* data = text.data();
   std::size_t extra = 0;
   std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
-    if (quotes) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
-    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+  for (; i + kByteBlock <= text.size(); i += kByteBlock) {
+    for (unsigned mask = ReferenceMask(data + i, quotes); mask != 0; mask &= mask - 1) {
       extra += kExtra.Bytes[static_cast<unsigned char>(data[i + static_cast<std::size_t>(__builtin_ctz(mask))])];
     }
   }
-#endif
   for (; i < text.size(); ++i) {
     if (quotes || data[i] != '"') extra += kExtra.Bytes[static_cast<unsigned char>(data[i])];
   }
@@ -88,27 +87,21 @@ void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
   char* write = out.data() + at;
   const char* data = text.data();
   std::size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes are copied before their first reference is known; what lies past it is
-  // written over. The copy stays inside the output, which still has room for the rest of
-  // the text and its references.
-  while (i + 16 <= text.size()) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
-    if (quotes) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(write), block);
-    const int mask = _mm_movemask_epi8(hit);
+  // A block is copied before its first reference is known; what lies past it is written
+  // over. The copy stays inside the output, which still has room for the rest of the text
+  // and its references.
+  while (i + kByteBlock <= text.size()) {
+    std::memcpy(write, data + i, kByteBlock);
+    const unsigned mask = ReferenceMask(data + i, quotes);
     if (mask == 0) {
-      i += 16;
-      write += 16;
+      i += kByteBlock;
+      write += kByteBlock;
       continue;
     }
     const auto skip = static_cast<std::size_t>(__builtin_ctz(mask));
     write = WriteReference(write + skip, data[i + skip]);
     i += skip + 1;
   }
-#endif
   for (; i < text.size(); ++i) {
     const char c = data[i];
     if (c == '&' || c == '<' || c == '>' || (quotes && c == '"')) write = WriteReference(write, c);

@@ -23,17 +23,12 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
     if (data[i] == '\r' && start < size && data[start] == '\n') ++start;
   };
   std::size_t i = 0;
-#if defined(__SSE2__)
   // Every break of a block is taken from one mask: lines are short, so most blocks hold one.
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i breaks =
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(breaks)); mask != 0; mask &= mask - 1) {
+  for (; i + kByteBlock <= size; i += kByteBlock) {
+    for (unsigned mask = ByteMask<'\r', '\n'>(data + i); mask != 0; mask &= mask - 1) {
       lineBreak(i + static_cast<std::size_t>(__builtin_ctz(mask)));
     }
   }
-#endif
   for (; i < size; ++i) {
     if (data[i] == '\r' || data[i] == '\n') lineBreak(i);
   }
