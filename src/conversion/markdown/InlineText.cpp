@@ -13,6 +13,39 @@ constexpr std::size_t npos = std::string_view::npos;
 
 }  // namespace
 
+namespace {
+
+template <typename T>
+void ClearKeeping(std::vector<T>& memo) {
+  if (memo.capacity() > kKeptMemoEntries) std::vector<T>().swap(memo);
+  else memo.clear();
+}
+
+}  // namespace
+
+void TInlineText::Reset(std::string_view text) {
+  text_ = text;
+  // A search state that is not valid is one never made.
+  for (auto& entry : finds_) entry.second.valid = false;
+  for (auto& entry : unescapedFinds_) entry.second.valid = false;
+  runEnds_.Clear();
+  ClearKeeping(destinationEnds_);
+  destinationScanned_ = 0;
+  ClearKeeping(backquoteRuns_);
+  backquotesIndexed_ = false;
+  lastGreater_ = npos;
+  lastGreaterKnown_ = false;
+  brackets_.Clear();
+  unmatchedBrackets_.Clear();
+  failedEmphasis_.Clear();
+  emphasis_.Clear();
+  ClearKeeping(ownInnerEmphasis_);
+  innerEmphasis_ = &ownInnerEmphasis_;
+  parent_ = nullptr;
+  offset_ = 0;
+  linkEnds_.Clear();
+}
+
 std::size_t TInlineText::Find(std::string_view needle, std::size_t from) {
   auto it = finds_.find(needle);
   if (it == finds_.end()) it = finds_.emplace(std::string(needle), TFindState{}).first;

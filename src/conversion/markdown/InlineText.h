@@ -17,6 +17,8 @@ namespace brisko::markdown {
 class TInlineText {
  public:
   explicit TInlineText(std::string_view text) : text_(text) {}
+  // Starts over on `text` as if newly made; the memos keep their memory for it.
+  void Reset(std::string_view text);
 
   std::string_view Text() const { return text_; }
   std::size_t Size() const { return text_.size(); }
@@ -114,6 +116,11 @@ class TInlineText {
       if (!slot || *slot == kUnknown) return std::nullopt;
       if (*slot == 0) return std::optional<std::size_t>();
       return std::optional<std::size_t>(*slot - 1);
+    }
+    void Clear() {
+      slots_.Clear();
+      if (dense_.capacity() > kKeptMemoEntries) std::vector<std::uint32_t>().swap(dense_);
+      else dense_.clear();
     }
     void Set(std::size_t pos, std::optional<std::size_t> value, std::size_t textSize) {
       std::uint32_t stored = value ? static_cast<std::uint32_t>(*value + 1) : 0;

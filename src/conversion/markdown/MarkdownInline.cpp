@@ -191,6 +191,11 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
   node->Processed = true;
 }
 
+TInlineText& TMarkdownConverter::InlineTextAt(std::size_t depth) {
+  while (FInlineTexts.size() <= depth) FInlineTexts.push_back(std::make_unique<TInlineText>(std::string_view()));
+  return *FInlineTexts[depth];
+}
+
 void TMarkdownConverter::ScanText(TWikiNode* node) {
   std::string source = std::move(node->Text);
   std::string().swap(node->Text);
@@ -215,7 +220,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
   }
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
-  TInlineText scan(text);
+  TInlineText& scan = InlineTextAt(static_cast<std::size_t>(FInlineDepth));
+  scan.Reset(text);
   if (enclosing) scan.SetParent(enclosing, offset);
   // Texts being scanned lie one inside the other, so each has a depth of its own.
   scan.SetInnerEmphasisStore(FEmphasisStack.InnerAt(static_cast<std::size_t>(FInlineDepth)));
