@@ -130,15 +130,16 @@ constexpr TUrlKept kUrlKept;
 }  // namespace
 
 void AppendUrlAttribute(std::string& out, std::string_view value) {
-  for (char ch : value) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (kUrlKept.Bits[byte]) {
-      out += ch;
-    } else if (ch == '&') {
-      out += "&amp;";
-    } else {
-      AppendPercent(out, byte);
-    }
+  // Runs of kept bytes are copied whole.
+  std::size_t i = 0;
+  while (i < value.size()) {
+    std::size_t kept = i;
+    while (kept < value.size() && kUrlKept.Bits[static_cast<unsigned char>(value[kept])]) ++kept;
+    out.append(value, i, kept - i);
+    if (kept == value.size()) break;
+    if (value[kept] == '&') out += "&amp;";
+    else AppendPercent(out, static_cast<unsigned char>(value[kept]));
+    i = kept + 1;
   }
 }
 

@@ -13,22 +13,56 @@ constexpr std::size_t npos = std::string_view::npos;
 
 }  // namespace
 
+namespace {
+
+template <typename T>
+void ClearKeeping(std::vector<T>& memo) {
+  if (memo.capacity() > kKeptMemoEntries) std::vector<T>().swap(memo);
+  else memo.clear();
+}
+
+}  // namespace
+
+void TInlineText::Reset(std::string_view text) {
+  text_ = text;
+  ++generation_;  // the search states made for earlier texts no longer count
+  destinationScanned_ = 0;
+  backquotesIndexed_ = false;
+  lastGreater_ = npos;
+  lastGreaterKnown_ = false;
+  innerEmphasis_ = &ownInnerEmphasis_;
+  parent_ = nullptr;
+  offset_ = 0;
+  // Most texts never need a memo.
+  if (!memos_) return;
+  memos_ = false;
+  runEnds_.Clear();
+  ClearKeeping(destinationEnds_);
+  ClearKeeping(backquoteRuns_);
+  brackets_.Clear();
+  unmatchedBrackets_.Clear();
+  failedEmphasis_.Clear();
+  emphasis_.Clear();
+  ClearKeeping(ownInnerEmphasis_);
+  linkEnds_.Clear();
+}
+
 std::size_t TInlineText::Find(std::string_view needle, std::size_t from) {
   auto it = finds_.find(needle);
   if (it == finds_.end()) it = finds_.emplace(std::string(needle), TFindState{}).first;
   TFindState& state = it->second;
   // The last answer holds for every start between the last start and what it found.
-  if (state.valid && from >= state.from && (state.found == npos || from <= state.found)) return state.found;
+  if (state.generation == generation_ && from >= state.from && (state.found == npos || from <= state.found)) return state.found;
   state.from = from;
   state.found = from > text_.size() ? npos : text_.find(needle, from);
-  state.valid = true;
+  state.generation = generation_;
   return state.found;
 }
 
 std::size_t TInlineText::FindUnescaped(char first, char second, std::size_t from) {
   auto key = static_cast<std::uint16_t>((static_cast<unsigned char>(first) << 8) | static_cast<unsigned char>(second));
   TFindState& state = unescapedFinds_[key];
-  if (state.valid && from >= state.from && (state.found == npos || from <= state.found)) return state.found;
+  if (state.generation == generation_ && from >= state.from && (state.found == npos || from <= state.found)) return state.found;
   std::size_t found = npos;
   std::size_t i = from;
   while (i < text_.size()) {
@@ -43,7 +77,7 @@ std::size_t TInlineText::FindUnescaped(char first, char second, std::size_t from
     }
     ++i;
   }
-  state = TFindState{from, found, true};
+  state = TFindState{from, found, generation_};
   return found;
 }
 
@@ -86,6 +120,7 @@ std::size_t TInlineText::DestinationEnd(std::size_t from) {
       else if (c == ')') --balance[i + 1];
     }
     constexpr std::uint32_t kNone = UINT32_MAX;
+    memos_ = true;
     destinationEnds_.assign(n + 1, kNone);
     // Next smaller balance to the right: the ")" just before it is where a start's depth runs out.
     std::vector<std::uint32_t> stack;
@@ -108,7 +143,10 @@ std::size_t TInlineText::RunEnd(std::size_t pos) {
   std::size_t end = pos;
   while (end + 1 < text_.size() && text_[end + 1] == ch) ++end;
   // A short run is cheaper to measure again than to remember.
-  if (end - pos >= 16) runEnds_[pos] = static_cast<std::uint32_t>(end);
+  if (end - pos >= 16) {
+    memos_ = true;
+    runEnds_[pos] = static_cast<std::uint32_t>(end);
+  }
   return end;
 }
 
@@ -128,6 +166,7 @@ const TInlineText::TEmphasisSlot* TInlineText::FindEmphasis(std::size_t pos) con
 }
 
 void TInlineText::StoreEmphasis(std::size_t pos, const TEmphasisSlot& slot) {
+  memos_ = true;
   if (slot.Found) {
     emphasis_[pos] = slot;
     failedEmphasis_.Remove(pos);
@@ -170,6 +209,7 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::
 void TInlineText::SetEmphasis(const TEmphasisResults& results) {
   std::size_t found = 0;
   for (const auto& entry : results) found += entry.second.Found ? 1 : 0;
+  memos_ = true;
   emphasis_.Reserve(found);
   for (const auto& [pos, slot] : results) StoreEmphasis(pos, slot);
 }
@@ -177,6 +217,7 @@ void TInlineText::SetEmphasis(const TEmphasisResults& results) {
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
   if (!backquotesIndexed_) {
     backquotesIndexed_ = true;
+    memos_ = true;
     // Counted first, so the index takes its memory once.
     std::size_t runs = 0;
     for (std::size_t i = 0; (i = FindAnyByte<'`'>(text_, i)) < text_.size(); ++i) {

@@ -17,6 +17,8 @@ namespace brisko::markdown {
 class TInlineText {
  public:
   explicit TInlineText(std::string_view text) : text_(text) {}
+  // Starts over on `text` as if newly made; the memos keep their memory for it.
+  void Reset(std::string_view text);
 
   std::string_view Text() const { return text_; }
   std::size_t Size() const { return text_.size(); }
@@ -46,6 +48,7 @@ class TInlineText {
   }
   // An unmatched "[" stays unmatched whoever asks, so it needs no more than a bit.
   void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) {
+    memos_ = true;
     if (end) brackets_.Set(pos, end, text_.size());
     else unmatchedBrackets_.Add(pos, text_.size());
   }
@@ -85,7 +88,10 @@ class TInlineText {
   // The results a match found for the runs inside it, in ascending positions. Only the
   // inner text reads them, while it is scanned, so they are held apart from the memo until
   // the next match replaces them; `results` receives the previous ones.
-  void KeepInnerEmphasis(TEmphasisResults& results) { innerEmphasis_->swap(results); }
+  void KeepInnerEmphasis(TEmphasisResults& results) {
+    memos_ = true;
+    innerEmphasis_->swap(results);
+  }
   // Where those results are held: a store of the caller that outlives this text and serves
   // no other text at the same time, so its memory serves text after text.
   void SetInnerEmphasisStore(TEmphasisResults& store) {
@@ -101,7 +107,10 @@ class TInlineText {
 
   // Memo of link recognition by the position of "[" (end of the link or nothing).
   std::optional<std::optional<std::size_t>> KnownLinkEnd(std::size_t pos) const { return linkEnds_.Get(pos); }
-  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) { linkEnds_.Set(pos, end, text_.size()); }
+  void SetLinkEnd(std::size_t pos, std::optional<std::size_t> end) {
+    memos_ = true;
+    linkEnds_.Set(pos, end, text_.size());
+  }
 
  private:
   // An optional position remembered per position (stored as 0: none, else the position plus 1).
@@ -114,6 +123,11 @@ class TInlineText {
       if (!slot || *slot == kUnknown) return std::nullopt;
       if (*slot == 0) return std::optional<std::size_t>();
       return std::optional<std::size_t>(*slot - 1);
+    }
+    void Clear() {
+      slots_.Clear();
+      if (dense_.capacity() > kKeptMemoEntries) std::vector<std::uint32_t>().swap(dense_);
+      else dense_.clear();
     }
     void Set(std::size_t pos, std::optional<std::size_t> value, std::size_t textSize) {
       std::uint32_t stored = value ? static_cast<std::uint32_t>(*value + 1) : 0;
@@ -142,10 +156,12 @@ class TInlineText {
   struct TFindState {
     std::size_t from = 0;
     std::size_t found = 0;
-    bool valid = false;
+    std::uint64_t generation = 0;  // the text it was made for: a state of another text is none
   };
 
   std::string_view text_;
+  std::uint64_t generation_ = 1;  // counts the texts this object has been reset to
+  bool memos_ = false;            // whether a memo below holds something since the last reset
   std::map<std::string, TFindState, std::less<>> finds_;
   std::map<std::uint16_t, TFindState> unescapedFinds_;
   TPositionMap<std::uint32_t> runEnds_;  // last position of the run, by its start

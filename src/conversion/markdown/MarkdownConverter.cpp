@@ -1,5 +1,7 @@
 #include "conversion/markdown/MarkdownConverter.h"
 
+#include "conversion/markdown/InlineText.h"
+
 #include "util/Unicode.h"
 
 namespace brisko {

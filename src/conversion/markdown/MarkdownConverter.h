@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,9 @@ class TMarkdownConverter : public TWikiConverter {
   std::unordered_set<std::string> FFootnoteIds;
   std::size_t FMaxFootnoteIdLength = 0;
   int FInlineDepth = 0;
+  // The texts being scanned, one per nesting depth, reused text after text with their memos' memory.
+  std::vector<std::unique_ptr<markdown::TInlineText>> FInlineTexts;
+  markdown::TInlineText& InlineTextAt(std::size_t depth);
   std::vector<std::uint32_t> FOpenBrackets;  // the brackets a link text search has open
   // Shared by the emphasis searches, which never run inside one another.
   markdown::TEmphasisStack FEmphasisStack;

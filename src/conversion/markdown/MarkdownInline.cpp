@@ -135,24 +135,37 @@ bool StopsAt(std::string_view text, std::size_t c) {
   return true;
 }
 
+#if defined(__SSE2__)
+// Bit k: the scan stops at from[k], beside its next character from[k + 1].
+inline unsigned StopMask(const char* from) {
+  auto is = [](__m128i block, char ch) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(ch)); };
+  const __m128i lower = _mm_set1_epi8(0x20);
+  const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
+  __m128i hit = _mm_or_si128(_mm_or_si128(is(at, '\\'), is(at, '[')), _mm_or_si128(is(at, '`'), is(at, '~')));
+  hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(at, '*'), is(at, '_')), is(at, '<')));
+  hit = _mm_or_si128(hit, _mm_and_si128(is(at, ' '), is(next, ' ')));
+  hit = _mm_or_si128(hit, _mm_and_si128(is(at, '!'), is(next, '[')));
+  hit = _mm_or_si128(hit, _mm_and_si128(is(_mm_or_si128(at, lower), 'h'), is(_mm_or_si128(next, lower), 't')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
 // The first position from `c` on where the scan stops (StopsAt), or the last position
 // when there is none. Sixteen positions are tested at a time, each beside its next character:
-// most of a text is ordinary words between the stops.
+// most of a text is ordinary words between the stops. The last positions of a text are
+// tested as the block that ends with it.
 std::size_t NextStop(std::string_view text, std::size_t c) {
   const std::size_t n = text.size();
 #if defined(__SSE2__)
-  const char* data = text.data();
-  auto is = [](__m128i block, char ch) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(ch)); };
-  const __m128i lower = _mm_set1_epi8(0x20);
-  for (; c + 17 <= n; c += 16) {
-    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + c));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + c + 1));
-    __m128i hit = _mm_or_si128(_mm_or_si128(is(at, '\\'), is(at, '[')), _mm_or_si128(is(at, '`'), is(at, '~')));
-    hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(at, '*'), is(at, '_')), is(at, '<')));
-    hit = _mm_or_si128(hit, _mm_and_si128(is(at, ' '), is(next, ' ')));
-    hit = _mm_or_si128(hit, _mm_and_si128(is(at, '!'), is(next, '[')));
-    hit = _mm_or_si128(hit, _mm_and_si128(is(_mm_or_si128(at, lower), 'h'), is(_mm_or_si128(next, lower), 't')));
-    if (const int mask = _mm_movemask_epi8(hit)) return c + static_cast<std::size_t>(__builtin_ctz(mask));
+  if (n >= 17) {
+    for (; c + 17 <= n; c += 16) {
+      if (const unsigned mask = StopMask(text.data() + c)) return c + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    if (c + 1 >= n) return c;
+    const std::size_t last = n - 17;
+    const unsigned mask = StopMask(text.data() + last) >> (c - last);
+    return mask != 0 ? c + static_cast<std::size_t>(__builtin_ctz(mask)) : n - 1;
   }
 #endif
   while (c + 1 < n && !StopsAt(text, c)) ++c;
@@ -191,6 +204,11 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
   node->Processed = true;
 }
 
+TInlineText& TMarkdownConverter::InlineTextAt(std::size_t depth) {
+  while (FInlineTexts.size() <= depth) FInlineTexts.push_back(std::make_unique<TInlineText>(std::string_view()));
+  return *FInlineTexts[depth];
+}
+
 void TMarkdownConverter::ScanText(TWikiNode* node) {
   std::string source = std::move(node->Text);
   std::string().swap(node->Text);
@@ -215,7 +233,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
   }
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
-  TInlineText scan(text);
+  TInlineText& scan = InlineTextAt(static_cast<std::size_t>(FInlineDepth));
+  scan.Reset(text);
   if (enclosing) scan.SetParent(enclosing, offset);
   // Texts being scanned lie one inside the other, so each has a depth of its own.
   scan.SetInnerEmphasisStore(FEmphasisStack.InnerAt(static_cast<std::size_t>(FInlineDepth)));

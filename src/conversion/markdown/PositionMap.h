@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace brisko::markdown {
+
+// Memos cleared for the next text keep their memory up to this many entries.
+constexpr std::size_t kKeptMemoEntries = 4096;
 
 // Values kept by text position, sized by what is kept rather than by the text: an open
 // addressing table with linear probing (positions below 2^32 - 1). A key lies beside its
@@ -35,6 +39,17 @@ class TPositionMap {
   }
 
   std::size_t Size() const { return count_; }
+  // Forgets every position; a table of ordinary size stays for the next text.
+  void Clear() {
+    if (count_ == 0) return;
+    if (entries_.size() > kKeptMemoEntries) {
+      std::vector<TEntry>().swap(entries_);
+      mask_ = 0;
+    } else {
+      std::fill(entries_.begin(), entries_.end(), TEntry());
+    }
+    count_ = 0;
+  }
   // Calls `visit(position, value)` for every position kept.
   template <typename F>
   void ForEach(F visit) const {
@@ -91,6 +106,10 @@ class TPositionBits {
   }
   void Remove(std::size_t pos) {
     if (pos / 64 < words_.size()) words_[pos / 64] &= ~(std::uint64_t{1} << (pos % 64));
+  }
+  void Clear() {
+    if (words_.capacity() > kKeptMemoEntries) std::vector<std::uint64_t>().swap(words_);
+    else words_.clear();
   }
 
  private:
