@@ -220,7 +220,9 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
   std::string prepared;
   std::string_view text = source;
   // Nested scans receive ranges of their enclosing scan's prepared text.
-  if (NeedsPreparing(source, enclosing != nullptr)) {
+  // Most blocks have one line, whose line ends need no search.
+  const bool oneLine = !enclosing && FindAnyByte<'\r', '\n'>(source, 0) == source.size();
+  if (NeedsPreparing(source, enclosing != nullptr || oneLine)) {
     prepared = PrepareText(source);
     text = prepared;
     // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
@@ -446,7 +448,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
 
   std::string_view rest = text.substr(consumed);
   std::string trimmed;
-  if (HasLineEndBlanks(rest)) rest = trimmed = TrimLineEnds(rest);
+  if (oneLine ? !rest.empty() && IsBlank(rest.back()) : HasLineEndBlanks(rest)) rest = trimmed = TrimLineEnds(rest);
   if (rest.empty()) {
     if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
     return;
