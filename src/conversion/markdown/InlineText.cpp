@@ -1,7 +1,6 @@
 #include "conversion/markdown/InlineText.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "util/ByteScan.h"
 
@@ -218,20 +217,21 @@ std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
   if (!backquotesIndexed_) {
     backquotesIndexed_ = true;
     memos_ = true;
+    // Each run of backquotes, in order.
+    auto eachRun = [&](auto&& take) {
+      for (std::size_t i = 0; (i = FindAnyByte<'`'>(text_, i)) < text_.size();) {
+        const std::size_t start = i;
+        while (i < text_.size() && text_[i] == '`') ++i;
+        take(start, i - start);
+      }
+    };
     // Counted first, so the index takes its memory once.
     std::size_t runs = 0;
-    for (std::size_t i = 0; (i = FindAnyByte<'`'>(text_, i)) < text_.size(); ++i) {
-      runs += i == 0 || text_[i - 1] != '`';
-    }
+    eachRun([&](std::size_t, std::size_t) { ++runs; });
     backquoteRuns_.reserve(runs);
-    for (std::size_t i = 0; i < text_.size();) {
-      const void* found = std::memchr(text_.data() + i, '`', text_.size() - i);
-      if (!found) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
-      std::size_t start = i;
-      while (i < text_.size() && text_[i] == '`') ++i;
-      backquoteRuns_.emplace_back(static_cast<std::uint32_t>(i - start), static_cast<std::uint32_t>(start));
-    }
+    eachRun([&](std::size_t start, std::size_t length) {
+      backquoteRuns_.emplace_back(static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(start));
+    });
     std::sort(backquoteRuns_.begin(), backquoteRuns_.end());
   }
   if (length > UINT32_MAX) return npos;
