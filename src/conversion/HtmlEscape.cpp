@@ -27,10 +27,6 @@ int HexValue(char c) {
   return -1;
 }
 
-}  // namespace
-
-namespace {
-
 // The bytes of a block that escaping replaces by references.
 unsigned ReferenceMask(const char* block, bool quotes) {
   return quotes ? ByteMask<'&', '<', '>', '"'>(block) : ByteMask<'&', '<', '>'>(block);

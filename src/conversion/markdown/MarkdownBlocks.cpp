@@ -527,11 +527,11 @@ void TMarkdownConverter::CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode
       break;
     }
     case TNodeType::PreformattedText: {
-      // A fence made its code element when it opened, with its language.
-      TWikiNode* code = block->HasChildNodes() ? block->FirstChild() : block->AddChild(MakeNode(TNodeType::Code));
-      code->Text = std::move(block->Text);
+      if (block->HasChildNodes()) break;  // a fence wrote its code element when it was read
+      auto code = MakeNode(TNodeType::Code, std::move(block->Text), false);
       block->Text.clear();
       if (!code->Text.empty() && code->Text.back() != '\r' && code->Text.back() != '\n') code->Text += "\r\n";
+      block->AddChild(std::move(code));
       break;
     }
     case TNodeType::OrderedList:

@@ -135,21 +135,11 @@ bool StopsAt(std::string_view text, std::size_t c) {
   return true;
 }
 
-#if defined(__SSE2__)
 // Bit k: the scan stops at from[k], beside its next character from[k + 1].
-inline unsigned StopMask(const char* from) {
-  auto is = [](__m128i block, char ch) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(ch)); };
-  const __m128i lower = _mm_set1_epi8(0x20);
-  const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
-  __m128i hit = _mm_or_si128(_mm_or_si128(is(at, '\\'), is(at, '[')), _mm_or_si128(is(at, '`'), is(at, '~')));
-  hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(at, '*'), is(at, '_')), is(at, '<')));
-  hit = _mm_or_si128(hit, _mm_and_si128(is(at, ' '), is(next, ' ')));
-  hit = _mm_or_si128(hit, _mm_and_si128(is(at, '!'), is(next, '[')));
-  hit = _mm_or_si128(hit, _mm_and_si128(is(_mm_or_si128(at, lower), 'h'), is(_mm_or_si128(next, lower), 't')));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+unsigned StopMask(const char* from) {
+  return ByteMask<'\\', '[', '`', '~', '*', '_', '<'>(from) | (ByteMask<' '>(from) & ByteMask<' '>(from + 1)) |
+         (ByteMask<'!'>(from) & ByteMask<'['>(from + 1)) | (ByteMask<'h', 'H'>(from) & ByteMask<'t', 'T'>(from + 1));
 }
-#endif
 
 // The first position from `c` on where the scan stops (StopsAt), or the last position
 // when there is none. Sixteen positions are tested at a time, each beside its next character:
@@ -157,19 +147,17 @@ inline unsigned StopMask(const char* from) {
 // tested as the block that ends with it.
 std::size_t NextStop(std::string_view text, std::size_t c) {
   const std::size_t n = text.size();
-#if defined(__SSE2__)
-  if (n >= 17) {
-    for (; c + 17 <= n; c += 16) {
-      if (const unsigned mask = StopMask(text.data() + c)) return c + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-    if (c + 1 >= n) return c;
-    const std::size_t last = n - 17;
-    const unsigned mask = StopMask(text.data() + last) >> (c - last);
-    return mask != 0 ? c + static_cast<std::size_t>(__builtin_ctz(mask)) : n - 1;
+  if (n < kByteBlock + 1) {
+    while (c + 1 < n && !StopsAt(text, c)) ++c;
+    return c;
   }
-#endif
-  while (c + 1 < n && !StopsAt(text, c)) ++c;
-  return c;
+  for (; c + kByteBlock + 1 <= n; c += kByteBlock) {
+    if (const unsigned mask = StopMask(text.data() + c)) return c + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  if (c + 1 >= n) return c;
+  const std::size_t last = n - kByteBlock - 1;
+  const unsigned mask = StopMask(text.data() + last) >> (c - last);
+  return mask != 0 ? c + static_cast<std::size_t>(__builtin_ctz(mask)) : n - 1;
 }
 
 class DepthGuard {
