@@ -12,16 +12,6 @@ constexpr std::size_t npos = std::string_view::npos;
 
 }  // namespace
 
-namespace {
-
-template <typename T>
-void ClearKeeping(std::vector<T>& memo) {
-  if (memo.capacity() > kKeptMemoEntries) std::vector<T>().swap(memo);
-  else memo.clear();
-}
-
-}  // namespace
-
 void TInlineText::Reset(std::string_view text) {
   text_ = text;
   ++generation_;  // the search states made for earlier texts no longer count

@@ -126,8 +126,7 @@ class TInlineText {
     }
     void Clear() {
       slots_.Clear();
-      if (dense_.capacity() > kKeptMemoEntries) std::vector<std::uint32_t>().swap(dense_);
-      else dense_.clear();
+      ClearKeeping(dense_);
     }
     void Set(std::size_t pos, std::optional<std::size_t> value, std::size_t textSize) {
       std::uint32_t stored = value ? static_cast<std::uint32_t>(*value + 1) : 0;

@@ -10,6 +10,13 @@ namespace brisko::markdown {
 // Memos cleared for the next text keep their memory up to this many entries.
 constexpr std::size_t kKeptMemoEntries = 4096;
 
+// Empties `memo`, keeping its memory for the next text unless it grew past the kept size.
+template <typename T>
+void ClearKeeping(std::vector<T>& memo) {
+  if (memo.capacity() > kKeptMemoEntries) std::vector<T>().swap(memo);
+  else memo.clear();
+}
+
 // Values kept by text position, sized by what is kept rather than by the text: an open
 // addressing table with linear probing (positions below 2^32 - 1). A key lies beside its
 // value, so a probe touches one cache line.
@@ -107,10 +114,7 @@ class TPositionBits {
   void Remove(std::size_t pos) {
     if (pos / 64 < words_.size()) words_[pos / 64] &= ~(std::uint64_t{1} << (pos % 64));
   }
-  void Clear() {
-    if (words_.capacity() > kKeptMemoEntries) std::vector<std::uint64_t>().swap(words_);
-    else words_.clear();
-  }
+  void Clear() { ClearKeeping(words_); }
 
  private:
   std::vector<std::uint64_t> words_;
