@@ -260,10 +260,10 @@ void TDocument::WriteSchemaValue(const std::string& key, const std::string& valu
   write.Execute();
 }
 
-#define BRISKO_SETTING(Name, Codec, Default)                                       \
-  Codec::Value TDocument::Name() {                                                 \
+#define BRISKO_SETTING(Name, Codec, Default)                                         \
+  Codec::Value TDocument::Name() {                                                   \
     return Codec::FromText(ReadSchemaValue(#Name, Codec::ToText(Default)), Default); \
-  }                                                                                \
+  }                                                                                  \
   void TDocument::Set##Name(Codec::Param value) { WriteSchemaValue(#Name, Codec::ToText(value)); }
 #include "storage/SchemaKeys.def"
 #undef BRISKO_SETTING

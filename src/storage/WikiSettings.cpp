@@ -2,10 +2,10 @@
 
 namespace brisko {
 
-#define BRISKO_SETTING(Name, Codec, Default)                                 \
-  Codec::Value TWikiSettings::Name() {                                       \
+#define BRISKO_SETTING(Name, Codec, Default)                                    \
+  Codec::Value TWikiSettings::Name() {                                          \
     return Codec::FromText(ReadString(#Name, Codec::ToText(Default)), Default); \
-  }                                                                          \
+  }                                                                             \
   void TWikiSettings::Set##Name(Codec::Param value) { WriteString(#Name, Codec::ToText(value)); }
 #include "storage/WikiSettingsKeys.def"
 #undef BRISKO_SETTING

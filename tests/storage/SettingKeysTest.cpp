@@ -125,8 +125,10 @@ std::vector<std::string> Described(const std::vector<TSettingKey>& keys) {
 
 std::vector<std::string> Described(const KeyTable& table) {
   std::vector<TSettingKey> keys;
-  for (const BoolKey& k : table.bools) keys.push_back({k.key, TSettingType::Boolean, k.defaultValue ? "-1" : "0"});
-  for (const IntKey& k : table.ints) keys.push_back({k.key, TSettingType::Integer, std::to_string(k.defaultValue)});
+  for (const BoolKey& k : table.bools)
+    keys.push_back({k.key, TSettingType::Boolean, k.defaultValue ? "-1" : "0"});
+  for (const IntKey& k : table.ints)
+    keys.push_back({k.key, TSettingType::Integer, std::to_string(k.defaultValue)});
   for (const TextKey& k : table.texts) keys.push_back({k.key, TSettingType::Text, k.defaultValue});
   return Described(keys);
 }
@@ -145,7 +147,8 @@ long long RowCount(TConnection& connection, const std::string& table) {
 
 // On an empty table: every accessor gives its default without writing, then stores a value other
 // than the default under its own key in its own encoding and reads it back.
-void ExpectDefaultsAndRoundTrips(const KeyTable& table, TConnection& connection, const std::string& tableName) {
+void ExpectDefaultsAndRoundTrips(const KeyTable& table, TConnection& connection,
+                                 const std::string& tableName) {
   for (const BoolKey& k : table.bools) EXPECT_EQ(k.get(), k.defaultValue) << k.key;
   for (const IntKey& k : table.ints) EXPECT_EQ(k.get(), k.defaultValue) << k.key;
   for (const TextKey& k : table.texts) EXPECT_EQ(k.get(), k.defaultValue) << k.key;
