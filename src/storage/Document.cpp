@@ -260,58 +260,21 @@ void TDocument::WriteSchemaValue(const std::string& key, const std::string& valu
   write.Execute();
 }
 
-namespace {
+#define BRISKO_SETTING(Name, Codec, Default)                                         \
+  Codec::Value TDocument::Name() {                                                   \
+    return Codec::FromText(ReadSchemaValue(#Name, Codec::ToText(Default)), Default); \
+  }                                                                                  \
+  void TDocument::Set##Name(Codec::Param value) { WriteSchemaValue(#Name, Codec::ToText(value)); }
+#include "storage/SchemaKeys.def"
+#undef BRISKO_SETTING
 
-std::string ReadText(const char* key, const char* defaultValue) { return TDocument::ReadSchemaValue(key, defaultValue); }
-int ReadInt(const char* key, int defaultValue) {
-  return TextToInt(TDocument::ReadSchemaValue(key, std::to_string(defaultValue)), defaultValue);
+const std::vector<TSettingKey>& TDocument::SchemaKeys() {
+  static const std::vector<TSettingKey> keys = {
+#define BRISKO_SETTING(Name, Codec, Default) {#Name, Codec::kType, Codec::ToText(Default)},
+#include "storage/SchemaKeys.def"
+#undef BRISKO_SETTING
+  };
+  return keys;
 }
-bool ReadBool(const char* key, bool defaultValue) {
-  return TextToBool(TDocument::ReadSchemaValue(key, BoolToText(defaultValue)), defaultValue);
-}
-void WriteInt(const char* key, int value) { TDocument::WriteSchemaValue(key, std::to_string(value)); }
-void WriteBool(const char* key, bool value) { TDocument::WriteSchemaValue(key, BoolToText(value)); }
-
-}  // namespace
-
-std::string TDocument::AppName() { return ReadText("AppName", ""); }
-void TDocument::SetAppName(const std::string& value) { WriteSchemaValue("AppName", value); }
-int TDocument::DataVersion() {
-  std::string text = ReadSchemaValue("DataVersion", "0");
-  std::optional<int> version = TextToInt(text);
-  if (!version) throw EConvertError("'" + text + "' is not a valid integer value");
-  return *version;
-}
-void TDocument::SetDataVersion(int value) { WriteInt("DataVersion", value); }
-std::string TDocument::LastOpenPage() { return ReadText("LastOpenPage", ""); }
-void TDocument::SetLastOpenPage(const std::string& value) { WriteSchemaValue("LastOpenPage", value); }
-bool TDocument::PrintPDFHeaderFooter() { return ReadBool("PrintPDFHeaderFooter", true); }
-void TDocument::SetPrintPDFHeaderFooter(bool value) { WriteBool("PrintPDFHeaderFooter", value); }
-int TDocument::PDFHeaderType() { return ReadInt("PDFHeaderType", 0); }
-void TDocument::SetPDFHeaderType(int value) { WriteInt("PDFHeaderType", value); }
-std::string TDocument::PDFHeaderString() { return ReadText("PDFHeaderString", ""); }
-void TDocument::SetPDFHeaderString(const std::string& value) { WriteSchemaValue("PDFHeaderString", value); }
-int TDocument::PDFFooterType() { return ReadInt("PDFFooterType", 1); }
-void TDocument::SetPDFFooterType(int value) { WriteInt("PDFFooterType", value); }
-std::string TDocument::PDFFooterString() { return ReadText("PDFFooterString", ""); }
-void TDocument::SetPDFFooterString(const std::string& value) { WriteSchemaValue("PDFFooterString", value); }
-int TDocument::PDFOrientation() { return ReadInt("PDFOrientation", 0); }
-void TDocument::SetPDFOrientation(int value) { WriteInt("PDFOrientation", value); }
-std::string TDocument::ExportFolder() { return ReadText("ExportFolder", ""); }
-void TDocument::SetExportFolder(const std::string& value) { WriteSchemaValue("ExportFolder", value); }
-int TDocument::ExportTarget() { return ReadInt("ExportTarget", 0); }
-void TDocument::SetExportTarget(int value) { WriteInt("ExportTarget", value); }
-int TDocument::ExportType() { return ReadInt("ExportType", 0); }
-void TDocument::SetExportType(int value) { WriteInt("ExportType", value); }
-bool TDocument::ExportCopyFolder() { return ReadBool("ExportCopyFolder", true); }
-void TDocument::SetExportCopyFolder(bool value) { WriteBool("ExportCopyFolder", value); }
-bool TDocument::ExportEnablePageLink() { return ReadBool("ExportEnablePageLink", true); }
-void TDocument::SetExportEnablePageLink(bool value) { WriteBool("ExportEnablePageLink", value); }
-std::string TDocument::ExtensionText() { return ReadText("ExtensionText", ".txt"); }
-void TDocument::SetExtensionText(const std::string& value) { WriteSchemaValue("ExtensionText", value); }
-std::string TDocument::ExtensionMarkdown() { return ReadText("ExtensionMarkdown", ".txt"); }
-void TDocument::SetExtensionMarkdown(const std::string& value) { WriteSchemaValue("ExtensionMarkdown", value); }
-std::string TDocument::ExtensionPukiwiki() { return ReadText("ExtensionPukiwiki", ".txt"); }
-void TDocument::SetExtensionPukiwiki(const std::string& value) { WriteSchemaValue("ExtensionPukiwiki", value); }
 
 }  // namespace brisko

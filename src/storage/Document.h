@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/DataBaseCommon.h"
 #include "storage/DatabaseError.h"
 #include "storage/DocumentList.h"
 #include "storage/Notation.h"
+#include "storage/SettingText.h"
 
 namespace brisko {
 
@@ -67,41 +69,14 @@ class TDocument : public TDataBaseCommon {
   // Writes only when the value differs from the stored one (or the empty text for an absent key).
   static void WriteSchemaValue(const std::string& key, const std::string& value);
 
-  static std::string AppName();
-  static void SetAppName(const std::string& value);
-  // Parsed strictly: a stored value that is not an integer raises EConvertError.
-  static int DataVersion();
-  static void SetDataVersion(int value);
-  static std::string LastOpenPage();
-  static void SetLastOpenPage(const std::string& value);
-  static bool PrintPDFHeaderFooter();
-  static void SetPrintPDFHeaderFooter(bool value);
-  static int PDFHeaderType();
-  static void SetPDFHeaderType(int value);
-  static std::string PDFHeaderString();
-  static void SetPDFHeaderString(const std::string& value);
-  static int PDFFooterType();
-  static void SetPDFFooterType(int value);
-  static std::string PDFFooterString();
-  static void SetPDFFooterString(const std::string& value);
-  static int PDFOrientation();
-  static void SetPDFOrientation(int value);
-  static std::string ExportFolder();
-  static void SetExportFolder(const std::string& value);
-  static int ExportTarget();
-  static void SetExportTarget(int value);
-  static int ExportType();
-  static void SetExportType(int value);
-  static bool ExportCopyFolder();
-  static void SetExportCopyFolder(bool value);
-  static bool ExportEnablePageLink();
-  static void SetExportEnablePageLink(bool value);
-  static std::string ExtensionText();
-  static void SetExtensionText(const std::string& value);
-  static std::string ExtensionMarkdown();
-  static void SetExtensionMarkdown(const std::string& value);
-  static std::string ExtensionPukiwiki();
-  static void SetExtensionPukiwiki(const std::string& value);
+  // One typed accessor pair per key of SchemaKeys.def: `int DataVersion()`, `void SetDataVersion(int)`, ...
+#define BRISKO_SETTING(Name, Codec, Default) \
+  static Codec::Value Name();                \
+  static void Set##Name(Codec::Param value);
+#include "storage/SchemaKeys.def"
+#undef BRISKO_SETTING
+  // Every key of SchemaKeys.def, in its order.
+  static const std::vector<TSettingKey>& SchemaKeys();
 
  private:
   template <typename Row>

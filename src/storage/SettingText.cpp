@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "storage/DatabaseError.h"
+
 namespace brisko {
 namespace {
 
@@ -44,5 +46,11 @@ std::optional<int> TextToInt(std::string_view text) {
 }
 
 int TextToInt(std::string_view text, int defaultValue) { return TextToInt(text).value_or(defaultValue); }
+
+int StrictIntegerSetting::FromText(std::string_view text, int) {
+  std::optional<int> value = TextToInt(text);
+  if (!value) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  return *value;
+}
 
 }  // namespace brisko

@@ -63,33 +63,6 @@ std::int32_t TPageCommands::SortOrderAfter(const TDocumentList& pages, int curre
   return ValidIndex(pages, currentIndex) ? At(pages, currentIndex).SortOrder() + 1 : 1;
 }
 
-int TPageCommands::CreatePage(TDocumentList& pages, int currentIndex, const std::string& title, TNotation notation) {
-  CheckNewPageName(pages, title);
-  auto page = std::make_unique<TDocument>();
-  page->SetTitle(title);
-  page->SetNotation(notation);
-  page->SetSortOrder(SortOrderAfter(pages, currentIndex));
-  return InsertPage(pages, ValidIndex(pages, currentIndex) ? currentIndex : -1, std::move(page));
-}
-
-int TPageCommands::CopyPage(TDocumentList& pages, int currentIndex, const std::string& title) {
-  TDocument& current = At(pages, currentIndex);
-  CheckNewPageName(pages, title);
-  auto page = std::make_unique<TDocument>();
-  page->SetTitle(title);
-  page->SetNotation(current.Notation());
-  page->SetSortOrder(current.SortOrder() + 1);
-  page->SetContent(current.Content());
-  return InsertPage(pages, currentIndex, std::move(page));
-}
-
-void TPageCommands::RenamePage(TDocumentList& pages, int index, const std::string& title) {
-  TDocument changed = At(pages, index);
-  CheckNewPageName(pages, title);
-  changed.SetTitle(title);
-  ReplacePage(pages, index, std::move(changed));
-}
-
 void TPageCommands::ReplacePage(TDocumentList& pages, int index, TDocument changed) {
   TDocument& page = At(pages, index);
   TDocument::Transaction([&] { changed.Update(); });

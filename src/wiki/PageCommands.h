@@ -52,12 +52,6 @@ class TPageCommands {
   // The sort order of a page inserted after `currentIndex`: its sort order + 1, or 1 for none.
   static std::int32_t SortOrderAfter(const TDocumentList& pages, int currentIndex);
 
-  // A new empty page after `currentIndex`; returns its index.
-  static int CreatePage(TDocumentList& pages, int currentIndex, const std::string& title, TNotation notation);
-  // A copy of the page at `currentIndex` (text and notation; flags clear) inserted after it; returns its index.
-  static int CopyPage(TDocumentList& pages, int currentIndex, const std::string& title);
-  // Renames the page at `index`; the page's own title counts as taken. Read-only pages may be renamed.
-  static void RenamePage(TDocumentList& pages, int index, const std::string& title);
   // Writes `changed`, an edited copy of the page at `index`, in one transaction and puts it
   // in the list; the list keeps the old record when the write fails.
   static void ReplacePage(TDocumentList& pages, int index, TDocument changed);

@@ -17,6 +17,12 @@ class PageCommandsTest : public WikiTest {
     for (const auto& page : pages) orders.push_back(page->SortOrder());
     return orders;
   }
+  static std::unique_ptr<TDocument> NewPage(const std::string& title, int sortOrder) {
+    auto page = std::make_unique<TDocument>();
+    page->SetTitle(title);
+    page->SetSortOrder(sortOrder);
+    return page;
+  }
   static long long RowsWritten() {
     return QueryInt("SELECT COUNT(*) FROM documents WHERE updated_at <> '2000-01-01 00:00:00'");
   }
@@ -24,7 +30,7 @@ class PageCommandsTest : public WikiTest {
 
 TEST_F(PageCommandsTest, InsertionPushesFollowingPagesOnlyUpToTheFirstGap) {
   TDocumentList pages = Pages({10, 11, 12, 30});
-  int index = TPageCommands::CreatePage(pages, 0, "new", TNotation::Pukiwiki);
+  int index = TPageCommands::InsertPage(pages, 0, NewPage("new", 11));
   EXPECT_EQ(index, 1);
   EXPECT_EQ(Titles(pages), (std::vector<std::string>{"p0", "new", "p1", "p2", "p3"}));
   EXPECT_EQ(ListOrders(pages), (std::vector<int>{10, 11, 12, 13, 30}));
@@ -32,61 +38,18 @@ TEST_F(PageCommandsTest, InsertionPushesFollowingPagesOnlyUpToTheFirstGap) {
   EXPECT_EQ(SortOrders(), (std::vector<int>{10, 11, 12, 13, 30}));
   EXPECT_EQ(QueryText("SELECT updated_at FROM documents WHERE title = 'p3'"), "2000-01-01 00:00:00");
   EXPECT_EQ(QueryText("SELECT updated_at FROM documents WHERE title = 'p0'"), "2000-01-01 00:00:00");
-  EXPECT_EQ(pages[1].Notation(), TNotation::Pukiwiki);
   EXPECT_EQ(QueryText("SELECT content FROM contents WHERE id = " + std::to_string(pages[1].Id())), "");
-}
-
-TEST_F(PageCommandsTest, FirstPageOfAnEmptyWikiGetsSortOrderOne) {
-  TDocumentList pages;
-  EXPECT_EQ(TPageCommands::CreatePage(pages, -1, "first", TNotation::Markdown), 0);
-  EXPECT_EQ(SortOrders(), std::vector<int>{1});
 }
 
 TEST_F(PageCommandsTest, FailingPushLeavesNewPageUnsavedAndTheListAsItWas) {
   TDocumentList pages = Pages({10, 11, 12});
   TDataBaseCommon::Connection().Execute("DELETE FROM documents WHERE title = 'p2'");  // behind the list's back
-  EXPECT_THROW(TPageCommands::CreatePage(pages, 0, "new", TNotation::Markdown), ERecordNotFoundException);
+  EXPECT_THROW(TPageCommands::InsertPage(pages, 0, NewPage("new", 11)), ERecordNotFoundException);
   EXPECT_EQ(Titles(TDocument::AllOrderBySortOrder()), (std::vector<std::string>{"p0", "p1"}));
   EXPECT_EQ(SortOrders(), (std::vector<int>{10, 11}));
   EXPECT_EQ(ListOrders(pages), (std::vector<int>{10, 11, 12}));
   EXPECT_EQ(pages.size(), 3u);
   EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM contents WHERE content = ''"), 0);
-}
-
-TEST_F(PageCommandsTest, TakenAndEmptyNamesAreRefused) {
-  TDocumentList pages = Pages({10, 20});
-  EXPECT_THROW(TPageCommands::CreatePage(pages, 0, "p1", TNotation::Markdown), EPageNameTaken);
-  EXPECT_THROW(TPageCommands::CreatePage(pages, 0, "", TNotation::Markdown), EPageNameEmpty);
-  EXPECT_THROW(TPageCommands::CopyPage(pages, 0, "p1"), EPageNameTaken);
-  EXPECT_THROW(TPageCommands::RenamePage(pages, 0, "p0"), EPageNameTaken);  // its own title too
-  EXPECT_EQ(RowsWritten(), 0);
-  TPageCommands::RenamePage(pages, 0, "P1");
-  EXPECT_EQ(TDocument::FindById(pages[0].Id())->Title(), "P1");
-}
-
-TEST_F(PageCommandsTest, FailingRenameKeepsTheOldTitle) {
-  TDocumentList pages = Pages({10});
-  TDataBaseCommon::Connection().Execute("DELETE FROM documents");
-  EXPECT_THROW(TPageCommands::RenamePage(pages, 0, "new"), ERecordNotFoundException);
-  EXPECT_EQ(pages[0].Title(), "p0");
-}
-
-TEST_F(PageCommandsTest, CopyTakesTextAndNotationButNotTheFlags) {
-  TDocumentList pages = Pages({10, 20});
-  pages[0].SetReadOnly(true);
-  pages[0].SetDeletionProtection(true);
-  pages[0].SetNotation(TNotation::Text);
-  TDataBaseCommon::Transaction([&] { pages[0].Update(); });
-  int index = TPageCommands::CopyPage(pages, 0, "copy");
-  ASSERT_EQ(index, 1);
-  auto copy = TDocument::FindById(pages[1].Id());
-  EXPECT_EQ(copy->Title(), "copy");
-  EXPECT_EQ(copy->Content(), "text 0");
-  EXPECT_EQ(copy->Notation(), TNotation::Text);
-  EXPECT_FALSE(copy->ReadOnly());
-  EXPECT_FALSE(copy->DeletionProtection());
-  EXPECT_EQ(copy->SortOrder(), 11);
-  EXPECT_EQ(SortOrders(), (std::vector<int>{10, 11, 20}));
 }
 
 TEST_F(PageCommandsTest, ProtectedOrReadOnlyPagesAreNotDeleted) {

@@ -185,6 +185,8 @@ TEST_F(WikiSessionTest, PageCommandsKeepListLinkMapAndCurrentPageInStep) {
   EXPECT_EQ(session.Pages()[1].SortOrder(), 11);
   EXPECT_THROW(session.CreatePage("New", TNotation::Markdown), EPageNameTaken);
   EXPECT_THROW(session.CreatePage("", TNotation::Markdown), EPageNameEmpty);
+  EXPECT_THROW(session.CopyPage("B"), EPageNameTaken);
+  EXPECT_EQ(Stored(wiki, "SELECT COUNT(*) FROM documents"), "4");
 
   EXPECT_EQ(session.CopyPage("Copy"), 2);
   EXPECT_EQ(session.Pages()[2].Content(), "text");
@@ -211,6 +213,27 @@ TEST_F(WikiSessionTest, PageCommandsKeepListLinkMapAndCurrentPageInStep) {
   session.Leave();
   session.Open(wiki);
   EXPECT_EQ(Titles(session), (std::vector<std::string>{"B", "a", "New", "Copy"}));
+}
+
+TEST_F(WikiSessionTest, CopyTakesTextAndNotationButNotTheFlags) {
+  const fs::path wiki = MakeWiki("copy.wiki", {"a", "b"});
+  TWikiSession session;
+  session.Open(wiki);
+  TPageChanges changes;
+  changes.ReadOnly = true;
+  changes.DeletionProtection = true;
+  changes.Notation = TNotation::Text;
+  session.ChangePage(0, changes);
+  session.SetCurrentIndex(0);
+  ASSERT_EQ(session.CopyPage("copy"), 1);
+  auto copy = TDocument::FindById(session.Pages()[1].Id());
+  EXPECT_EQ(copy->Title(), "copy");
+  EXPECT_EQ(copy->Content(), "a");
+  EXPECT_EQ(copy->Notation(), TNotation::Text);
+  EXPECT_FALSE(copy->ReadOnly());
+  EXPECT_FALSE(copy->DeletionProtection());
+  EXPECT_EQ(copy->SortOrder(), 11);
+  EXPECT_EQ(Titles(session), (std::vector<std::string>{"A", "copy", "B"}));
 }
 
 TEST_F(WikiSessionTest, ProtectedPagesStayAndTheLastDeletionLeavesNoCurrentPage) {
