@@ -27,7 +27,8 @@ TResourceFolder ChooseFolder(const fs::path& root, const char* sub, const char* 
 }
 
 int RunExport(const std::vector<std::string>& argv) {
-  Args args(argv, {"pages", "template", "design"}, {"html", "no-page-links", "copy-folders"});
+  Args args(argv, {"pages", "template", "design", "ext-markdown", "ext-pukiwiki", "ext-text"},
+            {"html", "no-page-links", "copy-folders"});
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& destination = args.positional(1, "DEST");
@@ -43,6 +44,14 @@ int RunExport(const std::vector<std::string>& argv) {
   request.Settings.Format = args.has("html") ? TExportFormat::Html : TExportFormat::Text;
   request.Settings.EnablePageLink = !args.has("no-page-links");
   request.Settings.CopyFolder = args.has("copy-folders");
+  // Extensions given here are kept for later exports, as the extension dialog keeps them.
+  const auto markdown = args.value("ext-markdown"), pukiwiki = args.value("ext-pukiwiki"), text = args.value("ext-text");
+  if (markdown || pukiwiki || text) {
+    if (markdown) request.Settings.ExtensionMarkdown = *markdown;
+    if (pukiwiki) request.Settings.ExtensionPukiwiki = *pukiwiki;
+    if (text) request.Settings.ExtensionText = *text;
+    request.Settings.StoreExtensions(session);
+  }
   request.SelectedTitles = args.values("pages");
   for (const std::string& title : request.SelectedTitles) FindPage(session, title);
   request.Settings.Target = request.SelectedTitles.empty() ? TExportTarget::AllPages : TExportTarget::SelectedPages;
@@ -61,9 +70,10 @@ int RunExport(const std::vector<std::string>& argv) {
 }
 
 const Registrar kRegistrar({"export", "FILE DEST [--html] [--pages TITLE ...] [--no-page-links] [--copy-folders] "
-                            "[--template NAME] [--design NAME]",
+                            "[--template NAME] [--design NAME] [--ext-markdown EXT] [--ext-pukiwiki EXT] [--ext-text EXT]",
                             "writes pages into the existing folder DEST as text files, or with --html as HTML files "
-                            "linked to each other with the design's style sheets",
+                            "linked to each other with the design's style sheets; text files take the extension of "
+                            "their notation (\".txt\" unless set)",
                             RunExport});
 
 }  // namespace
