@@ -6,6 +6,7 @@
 
 #include "io/IoMessages.h"
 #include "storage/Document.h"
+#include "storage/WikiSettings.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
 #include "wiki/WikiSession.h"
@@ -18,6 +19,19 @@ TPageExists PageExistsFromInt(int value) {
   if (value == 1) return TPageExists::Skip;
   if (value == 2) return TPageExists::Rename;
   return TPageExists::Overwrite;
+}
+
+TImportChoices TImportChoices::Load() {
+  TImportChoices choices;
+  const int notation = TWikiSettings::ImportNotation();
+  if (notation >= 0 && notation <= 2) choices.Notation = static_cast<TNotation>(notation);
+  choices.Exists = PageExistsFromInt(TWikiSettings::ImportExistsPage());
+  return choices;
+}
+
+void TImportChoices::Store() const {
+  TWikiSettings::SetImportNotation(static_cast<int>(Notation));
+  TWikiSettings::SetImportExistsPage(static_cast<int>(Exists));
 }
 
 std::string TImportResult::Message() const {

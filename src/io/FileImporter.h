@@ -18,6 +18,17 @@ enum class TPageExists { Overwrite = 0, Skip = 1, Rename = 2 };
 // Any value other than 1 and 2 means overwrite.
 TPageExists PageExistsFromInt(int value);
 
+// The choices the window remembers in the application settings: "ImportNotation" holds the
+// notation's stored value (not the index of the drop-down), "ImportExistsPage" the rule.
+struct TImportChoices {
+  TNotation Notation = TNotation::Markdown;
+  TPageExists Exists = TPageExists::Overwrite;
+
+  // From the open settings store; an unknown stored notation gives Markdown.
+  static TImportChoices Load();
+  void Store() const;
+};
+
 // One file to import and the title of its page.
 struct TImportFile {
   std::string Path;

@@ -232,6 +232,16 @@ TEST_F(FileExporterTest, FoldersBesideTheWikiAreCopiedButNeverIntoThemselves) {
   EXPECT_FALSE(fs::exists(dest_ / "site" / "site"));
 }
 
+TEST_F(FileExporterTest, AFailedCopyStopsBeforeThePages) {
+  AddPage("page", "text");
+  Write("out/css", "a file where the design's folder goes");
+  const TExportResult result = Export(TExportFormat::Html);
+  EXPECT_EQ(result.Status, TExportStatus::CopyFolderError);
+  EXPECT_EQ(result.Message.rfind("フォルダーのコピー中にエラーが発生しました。\r\n", 0), 0u) << result.Message;
+  EXPECT_GT(result.Message.size(), std::string("フォルダーのコピー中にエラーが発生しました。\r\n").size());
+  EXPECT_EQ(Written(), std::set<std::string>{"css"});
+}
+
 TEST_F(FileExporterTest, CancellingStopsBeforeTheNextFile) {
   for (const char* title : {"1", "2", "3"}) AddPage(title, "x");
   TExportRequest request;

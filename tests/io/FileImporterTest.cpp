@@ -2,6 +2,7 @@
 
 #include "io/FileImporter.h"
 #include "io/IoTestSupport.h"
+#include "storage/WikiSettings.h"
 
 namespace brisko::testing {
 namespace {
@@ -186,6 +187,23 @@ TEST_F(FileImporterTest, AThousandFilesBecomeAThousandPagesInOrder) {
   session_.ReloadPages();
   EXPECT_EQ(session_.Pages().size(), 1000u);
   EXPECT_EQ(StoredText(Page("P999")), "page 999");
+}
+
+TEST_F(FileImporterTest, ChoicesKeepTheNotationsStoredValue) {
+  TSettings::Open(folder_.path() / "settings.db");
+  TImportChoices defaults = TImportChoices::Load();
+  EXPECT_EQ(defaults.Notation, TNotation::Markdown);
+  EXPECT_EQ(defaults.Exists, TPageExists::Overwrite);
+  // Text is item 2 of the drop-down but is stored as 0.
+  TImportChoices{TNotation::Text, TPageExists::Rename}.Store();
+  EXPECT_EQ(TSettings::ReadInteger("ImportNotation", -1), 0);
+  EXPECT_EQ(TSettings::ReadInteger("ImportExistsPage", -1), 2);
+  EXPECT_EQ(TImportChoices::Load().Notation, TNotation::Text);
+  TSettings::WriteInteger("ImportNotation", 9);
+  TSettings::WriteInteger("ImportExistsPage", 7);
+  EXPECT_EQ(TImportChoices::Load().Notation, TNotation::Markdown);
+  EXPECT_EQ(TImportChoices::Load().Exists, TPageExists::Overwrite);
+  TSettings::Close();
 }
 
 }  // namespace
