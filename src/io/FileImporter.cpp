@@ -76,6 +76,17 @@ void CollectFolder(const fs::path& folder, std::vector<TImportFile>& files) {
   }
 }
 
+// The open wiki and the files SQLite keeps beside it while writing.
+bool IsWikiFile(const fs::path& file, const fs::path& wiki) {
+  std::error_code error;
+  const fs::path parent = fs::weakly_canonical(file.parent_path(), error);
+  if (error || parent != fs::weakly_canonical(wiki.parent_path(), error)) return false;
+  const std::string name = file.filename().string(), wikiName = wiki.filename().string();
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    if (name == wikiName + suffix) return true;
+  return false;
+}
+
 }  // namespace
 
 void TFileImporter::SortPaths(std::vector<std::string>& paths) { std::sort(paths.begin(), paths.end(), PathLess); }
@@ -116,6 +127,11 @@ TImportResult TFileImporter::Import(const std::vector<TImportFile>& files, const
     }
     if (file.Title.empty()) {
       result.Notes.push_back(IoCaption(kImportEmptyTitle, file.Path));
+      ++result.Skipped;
+      continue;
+    }
+    if (IsWikiFile(file.Path, FSession.Path())) {
+      result.Notes.push_back(IoCaption(kImportWikiItself, file.Path));
       ++result.Skipped;
       continue;
     }

@@ -11,6 +11,9 @@ inline constexpr TCaptionText kImportFiles{"ImportFile.Message.ImportFiles", "�
 // A file whose name is only an extension gives no title; "%s" is the path.
 inline constexpr TCaptionText kImportEmptyTitle{"ImportFile.Message.EmptyTitle",
                                                 "ファイル名が空のためスキップしました。[%s]"};
+// The open wiki file (or its journal) met in a folder; "%s" is the path.
+inline constexpr TCaptionText kImportWikiItself{"ImportFile.Message.WikiItself",
+                                                "開いている Wiki ファイルはインポートできません。[%s]"};
 // An import stopped by the user; "%d" is the number of pages written before.
 inline constexpr TCaptionText kImportCancelled{"ImportFile.Message.Cancelled",
                                                "インポートを中止しました。%d 件のページを書き込みました。"};

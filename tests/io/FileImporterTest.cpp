@@ -169,6 +169,14 @@ TEST_F(FileImporterTest, FoldersNeedRecursiveAndKeepTheRelativePathInTheTitle) {
   EXPECT_THROW(TFileImporter::CollectFiles({(folder_.path() / "missing.txt").string()}, false), std::runtime_error);
   TFileImporter(session_).Import(TFileImporter::CollectFiles({tree}, true), {});
   EXPECT_EQ(Titles(), (std::vector<std::string>{"sub/deeper/leaf", "top"}));
+
+  // The wiki's own folder: the open wiki file is no text to import.
+  Write("wiki/beside.txt", "beside");
+  const TImportResult result =
+      TFileImporter(session_).Import(TFileImporter::CollectFiles({wiki_.parent_path().string()}, true), {});
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"sub/deeper/leaf", "top", "beside"}));
+  ASSERT_EQ(result.Notes.size(), 1u);
+  EXPECT_EQ(result.Notes[0], "開いている Wiki ファイルはインポートできません。[" + wiki_.string() + "]");
 }
 
 TEST_F(FileImporterTest, AThousandFilesBecomeAThousandPagesInOrder) {
