@@ -45,7 +45,8 @@ int RunExport(const std::vector<std::string>& argv) {
   request.Settings.EnablePageLink = !args.has("no-page-links");
   request.Settings.CopyFolder = args.has("copy-folders");
   // Extensions given here are kept for later exports, as the extension dialog keeps them.
-  const auto markdown = args.value("ext-markdown"), pukiwiki = args.value("ext-pukiwiki"), text = args.value("ext-text");
+  const auto markdown = args.value("ext-markdown"), pukiwiki = args.value("ext-pukiwiki"),
+             text = args.value("ext-text");
   if (markdown || pukiwiki || text) {
     if (markdown) request.Settings.ExtensionMarkdown = *markdown;
     if (pukiwiki) request.Settings.ExtensionPukiwiki = *pukiwiki;
@@ -54,7 +55,8 @@ int RunExport(const std::vector<std::string>& argv) {
   }
   request.SelectedTitles = args.values("pages");
   for (const std::string& title : request.SelectedTitles) FindPage(session, title);
-  request.Settings.Target = request.SelectedTitles.empty() ? TExportTarget::AllPages : TExportTarget::SelectedPages;
+  request.Settings.Target =
+      request.SelectedTitles.empty() ? TExportTarget::AllPages : TExportTarget::SelectedPages;
   request.TemplateFolder = templates.CurrentPath();
   request.DesignsFolder = root / "css";
   request.DesignName = designs.CurrentName();
@@ -69,12 +71,14 @@ int RunExport(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"export", "FILE DEST [--html] [--pages TITLE ...] [--no-page-links] [--copy-folders] "
-                            "[--template NAME] [--design NAME] [--ext-markdown EXT] [--ext-pukiwiki EXT] [--ext-text EXT]",
-                            "writes pages into the existing folder DEST as text files, or with --html as HTML files "
-                            "linked to each other with the design's style sheets; text files take the extension of "
-                            "their notation (\".txt\" unless set)",
-                            RunExport});
+const Registrar kRegistrar(
+    {"export",
+     "FILE DEST [--html] [--pages TITLE ...] [--no-page-links] [--copy-folders] "
+     "[--template NAME] [--design NAME] [--ext-markdown EXT] [--ext-pukiwiki EXT] [--ext-text EXT]",
+     "writes pages into the existing folder DEST as text files, or with --html as HTML files "
+     "linked to each other with the design's style sheets; text files take the extension of "
+     "their notation (\".txt\" unless set)",
+     RunExport});
 
 }  // namespace
 }  // namespace brisko::cli

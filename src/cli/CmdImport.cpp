@@ -37,11 +37,13 @@ int RunImport(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"import", "FILE PATH... [--notation markdown|pukiwiki|text] [--exists overwrite|skip|rename] "
-                            "[--recursive]",
-                            "makes a page of every text file (its name without the last extension is the title); "
-                            "with --recursive the files of folders too, titled by their path below the folder",
-                            RunImport});
+const Registrar kRegistrar(
+    {"import",
+     "FILE PATH... [--notation markdown|pukiwiki|text] [--exists overwrite|skip|rename] "
+     "[--recursive]",
+     "makes a page of every text file (its name without the last extension is the title); "
+     "with --recursive the files of folders too, titled by their path below the folder",
+     RunImport});
 
 }  // namespace
 }  // namespace brisko::cli

@@ -48,8 +48,9 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 void CopyTree(const fs::path& source, const fs::path& target) {
   if (IsWithin(target, source)) return;
   fs::create_directories(target);
-  fs::copy(source, target,
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
+  fs::copy(
+      source, target,
+      fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -63,13 +64,16 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 // Exported pages obey the page view's script policy: only the template's scripts that carry the
 // run's nonce may run. A template that sets no policy of its own gets that one.
 std::string WithScriptPolicy(std::string templateText) {
-  if (unicode::asciiLower(templateText).find("content-security-policy") != std::string::npos) return templateText;
+  if (unicode::asciiLower(templateText).find("content-security-policy") != std::string::npos)
+    return templateText;
   static const std::string kPolicy =
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'nonce-<#Nonce>'; object-src 'none'\">";
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'nonce-<#Nonce>'; object-src "
+      "'none'\">";
   const std::string lower = unicode::asciiLower(templateText);
   std::size_t head = lower.find("<head");
-  while (head != std::string::npos && head + 5 < lower.size() && lower[head + 5] != '>' && lower[head + 5] != ' ' &&
-         lower[head + 5] != '\t' && lower[head + 5] != '\r' && lower[head + 5] != '\n') {
+  while (head != std::string::npos && head + 5 < lower.size() && lower[head + 5] != '>' &&
+         lower[head + 5] != ' ' && lower[head + 5] != '\t' && lower[head + 5] != '\r' &&
+         lower[head + 5] != '\n') {
     head = lower.find("<head", head + 5);
   }
   std::size_t at = 0;
@@ -168,9 +172,11 @@ std::map<std::string, std::string> TFileExporter::FileNames(const TExportSetting
   for (const auto& page : FSession.Pages()) {
     std::string base = CleanFileName(page->Title());
     if (base.empty()) base = "page";
-    const std::string& extension = format == TExportFormat::Html ? std::string(".html") : settings.ExtensionOf(page->Notation());
+    const std::string& extension =
+        format == TExportFormat::Html ? std::string(".html") : settings.ExtensionOf(page->Notation());
     std::string name = base + extension;
-    for (long long n = 2; taken.count(unicode::foldCase(name)); ++n) name = base + "_" + std::to_string(n) + extension;
+    for (long long n = 2; taken.count(unicode::foldCase(name)); ++n)
+      name = base + "_" + std::to_string(n) + extension;
     taken.insert(unicode::foldCase(name));
     names.emplace(page->Title(), std::move(name));
   }
@@ -190,7 +196,8 @@ std::string TFileExporter::IncludedPage(const std::string& title) {
   return converter->WikiToHtml(page->Content());
 }
 
-std::string TFileExporter::RenderPage(const std::string& templateText, TDocument& page, const TExportRequest& request) {
+std::string TFileExporter::RenderPage(const std::string& templateText, TDocument& page,
+                                      const TExportRequest& request) {
   return ProcessTemplate(templateText, [&](const std::string& tag, const std::vector<std::string>& params) {
     if (tag == "CSSName") return request.DesignName;
     if (tag == "Lang") return request.Language;
@@ -198,7 +205,8 @@ std::string TFileExporter::RenderPage(const std::string& templateText, TDocument
     if (tag == "Title") return html::Escape(page.Title());
     if (tag == "Main") {
       const bool links = request.Settings.EnablePageLink;
-      std::unique_ptr<TWikiConverter>& converter = FConverters[static_cast<int>(page.Notation()) * 4 + (links ? 1 : 0)];
+      std::unique_ptr<TWikiConverter>& converter =
+          FConverters[static_cast<int>(page.Notation()) * 4 + (links ? 1 : 0)];
       if (!converter) {
         converter = CreateConverter(page.Notation());
         converter->SetPageList(links ? &FLinkTable : nullptr);
@@ -249,7 +257,8 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
   if (html) {
     const fs::path templateFile = request.TemplateFolder / "export.html";
     if (!fs::is_regular_file(templateFile, error))
-      return fail(TExportStatus::TemplateNotFound, ErrorWithDetail(kExportTemplateNotFound, templateFile.string()));
+      return fail(TExportStatus::TemplateNotFound,
+                  ErrorWithDetail(kExportTemplateNotFound, templateFile.string()));
     try {
       templateText = ReadFileBytes(templateFile.string());
     } catch (const std::exception& e) {
@@ -266,7 +275,8 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
         CopyTree(design, destination / "css" / request.DesignName);
       }
       if (settings.CopyFolder) {
-        const fs::path wikiFolder = FSession.Path().parent_path().empty() ? fs::path(".") : FSession.Path().parent_path();
+        const fs::path wikiFolder =
+            FSession.Path().parent_path().empty() ? fs::path(".") : FSession.Path().parent_path();
         std::vector<fs::path> folders;
         for (const fs::directory_entry& entry : fs::directory_iterator(wikiFolder))
           if (entry.is_directory()) folders.push_back(entry.path());
@@ -286,7 +296,8 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
     const fs::path file = destination / names.at(page.Title());
     if (progress && progress(i, pages.size(), file.string()) == TIoStep::Cancel) {
       settings.Store(FSession);
-      return fail(TExportStatus::Cancelled, IoCaption(kExportCancelled, static_cast<long long>(result.Files.size())));
+      return fail(TExportStatus::Cancelled,
+                  IoCaption(kExportCancelled, static_cast<long long>(result.Files.size())));
     }
     try {
       const std::string text = html ? RenderPage(templateText, page, request) : page.Content();

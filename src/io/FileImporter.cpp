@@ -89,7 +89,9 @@ bool IsWikiFile(const fs::path& file, const fs::path& wiki) {
 
 }  // namespace
 
-void TFileImporter::SortPaths(std::vector<std::string>& paths) { std::sort(paths.begin(), paths.end(), PathLess); }
+void TFileImporter::SortPaths(std::vector<std::string>& paths) {
+  std::sort(paths.begin(), paths.end(), PathLess);
+}
 
 std::vector<TImportFile> TFileImporter::CollectFiles(const std::vector<std::string>& paths, bool recursive) {
   std::vector<TImportFile> files;

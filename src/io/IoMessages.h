@@ -31,8 +31,8 @@ inline constexpr TCaptionText kExportTemplateNotFound{"ExportFile.Message.Templa
 inline constexpr TCaptionText kCopyFolderError{"ExportFile.Message.CopyFolderError",
                                                "フォルダーのコピー中にエラーが発生しました。"};
 inline constexpr TCaptionText kExportFiles{"ExportFile.Message.ExportFiles", "ファイルを出力しました。"};
-inline constexpr TCaptionText kExportNothingSelected{"ExportFile.Message.NothingSelected",
-                                                     "ページが選択されていないため、ファイルを出力しませんでした。"};
+inline constexpr TCaptionText kExportNothingSelected{
+    "ExportFile.Message.NothingSelected", "ページが選択されていないため、ファイルを出力しませんでした。"};
 inline constexpr TCaptionText kExportCancelled{"ExportFile.Message.Cancelled",
                                                "エクスポートを中止しました。%d 件のファイルを出力しました。"};
 inline constexpr TCaptionText kExportWriteError{"ExportFile.Message.WriteError",

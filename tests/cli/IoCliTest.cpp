@@ -53,8 +53,8 @@ TEST_F(IoCliTest, ExportThenImportGivesBackEveryPage) {
   for (const Page& page : pages)
     ASSERT_EQ(Run({"add", Path("a.wiki"), page.title, "--notation", page.notation}, page.text).code, 0);
   fs::create_directories(Path("out"));
-  const Result exported = Run({"export", Path("a.wiki"), Path("out"), "--ext-markdown", ".md", "--ext-pukiwiki",
-                               ".pukiwiki", "--ext-text", ".txt"});
+  const Result exported = Run({"export", Path("a.wiki"), Path("out"), "--ext-markdown", ".md",
+                               "--ext-pukiwiki", ".pukiwiki", "--ext-text", ".txt"});
   ASSERT_EQ(exported.code, 0) << exported.err;
   EXPECT_EQ(exported.out, "ファイルを出力しました。\n");
 
@@ -79,7 +79,8 @@ TEST_F(IoCliTest, ExportThenImportGivesBackEveryPage) {
     // The notation is on the page's own line.
     const std::size_t line = list.find("\t" + std::string(page.title) + "\n");
     const std::size_t start = list.rfind('\n', line) == std::string::npos ? 0 : list.rfind('\n', line) + 1;
-    EXPECT_NE(list.substr(start, line - start).find("\t" + std::string(page.notation) + "\t"), std::string::npos)
+    EXPECT_NE(list.substr(start, line - start).find("\t" + std::string(page.notation) + "\t"),
+              std::string::npos)
         << page.title;
   }
 }
@@ -138,14 +139,16 @@ TEST_F(IoCliTest, AKilledImportLeavesEveryWrittenPageWhole) {
   std::map<std::string, std::string> texts;
   for (int i = 0; i < 200; ++i) {
     const std::string title = "page " + std::to_string(i);
-    texts[title] = "kw" + std::to_string(1000 + i) + " is this page's word\r\n" + std::string(i * 7, 'x') + "\r\n";
+    texts[title] =
+        "kw" + std::to_string(1000 + i) + " is this page's word\r\n" + std::string(i * 7, 'x') + "\r\n";
     WriteFile(Path("in/" + title + ".txt"), texts[title]);
   }
   // One undisturbed run tells how long an import takes here.
   ASSERT_EQ(Run({"new", Path("full.wiki")}).code, 0);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Run({"import", Path("full.wiki"), Path("in"), "--recursive"}).code, 0);
-  const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto full =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
   std::mt19937 random(std::random_device{}());
   std::size_t interrupted = 0;
@@ -175,7 +178,8 @@ TEST_F(IoCliTest, AKilledImportLeavesEveryWrittenPageWhole) {
       EXPECT_EQ((*searcher.SearchResults())[0].Title(), page->Title());
     }
     // The pages came in the import's order, without gaps.
-    for (std::size_t i = 0; i < session.Pages().size(); ++i) EXPECT_EQ(session.Pages()[i].SortOrder(), static_cast<int>(i));
+    for (std::size_t i = 0; i < session.Pages().size(); ++i)
+      EXPECT_EQ(session.Pages()[i].SortOrder(), static_cast<int>(i));
     session.Leave();
   }
   RecordProperty("interrupted", static_cast<int>(interrupted));

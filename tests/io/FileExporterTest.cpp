@@ -29,15 +29,14 @@ class FileExporterTest : public IoTest {
     request.Settings.CopyFolder = false;
     request.Settings.Target = selectedOnly ? TExportTarget::SelectedPages : TExportTarget::AllPages;
     request.SelectedTitles = selected;
-    request.TemplateFolder = templateFolder.empty() ? fs::path(BRISKO_RESOURCES_DIR) / "template" / "default" : templateFolder;
+    request.TemplateFolder =
+        templateFolder.empty() ? fs::path(BRISKO_RESOURCES_DIR) / "template" / "default" : templateFolder;
     request.DesignsFolder = fs::path(BRISKO_RESOURCES_DIR) / "css";
     request.DesignName = "light";
     return TFileExporter(session_).Export(request);
   }
 
-  fs::path Template(const std::string& text) {
-    return Write("templates/t/export.html", text).parent_path();
-  }
+  fs::path Template(const std::string& text) { return Write("templates/t/export.html", text).parent_path(); }
 
   std::set<std::string> Written() const {
     std::set<std::string> names;
@@ -77,8 +76,8 @@ TEST_F(FileExporterTest, NamesAreUniqueAndNeverEmpty) {
   AddPage("page", "", TNotation::Markdown);
   const auto names = TFileExporter(session_).FileNames(TExportSettings{}, TExportFormat::Html);
   const std::map<std::string, std::string> expected = {
-      {"a?", "a.html"},       {"a*", "a_2.html"},    {"a", "a_3.html"},       {"Note", "Note.html"},
-      {"note", "note_2.html"}, {"?", "page.html"},   {"page", "page_2.html"},
+      {"a?", "a.html"},        {"a*", "a_2.html"}, {"a", "a_3.html"},       {"Note", "Note.html"},
+      {"note", "note_2.html"}, {"?", "page.html"}, {"page", "page_2.html"},
   };
   EXPECT_EQ(names, expected);
 }
@@ -97,7 +96,8 @@ TEST_F(FileExporterTest, TextFilesTakeTheirNotationsExtensionAndCrLfLines) {
   const TExportResult result = Export(TExportFormat::Text);
   EXPECT_EQ(result.Status, TExportStatus::Exported);
   EXPECT_EQ(result.Message, "ファイルを出力しました。");
-  EXPECT_EQ(Written(), (std::set<std::string>{"md.txt", "puki.wiki.txt", "plaintxt", "emptytxt", "a b c.txt"}));
+  EXPECT_EQ(Written(),
+            (std::set<std::string>{"md.txt", "puki.wiki.txt", "plaintxt", "emptytxt", "a b c.txt"}));
   EXPECT_EQ(Out("md.txt"), "line 1\r\nline 2\r\n");
   EXPECT_EQ(Out("puki.wiki.txt"), "*head\r\nbody\r\n");
   EXPECT_EQ(Out("plaintxt"), "a\r\nb\r\n\r\nc\r\n");
@@ -110,7 +110,8 @@ TEST_F(FileExporterTest, TextFilesTakeTheirNotationsExtensionAndCrLfLines) {
 }
 
 TEST_F(FileExporterTest, EveryLinkOfTheHtmlExportReachesAnExportedFile) {
-  const std::vector<std::string> titles = {"C# notes 100%", "a b", "日本語", "a/b:c?", "Note", "note", "x&y", "plus+sign"};
+  const std::vector<std::string> titles = {"C# notes 100%", "a b",  "日本語", "a/b:c?",
+                                           "Note",          "note", "x&y",    "plus+sign"};
   std::string links;
   for (const std::string& title : titles) links += "[[" + title + "]]\n";
   for (const std::string& title : titles) AddPage(title, "# " + title + "\n\n" + links, TNotation::Markdown);
@@ -124,7 +125,8 @@ TEST_F(FileExporterTest, EveryLinkOfTheHtmlExportReachesAnExportedFile) {
   for (const fs::path& file : result.Files) {
     const std::string html = ReadBytes(file);
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\r\n", 0), 0u) << file;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), attribute); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), attribute); it != std::sregex_iterator();
+         ++it) {
       std::string target = (*it)[2];
       for (std::size_t at; (at = target.find("&amp;")) != std::string::npos;) target.replace(at, 5, "&");
       ASSERT_EQ(target.find(':'), std::string::npos) << target;  // no scheme: a file beside the page
@@ -143,8 +145,10 @@ TEST_F(FileExporterTest, IncludedPagesLinkToFilesEvenWithPageLinksOff) {
   AddPage("Main page", "# Top\n\n[[Target]]\n", TNotation::Markdown);
   AddPage("Inc", "# Included\n\n[[Target]]\n", TNotation::Markdown);
   AddPage("Target", "", TNotation::Text);
-  const fs::path templates = Template("<title><#Title></title>\n<#Main>\n<#Include Inc>\n<#Include Missing>\n<#Other>");
-  ASSERT_EQ(Export(TExportFormat::Html, templates, false, {"Main page"}, true).Status, TExportStatus::Exported);
+  const fs::path templates =
+      Template("<title><#Title></title>\n<#Main>\n<#Include Inc>\n<#Include Missing>\n<#Other>");
+  ASSERT_EQ(Export(TExportFormat::Html, templates, false, {"Main page"}, true).Status,
+            TExportStatus::Exported);
   EXPECT_EQ(Written(), (std::set<std::string>{"Main page.html", "css", "css/light", "css/light/style.css"}));
   const std::string html = Out("Main page.html");
   // The page's own heading has its id, its page link is plain text; the included page's heading
@@ -159,10 +163,12 @@ TEST_F(FileExporterTest, IncludedPagesLinkToFilesEvenWithPageLinksOff) {
 TEST_F(FileExporterTest, ScriptsRunOnlyWithTheRunsNonce) {
   AddPage("one", "x");
   AddPage("two", "<script>alert(1)</script>");
-  const fs::path bare = Template("<html><head><title><#Title></title></head><body><#Main><script nonce=\"<#Nonce>\"></script>");
+  const fs::path bare =
+      Template("<html><head><title><#Title></title></head><body><#Main><script nonce=\"<#Nonce>\"></script>");
   ASSERT_EQ(Export(TExportFormat::Html, bare).Status, TExportStatus::Exported);
   const std::regex policy(
-      "<head><meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'nonce-([0-9A-F-]{36})'; object-src 'none'\">");
+      "<head><meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'nonce-([0-9A-F-]{36})'; "
+      "object-src 'none'\">");
   std::smatch one, two;
   const std::string first = Out("one.html"), second = Out("two.html");
   ASSERT_TRUE(std::regex_search(first, one, policy)) << first;
@@ -182,7 +188,8 @@ TEST_F(FileExporterTest, RefusalsWriteNothing) {
   fs::create_directories(noTemplate);
   TExportResult result = Export(TExportFormat::Html, noTemplate);
   EXPECT_EQ(result.Status, TExportStatus::TemplateNotFound);
-  EXPECT_EQ(result.Message, "テンプレートファイルが見つかりません。\r\n" + (noTemplate / "export.html").string());
+  EXPECT_EQ(result.Message,
+            "テンプレートファイルが見つかりません。\r\n" + (noTemplate / "export.html").string());
   EXPECT_TRUE(Written().empty());
 
   result = Export(TExportFormat::Html, {}, true, {}, true);
@@ -221,7 +228,8 @@ TEST_F(FileExporterTest, FoldersBesideTheWikiAreCopiedButNeverIntoThemselves) {
   request.TemplateFolder = fs::path(BRISKO_RESOURCES_DIR) / "template" / "default";
   const TExportResult result = TFileExporter(session_).Export(request);
   ASSERT_EQ(result.Status, TExportStatus::Exported) << result.Message;
-  EXPECT_EQ(Written(), (std::set<std::string>{"page.html", "img", "img/pic.png", "img/deep", "img/deep/more.txt"}));
+  EXPECT_EQ(Written(),
+            (std::set<std::string>{"page.html", "img", "img/pic.png", "img/deep", "img/deep/more.txt"}));
 
   // Exporting into the wiki's own folder copies nothing onto itself.
   dest_ = wiki_.parent_path();
@@ -237,7 +245,8 @@ TEST_F(FileExporterTest, AFailedCopyStopsBeforeThePages) {
   Write("out/css", "a file where the design's folder goes");
   const TExportResult result = Export(TExportFormat::Html);
   EXPECT_EQ(result.Status, TExportStatus::CopyFolderError);
-  EXPECT_EQ(result.Message.rfind("フォルダーのコピー中にエラーが発生しました。\r\n", 0), 0u) << result.Message;
+  EXPECT_EQ(result.Message.rfind("フォルダーのコピー中にエラーが発生しました。\r\n", 0), 0u)
+      << result.Message;
   EXPECT_GT(result.Message.size(), std::string("フォルダーのコピー中にエラーが発生しました。\r\n").size());
   EXPECT_EQ(Written(), std::set<std::string>{"css"});
 }
@@ -246,8 +255,10 @@ TEST_F(FileExporterTest, CancellingStopsBeforeTheNextFile) {
   for (const char* title : {"1", "2", "3"}) AddPage(title, "x");
   TExportRequest request;
   request.Settings.Folder = dest_.string();
-  const TExportResult result = TFileExporter(session_).Export(
-      request, [](std::size_t done, std::size_t, const std::string&) { return done == 2 ? TIoStep::Cancel : TIoStep::Continue; });
+  const TExportResult result =
+      TFileExporter(session_).Export(request, [](std::size_t done, std::size_t, const std::string&) {
+        return done == 2 ? TIoStep::Cancel : TIoStep::Continue;
+      });
   EXPECT_EQ(result.Status, TExportStatus::Cancelled);
   EXPECT_EQ(result.Message, "エクスポートを中止しました。2 件のファイルを出力しました。");
   EXPECT_EQ(Written(), (std::set<std::string>{"1.txt", "2.txt"}));

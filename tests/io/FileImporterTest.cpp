@@ -24,8 +24,8 @@ TEST_F(FileImporterTest, TitleIsTheNameWithoutItsLastExtension) {
     const char* path;
     const char* title;
   } cases[] = {
-      {"/x/archive.tar.txt", "archive.tar"}, {"/x/note.md", "note"}, {"/x/README", "README"},
-      {"/x/.txt", ""},                       {"/x.d/日本語.txt", "日本語"},
+      {"/x/archive.tar.txt", "archive.tar"}, {"/x/note.md", "note"}, {"/x/README", "README"}, {"/x/.txt", ""},
+      {"/x.d/日本語.txt", "日本語"},
   };
   for (const Case& c : cases) EXPECT_EQ(TFileImporter::TitleOf(c.path), c.title) << c.path;
 }
@@ -34,7 +34,8 @@ TEST_F(FileImporterTest, NewPagesFollowTheLastPageInCaseInsensitiveOrder) {
   const auto b = Write("in/B.txt", "b");
   const auto a = Write("in/a.txt", "a");
   const auto c = Write("in/c.md", "c");
-  const TImportResult result = Import({c.string(), b.string(), a.string()}, TPageExists::Overwrite, {}, TNotation::Pukiwiki);
+  const TImportResult result =
+      Import({c.string(), b.string(), a.string()}, TPageExists::Overwrite, {}, TNotation::Pukiwiki);
   EXPECT_TRUE(result.Imported);
   EXPECT_EQ(result.Created, 3u);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "B", "c"}));
@@ -134,8 +135,8 @@ TEST_F(FileImporterTest, AFileWithoutTitleIsSkippedWithAMessage) {
 TEST_F(FileImporterTest, AnErrorStopsAtItsFileAndKeepsThePagesBefore) {
   const auto first = Write("in/1.txt", "one");
   const auto last = Write("in/3.txt", "three");
-  std::vector<TImportFile> files = {{first.string(), "1"}, {(folder_.path() / "in/2.txt").string(), "2"},
-                                    {last.string(), "3"}};
+  std::vector<TImportFile> files = {
+      {first.string(), "1"}, {(folder_.path() / "in/2.txt").string(), "2"}, {last.string(), "3"}};
   const TImportResult result = TFileImporter(session_).Import(files, {});
   ASSERT_TRUE(result.Error.has_value());
   EXPECT_EQ(result.FailedFile, files[1].Path);
@@ -148,12 +149,13 @@ TEST_F(FileImporterTest, CancellingKeepsThePagesWrittenAndSaysHowMany) {
   std::vector<std::string> paths;
   for (int i = 0; i < 5; ++i) paths.push_back(Write("in/" + std::to_string(i) + ".txt", "text").string());
   std::vector<std::size_t> seen;
-  const TImportResult result = TFileImporter(session_).Import(
-      TFileImporter::CollectFiles(paths, false), {}, [&](std::size_t done, std::size_t total, const std::string&) {
-        EXPECT_EQ(total, 5u);
-        seen.push_back(done);
-        return done == 2 ? TIoStep::Cancel : TIoStep::Continue;
-      });
+  const TImportResult result =
+      TFileImporter(session_).Import(TFileImporter::CollectFiles(paths, false), {},
+                                     [&](std::size_t done, std::size_t total, const std::string&) {
+                                       EXPECT_EQ(total, 5u);
+                                       seen.push_back(done);
+                                       return done == 2 ? TIoStep::Cancel : TIoStep::Continue;
+                                     });
   EXPECT_TRUE(result.Cancelled);
   EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"0", "1"}));
@@ -166,7 +168,8 @@ TEST_F(FileImporterTest, FoldersNeedRecursiveAndKeepTheRelativePathInTheTitle) {
   Write("tree/.git/config", "hidden");
   const std::string tree = (folder_.path() / "tree").string();
   EXPECT_THROW(TFileImporter::CollectFiles({tree}, false), std::runtime_error);
-  EXPECT_THROW(TFileImporter::CollectFiles({(folder_.path() / "missing.txt").string()}, false), std::runtime_error);
+  EXPECT_THROW(TFileImporter::CollectFiles({(folder_.path() / "missing.txt").string()}, false),
+               std::runtime_error);
   TFileImporter(session_).Import(TFileImporter::CollectFiles({tree}, true), {});
   EXPECT_EQ(Titles(), (std::vector<std::string>{"sub/deeper/leaf", "top"}));
 
@@ -187,8 +190,8 @@ TEST_F(FileImporterTest, AThousandFilesBecomeAThousandPagesInOrder) {
     expected.push_back(name);
     Write(std::string("many/") + name + ".txt", "page " + std::to_string(i));
   }
-  const TImportResult result =
-      TFileImporter(session_).Import(TFileImporter::CollectFiles({(folder_.path() / "many").string()}, true), {});
+  const TImportResult result = TFileImporter(session_).Import(
+      TFileImporter::CollectFiles({(folder_.path() / "many").string()}, true), {});
   EXPECT_EQ(result.Created, 1000u);
   EXPECT_EQ(Titles(), expected);  // p000, P001, p002, ...: letter case does not sort
   EXPECT_EQ(session_.Pages().back().SortOrder(), 999);

@@ -54,7 +54,8 @@ class IoTest : public ::testing::Test {
     return path;
   }
 
-  void AddPage(const std::string& title, const std::string& text = "", TNotation notation = TNotation::Markdown) {
+  void AddPage(const std::string& title, const std::string& text = "",
+               TNotation notation = TNotation::Markdown) {
     session_.AppendPage(title, notation, text);
   }
 
