@@ -1,6 +1,7 @@
 #include "wiki/PageLinks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "conversion/markdown/MarkdownConverter.h"
@@ -71,8 +72,14 @@ std::size_t RawMarkdownSeparator(std::string_view inner) {
 std::string EscapeMarkdownTitle(std::string_view title) {
   std::string out;
   out.reserve(title.size() + 4);
-  for (char c : title) {
-    if (c == '\\' || c == ']' || c == '[' || c == '|' || c == '&' || c == '`' || c == '<') out += '\\';
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    const char c = title[i];
+    const char next = i + 1 < title.size() ? title[i + 1] : '\0';
+    const bool startsMarkup = std::isalnum(static_cast<unsigned char>(next)) || next == '#' || next == '/' ||
+                              next == '!' || next == '?';
+    // "&" and "<" only matter where they could begin a character reference or a tag.
+    if (c == '\\' || c == ']' || c == '[' || c == '|' || c == '`' || ((c == '&' || c == '<') && startsMarkup))
+      out += '\\';
     out += c;
   }
   return out;
