@@ -57,26 +57,27 @@ std::size_t FindUnit(std::string_view key, std::string_view unit, std::size_t fr
 
 constexpr int kPrefix = 10000;
 constexpr int kWordSubstring = 8000;
+constexpr int kAcronym = 7000;
 constexpr int kSubstring = 6000;
 constexpr int kScattered = 4000;
 
 }  // namespace
 
 int TQuickSwitcher::Score(std::string_view key, std::string_view query) {
-  if (query.empty() || query.size() > key.size()) return 0;
+  if (query.empty() || query.size() > key.size() || IsContinuation(query[0])) return 0;
   const int extra = static_cast<int>(std::min<std::size_t>(key.size() - query.size(), 999));
-  std::size_t at = key.find(query);
-  if (at == 0) return kPrefix - extra;
-  std::size_t firstAt = at;
-  while (at != std::string_view::npos) {
+  std::size_t firstAt = std::string_view::npos;
+  for (std::size_t at = FindUnit(key, query, 0); at != std::string_view::npos; at = FindUnit(key, query, at + 1)) {
+    if (at == 0) return kPrefix - extra;
     if (IsWordStart(key, at)) return kWordSubstring - static_cast<int>(std::min<std::size_t>(at, 999)) - extra / 4;
-    at = key.find(query, at + 1);
+    if (firstAt == std::string_view::npos) firstAt = at;
   }
   if (firstAt != std::string_view::npos) return kSubstring - static_cast<int>(std::min<std::size_t>(firstAt, 999)) - extra / 4;
 
   // The query's characters in order: each taken at the next word start that has it when one
   // comes before the key runs out, else at its next place.
   int score = kScattered - extra / 4;
+  bool allWordStarts = true;
   std::size_t from = 0;
   std::size_t last = std::string_view::npos;
   for (std::size_t q = 0; q < query.size();) {
@@ -84,7 +85,7 @@ int TQuickSwitcher::Score(std::string_view key, std::string_view query) {
     const std::string_view unit = query.substr(q, length);
     std::size_t hit = FindUnit(key, unit, from);
     if (hit == std::string_view::npos) return 0;
-    if (!IsWordStart(key, hit) && !(last != std::string_view::npos && hit == last)) {
+    if (!IsWordStart(key, hit) && hit != last) {
       for (std::size_t probe = FindUnit(key, unit, hit + 1); probe != std::string_view::npos;
            probe = FindUnit(key, unit, probe + 1)) {
         if (IsWordStart(key, probe)) {
@@ -93,13 +94,19 @@ int TQuickSwitcher::Score(std::string_view key, std::string_view query) {
         }
       }
     }
-    if (IsWordStart(key, hit)) score += 60;
-    if (last != std::string_view::npos && hit == last) score += 25;
-    score -= static_cast<int>(std::min<std::size_t>(hit - from, 50));
+    if (IsWordStart(key, hit)) {
+      score += 40;
+    } else {
+      allWordStarts = false;
+    }
+    if (hit == last) score += 30;
+    score -= 2 * static_cast<int>(std::min<std::size_t>(hit - from, 30));
     from = hit + length;
     last = from;
     q += length;
   }
+  // Initials of words ("pt" for "plain text") read as well as a word start.
+  if (allWordStarts) return kAcronym - extra / 4;
   return std::max(score, 1);
 }
 
@@ -152,8 +159,10 @@ std::vector<TSwitchMatch> TQuickSwitcher::Find(std::string_view query, std::size
   std::vector<std::uint32_t> matched;
   auto consider = [&](std::uint32_t i) {
     if ((FMasks[i] & mask) != mask) return;
-    const int score = Score(Key(i), lowered);
+    int score = Score(Key(i), lowered);
     if (score <= 0) return;
+    // A page's own title before a heading that reads as well.
+    if (!FItems[i].Heading.empty()) score -= 50;
     matched.push_back(i);
     matches.push_back({i, score + FRecentBoost[i]});
   };

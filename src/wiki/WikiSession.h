@@ -13,6 +13,7 @@
 #include "storage/Notation.h"
 #include "storage/PageSearcher.h"
 #include "wiki/LinkIndex.h"
+#include "wiki/QuickSwitcher.h"
 
 namespace brisko {
 
@@ -153,6 +154,9 @@ class TWikiSession {
   std::size_t LinkingPageCount(const std::string& title);
   // What RenamePageRewritingLinks would change; the name is not checked.
   TLinkRewritePlan PlanLinkRewrite(int index, const std::string& title);
+  // Every page, then the headings of every page (from the link index, which this builds), in list
+  // order: what the quick switcher ranks.
+  std::vector<TSwitchItem> SwitchItems();
   // Renames the page and points every link to it at the new title, in one transaction; read-only
   // pages keep their text. Returns what changed.
   TLinkRewritePlan RenamePageRewritingLinks(int index, const std::string& title);

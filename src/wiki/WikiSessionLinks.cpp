@@ -79,6 +79,17 @@ std::vector<TBacklink> TWikiSession::Backlinks(const std::string& title) {
   return backlinks;
 }
 
+std::vector<TSwitchItem> TWikiSession::SwitchItems() {
+  const TLinkIndex& index = LinkIndex();
+  std::vector<TSwitchItem> items;
+  items.reserve(FPages.size() * 2);
+  for (const auto& page : FPages) items.push_back({page->Id(), page->Title(), {}, {}});
+  for (const auto& page : FPages)
+    for (const TIndexedHeading& heading : index.Headings(page->Id()))
+      items.push_back({page->Id(), page->Title(), heading.Caption, heading.Id});
+  return items;
+}
+
 std::size_t TWikiSession::LinkingPageCount(const std::string& title) { return LinkIndex().LinkingPageCount(title); }
 
 namespace {

@@ -103,6 +103,13 @@ TEST_F(LinkIndexTest, BacklinksGiveTheLineOfEachLink) {
   Open({{"Home", md, "top"},
         {"A", md, "# Title\r\n`[[Home]]` code\r\nsee [[there|Home]] now\r\nand [[Home]]"},
         {"B", puki, "* x\n[[Start>Home]]\n"}});
+  const std::vector<TSwitchItem> items = session_.SwitchItems();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[3].Title, "A");
+  EXPECT_EQ(items[3].Heading, "Title");
+  EXPECT_FALSE(items[3].HeadingId.empty());
+  EXPECT_EQ(items[4].Title, "B");
+
   const std::vector<TBacklink> links = session_.Backlinks("Home");
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].Title, "A");
