@@ -55,6 +55,18 @@ std::size_t FindUnit(std::string_view key, std::string_view unit, std::size_t fr
   return std::string_view::npos;
 }
 
+// Whether the characters of `rest` occur in order in `key` from `from` on.
+bool Follows(std::string_view key, std::string_view rest, std::size_t from) {
+  for (std::size_t q = 0; q < rest.size();) {
+    const std::size_t length = std::min(CharLength(rest[q]), rest.size() - q);
+    const std::size_t hit = FindUnit(key, rest.substr(q, length), from);
+    if (hit == std::string_view::npos) return false;
+    from = hit + length;
+    q += length;
+  }
+  return true;
+}
+
 constexpr int kPrefix = 10000;
 constexpr int kWordSubstring = 8000;
 constexpr int kAcronym = 7000;
@@ -89,7 +101,8 @@ int TQuickSwitcher::Score(std::string_view key, std::string_view query) {
       for (std::size_t probe = FindUnit(key, unit, hit + 1); probe != std::string_view::npos;
            probe = FindUnit(key, unit, probe + 1)) {
         if (IsWordStart(key, probe)) {
-          hit = probe;
+          // Only when the rest of the query still follows it.
+          if (Follows(key, query.substr(q + length), probe + length)) hit = probe;
           break;
         }
       }
