@@ -2,7 +2,8 @@
 // after a save, and the quick switcher's ranking per keystroke over every title and heading.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -63,14 +64,8 @@ const fs::path& Wiki() {
   return path;
 }
 
-// Resident memory in bytes.
-double ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  long resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * 4096.0;
-}
+// Heap bytes in use.
+double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
 
 TWikiSession& Session() {
   static TWikiSession session;
@@ -80,17 +75,18 @@ TWikiSession& Session() {
 
 void BM_BuildIndex(benchmark::State& state) {
   TWikiSession& session = Session();
-  double grown = 0;
+  double held = 0;
   std::size_t links = 0;
   for (auto _ : state) {
-    const double before = ResidentBytes();
+    const double before = HeapBytes();
     TLinkIndex index(session.LinkMap());
     index.Build();
-    grown = ResidentBytes() - before;
+    held = HeapBytes() - before;
     links = index.LinkingPageCount(Title(1));
     benchmark::DoNotOptimize(links);
   }
-  state.counters["resident_MB"] = grown / (1024.0 * 1024.0);
+  // What the built index holds on the heap.
+  state.counters["heap_MB"] = held / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 

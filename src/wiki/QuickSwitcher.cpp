@@ -138,6 +138,8 @@ void TQuickSwitcher::Reset(std::vector<TSwitchItem> items) {
     FKeyStarts.push_back(static_cast<std::uint32_t>(FKeys.size()));
   }
   FRecentBoost.assign(FItems.size(), 0);
+  const std::vector<std::int32_t> recent = FRecentOrder;
+  SetRecent(recent);
   FHaveLast = false;
 }
 
@@ -145,10 +147,13 @@ void TQuickSwitcher::SetRecent(const std::vector<std::int32_t>& pageIds) {
   std::unordered_map<std::int32_t, int> boost;
   const std::size_t count = std::min<std::size_t>(pageIds.size(), 20);
   for (std::size_t i = 0; i < count; ++i) boost.emplace(pageIds[i], static_cast<int>(400 - 15 * i));
+  // A page's own title goes before a heading that reads as well.
   FRecentBoost.assign(FItems.size(), 0);
   for (std::size_t i = 0; i < FItems.size(); ++i) {
+    const bool heading = !FItems[i].Heading.empty();
     auto it = boost.find(FItems[i].PageId);
-    if (it != boost.end()) FRecentBoost[i] = FItems[i].Heading.empty() ? it->second : it->second / 4;
+    const int recent = it == boost.end() ? 0 : heading ? it->second / 4 : it->second;
+    FRecentBoost[i] = recent - (heading ? 50 : 0);
   }
   FRecentOrder.assign(pageIds.begin(), pageIds.begin() + static_cast<std::ptrdiff_t>(count));
 }
@@ -170,12 +175,13 @@ std::vector<TSwitchMatch> TQuickSwitcher::Find(std::string_view query, std::size
   }
   const std::uint64_t mask = MaskOf(lowered);
   std::vector<std::uint32_t> matched;
+  const std::size_t expected = FHaveLast ? FLastMatches.size() : FItems.size() / 4;
+  matched.reserve(expected);
+  matches.reserve(expected);
   auto consider = [&](std::uint32_t i) {
     if ((FMasks[i] & mask) != mask) return;
-    int score = Score(Key(i), lowered);
+    const int score = Score(Key(i), lowered);
     if (score <= 0) return;
-    // A page's own title before a heading that reads as well.
-    if (!FItems[i].Heading.empty()) score -= 50;
     matched.push_back(i);
     matches.push_back({i, score + FRecentBoost[i]});
   };
@@ -188,12 +194,9 @@ std::vector<TSwitchMatch> TQuickSwitcher::Find(std::string_view query, std::size
   FLastMatches = std::move(matched);
   FHaveLast = true;
 
-  auto better = [this](const TSwitchMatch& a, const TSwitchMatch& b) {
-    if (a.Score != b.Score) return a.Score > b.Score;
-    const bool aPage = FItems[a.Item].Heading.empty();
-    const bool bPage = FItems[b.Item].Heading.empty();
-    if (aPage != bPage) return aPage;
-    return a.Item < b.Item;
+  // Pages come before headings in the items, so the index breaks ties the same way.
+  auto better = [](const TSwitchMatch& a, const TSwitchMatch& b) {
+    return a.Score != b.Score ? a.Score > b.Score : a.Item < b.Item;
   };
   if (matches.size() > limit) {
     std::nth_element(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(limit), matches.end(), better);

@@ -26,6 +26,7 @@ struct TSwitchMatch {
 // that can still match; a query that extends the last one looks only at the last one's matches.
 class TQuickSwitcher {
  public:
+  // New items (after a page command); the recent pages stay.
   void Reset(std::vector<TSwitchItem> items);
   // Pages opened lately, most recent first; they rank higher.
   void SetRecent(const std::vector<std::int32_t>& pageIds);
@@ -47,7 +48,7 @@ class TQuickSwitcher {
   std::string FKeys;
   std::vector<std::uint32_t> FKeyStarts;
   std::vector<std::uint64_t> FMasks;
-  std::vector<int> FRecentBoost;  // by item
+  std::vector<int> FRecentBoost;  // by item: recent pages up, headings a little down
   std::vector<std::int32_t> FRecentOrder;
   std::string FLastQuery;
   std::vector<std::uint32_t> FLastMatches;  // items that matched FLastQuery

@@ -64,6 +64,7 @@ TEST(QuickSwitcherTest, FindRanksTitlesAndHeadingsAndBoostsRecentPages) {
 
   // Among matches that read alike, the recent page comes first.
   switcher.Reset({{1, "Plain text", "", ""}, {2, "Plain texts", "", ""}});
+  switcher.SetRecent({});
   EXPECT_EQ(Ranked(switcher, "plain"), (std::vector<std::string>{"Plain text", "Plain texts"}));
   switcher.SetRecent({2});
   EXPECT_EQ(Ranked(switcher, "plain"), (std::vector<std::string>{"Plain texts", "Plain text"}));
