@@ -1,3 +1,5 @@
+#include <iostream>
+
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 
@@ -5,7 +7,7 @@ namespace brisko::cli {
 namespace {
 
 int RunSet(const std::vector<std::string>& argv) {
-  Args args(argv, {"notation", "title", "read-only", "protect"}, {"text"});
+  Args args(argv, {"notation", "title", "read-only", "protect"}, {"text", "rewrite-links"});
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
@@ -16,16 +18,33 @@ int RunSet(const std::vector<std::string>& argv) {
   changes.Title = args.value("title");
   if (args.has("text")) changes.Content = ReadStdin();
 
+  const bool rewriteLinks = args.has("rewrite-links");
+  if (rewriteLinks && !changes.Title) throw EUsage("set: --rewrite-links needs --title");
+
   TWikiSession& session = OpenWiki(file);
-  // The page's own title counts as taken, as when renaming in the window.
-  session.ChangePage(FindPage(session, title), changes);
+  const int index = FindPage(session, title);
+  if (!rewriteLinks) {
+    // The page's own title counts as taken, as when renaming in the window.
+    session.ChangePage(index, changes);
+    return 0;
+  }
+  // The rename with its rewritten links and the other changes make one transaction.
+  TDataBaseCommon::Transaction([&] {
+    TPageChanges rest = changes;
+    rest.Title.reset();
+    session.ChangePage(index, rest);
+    const TLinkRewritePlan plan = session.RenamePageRewritingLinks(index, *changes.Title);
+    for (const std::string& page : plan.ReadOnly)
+      std::cerr << "Links in the read-only page \"" << page << "\" were left as they are.\n";
+  });
   return 0;
 }
 
 const Registrar kRegistrar({"set",
-                            "FILE TITLE [--text] [--notation markdown|pukiwiki|text] [--title NEW] "
+                            "FILE TITLE [--text] [--notation markdown|pukiwiki|text] [--title NEW [--rewrite-links]] "
                             "[--read-only on|off] [--protect on|off]",
-                            "changes a page in one transaction; --text takes the new text from standard input",
+                            "changes a page in one transaction; --text takes the new text from standard input; "
+                            "--rewrite-links points every link to the page at its new title",
                             RunSet});
 
 }  // namespace

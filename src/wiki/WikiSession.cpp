@@ -66,6 +66,7 @@ void TWikiSession::Clear() {
   FPages.Clear();
   FLinkMap.clear();
   FSearcher.Clear();
+  FLinks.Clear();
 }
 
 void TWikiSession::Leave() {
@@ -122,6 +123,7 @@ void TWikiSession::Create(const std::filesystem::path& path) {
 void TWikiSession::LoadPages() {
   FPages = TDocument::AllOrderBySortOrder();
   FLinkMap.clear();
+  FLinks.Clear();
   for (const auto& page : FPages) FLinkMap.emplace_hint(FLinkMap.end(), page->Title(), TPageLink::Encode(page->Title()));
 }
 
@@ -150,6 +152,7 @@ TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConf
   TDocument changed = *page;
   changed.SetContent(text);
   TPageCommands::ReplacePage(FPages, FCurrentIndex, std::move(changed));
+  LinksOfPageChanged(FCurrentIndex);
   return TSaveResult::Saved;
 }
 
@@ -158,6 +161,8 @@ int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
   const int index = TPageCommands::InsertPage(FPages, FCurrentIndex, std::move(page));
   FLinkMap.emplace(title, TPageLink::Encode(title));
   FCurrentIndex = index;
+  LinksOfPageChanged(index);
+  LinksOfTitleChanged({}, title);
   Notify(&TWikiSessionObserver::PageInserted, index);
   return index;
 }
@@ -220,6 +225,8 @@ void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
     FLinkMap.emplace(*changes.Title, TPageLink::Encode(*changes.Title));
     FSearcher.ChangePageName(PageAt(index).Id(), *changes.Title);
   }
+  if (changes.Content || changes.Notation) LinksOfPageChanged(index);
+  if (changes.Title && *changes.Title != oldTitle) LinksOfTitleChanged(oldTitle, *changes.Title);
   Notify(&TWikiSessionObserver::PageChanged, index);
 }
 
@@ -229,6 +236,7 @@ int TWikiSession::DeletePage(int index) {
   const int next = TPageCommands::DeletePage(FPages, index);
   FLinkMap.erase(title);
   FSearcher.RemovePage(DeletedId);
+  LinksOfPageRemoved(DeletedId, title);
   FCurrentIndex = next;
   Notify(&TWikiSessionObserver::PageRemoved, index);
   return next;
@@ -236,6 +244,7 @@ int TWikiSession::DeletePage(int index) {
 
 bool TWikiSession::SetNotation(int index, TNotation notation) {
   if (!TPageCommands::SetNotation(PageAt(index), notation)) return false;
+  LinksOfPageChanged(index);
   Notify(&TWikiSessionObserver::PageChanged, index);
   return true;
 }

@@ -5,12 +5,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "conversion/WikiConverter.h"
 #include "conversion/WikiPlugin.h"
 #include "storage/DocumentList.h"
 #include "storage/Notation.h"
 #include "storage/PageSearcher.h"
+#include "wiki/LinkIndex.h"
+#include "wiki/QuickSwitcher.h"
 
 namespace brisko {
 
@@ -50,6 +53,22 @@ class TWikiSessionObserver {
 };
 
 enum class TSaveResult { Saved, NoPage, NeedsConfirmation };
+
+// A link to a page, with the line of the linking page it stands on.
+struct TBacklink {
+  std::int32_t PageId = -1;
+  std::string Title;         // of the linking page
+  int Line = 0;              // 0-based line of the link
+  std::string LineText;      // that line, without its line break
+  std::size_t Column = 0;    // byte offset of the link's "[[" in the line
+  std::size_t Length = 0;    // bytes of the link, "[[" to "]]"
+};
+
+// What renaming a page with its links rewritten changes.
+struct TLinkRewritePlan {
+  std::vector<std::string> Changed;   // titles of the pages whose text changes (before the rename)
+  std::vector<std::string> ReadOnly;  // read-only pages linking to it, left as they are
+};
 enum class TSortKey { Title, UpdatedAt };
 
 // The open wiki: the connection's lifecycle, its pages in sort order, the link map the
@@ -128,6 +147,24 @@ class TWikiSession {
   // An index other than the current one, at random; none with fewer than two pages.
   std::optional<int> RandomOtherIndex() const;
 
+  // The links between pages, read from the file the first time it is asked for and kept fresh
+  // by every page command from then on.
+  const TLinkIndex& LinkIndex();
+  // Reads one page's links again (for writers that bypass the page commands, e.g. import).
+  void RefreshPageLinks(int index);
+  // The pages linking to `title` in list order, one entry per link, with its line.
+  std::vector<TBacklink> Backlinks(const std::string& title);
+  // How many pages link to `title` (the page itself included when it links to itself).
+  std::size_t LinkingPageCount(const std::string& title);
+  // What RenamePageRewritingLinks would change; the name is not checked.
+  TLinkRewritePlan PlanLinkRewrite(int index, const std::string& title);
+  // Every page, then the headings of every page (from the link index, which this builds), in list
+  // order: what the quick switcher ranks.
+  std::vector<TSwitchItem> SwitchItems();
+  // Renames the page and points every link to it at the new title, in one transaction; read-only
+  // pages keep their text. Returns what changed.
+  TLinkRewritePlan RenamePageRewritingLinks(int index, const std::string& title);
+
  private:
   void Clear();
   void LoadPages();
@@ -137,12 +174,17 @@ class TWikiSession {
   template <typename... Args>
   void Notify(void (TWikiSessionObserver::*change)(Args...), Args... args);
   int InsertedAfterCurrent(std::unique_ptr<TDocument> page);
+  // The link index's side of the page commands; nothing while the index is not built.
+  void LinksOfPageChanged(int index);
+  void LinksOfTitleChanged(const std::string& removed, const std::string& added);
+  void LinksOfPageRemoved(std::int32_t id, const std::string& title);
 
   std::filesystem::path FPath;
   TDocumentList FPages;
   TPageList FLinkMap;
   TWikiPlugins FPlugins;
   TPageSearcher FSearcher;
+  TLinkIndex FLinks{FLinkMap};
   int FCurrentIndex = -1;
   TWikiSessionObserver* FObserver = nullptr;
 };

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "storage/TempWiki.h"
+#include "wiki/PageCommands.h"
+#include "wiki/WikiSession.h"
+
+namespace brisko::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LinkIndexTest : public ::testing::Test {
+ protected:
+  struct Page {
+    std::string title;
+    TNotation notation;
+    std::string text;
+  };
+
+  void Open(const std::vector<Page>& pages) {
+    const fs::path path = folder_.path() / "links.wiki";
+    TDocument().Make(path);
+    int order = 10;
+    for (const Page& p : pages) {
+      TDocument page;
+      page.SetTitle(p.title);
+      page.SetSortOrder(order);
+      order += 10;
+      page.SetNotation(p.notation);
+      page.SetContent(p.text);
+      page.Save();
+    }
+    TDataBaseCommon::Connection().Close();
+    session_.Open(path);
+  }
+
+  std::vector<std::string> From(const std::string& title) {
+    std::vector<std::string> titles;
+    for (const TBacklink& link : session_.Backlinks(title))
+      if (titles.empty() || titles.back() != link.Title) titles.push_back(link.Title);
+    return titles;
+  }
+  std::vector<std::string> To(const std::string& title) {
+    return session_.LinkIndex().LinksFrom(session_.Pages()[session_.IndexOfTitle(title)].Id());
+  }
+  std::string Text(const std::string& title) { return session_.Pages()[session_.IndexOfTitle(title)].Content(); }
+
+  TempFolder folder_;
+  TWikiSession session_;
+};
+
+const TNotation md = TNotation::Markdown;
+const TNotation puki = TNotation::Pukiwiki;
+
+TEST_F(LinkIndexTest, FollowsEveryPageCommand) {
+  Open({{"Home", md, "[[Guide]] and [[Later]]"},
+        {"Guide", puki, "[[Back>Home]]\n // [[Later]]\n"},
+        {"Notes", TNotation::Text, "[[Home]]"}});
+  EXPECT_FALSE(session_.LinkIndex().LinksFrom(-5).size());
+  EXPECT_EQ(To("Home"), std::vector<std::string>{"Guide"});
+  EXPECT_EQ(From("Home"), std::vector<std::string>{"Guide"});
+
+  // A page created later turns the spans naming it into links.
+  session_.SetCurrentIndex(session_.IndexOfTitle("Notes"));
+  session_.CreatePage("Later", md, "[[Home]]");
+  EXPECT_EQ(To("Home"), (std::vector<std::string>{"Guide", "Later"}));
+  EXPECT_EQ(From("Later"), std::vector<std::string>{"Home"});
+  EXPECT_EQ(From("Home"), (std::vector<std::string>{"Guide", "Later"}));
+
+  // Save.
+  session_.SetCurrentIndex(session_.IndexOfTitle("Guide"));
+  ASSERT_EQ(session_.SaveContent("nothing here"), TSaveResult::Saved);
+  EXPECT_EQ(From("Home"), std::vector<std::string>{"Later"});
+
+  // Copy.
+  session_.SetCurrentIndex(session_.IndexOfTitle("Later"));
+  session_.CopyPage("Later 2");
+  EXPECT_EQ(From("Home"), (std::vector<std::string>{"Later", "Later 2"}));
+
+  // Notation: plain text has no links.
+  session_.SetNotation(session_.IndexOfTitle("Later 2"), TNotation::Text);
+  EXPECT_EQ(From("Home"), std::vector<std::string>{"Later"});
+
+  // Rename without rewriting: the links to the old title stop being links.
+  session_.RenamePage(session_.IndexOfTitle("Guide"), "Manual");
+  EXPECT_EQ(To("Home"), std::vector<std::string>{"Later"});
+  EXPECT_EQ(session_.LinkingPageCount("Guide"), 0u);
+
+  // Delete.
+  EXPECT_EQ(session_.LinkingPageCount("Later"), 1u);
+  session_.DeletePage(session_.IndexOfTitle("Home"));
+  EXPECT_EQ(session_.LinkingPageCount("Home"), 0u);
+  EXPECT_EQ(session_.LinkingPageCount("Later"), 0u);
+  EXPECT_TRUE(To("Later").empty());
+}
+
+TEST_F(LinkIndexTest, BacklinksGiveTheLineOfEachLink) {
+  Open({{"Home", md, "top"},
+        {"A", md, "# Title\r\n`[[Home]]` code\r\nsee [[there|Home]] now\r\nand [[Home]]"},
+        {"B", puki, "* x\n[[Start>Home]]\n"}});
+  const std::vector<TSwitchItem> items = session_.SwitchItems();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[3].Title, "A");
+  EXPECT_EQ(items[3].Heading, "Title");
+  EXPECT_FALSE(items[3].HeadingId.empty());
+  EXPECT_EQ(items[4].Title, "B");
+
+  const std::vector<TBacklink> links = session_.Backlinks("Home");
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].Title, "A");
+  EXPECT_EQ(links[0].Line, 2);
+  EXPECT_EQ(links[0].LineText, "see [[there|Home]] now");
+  EXPECT_EQ(links[0].Column, 4u);
+  EXPECT_EQ(links[0].Length, 14u);
+  EXPECT_EQ(links[1].Line, 3);
+  EXPECT_EQ(links[1].LineText, "and [[Home]]");
+  EXPECT_EQ(links[2].Title, "B");
+  EXPECT_EQ(links[2].Line, 1);
+  EXPECT_EQ(links[2].LineText, "[[Start>Home]]");
+}
+
+TEST_F(LinkIndexTest, RenameRewritesLinksInOneTransaction) {
+  Open({{"Plain text", md, "self: [[Plain text]]"},
+        {"A", md, "[[Plain text]], [[Plain text 2]], `[[Plain text]]`, [[x|Plain text]]"},
+        {"B", puki, "[[Show>Plain text]]"},
+        {"C", md, "[[plain text]]"},
+        {"Plain text 2", md, "[[Plain text 2]]"},
+        {"Locked", md, "[[Plain text]]"}});
+  TPageChanges lock;
+  lock.ReadOnly = true;
+  session_.ChangePage(session_.IndexOfTitle("Locked"), lock);
+
+  const TLinkRewritePlan plan = session_.PlanLinkRewrite(session_.IndexOfTitle("Plain text"), "Text");
+  EXPECT_EQ(plan.Changed, (std::vector<std::string>{"Plain text", "A", "B"}));
+  EXPECT_EQ(plan.ReadOnly, std::vector<std::string>{"Locked"});
+  EXPECT_EQ(session_.LinkingPageCount("Plain text"), 4u);
+
+  const TLinkRewritePlan done = session_.RenamePageRewritingLinks(session_.IndexOfTitle("Plain text"), "Text");
+  EXPECT_EQ(done.Changed, plan.Changed);
+  EXPECT_EQ(Text("Text"), "self: [[Text]]");
+  EXPECT_EQ(Text("A"), "[[Text]], [[Plain text 2]], `[[Plain text]]`, [[x|Text]]");
+  EXPECT_EQ(Text("B"), "[[Show>Text]]");
+  EXPECT_EQ(Text("C"), "[[plain text]]");
+  EXPECT_EQ(Text("Locked"), "[[Plain text]]");
+  EXPECT_EQ(From("Text"), (std::vector<std::string>{"Text", "A", "B"}));
+
+  // What the file holds, read again from scratch.
+  const fs::path path = session_.Path();
+  session_.Leave();
+  session_.Open(path);
+  EXPECT_EQ(Text("A"), "[[Text]], [[Plain text 2]], `[[Plain text]]`, [[x|Text]]");
+  EXPECT_EQ(From("Text"), (std::vector<std::string>{"Text", "A", "B"}));
+
+  // A taken name changes nothing.
+  EXPECT_THROW(session_.RenamePageRewritingLinks(session_.IndexOfTitle("Text"), "A"), EPageNameTaken);
+  EXPECT_EQ(Text("A"), "[[Text]], [[Plain text 2]], `[[Plain text]]`, [[x|Text]]");
+}
+
+TEST_F(LinkIndexTest, AFailedRenameLeavesFileAndListAsTheyWere) {
+  Open({{"Old", md, "x"}, {"A", md, "[[Old]]"}});
+  session_.LinkIndex();
+  // Another connection holds the write lock, so the transaction cannot begin.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(session_.Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_ANY_THROW(session_.RenamePageRewritingLinks(session_.IndexOfTitle("Old"), "New"));
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(session_.IndexOfTitle("New"), -1);
+  EXPECT_EQ(Text("A"), "[[Old]]");
+  EXPECT_EQ(From("Old"), std::vector<std::string>{"A"});
+}
+
+}  // namespace
+}  // namespace brisko::testing
