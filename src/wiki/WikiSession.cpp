@@ -42,7 +42,11 @@ TDocument* TWikiSession::CurrentPage() const {
 
 void TWikiSession::SetCurrentIndex(int index) {
   if (index != -1) PageAt(index);
+  if (index == FCurrentIndex) return;
   FCurrentIndex = index;
+  RememberBase();
+  // So that a restart after a crash comes back to the page being worked on.
+  if (IsOpen()) WriteLastOpenPage();
 }
 
 TDocument& TWikiSession::PageAt(int index) const {
@@ -66,6 +70,8 @@ void TWikiSession::Clear() {
   FPages.Clear();
   FLinkMap.clear();
   FSearcher.Clear();
+  FWatch.Clear();
+  FBaseId = -1;
 }
 
 void TWikiSession::Leave() {
@@ -94,6 +100,8 @@ void TWikiSession::Open(const std::filesystem::path& path) {
     const std::string lastPage = TDocument::LastOpenPage();
     FPath = path;
     if (!FPages.empty()) FCurrentIndex = std::max(0, FPages.IndexOfTitle(lastPage));
+    FWatch.Reset(TDataBaseCommon::Connection());
+    RememberBase();
   } catch (const std::exception& e) {
     // Nothing of a half-opened wiki is kept or written back.
     Clear();
@@ -150,6 +158,8 @@ TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConf
   TDocument changed = *page;
   changed.SetContent(text);
   TPageCommands::ReplacePage(FPages, FCurrentIndex, std::move(changed));
+  RememberBase();
+  ForgetRecovery(page->Id());
   return TSaveResult::Saved;
 }
 
@@ -158,6 +168,7 @@ int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
   const int index = TPageCommands::InsertPage(FPages, FCurrentIndex, std::move(page));
   FLinkMap.emplace(title, TPageLink::Encode(title));
   FCurrentIndex = index;
+  RememberBase();
   Notify(&TWikiSessionObserver::PageInserted, index);
   return index;
 }
@@ -207,6 +218,10 @@ void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
     FLinkMap.emplace(*changes.Title, TPageLink::Encode(*changes.Title));
     FSearcher.ChangePageName(PageAt(index).Id(), *changes.Title);
   }
+  if (changes.Content && index == FCurrentIndex) {
+    RememberBase();
+    ForgetRecovery(PageAt(index).Id());
+  }
   Notify(&TWikiSessionObserver::PageChanged, index);
 }
 
@@ -217,6 +232,8 @@ int TWikiSession::DeletePage(int index) {
   FLinkMap.erase(title);
   FSearcher.RemovePage(DeletedId);
   FCurrentIndex = next;
+  ForgetRecovery(DeletedId);
+  RememberBase();
   Notify(&TWikiSessionObserver::PageRemoved, index);
   return next;
 }
