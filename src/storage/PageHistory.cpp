@@ -98,7 +98,7 @@ std::vector<TPageVersion> TPageHistory::Versions(std::int32_t pageId) {
   std::vector<TPageVersion> versions;
   if (!TableExists()) return versions;
   TStatement select(TDataBaseCommon::Connection(),
-                    std::string("SELECT ") + kColumns + " FROM page_history WHERE page_id = :Id ORDER BY saved_at, id");
+                    std::string("SELECT ") + kColumns + " FROM page_history WHERE page_id = :Id ORDER BY id");
   select.Bind("Id", pageId);
   while (select.Step()) versions.push_back(VersionFrom(select));
   return versions;
