@@ -202,6 +202,8 @@ class TWikiSession {
   // The current page's stored text is what the editor starts from; remembered to notice outside changes.
   void RememberBase();
   void ForgetRecovery(std::int32_t pageId);
+  // `title` when no page has it (and `numbered` is false), else "<title> (2)", "(3)", ...
+  std::string FreeTitle(const std::string& title, bool numbered) const;
 
   std::filesystem::path FPath;
   TDocumentList FPages;
@@ -213,6 +215,8 @@ class TWikiSession {
   const TRecoveryJournal* FJournal = nullptr;
   TChangeWatch FWatch;
   std::int32_t FBaseId = -1;
+  std::string FBaseTitle;
+  TNotation FBaseNotation = TNotation::Text;
   std::string FBaseHash;
   std::int64_t FBaseDataVersion = -1;
 };

@@ -34,6 +34,8 @@ void TWikiSession::RememberBase() {
   if (!page || !IsOpen()) return;
   FBaseHash = TextHash(page->Content());
   FBaseDataVersion = TChangeWatch::DataVersion(TDataBaseCommon::Connection());
+  FBaseTitle = page->Title();
+  FBaseNotation = page->Notation();
   FBaseId = page->Id();
 }
 
@@ -194,25 +196,23 @@ TSaveResult TWikiSession::SaveContentChecked(const std::string& text, bool empty
 }
 
 TSaveResult TWikiSession::KeepMine(const std::string& text, bool emptyingConfirmed) {
-  const TDocument* page = CurrentPage();
-  if (!page) return TSaveResult::NoPage;
-  const std::string title = page->Title();
-  const TNotation notation = page->Notation();
+  // The edited page may be gone from the list already, after a refresh.
+  if (!CurrentPage() && FBaseId < 0) return TSaveResult::NoPage;
+  const std::int32_t id = FBaseId;
   Refresh(true);
-  if (!CurrentPage()) {
-    // Deleted elsewhere: the page is made again under its title with this text.
-    CreatePage(title, notation, text);
+  if (!CurrentPage() || CurrentPage()->Id() != id) {
+    // Deleted elsewhere: the page is made again with this text, under a free name.
+    CreatePage(FreeTitle(FBaseTitle, false), FBaseNotation, text);
     return TSaveResult::Saved;
   }
   return SaveContent(text, emptyingConfirmed);
 }
 
 std::string TWikiSession::TakeTheirs(const std::string& myText) {
-  TDocument* page = CurrentPage();
-  if (!page) return {};
-  const std::int32_t id = page->Id();
+  if (FBaseId < 0) return {};
+  const std::int32_t id = FBaseId;
   TDataBaseCommon::Transaction(
-      [&] { TPageHistory::RecordText(id, page->Title(), page->Notation(), myText, TVersionKind::SetAside); });
+      [&] { TPageHistory::RecordText(id, FBaseTitle, FBaseNotation, myText, TVersionKind::SetAside); });
   ForgetRecovery(id);
   Refresh(false);
   TDocument* now = CurrentPage();
@@ -220,19 +220,20 @@ std::string TWikiSession::TakeTheirs(const std::string& myText) {
 }
 
 int TWikiSession::KeepBoth(const std::string& myText) {
-  TDocument* page = CurrentPage();
-  if (!page) throw std::logic_error("No current page to keep a copy of.");
-  const std::string title = page->Title();
-  const TNotation notation = page->Notation();
-  const std::int32_t id = page->Id();
+  if (FBaseId < 0) throw std::logic_error("No edited page to keep a copy of.");
+  const std::int32_t id = FBaseId;
+  const TNotation notation = FBaseNotation;
   Refresh(false);
-  std::string copy;
-  for (int n = 2;; ++n) {
-    copy = title + " (" + std::to_string(n) + ")";
-    if (FPages.IndexOfTitle(copy) < 0) break;
-  }
   ForgetRecovery(id);
-  return CreatePage(copy, notation, myText);
+  return CreatePage(FreeTitle(FBaseTitle, true), notation, myText);
+}
+
+std::string TWikiSession::FreeTitle(const std::string& title, bool numbered) const {
+  if (!numbered && FPages.IndexOfTitle(title) < 0) return title;
+  for (int n = 2;; ++n) {
+    std::string copy = title + " (" + std::to_string(n) + ")";
+    if (FPages.IndexOfTitle(copy) < 0) return copy;
+  }
 }
 
 }  // namespace brisko

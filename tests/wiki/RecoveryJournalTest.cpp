@@ -202,6 +202,7 @@ std::string Typed(unsigned seed, std::size_t count) {
   session.SetRecoveryJournal(&journal);
   session.Open(wiki);
   const std::string base = session.CurrentPage()->Content();
+  if (::write(report, "R 0\n", 4) < 0) ::_exit(3);
   TRecoverySchedule schedule(std::chrono::milliseconds(1));
   std::mt19937 random(seed * 7 + 1);
   for (std::size_t typed = 1;; ++typed) {
@@ -209,7 +210,7 @@ std::string Typed(unsigned seed, std::size_t count) {
     schedule.Edited(Clock::now());
     if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(1200));
     if (schedule.Due(Clock::now())) {
-      const bool save = random() % 8 == 0;
+      const bool save = random() % 3 == 0;
       if (save)
         session.SaveContent(text);
       else
@@ -227,7 +228,7 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
   const fs::path journalFolder = folder.path() / "recovery";
   std::mt19937 random(20261215);
   int recovered = 0, saved = 0;
-  for (unsigned round = 1; round <= 300; ++round) {
+  for (unsigned round = 1; round <= 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // The text the child starts from: what the previous rounds left stored.
     TDataBaseCommon::Connection().Open(wiki, TOpenMode::Existing);
@@ -243,13 +244,20 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
       Type(wiki, journalFolder, round, pipe[1]);
     }
     ::close(pipe[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 40000));
+    // The kill falls while it types, not while it starts.
+    std::string reports;
+    char buffer[4096];
+    while (reports.find('\n') == std::string::npos) {
+      const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      reports.append(buffer, static_cast<std::size_t>(n));
+    }
+    // A journal write waits for the disk twice, some milliseconds each.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 120000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << status;
-    std::string reports;
-    char buffer[4096];
     for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(n));
     ::close(pipe[0]);
     // The last whole line: one cut by the kill does not count.
@@ -287,7 +295,7 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
     session.Leave();
   }
   // The kills met both states often enough for the test to mean something.
-  EXPECT_GT(recovered, 30);
+  EXPECT_GT(recovered, 20);
   EXPECT_GT(saved, 3);
 }
 

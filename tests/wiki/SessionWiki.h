@@ -41,7 +41,8 @@ inline void RunOutside(const std::filesystem::path& path, const std::string& sql
 inline std::string QueryOutside(const std::filesystem::path& path, const std::string& sql) {
   sqlite3* db = nullptr;
   std::string value = "<none>";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  // Read-write, so that a transaction cut short by a crash is rolled back first, as any opener does.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
       value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
