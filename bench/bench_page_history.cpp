@@ -68,6 +68,10 @@ void BM_SaveLargePageWithHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLargePageWithHistory)->Unit(benchmark::kMillisecond);
 
+// The first twelve saves of a page: versions are kept, none is thinned out yet.
+void BM_SaveLargePageWithHistoryBeforeThinning(benchmark::State& state) { BM_SaveLargePageWithHistory(state); }
+BENCHMARK(BM_SaveLargePageWithHistoryBeforeThinning)->Iterations(12)->Unit(benchmark::kMillisecond);
+
 // The whole save of the window: history, the text remembered for outside changes, the journal file removed.
 void BM_SessionSaveLargePage(benchmark::State& state) {
   const fs::path path = LargePageWiki();

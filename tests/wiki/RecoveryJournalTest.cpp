@@ -78,6 +78,8 @@ TEST(RecoveryJournalTest, DamagedFilesAreLeftOut) {
 TEST(RecoveryJournalTest, TheFolderFollowsXdgStateHome) {
   const char* saved = std::getenv("XDG_STATE_HOME");
   const std::string previous = saved ? saved : "";
+  const char* savedHome = std::getenv("HOME");
+  const std::string previousHome = savedHome ? savedHome : "";
   ::setenv("XDG_STATE_HOME", "/somewhere/state", 1);
   EXPECT_EQ(TRecoveryJournal::DefaultFolder(), fs::path("/somewhere/state/Ostrel/Brisko/recovery"));
   // A relative value is ignored, as the base directory rules say.
@@ -88,6 +90,10 @@ TEST(RecoveryJournalTest, TheFolderFollowsXdgStateHome) {
     ::setenv("XDG_STATE_HOME", previous.c_str(), 1);
   else
     ::unsetenv("XDG_STATE_HOME");
+  if (savedHome)
+    ::setenv("HOME", previousHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST(RecoveryJournalTest, TheScheduleWritesOnceTypingHasPausedForItsDelay) {
