@@ -45,8 +45,14 @@ void TWikiSession::SetCurrentIndex(int index) {
   if (index == FCurrentIndex) return;
   FCurrentIndex = index;
   RememberBase();
-  // So that a restart after a crash comes back to the page being worked on.
-  if (IsOpen()) WriteLastOpenPage();
+  // So that a restart after a crash comes back to the page being worked on. A file locked just now
+  // must not stop the switch; Leave writes the page again.
+  if (IsOpen()) {
+    try {
+      WriteLastOpenPage();
+    } catch (const EDatabaseError&) {
+    }
+  }
 }
 
 TDocument& TWikiSession::PageAt(int index) const {

@@ -32,7 +32,12 @@ void TWikiSession::RememberBase() {
   FBaseId = -1;
   TDocument* page = CurrentPage();
   if (!page || !IsOpen()) return;
-  FBaseHash = TextHash(page->Content());
+  try {
+    FBaseHash = TextHash(page->Content());
+  } catch (const ERecordNotFoundException&) {
+    // A page without its text row: showing it reports that; nothing to compare with.
+    return;
+  }
   FBaseDataVersion = TChangeWatch::DataVersion(TDataBaseCommon::Connection());
   FBaseTitle = page->Title();
   FBaseNotation = page->Notation();
