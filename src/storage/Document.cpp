@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "storage/PageHistory.h"
 #include "storage/SettingText.h"
 #include "storage/Statement.h"
 
@@ -151,6 +152,8 @@ void TDocument::Update() {
     update.Execute();
   }
   if (FContentModified) {
+    // The text it replaces is kept in the same transaction.
+    TPageHistory::RecordReplaced(FId, FContent);
     TStatement update(connection, kUpdateText);
     update.Bind("Content", FContent).Bind("Id", FId);
     update.Execute();
@@ -198,6 +201,7 @@ std::unique_ptr<TDocument> TDocument::FindById(std::int32_t id) {
 }
 
 void TDocument::DeleteByIdWithContent(std::int32_t id) {
+  TPageHistory::RecordDeleted(id);
   TStatement record(Connection(), kDeleteRecord);
   record.Bind("Id", id).Execute();
   TStatement text(Connection(), kDeleteText);

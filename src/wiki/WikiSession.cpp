@@ -42,7 +42,17 @@ TDocument* TWikiSession::CurrentPage() const {
 
 void TWikiSession::SetCurrentIndex(int index) {
   if (index != -1) PageAt(index);
+  if (index == FCurrentIndex) return;
   FCurrentIndex = index;
+  RememberBase();
+  // So that a restart after a crash comes back to the page being worked on. A file locked just now
+  // must not stop the switch; Leave writes the page again.
+  if (IsOpen()) {
+    try {
+      WriteLastOpenPage();
+    } catch (const EDatabaseError&) {
+    }
+  }
 }
 
 TDocument& TWikiSession::PageAt(int index) const {
@@ -67,6 +77,8 @@ void TWikiSession::Clear() {
   FLinkMap.clear();
   FSearcher.Clear();
   FLinks.Clear();
+  FWatch.Clear();
+  FBaseId = -1;
 }
 
 void TWikiSession::Leave() {
@@ -95,6 +107,8 @@ void TWikiSession::Open(const std::filesystem::path& path) {
     const std::string lastPage = TDocument::LastOpenPage();
     FPath = path;
     if (!FPages.empty()) FCurrentIndex = std::max(0, FPages.IndexOfTitle(lastPage));
+    FWatch.Reset(TDataBaseCommon::Connection());
+    RememberBase();
   } catch (const std::exception& e) {
     // Nothing of a half-opened wiki is kept or written back.
     Clear();
@@ -153,6 +167,8 @@ TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConf
   changed.SetContent(text);
   TPageCommands::ReplacePage(FPages, FCurrentIndex, std::move(changed));
   LinksOfPageChanged(FCurrentIndex);
+  RememberBase();
+  ForgetRecovery(page->Id());
   return TSaveResult::Saved;
 }
 
@@ -163,6 +179,7 @@ int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
   FCurrentIndex = index;
   LinksOfPageChanged(index);
   LinksOfTitleChanged({}, title);
+  RememberBase();
   Notify(&TWikiSessionObserver::PageInserted, index);
   return index;
 }
@@ -227,6 +244,10 @@ void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
   }
   if (changes.Content || changes.Notation) LinksOfPageChanged(index);
   if (changes.Title && *changes.Title != oldTitle) LinksOfTitleChanged(oldTitle, *changes.Title);
+  if (changes.Content && index == FCurrentIndex) {
+    RememberBase();
+    ForgetRecovery(PageAt(index).Id());
+  }
   Notify(&TWikiSessionObserver::PageChanged, index);
 }
 
@@ -238,6 +259,8 @@ int TWikiSession::DeletePage(int index) {
   FSearcher.RemovePage(DeletedId);
   LinksOfPageRemoved(DeletedId, title);
   FCurrentIndex = next;
+  ForgetRecovery(DeletedId);
+  RememberBase();
   Notify(&TWikiSessionObserver::PageRemoved, index);
   return next;
 }

@@ -9,11 +9,14 @@
 
 #include "conversion/WikiConverter.h"
 #include "conversion/WikiPlugin.h"
+#include "storage/ChangeWatch.h"
 #include "storage/DocumentList.h"
 #include "storage/Notation.h"
+#include "storage/PageHistory.h"
 #include "storage/PageSearcher.h"
 #include "wiki/LinkIndex.h"
 #include "wiki/QuickSwitcher.h"
+#include "wiki/RecoveryJournal.h"
 
 namespace brisko {
 
@@ -52,8 +55,6 @@ class TWikiSessionObserver {
   virtual void PageMoved(int /*from*/, int /*to*/) {}
 };
 
-enum class TSaveResult { Saved, NoPage, NeedsConfirmation };
-
 // A link to a page, with the line of the linking page it stands on.
 struct TBacklink {
   std::int32_t PageId = -1;
@@ -69,7 +70,25 @@ struct TLinkRewritePlan {
   std::vector<std::string> Changed;   // titles of the pages whose text changes (before the rename)
   std::vector<std::string> ReadOnly;  // read-only pages linking to it, left as they are
 };
+
+// ChangedOutside: the stored text is no longer the one the editor started from (SaveContentChecked).
+enum class TSaveResult { Saved, NoPage, NeedsConfirmation, ChangedOutside };
 enum class TSortKey { Title, UpdatedAt };
+
+// A kept version of a page with the number of lines it changed against the version before it.
+struct TVersionInfo {
+  TPageVersion Version;
+  int LinesChanged = 0;
+};
+
+// An unsaved text found in the journal whose page holds another text.
+struct TPendingRecovery {
+  TRecovery Recovery;
+  int Index = -1;  // of its page in Pages(); -1 when the page is gone
+  std::string StoredText;
+  // The stored text was written after the recovery by someone else: both hold work.
+  bool StoredChangedSince = false;
+};
 
 // The open wiki: the connection's lifecycle, its pages in sort order, the link map the
 // converters resolve page links with, the current page, the plugins and the page search.
@@ -164,6 +183,51 @@ class TWikiSession {
   // Renames the page and points every link to it at the new title, in one transaction; read-only
   // pages keep their text. Returns what changed.
   TLinkRewritePlan RenamePageRewritingLinks(int index, const std::string& title);
+  // Unsaved text. The journal belongs to the caller; without one nothing is journaled.
+  void SetRecoveryJournal(const TRecoveryJournal* journal) { FJournal = journal; }
+  // Writes `text`, the editor's unsaved text of the current page, to the journal.
+  void JournalCurrentText(const std::string& text);
+  // The recoveries of this wiki whose text differs from their page's stored text, for the window to
+  // offer; those equal to it are removed.
+  std::vector<TPendingRecovery> PendingRecoveries();
+  void DiscardRecovery(std::int32_t pageId);
+
+  // History of the page at `index`, oldest first.
+  std::vector<TVersionInfo> Versions(int index);
+  // History of a page by id, also of a deleted one.
+  static std::vector<TVersionInfo> VersionsOf(std::int32_t pageId);
+  // The text of a kept version; ERecordNotFoundException when there is none.
+  std::string VersionText(std::int64_t versionId) const;
+  // Stores the version's text as the page's text, keeping the replaced one; the version must be
+  // of that page (std::invalid_argument).
+  void RestoreVersion(int index, std::int64_t versionId);
+  std::vector<TDeletedPage> DeletedPages() const { return TPageHistory::DeletedPages(); }
+  // Makes a deleted page again after the current page, named `title` or else its old title, with
+  // its last text and its history; it becomes current. Returns its index.
+  int RestoreDeletedPage(std::int32_t pageId, const std::string& title = {});
+
+  // Changes made by others to the open file since the session last looked.
+  TOutsideChange CheckOutside() const;
+  // Reads the pages again after a change made outside, reopening a replaced file; the current page
+  // stays current (by id, else by title). `editing`: the editor holds changes, so the text it
+  // started from stays the one to compare with; otherwise the stored text becomes it.
+  void Refresh(bool editing);
+  // Whether the current page's stored text is no longer the one the editor started from (or the
+  // page is gone from the file).
+  bool CurrentPageChangedOutside();
+  // The page's text as the file holds it now.
+  std::string StoredText(int index) const;
+  // SaveContent that first looks for changes made outside and answers ChangedOutside, writing
+  // nothing, when the current page's stored text changed; then the user picks one of the three
+  // answers below.
+  TSaveResult SaveContentChecked(const std::string& text, bool emptyingConfirmed = false);
+  // Keep mine: saves `text`; the other text becomes a version. A page deleted outside is made again.
+  TSaveResult KeepMine(const std::string& text, bool emptyingConfirmed = false);
+  // Take theirs: `myText` is kept as a version; returns the stored text, now the editor's.
+  std::string TakeTheirs(const std::string& myText);
+  // Keep both: the page keeps the other text and `myText` goes into a new page after it, named
+  // "<title> (2)" (or the next free number), which becomes current. Returns its index.
+  int KeepBoth(const std::string& myText);
 
  private:
   void Clear();
@@ -178,6 +242,11 @@ class TWikiSession {
   void LinksOfPageChanged(int index);
   void LinksOfTitleChanged(const std::string& removed, const std::string& added);
   void LinksOfPageRemoved(std::int32_t id, const std::string& title);
+  // The current page's stored text is what the editor starts from; remembered to notice outside changes.
+  void RememberBase();
+  void ForgetRecovery(std::int32_t pageId);
+  // `title` when no page has it (and `numbered` is false), else "<title> (2)", "(3)", ...
+  std::string FreeTitle(const std::string& title, bool numbered) const;
 
   std::filesystem::path FPath;
   TDocumentList FPages;
@@ -187,6 +256,13 @@ class TWikiSession {
   TLinkIndex FLinks{FLinkMap};
   int FCurrentIndex = -1;
   TWikiSessionObserver* FObserver = nullptr;
+  const TRecoveryJournal* FJournal = nullptr;
+  TChangeWatch FWatch;
+  std::int32_t FBaseId = -1;
+  std::string FBaseTitle;
+  TNotation FBaseNotation = TNotation::Text;
+  std::string FBaseHash;
+  std::int64_t FBaseDataVersion = -1;
 };
 
 }  // namespace brisko

@@ -1,0 +1,145 @@
+#include "storage/PageHistory.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "storage/TempWiki.h"
+
+namespace brisko::testing {
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 24 * kHour;
+
+class PageHistoryTest : public WikiTest {
+ protected:
+  static void SetText(std::int32_t id, const std::string& text) {
+    auto page = TDocument::FindById(id);
+    page->SetContent(text);
+    TDataBaseCommon::Transaction([&] { page->Update(); });
+  }
+  static std::vector<std::string> Texts(std::int32_t id) {
+    std::vector<std::string> texts;
+    for (const TPageVersion& version : TPageHistory::Versions(id)) texts.push_back(*TPageHistory::VersionText(version.Id));
+    return texts;
+  }
+};
+
+TEST_F(PageHistoryTest, EverySaveThatChangesTheTextKeepsThePreviousText) {
+  const std::int32_t id = AddPage("Page", 10, "first");
+  // A new wiki and a first page hold only the page tables.
+  EXPECT_EQ(QueryInt("SELECT count(*) FROM sqlite_master WHERE name = 'page_history'"), 0);
+  SetText(id, "second");
+  SetText(id, "second");  // unchanged: nothing kept
+  SetText(id, "third");
+  EXPECT_EQ(Texts(id), (std::vector<std::string>{"first", "second"}));
+  const auto versions = TPageHistory::Versions(id);
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0].Title, "Page");
+  EXPECT_EQ(versions[0].Size, 5);
+  EXPECT_EQ(versions[0].Kind, TVersionKind::Replaced);
+  EXPECT_EQ(versions[0].SavedAt.size(), 19u);
+  EXPECT_LT(versions[0].Id, versions[1].Id);
+  // The format stays the same for every other reader.
+  EXPECT_EQ(TDocument::DataVersion(), 1);
+}
+
+TEST_F(PageHistoryTest, AFailedSaveKeepsNoVersion) {
+  const std::int32_t id = AddPage("Page", 10, "kept");
+  auto page = TDocument::FindById(id);
+  page->SetContent("lost");
+  EXPECT_THROW(TDataBaseCommon::Transaction([&] {
+                 page->Update();
+                 throw std::runtime_error("fails after the write");
+               }),
+               std::runtime_error);
+  EXPECT_TRUE(Texts(id).empty());
+  EXPECT_EQ(QueryText("SELECT content FROM contents"), "kept");
+}
+
+TEST_F(PageHistoryTest, ADeletedPageKeepsItsLastTextAndIsListed) {
+  const std::int32_t gone = AddPage("Gone", 10, "old");
+  const std::int32_t stays = AddPage("Stays", 20, "x");
+  SetText(gone, "last words");
+  TDataBaseCommon::Transaction([&] { TDocument::DeleteByIdWithContent(gone); });
+  EXPECT_EQ(Texts(gone), (std::vector<std::string>{"old", "last words"}));
+  const auto deleted = TPageHistory::DeletedPages();
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0].PageId, gone);
+  EXPECT_EQ(deleted[0].Title, "Gone");
+  EXPECT_EQ(deleted[0].Notation, TNotation::Markdown);
+  EXPECT_EQ(*TPageHistory::VersionText(deleted[0].VersionId), "last words");
+  // Given to a page made again, the versions leave the list of deleted pages.
+  TPageHistory::MoveVersions(gone, stays);
+  EXPECT_TRUE(TPageHistory::DeletedPages().empty());
+  EXPECT_EQ(Texts(stays), (std::vector<std::string>{"old", "last words"}));
+}
+
+// Versions of one page: id, age in hours, size.
+struct ThinCase {
+  const char* rule;
+  std::vector<std::tuple<int, double, int>> versions;
+  std::int64_t currentSize;
+  std::vector<std::int64_t> removed;
+};
+
+TEST(PageHistoryThinningTest, Rule) {
+  const std::int64_t now = 1'800'000'000 / kDay * kDay + 12 * kHour;  // noon UTC
+  const ThinCase cases[] = {
+      {"all of the last day stay", {{1, 0.1, 10}, {2, 0.2, 10}, {3, 23.9, 10}}, 10, {}},
+      {"one per hour from a day to a week: the newest of the hour",
+       {{1, 30.1, 10}, {2, 30.5, 10}, {3, 30.9, 10}, {4, 31.5, 10}},
+       10,
+       {2, 3}},
+      {"one per day after a week", {{1, 24 * 8 + 1, 10}, {2, 24 * 8 + 2, 10}, {3, 24 * 9 + 1, 10}}, 10, {2}},
+      {"the size budget drops the oldest first",
+       {{1, 1, 40'000}, {2, 2, 40'000}, {3, 3, 40'000}},
+       1'000,  // budget: 64 KiB
+       {2, 3}},
+      {"the newest stays even when larger than the budget", {{1, 1, 200'000}, {2, 2, 10}}, 10, {2}},
+      {"the budget grows with the page", {{1, 1, 40'000}, {2, 2, 40'000}, {3, 3, 40'000}}, 10'000, {}},
+  };
+  for (const ThinCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    std::vector<TThinningEntry> entries;
+    for (const auto& [id, hours, size] : c.versions)
+      entries.push_back({id, now - static_cast<std::int64_t>(hours * kHour), size});
+    auto removed = TPageHistory::ThinOut(entries, now, c.currentSize);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, c.removed);
+  }
+}
+
+TEST_F(PageHistoryTest, SavesThinTheStoredVersions) {
+  const std::int32_t id = AddPage("Page", 10, "v0");
+  SetText(id, "v1");
+  SetText(id, "v2");
+  // Two old versions from the same day long ago: one of them goes with the next save.
+  TDataBaseCommon::Connection().Execute(
+      "UPDATE page_history SET saved_at = '2020-01-01 10:00:00' WHERE id = 1;"
+      "UPDATE page_history SET saved_at = '2020-01-01 11:00:00' WHERE id = 2;");
+  SetText(id, "v3");
+  EXPECT_EQ(Texts(id), (std::vector<std::string>{"v1", "v2"}));
+}
+
+TEST_F(PageHistoryTest, ATextChangedByAReaderOfThePageTablesIsKeptAtTheNextSave) {
+  const std::int32_t id = AddPage("Page", 10, "mine");
+  TDataBaseCommon::Connection().Close();
+  // Another program that knows only the three tables, through the sqlite3 command.
+  const std::string command = "sqlite3 '" + file_.string() +
+                              "' \"UPDATE contents SET content = 'theirs', updated_at = CURRENT_TIMESTAMP; "
+                              "INSERT INTO documents(title, sort_order, notation) VALUES('New', 20, 1); "
+                              "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), 'added');\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  TDataBaseCommon::Connection().Open(file_, TOpenMode::Existing);
+  SetText(id, "mine again");
+  EXPECT_EQ(Texts(id), (std::vector<std::string>{"theirs"}));
+  const std::int32_t added = static_cast<std::int32_t>(QueryInt("SELECT id FROM documents WHERE title = 'New'"));
+  SetText(added, "changed");
+  EXPECT_EQ(Texts(added), (std::vector<std::string>{"added"}));
+  EXPECT_EQ(QueryText("PRAGMA integrity_check"), "ok");
+}
+
+}  // namespace
+}  // namespace brisko::testing

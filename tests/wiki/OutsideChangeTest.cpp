@@ -1,0 +1,133 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "wiki/SessionWiki.h"
+
+namespace brisko::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutsideChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wiki_ = MakeSessionWiki(folder_.path() / "o.wiki", {"base A", "base B"});
+    session_.Open(wiki_);
+    session_.SetCurrentIndex(0);
+    idA_ = session_.Pages()[0].Id();
+  }
+  // Another process (brisko-cli) changes a page's text.
+  void ChangeWithCli(const std::string& title, const std::string& text) {
+    WriteBytes(folder_.path() / "stdin", text);
+    const std::string command = std::string("'") + BRISKO_CLI_PATH + "' set '" + wiki_.string() + "' '" + title +
+                                "' --text < '" + (folder_.path() / "stdin").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string Stored(const std::string& title) {
+    return QueryOutside(wiki_, "SELECT c.content FROM contents c JOIN documents d ON d.id = c.id WHERE d.title = '" +
+                                   title + "'");
+  }
+
+  TempFolder folder_;
+  fs::path wiki_;
+  TWikiSession session_;
+  std::int32_t idA_ = -1;
+};
+
+TEST_F(OutsideChangeTest, AChangeByAnotherProcessIsNoticedAndOurOwnSavesAreNot) {
+  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
+  ASSERT_EQ(session_.SaveContentChecked("mine"), TSaveResult::Saved);
+  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
+
+  // Another page changed: noticed, but the page being edited is not in question.
+  ChangeWithCli("B", "theirs B");
+  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::Changed);
+  EXPECT_FALSE(session_.CurrentPageChangedOutside());
+  // Not editing: the refresh shows the new text.
+  session_.Refresh(false);
+  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
+  EXPECT_EQ(session_.Pages()[1].Content(), "theirs B");
+  EXPECT_EQ(session_.CurrentIndex(), 0);
+  ASSERT_EQ(session_.SaveContentChecked("mine 2"), TSaveResult::Saved);
+  EXPECT_EQ(Stored("A"), "mine 2");
+}
+
+TEST_F(OutsideChangeTest, TheEditedPageChangedOutsideIsNeverOverwrittenSilently) {
+  ChangeWithCli("A", "theirs");
+  EXPECT_TRUE(session_.CurrentPageChangedOutside());
+  EXPECT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  EXPECT_EQ(Stored("A"), "theirs");
+  // Editing: a refresh keeps the question open.
+  session_.Refresh(true);
+  EXPECT_TRUE(session_.CurrentPageChangedOutside());
+  EXPECT_EQ(session_.StoredText(0), "theirs");
+}
+
+TEST_F(OutsideChangeTest, KeepMineStoresMineAndKeepsTheirsAsAVersion) {
+  ChangeWithCli("A", "theirs");
+  ASSERT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  ASSERT_EQ(session_.KeepMine("mine"), TSaveResult::Saved);
+  EXPECT_EQ(Stored("A"), "mine");
+  EXPECT_EQ(VersionTexts(session_, idA_), (std::vector<std::string>{"base A", "theirs"}));
+  EXPECT_FALSE(session_.CurrentPageChangedOutside());
+  EXPECT_EQ(session_.SaveContentChecked("mine later"), TSaveResult::Saved);
+}
+
+TEST_F(OutsideChangeTest, TakeTheirsKeepsMineAsAVersion) {
+  ChangeWithCli("A", "theirs");
+  EXPECT_EQ(session_.TakeTheirs("mine"), "theirs");
+  EXPECT_EQ(Stored("A"), "theirs");
+  const auto versions = TWikiSession::VersionsOf(idA_);
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(session_.VersionText(versions[1].Version.Id), "mine");
+  EXPECT_EQ(versions[1].Version.Kind, TVersionKind::SetAside);
+  EXPECT_FALSE(session_.CurrentPageChangedOutside());
+  EXPECT_EQ(session_.SaveContentChecked("theirs, edited"), TSaveResult::Saved);
+}
+
+TEST_F(OutsideChangeTest, KeepBothPutsMineIntoACopy) {
+  ChangeWithCli("A", "theirs");
+  session_.CreatePage("A (2)", TNotation::Text, "taken");
+  session_.SetCurrentIndex(0);
+  const int copy = session_.KeepBoth("mine");
+  EXPECT_EQ(session_.CurrentIndex(), copy);
+  EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(copy)].Title(), "A (3)");
+  EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(copy)].Notation(), TNotation::Markdown);
+  EXPECT_EQ(Stored("A (3)"), "mine");
+  EXPECT_EQ(Stored("A"), "theirs");
+}
+
+TEST_F(OutsideChangeTest, APageDeletedOutsideIsMadeAgainByKeepMine) {
+  RunOutside(wiki_, "DELETE FROM contents WHERE id = " + std::to_string(idA_) + "; DELETE FROM documents WHERE id = " +
+                        std::to_string(idA_) + ";");
+  EXPECT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  ASSERT_EQ(session_.KeepMine("mine"), TSaveResult::Saved);
+  EXPECT_EQ(Stored("A"), "mine");
+  EXPECT_EQ(session_.CurrentPage()->Title(), "A");
+}
+
+TEST_F(OutsideChangeTest, AFileReplacedByACopyIsReadAnew) {
+  // A sync service writes the other version beside and renames it over the wiki.
+  const fs::path copy = folder_.path() / "o.wiki.sync";
+  fs::copy_file(wiki_, copy);
+  RunOutside(copy, "UPDATE contents SET content = 'synced B' WHERE id = 2;"
+                   "UPDATE contents SET content = 'synced A' WHERE id = 1;");
+  fs::rename(copy, wiki_);
+  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::Replaced);
+  // The editor's page changed in the new file: asked, not overwritten.
+  EXPECT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
+  ASSERT_EQ(session_.KeepMine("mine"), TSaveResult::Saved);
+  // The save went into the file that now has the name.
+  EXPECT_EQ(Stored("A"), "mine");
+  EXPECT_EQ(Stored("B"), "synced B");
+  EXPECT_EQ(VersionTexts(session_, idA_), (std::vector<std::string>{"synced A"}));
+
+  fs::remove(wiki_);
+  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::Missing);
+  EXPECT_THROW(session_.SaveContentChecked("lost?"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace brisko::testing

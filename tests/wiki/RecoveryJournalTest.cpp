@@ -1,0 +1,309 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "wiki/SessionWiki.h"
+
+namespace brisko::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TRecovery Sample(const fs::path& wiki, std::int32_t page, const std::string& text) {
+  TRecovery recovery;
+  recovery.Wiki = wiki;
+  recovery.PageId = page;
+  recovery.Title = "Title\nwith a break";
+  recovery.BaseHash = TextHash("base");
+  recovery.WrittenAt = 1'700'000'000;
+  recovery.Text = text;
+  return recovery;
+}
+
+TEST(RecoveryJournalTest, WritesReadsListsAndRemovesPerWikiAndPage) {
+  TempFolder folder;
+  const TRecoveryJournal journal(folder.path() / "state" / "recovery");
+  const fs::path wiki = folder.path() / "one.wiki";
+  const fs::path other = folder.path() / "two.wiki";
+  journal.Write(Sample(wiki, 3, "text of 3\r\nend\n"));
+  journal.Write(Sample(wiki, 4, ""));
+  journal.Write(Sample(other, 3, "other wiki"));
+  journal.Write(Sample(wiki, 3, "newer text of 3"));
+
+  auto read = journal.Read(wiki, 3);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Text, "newer text of 3");
+  EXPECT_EQ(read->Title, "Title\nwith a break");
+  EXPECT_EQ(read->BaseHash, TextHash("base"));
+  EXPECT_EQ(read->WrittenAt, 1'700'000'000);
+  EXPECT_EQ(read->Wiki, TRecoveryJournal::WikiPath(wiki));
+  // The same wiki reached by another spelling of its path is the same wiki.
+  EXPECT_EQ(journal.FileFor(folder.path() / "." / "one.wiki", 3), journal.FileFor(wiki, 3));
+  EXPECT_NE(journal.FileFor(wiki, 3), journal.FileFor(other, 3));
+  EXPECT_EQ(journal.List(wiki).size(), 2u);
+  // Only the owner may read unsaved texts; no temporary file is left behind.
+  EXPECT_EQ(fs::status(journal.Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(std::distance(fs::directory_iterator(journal.Folder()), fs::directory_iterator()), 3);
+
+  journal.Remove(wiki, 3);
+  EXPECT_FALSE(journal.Read(wiki, 3));
+  ASSERT_EQ(journal.List(wiki).size(), 1u);
+  EXPECT_EQ(journal.List(wiki)[0].PageId, 4);
+  EXPECT_EQ(journal.List(other).size(), 1u);
+}
+
+TEST(RecoveryJournalTest, DamagedFilesAreLeftOut) {
+  TempFolder folder;
+  const TRecoveryJournal journal(folder.path());
+  const fs::path wiki = folder.path() / "w.wiki";
+  journal.Write(Sample(wiki, 1, "good"));
+  journal.Write(Sample(wiki, 2, "cut short"));
+  const std::string whole = ReadBytes(journal.FileFor(wiki, 2));
+  for (std::size_t cut : {std::size_t{0}, std::size_t{10}, whole.size() - 1}) {
+    WriteBytes(journal.FileFor(wiki, 2), whole.substr(0, cut));
+    EXPECT_FALSE(journal.Read(wiki, 2)) << cut;
+    ASSERT_EQ(journal.List(wiki).size(), 1u);
+  }
+  // A file that claims to be of another page is not taken for this one.
+  WriteBytes(journal.FileFor(wiki, 2), ReadBytes(journal.FileFor(wiki, 1)));
+  EXPECT_FALSE(journal.Read(wiki, 2));
+  EXPECT_EQ(journal.List(wiki).size(), 1u);
+}
+
+TEST(RecoveryJournalTest, TheFolderFollowsXdgStateHome) {
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::string previous = saved ? saved : "";
+  const char* savedHome = std::getenv("HOME");
+  const std::string previousHome = savedHome ? savedHome : "";
+  ::setenv("XDG_STATE_HOME", "/somewhere/state", 1);
+  EXPECT_EQ(TRecoveryJournal::DefaultFolder(), fs::path("/somewhere/state/Ostrel/Brisko/recovery"));
+  // A relative value is ignored, as the base directory rules say.
+  ::setenv("XDG_STATE_HOME", "relative", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(TRecoveryJournal::DefaultFolder(), fs::path("/home/someone/.local/state/Ostrel/Brisko/recovery"));
+  if (saved)
+    ::setenv("XDG_STATE_HOME", previous.c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
+  if (savedHome)
+    ::setenv("HOME", previousHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}
+
+TEST(RecoveryJournalTest, TheScheduleWritesOnceTypingHasPausedForItsDelay) {
+  using namespace std::chrono_literals;
+  TRecoverySchedule schedule(1000ms);
+  const auto t0 = TRecoverySchedule::Clock::time_point{} + 100s;
+  EXPECT_FALSE(schedule.Due(t0));
+  schedule.Edited(t0);
+  EXPECT_FALSE(schedule.Due(t0 + 999ms));
+  schedule.Edited(t0 + 900ms);
+  EXPECT_FALSE(schedule.Due(t0 + 1500ms));
+  EXPECT_TRUE(schedule.Due(t0 + 1900ms));
+  schedule.Done();
+  EXPECT_FALSE(schedule.Due(t0 + 5s));
+}
+
+class RecoverySessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wiki_ = MakeSessionWiki(folder_.path() / "r.wiki", {"stored A", "stored B"});
+    session_.SetRecoveryJournal(&journal_);
+    session_.Open(wiki_);
+  }
+
+  TempFolder folder_;
+  TRecoveryJournal journal_{folder_.path() / "recovery"};
+  fs::path wiki_;
+  TWikiSession session_;
+};
+
+TEST_F(RecoverySessionTest, UnsavedTextIsOfferedAtTheNextOpenUntilSavedOrDiscarded) {
+  session_.SetCurrentIndex(1);
+  session_.JournalCurrentText("typed into B");
+  // The crash: the session never saves. The next open offers the text beside the stored one.
+  TWikiSession next;
+  next.SetRecoveryJournal(&journal_);
+  next.Open(wiki_);
+  EXPECT_EQ(next.CurrentIndex(), 1);  // the page being worked on
+  auto pending = next.PendingRecoveries();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].Index, 1);
+  EXPECT_EQ(pending[0].Recovery.Text, "typed into B");
+  EXPECT_EQ(pending[0].StoredText, "stored B");
+  EXPECT_FALSE(pending[0].StoredChangedSince);
+  // Nothing is applied by offering it.
+  EXPECT_EQ(next.StoredText(1), "stored B");
+
+  // Saving removes it.
+  next.SetCurrentIndex(1);
+  ASSERT_EQ(next.SaveContent("typed into B"), TSaveResult::Saved);
+  EXPECT_TRUE(next.PendingRecoveries().empty());
+  EXPECT_FALSE(journal_.Read(wiki_, next.Pages()[1].Id()));
+
+  // So does discarding; and a recovery equal to the stored text is not offered.
+  next.JournalCurrentText("to be discarded");
+  next.DiscardRecovery(next.Pages()[1].Id());
+  EXPECT_TRUE(next.PendingRecoveries().empty());
+  next.JournalCurrentText("typed into B");
+  EXPECT_TRUE(next.PendingRecoveries().empty());
+  EXPECT_FALSE(journal_.Read(wiki_, next.Pages()[1].Id()));
+}
+
+TEST_F(RecoverySessionTest, ARecoveryOfAPageStoredAnewElsewhereOrGoneIsStillOffered) {
+  session_.SetCurrentIndex(0);
+  session_.JournalCurrentText("my unsaved A");
+  session_.SetCurrentIndex(1);
+  session_.JournalCurrentText("my unsaved B");
+  session_.Leave();
+  RunOutside(wiki_, "UPDATE contents SET content = 'theirs', updated_at = datetime('now', '+1 minute') WHERE id = "
+                    "(SELECT id FROM documents WHERE title = 'A');"
+                    "DELETE FROM contents WHERE id = (SELECT id FROM documents WHERE title = 'B');"
+                    "DELETE FROM documents WHERE title = 'B';");
+  session_.Open(wiki_);
+  auto pending = session_.PendingRecoveries();
+  ASSERT_EQ(pending.size(), 2u);
+  std::sort(pending.begin(), pending.end(),
+            [](const TPendingRecovery& a, const TPendingRecovery& b) { return a.Recovery.Text < b.Recovery.Text; });
+  EXPECT_EQ(pending[0].Recovery.Text, "my unsaved A");
+  EXPECT_EQ(pending[0].StoredText, "theirs");
+  EXPECT_TRUE(pending[0].StoredChangedSince);
+  EXPECT_EQ(pending[1].Recovery.Text, "my unsaved B");
+  EXPECT_EQ(pending[1].Index, -1);
+  EXPECT_EQ(pending[1].Recovery.Title, "B");
+}
+
+TEST_F(RecoverySessionTest, TheCurrentPageIsRememberedWheneverItChanges) {
+  session_.SetCurrentIndex(1);
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'LastOpenPage'"), "B");
+  session_.SetCurrentIndex(0);
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'LastOpenPage'"), "A");
+  session_.CreatePage("C", TNotation::Text);
+  session_.SetCurrentIndex(0);
+  session_.SetCurrentIndex(1);
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'LastOpenPage'"), "C");
+}
+
+// The text typed after `count` keys of round `seed`: a deterministic stream of words and line breaks.
+std::string Typed(unsigned seed, std::size_t count) {
+  std::mt19937 random(seed);
+  std::string text;
+  static const char* const pieces[] = {"a", "b", "word", " ", "\n", "日本", ","};
+  while (text.size() < count * 3) text += pieces[random() % 7];
+  return text.substr(0, count);
+}
+
+// The child: types into the current page, journaling after each pause as the window's timer does,
+// and saving now and then as a page switch does. Reports each finished write on `report`.
+[[noreturn]] void Type(const fs::path& wiki, const fs::path& journalFolder, unsigned seed, int report) {
+  using Clock = TRecoverySchedule::Clock;
+  TRecoveryJournal journal(journalFolder);
+  TWikiSession session;
+  session.SetRecoveryJournal(&journal);
+  session.Open(wiki);
+  const std::string base = session.CurrentPage()->Content();
+  if (::write(report, "R 0\n", 4) < 0) ::_exit(3);
+  TRecoverySchedule schedule(std::chrono::milliseconds(1));
+  std::mt19937 random(seed * 7 + 1);
+  for (std::size_t typed = 1;; ++typed) {
+    const std::string text = base + Typed(seed, typed);
+    schedule.Edited(Clock::now());
+    if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(1200));
+    if (schedule.Due(Clock::now())) {
+      const bool save = random() % 3 == 0;
+      if (save)
+        session.SaveContent(text);
+      else
+        session.JournalCurrentText(text);
+      schedule.Done();
+      const std::string line = (save ? "S " : "J ") + std::to_string(typed) + "\n";
+      if (::write(report, line.data(), line.size()) < 0) ::_exit(3);
+    }
+  }
+}
+
+TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
+  TempFolder folder;
+  const fs::path wiki = MakeSessionWiki(folder.path() / "kill.wiki", {"start\n"});
+  const fs::path journalFolder = folder.path() / "recovery";
+  std::mt19937 random(20261215);
+  int recovered = 0, saved = 0;
+  for (unsigned round = 1; round <= 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The text the child starts from: what the previous rounds left stored.
+    TDataBaseCommon::Connection().Open(wiki, TOpenMode::Existing);
+    const std::string base = TDocument::FindById(1)->Content();
+    TDataBaseCommon::Connection().Close();
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipe[0]);
+      Type(wiki, journalFolder, round, pipe[1]);
+    }
+    ::close(pipe[1]);
+    // The kill falls while it types, not while it starts.
+    std::string reports;
+    char buffer[4096];
+    while (reports.find('\n') == std::string::npos) {
+      const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      reports.append(buffer, static_cast<std::size_t>(n));
+    }
+    // A journal write waits for the disk twice, some milliseconds each.
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 120000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << status;
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    // The last whole line: one cut by the kill does not count.
+    std::size_t last = 0;
+    if (const std::size_t end = reports.rfind('\n'); end != std::string::npos) {
+      const std::size_t before = reports.rfind('\n', end - 1);
+      const std::size_t start = before == std::string::npos ? 0 : before + 1;
+      last = std::stoul(reports.substr(start + 2, end - start - 2));
+    }
+
+    ASSERT_EQ(QueryOutside(wiki, "PRAGMA integrity_check"), "ok");
+    TRecoveryJournal journal(journalFolder);
+    TWikiSession session;
+    session.SetRecoveryJournal(&journal);
+    session.Open(wiki);
+    ASSERT_EQ(session.CurrentIndex(), 0);
+    const auto pending = session.PendingRecoveries();
+    ASSERT_LE(pending.size(), 1u);
+    // What the window would offer, else what is stored: at least everything written before the kill,
+    // at most one write more (done but not yet reported).
+    const std::string offered = pending.empty() ? session.StoredText(0) : pending[0].Recovery.Text;
+    ASSERT_GE(offered.size(), base.size());
+    ASSERT_EQ(offered.substr(0, base.size()), base);
+    const std::string typed = offered.substr(base.size());
+    ASSERT_EQ(typed, Typed(round, typed.size()));
+    ASSERT_GE(typed.size(), last) << reports;
+    // The window restores the offered text into the editor, and it is saved with the next switch.
+    if (!pending.empty()) {
+      ++recovered;
+      session.SetCurrentIndex(0);
+      ASSERT_EQ(session.SaveContent(offered), TSaveResult::Saved);
+    } else if (typed.size() > 0) {
+      ++saved;
+    }
+    session.Leave();
+  }
+  // The kills met both states often enough for the test to mean something.
+  EXPECT_GT(recovered, 20);
+  EXPECT_GT(saved, 3);
+}
+
+}  // namespace
+}  // namespace brisko::testing
