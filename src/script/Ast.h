@@ -51,6 +51,7 @@ enum class Op : std::uint8_t {
   BoolAnd, BoolOr, BoolXor, BoolNot,
   Eq, NotEq, Less, LessEq, Greater, GreaterEq,  // compared by operand kind
   In,
+  SetDiff,  // sets are bit masks: union and intersection are IntOr and IntAnd
 };
 
 struct Expr {

@@ -929,6 +929,7 @@ class Checker {
     const Type* l = check(e.kids[0]);
     const Type* r = check(e.kids[1]);
     if (l->kind == TypeKind::Error || r->kind == TypeKind::Error) return types_.error();
+    if (l->kind == TypeKind::Set || r->kind == TypeKind::Set) return checkSetBinary(e, l, r);
     auto bad = [&]() -> const Type* {
       fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() +
                       "\" and \"" + r->displayName() + "\"");
@@ -992,6 +993,35 @@ class Checker {
     }
   }
 
+  // Union, difference, intersection, equality and inclusion of two sets of one element type.
+  const Type* checkSetBinary(Expr& e, const Type* l, const Type* r) {
+    auto bad = [&]() -> const Type* {
+      fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() + "\" and \"" +
+                      r->displayName() + "\"");
+    };
+    if (l->kind != TypeKind::Set || r->kind != TypeKind::Set) return bad();
+    // A literal takes the type of the other side; an empty literal fits any set.
+    auto known = [](const Expr& x) { return x.kind != EK::SetLit || (x.type->elem && x.type->elem->kind != TypeKind::Error); };
+    const Type* st = e.kids[0]->kind != EK::SetLit ? l : e.kids[1]->kind != EK::SetLit ? r : known(*e.kids[0]) ? l : r;
+    for (auto& k : e.kids)
+      if (k->kind == EK::SetLit && k->type != st && st->elem && st->elem->kind != TypeKind::Error) coerce(k, st);
+    if (!assignable(st, e.kids[0]->type) || !assignable(st, e.kids[1]->type)) return bad();
+    if (st->elem && !st->elem->isOrdinal() && st->elem->kind != TypeKind::Error)
+      fail(e.pos, "Set elements must be ordinal");
+    switch (e.tok) {
+      case Tok::Plus: e.op = Op::IntOr; return st;
+      case Tok::Minus: e.op = Op::SetDiff; return st;
+      case Tok::Star: e.op = Op::IntAnd; return st;
+      case Tok::Eq: e.op = Op::Eq; break;
+      case Tok::NotEq: e.op = Op::NotEq; break;
+      case Tok::LessEq: e.op = Op::LessEq; break;
+      case Tok::GreaterEq: e.op = Op::GreaterEq; break;
+      default: return bad();
+    }
+    e.operandType = st;
+    return types_.boolean();
+  }
+
   const Type* checkIn(Expr& e) {
     const Type* l = check(e.kids[0]);
     e.op = Op::In;
@@ -1045,6 +1075,7 @@ class Checker {
       switch (c) {
         case 'S':
         case 'D':
+        case 'T':
         case 'V': {
           checkTarget(a, false);
           requirePlace(*a, i, b.name);
@@ -1053,6 +1084,7 @@ class Checker {
           if (c == 'S' && t->kind != TypeKind::String) argError("String variable");
           if (c == 'D' && t->kind != TypeKind::String && t->kind != TypeKind::DynArray) argError("String or dynamic array variable");
           if (c == 'V' && !t->isOrdinal()) argError("Ordinal variable");
+          if (c == 'T' && t->kind != TypeKind::Set) argError("Set variable");
           break;
         }
         case 'c':
@@ -1107,6 +1139,10 @@ class Checker {
     }
     if (anyFloat)
       for (auto& a : args) coerce(a, types_.floating());
+    // Include and Exclude take an element of the set's own type.
+    if ((b.id == Builtin::Include || b.id == Builtin::Exclude) && args[0]->type->kind == TypeKind::Set &&
+        args[0]->type->elem)
+      coerce(args[1], args[0]->type->elem);
     const Type* first = args.empty() ? nullptr : args[0]->type;
     for (auto& a : args) e->kids.push_back(std::move(a));
     switch (b.result) {

@@ -176,6 +176,10 @@ std::int64_t Evaluator::evalInt(Expr* e) {
         case Op::IntAnd: return evalInt(e->kids[0].get()) & evalInt(e->kids[1].get());
         case Op::IntOr: return evalInt(e->kids[0].get()) | evalInt(e->kids[1].get());
         case Op::IntXor: return evalInt(e->kids[0].get()) ^ evalInt(e->kids[1].get());
+        case Op::SetDiff: {
+          std::int64_t a = evalInt(e->kids[0].get());
+          return a & ~evalInt(e->kids[1].get());
+        }
         default: break;
       }
       break;
@@ -245,6 +249,15 @@ bool Evaluator::compare(Expr* e) {
   Expr* l = e->kids[0].get();
   Expr* r = e->kids[1].get();
   switch (e->operandType->kind) {
+    case TypeKind::Set: {
+      auto a = static_cast<std::uint64_t>(evalInt(l)), b = static_cast<std::uint64_t>(evalInt(r));
+      switch (e->op) {
+        case Op::Eq: return a == b;
+        case Op::NotEq: return a != b;
+        case Op::LessEq: return (a & ~b) == 0;
+        default: return (b & ~a) == 0;
+      }
+    }
     case TypeKind::Integer:
     case TypeKind::Enum:
     case TypeKind::Boolean: {
@@ -430,11 +443,19 @@ Value Evaluator::eval(Expr* e) {
         if (e->method->name == "Free") return Value();  // nil.Free does nothing
         raise(nullptr, "Object not instantiated", e->pos);
       }
+      checkAlive(obj, e->kids[0]->type, e->pos);
+      // The object itself goes with its last reference; a freed one refuses every later call. The
+      // host's own objects are never freed by a script.
+      if (e->method->name == "Free" && obj.heap()) {
+        obj.object()->freedByScript = true;
+        return Value();
+      }
       return callHost(e, e->method->fn, obj.object(), 1);
     }
     case EK::CallConstructor: {
       Value v = callHost(e, e->method->fn, nullptr, 0);
       if (auto* ex = v.objectAs<ExceptionObject>()) ex->type = e->type;
+      if (HostObject* o = v.object()) o->scriptClass = e->type->name;
       return v;
     }
     case EK::PropGet: return getProperty(e);
@@ -508,9 +529,17 @@ Value Evaluator::callHost(Expr* e, const NativeFunction& fn, HostObject* self, s
   return result;
 }
 
+void Evaluator::checkAlive(const Value& obj, const Type* declared, Pos pos) {
+  HostObject* o = obj.object();
+  if (!o->freedByScript) return;
+  const std::string& cls = !o->scriptClass.empty() ? o->scriptClass : declared->name;
+  raise(nullptr, "Object of class " + cls + " already freed", pos);
+}
+
 Value Evaluator::getProperty(Expr* e) {
   Value obj = eval(e->kids[0].get());
   if (!obj.object()) raise(nullptr, "Object not instantiated", e->pos);
+  checkAlive(obj, e->kids[0]->type, e->pos);
   std::vector<Value> args;
   for (std::size_t i = 1; i < e->kids.size(); ++i) args.push_back(eval(e->kids[i].get()));
   Call call(obj.object(), args, io_);
@@ -524,6 +553,7 @@ Value Evaluator::getProperty(Expr* e) {
 void Evaluator::setProperty(Expr* target, Value value) {
   Value obj = eval(target->kids[0].get());
   if (!obj.object()) raise(nullptr, "Object not instantiated", target->pos);
+  checkAlive(obj, target->kids[0]->type, target->pos);
   std::vector<Value> args;
   for (std::size_t i = 1; i < target->kids.size(); ++i) args.push_back(eval(target->kids[i].get()));
   args.push_back(std::move(value));
@@ -618,6 +648,16 @@ std::string Evaluator::display(const Value& v, const Type* t) {
         if (!first) s += ", ";
         first = false;
         s += display(item, t->elem);
+      }
+      return s + "]";
+    }
+    case TypeKind::Set: {
+      std::string s = "[";
+      auto mask = static_cast<std::uint64_t>(v.toInteger());
+      for (int i = 0; i < 64; ++i) {
+        if (!((mask >> i) & 1)) continue;
+        if (s.size() > 1) s += ", ";
+        s += t->elem ? display(Value::integer(i), t->elem) : std::to_string(i);
       }
       return s + "]";
     }

@@ -48,6 +48,8 @@ class Evaluator {
   Value callHost(Expr* e, const NativeFunction& fn, HostObject* self, std::size_t firstArg);
   Value callBuiltin(Expr* e);
   Value getProperty(Expr* e);
+  // Refuses an object the script has freed, naming its class.
+  void checkAlive(const Value& obj, const Type* declared, Pos pos);
   void setProperty(Expr* target, Value value);
   Value defaultValue(const Type* t);
   static Value copyOnStore(const Value& v);
