@@ -16,7 +16,20 @@ namespace {
 constexpr std::int64_t kMaxLength = std::int64_t{1} << 28;
 constexpr std::int64_t kMaxArrayLength = std::int64_t{1} << 24;
 
+constexpr std::size_t kFillCheckInterval = 1 << 16;
+
 std::u16string str(const Value& v) { return v.toUtf16(); }
+
+// Values one element of this type holds, records and static arrays counted whole.
+std::size_t valuesIn(const Type* t) {
+  if (t->kind == TypeKind::StaticArray) return static_cast<std::size_t>(std::max<std::int64_t>(t->high - t->low + 1, 0)) * valuesIn(t->elem);
+  if (t->kind == TypeKind::Record) {
+    std::size_t n = 1;
+    for (const auto& f : t->fields) n += valuesIn(f.type);
+    return n;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -53,14 +66,21 @@ Value Evaluator::callBuiltin(Expr* e) {
       bool isString = k[0]->type->kind == TypeKind::String;
       if (n < 0 || n > (isString ? kMaxLength : kMaxArrayLength))
         raise(prog_.rangeErrorType, "Invalid length: " + std::to_string(n), k[1]->pos);
+      auto count = static_cast<std::size_t>(n);
+      const Type* elem = k[0]->type->elem;
+      reserve(isString ? count * sizeof(char16_t) : count * sizeof(Value) * valuesIn(elem), k[1]->pos);
       Value* p = place(k[0].get());
       if (isString) {
-        p->mutableString().resize(static_cast<std::size_t>(n), u' ');
+        p->mutableString().resize(count, u' ');
       } else {
         auto& items = p->mutableItems();
         std::size_t old = items.size();
-        items.resize(static_cast<std::size_t>(n));
-        for (std::size_t i = old; i < items.size(); ++i) items[i] = defaultValue(k[0]->type->elem);
+        items.resize(count);
+        // Filling millions of elements takes a while: stop and the limits are heeded meanwhile.
+        for (std::size_t i = old; i < count; ++i) {
+          if ((i - old) % kFillCheckInterval == kFillCheckInterval - 1) heavyCheck(e->pos);
+          items[i] = defaultValue(elem);
+        }
       }
       return Value();
     }
@@ -195,6 +215,7 @@ Value Evaluator::callBuiltin(Expr* e) {
       if (n > kMaxLength / static_cast<std::int64_t>(s.toUtf16().size()))
         raise(prog_.rangeErrorType, "String too long", e->pos);
       std::u16string out;
+      reserve(static_cast<std::size_t>(n) * s.toUtf16().size() * sizeof(char16_t), e->pos);
       out.reserve(static_cast<std::size_t>(n) * s.toUtf16().size());
       for (std::int64_t i = 0; i < n; ++i) out += s.toUtf16();
       return text(std::move(out));
@@ -332,6 +353,7 @@ Value Evaluator::callBuiltin(Expr* e) {
       if (n <= 0) return text({});
       if (n > kMaxLength / static_cast<std::int64_t>(ch.size())) raise(prog_.rangeErrorType, "String too long", e->pos);
       std::u16string out;
+      reserve(static_cast<std::size_t>(n) * ch.size() * sizeof(char16_t), e->pos);
       out.reserve(static_cast<std::size_t>(n) * ch.size());
       for (std::int64_t i = 0; i < n; ++i) out += ch;
       return text(std::move(out));
