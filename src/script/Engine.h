@@ -55,6 +55,9 @@ class Program {
   ~Program();
   const MessageList& messages() const { return messages_; }
   bool hasErrors() const { return messages_.hasErrors(); }
+  // The program as the evaluator runs it (slots and chosen operations), as text; empty when it
+  // did not compile.
+  std::string lowered() const;
   // Runs the program; returns the run-time messages (empty after a clean run). A program with
   // compile errors does not run and returns its compile messages.
   MessageList run(const RunOptions& options = {});
