@@ -10,6 +10,19 @@ namespace {
 
 TPoint PointOf(TTextPos pos) { return {pos.Column + 1, pos.Line + 1}; }
 
+// A member that changes the text in several edits is one undo step, so that ecUndo in a macro
+// takes back the whole call, not half of it.
+class TOneStep {
+ public:
+  explicit TOneStep(IMacroEditor& edit) : FEdit(edit) { FEdit.BeginUndoAction(); }
+  ~TOneStep() { FEdit.EndUndoAction(); }
+  TOneStep(const TOneStep&) = delete;
+  TOneStep& operator=(const TOneStep&) = delete;
+
+ private:
+  IMacroEditor& FEdit;
+};
+
 }  // namespace
 
 TPoint TEditorApi::BlockBegin() const { return PointOf(std::min(FEdit.Anchor(), FEdit.Caret())); }
@@ -51,6 +64,7 @@ void TEditorApi::Insert(const std::string& text) {
 
 void TEditorApi::AppendTextAtLine(int line, const std::string& text) {
   if (line < 1) return;
+  TOneStep step(FEdit);
   AddLinesUpTo(line);
   TTextPos end{line - 1, LineLength(FEdit, line - 1)};
   FEdit.SetSelection(end, end);
@@ -59,6 +73,7 @@ void TEditorApi::AppendTextAtLine(int line, const std::string& text) {
 
 void TEditorApi::InsertLine(int line, const std::string& text) {
   if (line < 1) return;
+  TOneStep step(FEdit);
   AddLinesUpTo(line);
   MoveTo(line, 1);
   FEdit.ReplaceSelection(text + "\r\n");
@@ -66,6 +81,7 @@ void TEditorApi::InsertLine(int line, const std::string& text) {
 
 void TEditorApi::InsertTextAtLineStart(int line, const std::string& text) {
   if (line < 1) return;
+  TOneStep step(FEdit);
   AddLinesUpTo(line);
   MoveTo(line, 1);
   Insert(text);
@@ -73,6 +89,7 @@ void TEditorApi::InsertTextAtLineStart(int line, const std::string& text) {
 
 void TEditorApi::SetLine(int line, const std::string& text) {
   if (line < 1) return;
+  TOneStep step(FEdit);
   AddLinesUpTo(line);
   FEdit.SetSelection({line - 1, 0}, {line - 1, LineLength(FEdit, line - 1)});
   FEdit.ReplaceSelection("");

@@ -44,6 +44,14 @@ class IMacroEditor {
   // Closes the innermost undo action; false when none is open.
   virtual bool EndUndoAction() = 0;
 
+  // A macro run: afterwards every change of the run undoes as one step, while ecUndo inside the
+  // run undoes only the run's last step (its last outermost undo action, or its last change made
+  // outside one) and never reaches back behind the start of the run. These defaults make the run
+  // one undo action, for an editor that cannot keep the steps apart: ecUndo inside the run then
+  // undoes everything the run has done so far.
+  virtual void BeginMacroRun() { BeginUndoAction(); }
+  virtual void EndMacroRun() { EndUndoAction(); }
+
   // Runs one numbered editor command (see EditorCommands.h); unknown numbers do nothing.
   virtual void ExecuteCommand(int command) = 0;
 };

@@ -29,18 +29,18 @@ TMacroRunResult TMacroRunner::Run(const std::string& code, TNotation notation, c
     return result;
   }
   result.Compiled = true;
-  // One outer undo action: a run that fails or is stopped half way is still undone in one step.
-  edit_.BeginUndoAction();
+  // A run that fails or is stopped half way is still undone in one step.
+  edit_.BeginMacroRun();
   script::MessageList messages;
   try {
     messages = program->run(options);
   } catch (...) {
     editorApi_.CloseUnclosedUndoBlock();
-    edit_.EndUndoAction();
+    edit_.EndMacroRun();
     throw;
   }
   editorApi_.CloseUnclosedUndoBlock();
-  edit_.EndUndoAction();
+  edit_.EndMacroRun();
   result.Failed = messages.hasErrors();
   result.Messages = messages.toString();
   return result;

@@ -83,6 +83,7 @@ void TTextBuffer::ReplaceSelection(std::string_view text) {
 }
 
 void TTextBuffer::RecordChange() {
+  if (inRun_) runChanged_ = true;
   if (undoDepth_ > 0 && actionRecorded_) return;
   undo_.push_back(Current());
   redo_.clear();
@@ -108,7 +109,7 @@ void TTextBuffer::Restore(Snapshot snapshot) {
 }
 
 void TTextBuffer::Undo() {
-  if (undo_.empty()) return;
+  if (undo_.empty() || (inRun_ && undo_.size() <= runBase_)) return;
   redo_.push_back(Current());
   Snapshot s = std::move(undo_.back());
   undo_.pop_back();
@@ -121,6 +122,20 @@ void TTextBuffer::Redo() {
   Snapshot s = std::move(redo_.back());
   redo_.pop_back();
   Restore(std::move(s));
+}
+
+void TTextBuffer::BeginMacroRun() {
+  inRun_ = true;
+  runBase_ = undo_.size();
+  runChanged_ = false;
+}
+
+void TTextBuffer::EndMacroRun() {
+  inRun_ = false;
+  // The steps of the run become one: its first snapshot is the text before the run.
+  if (undo_.size() > runBase_ + 1) undo_.resize(runBase_ + 1);
+  // What the run undid of itself is not redone into the middle of a step that no longer exists.
+  if (runChanged_) redo_.clear();
 }
 
 void TTextBuffer::ExecuteCommand(int command) {

@@ -26,6 +26,8 @@ class TTextBuffer : public IMacroEditor {
   void BeginUndoAction() override;
   bool EndUndoAction() override;
   void ExecuteCommand(int command) override;
+  void BeginMacroRun() override;
+  void EndMacroRun() override;
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
@@ -50,6 +52,9 @@ class TTextBuffer : public IMacroEditor {
   TTextPos anchor_, caret_;
   std::vector<Snapshot> undo_, redo_;
   int undoDepth_ = 0;
+  bool inRun_ = false;
+  std::size_t runBase_ = 0;  // undo steps that were there when the run began
+  bool runChanged_ = false;
   bool actionRecorded_ = false;
   std::string clipboard_;
   std::map<int, int> markers_;  // bookmark number to line

@@ -13,6 +13,7 @@ ExprPtr cloneExpr(const Expr& e) {
   c->name = e.name;
   c->value = e.value;
   c->slot = e.slot;
+  c->var = e.var;
   c->hasParens = e.hasParens;
   c->depth = e.depth;
   c->routine = e.routine;

@@ -25,6 +25,14 @@ struct Pos {
   int column = 0;
 };
 
+// A variable as name resolution finds it: a global, or a slot in the frame of one routine.
+// Lowering numbers the variables of each frame in the order they were declared.
+struct Variable {
+  const Type* type = nullptr;
+  bool global = false;
+  int slot = -1;  // set by lowering
+};
+
 enum class EK : std::uint8_t {
   // as parsed
   Literal, Name, Call, Member, Index, Unary, Binary, SetLit, Range,
@@ -51,6 +59,7 @@ enum class Op : std::uint8_t {
   BoolAnd, BoolOr, BoolXor, BoolNot,
   Eq, NotEq, Less, LessEq, Greater, GreaterEq,  // compared by operand kind
   In,
+  SetDiff,  // sets are bit masks: union and intersection are IntOr and IntAnd
 };
 
 struct Expr {
@@ -63,7 +72,8 @@ struct Expr {
   std::vector<ExprPtr> kids;
   std::string name;
   Value value;
-  int slot = -1;        // variable slot, field index, builtin id
+  int slot = -1;        // variable slot (from `var` once lowered), field index, builtin id
+  Variable* var = nullptr;  // Global, Local, RefParam
   bool hasParens = false;
   int depth = 1;       // height of the tree below, bounded by the parser
   RoutineDecl* routine = nullptr;
@@ -94,6 +104,7 @@ struct ExceptHandler {
   const Type* type = nullptr;
   int slot = -1;
   bool global = false;
+  Variable* var = nullptr;
   StmtPtr body;
 };
 
@@ -107,6 +118,7 @@ struct VarDecl {
   // resolved
   const Type* resolved = nullptr;
   std::vector<int> slots;
+  std::vector<Variable*> vars;
   bool global = false;
 };
 
@@ -125,6 +137,7 @@ struct Stmt {
   // For-in over a string or an array: the hidden slot holding the collection.
   int hiddenSlot = -1;
   bool hiddenGlobal = false;
+  Variable* hidden = nullptr;  // the collection; the position follows in the next slot
   Op op = Op::None;
   std::vector<ExprPtr> pieces;        // AppendString: the texts appended in order
 };
@@ -186,6 +199,8 @@ struct RoutineDecl {
   const Type* resolvedReturn = nullptr;
   int frameSize = 0;         // params first, then Result, then locals
   int resultSlot = -1;
+  std::vector<Variable*> frame;  // every variable of the frame in declaration order, params first
+  Variable* result = nullptr;
   RoutineDecl* implementation = nullptr;  // a forward declaration's body
   bool checked = false;
 };

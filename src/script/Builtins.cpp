@@ -65,6 +65,18 @@ constexpr BuiltinInfo kTable[] = {
     {"Succ", "o", 'e', Builtin::Succ},
     {"Pred", "o", 'e', Builtin::Pred},
     {"BoolToStr", "b", 's', Builtin::BoolToStr},
+    {"StringOfChar", "si", 's', Builtin::StringOfChar},
+    {"LeftStr", "si", 's', Builtin::LeftStr},
+    {"RightStr", "si", 's', Builtin::RightStr},
+    {"MidStr", "sii", 's', Builtin::MidStr},
+    {"ContainsStr", "ss", 'b', Builtin::ContainsStr},
+    {"ContainsText", "ss", 'b', Builtin::ContainsText},
+    {"StartsText", "ss", 'b', Builtin::StartsText},
+    {"EndsText", "ss", 'b', Builtin::EndsText},
+    {"IndexStr", "sc", 'i', Builtin::IndexStr},
+    {"IndexText", "sc", 'i', Builtin::IndexText},
+    {"Include", "Tx", 'v', Builtin::Include},
+    {"Exclude", "Tx", 'v', Builtin::Exclude},
 };
 
 }  // namespace

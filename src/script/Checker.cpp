@@ -6,6 +6,7 @@
 
 #include "script/Builtins.h"
 #include "script/Evaluator.h"
+#include "script/Lowering.h"
 #include "script/Parser.h"
 #include "script/Utf16.h"
 #include "util/Unicode.h"
@@ -20,7 +21,7 @@ struct Symbol {
   std::string name;
   Pos pos;
   const Type* type = nullptr;
-  int slot = -1;
+  Variable* var = nullptr;
   bool global = false;
   bool isRef = false;     // var parameter
   bool readOnly = false;  // const parameter, for-loop variable
@@ -109,7 +110,6 @@ class Checker {
   struct Frame {
     bool global;
     RoutineDecl* routine;
-    std::vector<const Type*>* slotTypes = nullptr;
   };
 
   // ---- messages
@@ -156,21 +156,20 @@ class Checker {
         messages_.add(Severity::Hint, s->pos.line, s->pos.column, "Variable \"" + s->name + "\" declared but never used");
   }
 
-  int allocSlot(const Type* t) {
-    if (frame_.global) {
-      prog_.globalTypes.push_back(t);
-      return static_cast<int>(prog_.globalTypes.size()) - 1;
-    }
-    frame_.slotTypes->push_back(t);
-    frame_.routine->frameSize = static_cast<int>(frame_.slotTypes->size());
-    return frame_.routine->frameSize - 1;
+  // A variable of the current frame; lowering gives it its slot.
+  Variable* newVariable(const Type* t) {
+    Variable& v = prog_.variables.emplace_back();
+    v.type = t;
+    v.global = frame_.global;
+    (frame_.global ? prog_.globalVars : frame_.routine->frame).push_back(&v);
+    return &v;
   }
 
   Symbol& addVar(const std::string& name, Pos p, const Type* t, bool hint) {
     Symbol& s = add(Symbol::Kind::Var, name, p);
     s.type = t;
     s.global = frame_.global;
-    s.slot = allocSlot(t);
+    s.var = newVariable(t);
     s.hintUnused = hint;
     return s;
   }
@@ -236,9 +235,8 @@ class Checker {
         Symbol& s = add(Symbol::Kind::Var, g.name, {});
         s.type = t;
         s.global = true;
-        prog_.globalTypes.push_back(t);
-        s.slot = static_cast<int>(prog_.globalTypes.size()) - 1;
-        prog_.globalInits.push_back({s.slot, g.value});
+        s.var = newVariable(t);
+        prog_.globalInits.push_back({s.var, g.value});
       }
     }
   }
@@ -344,6 +342,7 @@ class Checker {
   Value constant(ExprPtr& e) {
     check(e);
     if (!isConstant(*e)) fail(e->pos, "Constant expression expected");
+    lowerExpression(*e);  // evaluated now, so lowered now
     try {
       return evaluateConstant(prog_, *e);
     } catch (const std::exception& ex) {
@@ -406,7 +405,7 @@ class Checker {
     for (std::size_t i = 0; i < v.names.size(); ++i) {
       Symbol& s = addVar(v.names[i], v.namePositions[i], t, true);
       if (v.init) s.hintUnused = false;
-      v.slots.push_back(s.slot);
+      v.vars.push_back(s.var);
     }
   }
 
@@ -448,9 +447,8 @@ class Checker {
 
   void checkRoutine(RoutineDecl& r) {
     if (r.isForward) return;
-    std::vector<const Type*> slotTypes;
     Frame saved = frame_;
-    frame_ = {false, &r, &slotTypes};
+    frame_ = {false, &r};
     scopes_.emplace_back();
     for (auto& p : r.params) {
       Symbol& s = addVar(p.name, p.pos, p.resolved, false);
@@ -460,7 +458,7 @@ class Checker {
     Symbol* result = nullptr;
     if (r.isFunction) {
       result = &addVar("Result", r.pos, r.resolvedReturn, false);
-      r.resultSlot = result->slot;
+      r.result = result->var;
     }
     routine_ = &r;
     resultSet_ = false;
@@ -479,7 +477,6 @@ class Checker {
     frame_ = saved;
     routine_ = nullptr;
     r.checked = true;
-    prog_.routineSlotTypes[&r] = std::move(slotTypes);
   }
 
   // ---- types
@@ -604,7 +601,7 @@ class Checker {
     switch (s->kind) {
       case Symbol::Kind::Var:
         e->kind = s->isRef ? EK::RefParam : (s->global ? EK::Global : EK::Local);
-        e->slot = s->slot;
+        e->var = s->var;
         return s->type;
       case Symbol::Kind::Const:
         e->kind = EK::Literal;
@@ -899,11 +896,9 @@ class Checker {
   const Type* checkUnary(Expr& e) {
     const Type* t = check(e.kids[0]);
     if (e.tok == Tok::KwNot) {
-      if (t->kind == TypeKind::Boolean) return e.op = Op::BoolNot, t;
-      if (t->kind == TypeKind::Integer) return e.op = Op::IntNot, t;
+      if (t->kind == TypeKind::Boolean || t->kind == TypeKind::Integer) return t;
     } else {
-      if (t->kind == TypeKind::Integer) return e.op = Op::IntNeg, t;
-      if (t->kind == TypeKind::Float) return e.op = Op::FltNeg, t;
+      if (t->isNumeric()) return t;
     }
     if (t->kind == TypeKind::Error) return t;
     fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + t->displayName() + "\"");
@@ -929,6 +924,7 @@ class Checker {
     const Type* l = check(e.kids[0]);
     const Type* r = check(e.kids[1]);
     if (l->kind == TypeKind::Error || r->kind == TypeKind::Error) return types_.error();
+    if (l->kind == TypeKind::Set || r->kind == TypeKind::Set) return checkSetBinary(e, l, r);
     auto bad = [&]() -> const Type* {
       fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() +
                       "\" and \"" + r->displayName() + "\"");
@@ -942,33 +938,33 @@ class Checker {
     };
     switch (e.tok) {
       case Tok::Plus:
-        if (ints) return e.op = Op::IntAdd, l;
-        if (nums) return toFloat(), e.op = Op::FltAdd, types_.floating();
-        if (l->kind == TypeKind::String && r->kind == TypeKind::String) return e.op = Op::StrAdd, l;
+        if (ints) return l;
+        if (nums) return toFloat(), types_.floating();
+        if (l->kind == TypeKind::String && r->kind == TypeKind::String) return l;
         return bad();
       case Tok::Minus:
       case Tok::Star:
-        if (ints) return e.op = e.tok == Tok::Minus ? Op::IntSub : Op::IntMul, l;
-        if (nums) return toFloat(), e.op = e.tok == Tok::Minus ? Op::FltSub : Op::FltMul, types_.floating();
+        if (ints) return l;
+        if (nums) return toFloat(), types_.floating();
         return bad();
       case Tok::Slash:
-        if (nums) return toFloat(), e.op = Op::FltDiv, types_.floating();
+        if (nums) return toFloat(), types_.floating();
         return bad();
-      case Tok::KwDiv: if (ints) return e.op = Op::IntDiv, l; return bad();
-      case Tok::KwMod: if (ints) return e.op = Op::IntMod, l; return bad();
-      case Tok::KwShl: if (ints) return e.op = Op::IntShl, l; return bad();
-      case Tok::KwShr: if (ints) return e.op = Op::IntShr, l; return bad();
+      case Tok::KwDiv: if (ints) return l; return bad();
+      case Tok::KwMod: if (ints) return l; return bad();
+      case Tok::KwShl: if (ints) return l; return bad();
+      case Tok::KwShr: if (ints) return l; return bad();
       case Tok::KwAnd:
-        if (bools) return e.op = Op::BoolAnd, l;
-        if (ints) return e.op = Op::IntAnd, l;
+        if (bools) return l;
+        if (ints) return l;
         return bad();
       case Tok::KwOr:
-        if (bools) return e.op = Op::BoolOr, l;
-        if (ints) return e.op = Op::IntOr, l;
+        if (bools) return l;
+        if (ints) return l;
         return bad();
       case Tok::KwXor:
-        if (bools) return e.op = Op::BoolXor, l;
-        if (ints) return e.op = Op::IntXor, l;
+        if (bools) return l;
+        if (ints) return l;
         return bad();
       case Tok::Eq:
       case Tok::NotEq:
@@ -976,8 +972,6 @@ class Checker {
       case Tok::LessEq:
       case Tok::Greater:
       case Tok::GreaterEq: {
-        e.op = e.tok == Tok::Eq ? Op::Eq : e.tok == Tok::NotEq ? Op::NotEq : e.tok == Tok::Less ? Op::Less
-             : e.tok == Tok::LessEq ? Op::LessEq : e.tok == Tok::Greater ? Op::Greater : Op::GreaterEq;
         bool equality = e.tok == Tok::Eq || e.tok == Tok::NotEq;
         if (ints) return e.operandType = l, types_.boolean();
         if (nums) return toFloat(), e.operandType = types_.floating(), types_.boolean();
@@ -992,9 +986,37 @@ class Checker {
     }
   }
 
+  // Union, difference, intersection, equality and inclusion of two sets of one element type.
+  const Type* checkSetBinary(Expr& e, const Type* l, const Type* r) {
+    auto bad = [&]() -> const Type* {
+      fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() + "\" and \"" +
+                      r->displayName() + "\"");
+    };
+    if (l->kind != TypeKind::Set || r->kind != TypeKind::Set) return bad();
+    // A literal takes the type of the other side; an empty literal fits any set.
+    auto known = [](const Expr& x) { return x.kind != EK::SetLit || (x.type->elem && x.type->elem->kind != TypeKind::Error); };
+    const Type* st = e.kids[0]->kind != EK::SetLit ? l : e.kids[1]->kind != EK::SetLit ? r : known(*e.kids[0]) ? l : r;
+    for (auto& k : e.kids)
+      if (k->kind == EK::SetLit && k->type != st && st->elem && st->elem->kind != TypeKind::Error) coerce(k, st);
+    if (!assignable(st, e.kids[0]->type) || !assignable(st, e.kids[1]->type)) return bad();
+    if (st->elem && !st->elem->isOrdinal() && st->elem->kind != TypeKind::Error)
+      fail(e.pos, "Set elements must be ordinal");
+    switch (e.tok) {
+      case Tok::Plus:
+      case Tok::Minus:
+      case Tok::Star: return st;
+      case Tok::Eq:
+      case Tok::NotEq:
+      case Tok::LessEq:
+      case Tok::GreaterEq: break;
+      default: return bad();
+    }
+    e.operandType = st;
+    return types_.boolean();
+  }
+
   const Type* checkIn(Expr& e) {
     const Type* l = check(e.kids[0]);
-    e.op = Op::In;
     if (e.kids[1]->kind == EK::SetLit) {
       if (!l->isOrdinal() && l->kind != TypeKind::String && l->kind != TypeKind::Error)
         fail(e.kids[0]->pos, "Ordinal or character expected before \"in\"");
@@ -1045,6 +1067,7 @@ class Checker {
       switch (c) {
         case 'S':
         case 'D':
+        case 'T':
         case 'V': {
           checkTarget(a, false);
           requirePlace(*a, i, b.name);
@@ -1053,6 +1076,7 @@ class Checker {
           if (c == 'S' && t->kind != TypeKind::String) argError("String variable");
           if (c == 'D' && t->kind != TypeKind::String && t->kind != TypeKind::DynArray) argError("String or dynamic array variable");
           if (c == 'V' && !t->isOrdinal()) argError("Ordinal variable");
+          if (c == 'T' && t->kind != TypeKind::Set) argError("Set variable");
           break;
         }
         case 'c':
@@ -1107,6 +1131,10 @@ class Checker {
     }
     if (anyFloat)
       for (auto& a : args) coerce(a, types_.floating());
+    // Include and Exclude take an element of the set's own type.
+    if ((b.id == Builtin::Include || b.id == Builtin::Exclude) && args[0]->type->kind == TypeKind::Set &&
+        args[0]->type->elem)
+      coerce(args[1], args[0]->type->elem);
     const Type* first = args.empty() ? nullptr : args[0]->type;
     for (auto& a : args) e->kids.push_back(std::move(a));
     switch (b.result) {
@@ -1139,7 +1167,7 @@ class Checker {
     if (e->kind == EK::Name && routine_ && routine_->isFunction && unicode::equalsIgnoreAsciiCase(e->name, routine_->name) &&
         assigning) {
       e->kind = EK::Local;
-      e->slot = routine_->resultSlot;
+      e->var = routine_->result;
       e->type = routine_->resolvedReturn;
       resultSet_ = true;
       return e->type;
@@ -1210,25 +1238,17 @@ class Checker {
         const Type* t = checkTarget(s.target, true);
         check(s.value);
         coerce(s.value, t);
-        if (t->kind == TypeKind::String) makeAppend(s);
         return;
       }
       case SK::CompoundAssign: {
         const Type* t = checkTarget(s.target, true);
         const Type* v = check(s.value);
-        if (t->kind == TypeKind::String && s.tok == Tok::PlusAssign && v->kind == TypeKind::String) {
-          s.kind = SK::AppendString;
-          s.pieces.push_back(std::move(s.value));
-          return;
-        }
+        if (t->kind == TypeKind::String && s.tok == Tok::PlusAssign && v->kind == TypeKind::String) return;
         bool ok = false;
         if (t->kind == TypeKind::Integer && v->kind == TypeKind::Integer && s.tok != Tok::SlashAssign) {
-          s.op = s.tok == Tok::PlusAssign ? Op::IntAdd : s.tok == Tok::MinusAssign ? Op::IntSub : Op::IntMul;
           ok = true;
         } else if (t->kind == TypeKind::Float && v->isNumeric()) {
           coerce(s.value, t);
-          s.op = s.tok == Tok::PlusAssign ? Op::FltAdd : s.tok == Tok::MinusAssign ? Op::FltSub
-               : s.tok == Tok::StarAssign ? Op::FltMul : Op::FltDiv;
           ok = true;
         }
         if (!ok && t->kind != TypeKind::Error && v->kind != TypeKind::Error)
@@ -1316,7 +1336,7 @@ class Checker {
           pushScope();
           if (!h.varName.empty()) {
             Symbol& v = addVar(h.varName, h.pos, t, false);
-            h.slot = v.slot;
+            h.var = v.var;
             h.global = v.global;
           }
           if (h.body) guard([&] { checkStmt(h.body); });
@@ -1335,23 +1355,6 @@ class Checker {
     }
   }
 
-  // s := s + a + b appends a and b in place, so building a long string is not quadratic.
-  void makeAppend(Stmt& s) {
-    if (s.target->kind != EK::Global && s.target->kind != EK::Local && s.target->kind != EK::RefParam) return;
-    std::vector<Expr*> spine;
-    Expr* e = s.value.get();
-    while (e->kind == EK::Binary && e->op == Op::StrAdd) {
-      spine.push_back(e);
-      e = e->kids[0].get();
-    }
-    if (spine.empty() || e->kind != s.target->kind || e->slot != s.target->slot) return;
-    std::vector<ExprPtr> pieces;
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) pieces.push_back(std::move((*it)->kids[1]));
-    s.kind = SK::AppendString;
-    s.pieces = std::move(pieces);
-    s.value.reset();
-  }
-
   void loopVar(Stmt& s, const Type* t) {
     if (s.decl) {
       pushScope();
@@ -1359,7 +1362,7 @@ class Checker {
       Symbol& v = addVar(s.decl->names[0], s.decl->pos, t, false);
       v.readOnly = true;
       s.decl->resolved = t;
-      s.decl->slots.push_back(v.slot);
+      s.decl->vars.push_back(v.var);
       s.decl->global = v.global;
     }
   }
@@ -1410,8 +1413,8 @@ class Checker {
       fail(s.target->pos, "Incompatible types: \"" + s.target->type->displayName() + "\" expected but \"" +
                               et->displayName() + "\" found");
     // The collection is evaluated once and held in a hidden slot, as is the position.
-    s.hiddenSlot = allocSlot(ct);
-    allocSlot(types_.integer());
+    s.hidden = newVariable(ct);
+    newVariable(types_.integer());
     s.hiddenGlobal = frame_.global;
     ++loops_;
     checkBody(s.body);
@@ -1459,6 +1462,7 @@ class Checker {
 
 void checkProgram(CompiledProgram& program, const std::vector<std::shared_ptr<Unit>>& units, MessageList& messages) {
   Checker(program, messages).run(units);
+  if (!messages.hasErrors()) lowerProgram(program);
 }
 
 }  // namespace brisko::script

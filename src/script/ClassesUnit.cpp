@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "script/Engine.h"
 #include "script/StringFunctions.h"
 #include "script/Utf16.h"
 
 namespace brisko::script {
 namespace {
+
+constexpr std::size_t kSortCheckInterval = 1 << 14;
 
 // Index of a list position; `allowEnd` admits the position after the last item (Insert).
 std::size_t listIndex(std::int64_t i, std::size_t size, bool allowEnd) {
@@ -42,17 +45,38 @@ class StringList : public HostObject {
     return at;
   }
 
-  // Case folding is done once per item, not once per comparison.
+  // Case folding is done once per item, not once per comparison. A long sort heeds Stop and the
+  // run's limits as it goes; the run ends then, and the list with it.
   void sort() {
+    std::size_t compared = 0;
+    auto heed = [&compared] {
+      if (++compared % kSortCheckInterval == 0) checkRunLimits();
+    };
     if (caseSensitive) {
-      std::stable_sort(items.begin(), items.end());
+      std::stable_sort(items.begin(), items.end(), [&](const std::u16string& a, const std::u16string& b) {
+        heed();
+        return a < b;
+      });
       return;
     }
     std::vector<std::pair<std::u16string, std::u16string>> keyed;
     keyed.reserve(items.size());
-    for (auto& s : items) keyed.emplace_back(foldText(s), std::move(s));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i) items[i] = std::move(keyed[i].second);
+    // The items are put back whatever happens.
+    struct PutBack {
+      std::vector<std::pair<std::u16string, std::u16string>>& keyed;
+      std::vector<std::u16string>& items;
+      ~PutBack() {
+        for (std::size_t i = 0; i < keyed.size(); ++i) items[i] = std::move(keyed[i].second);
+      }
+    } putBack{keyed, items};
+    for (auto& s : items) {
+      heed();
+      keyed.emplace_back(foldText(s), std::move(s));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      heed();
+      return a.first < b.first;
+    });
   }
 
   std::int64_t indexOf(const std::u16string& s) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,8 +14,9 @@ namespace brisko::script {
 
 // A host-bound global that holds a value: copied into its slot when a run starts.
 struct GlobalInit {
-  int slot;
+  Variable* var;
   Value value;
+  int slot = -1;  // set by lowering
 };
 
 // The checked program: the annotated tree and everything the evaluator needs beside it.
@@ -22,6 +24,8 @@ struct CompiledProgram {
   ProgramAst ast;
   TypeTable types;
   std::vector<std::shared_ptr<Unit>> units;  // keeps host functions alive while the program lives
+  std::deque<Variable> variables;     // owns every variable
+  std::vector<Variable*> globalVars;  // in declaration order: numbered into globalTypes by lowering
   std::vector<const Type*> globalTypes;
   std::vector<GlobalInit> globalInits;
   std::unordered_map<std::string, const Type*> classesByName;  // lower-case name

@@ -4,6 +4,7 @@
 #include "script/ClassesUnit.h"
 #include "script/Compiled.h"
 #include "script/Evaluator.h"
+#include "script/Lowering.h"
 #include "script/Parser.h"
 #include "script/SystemUnit.h"
 
@@ -17,6 +18,8 @@ MessageList Program::run(const RunOptions& options) {
   Evaluator evaluator(*compiled_, io_ ? *io_ : silentIO(), options, &stopRequested_);
   return evaluator.run();
 }
+
+std::string Program::lowered() const { return hasErrors() || !compiled_ ? std::string() : printLowered(*compiled_); }
 
 Engine::Engine() {
   units_.push_back(makeSystemUnit());

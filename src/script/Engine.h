@@ -25,6 +25,10 @@ class ScriptIO {
   virtual void print(const std::string& text) = 0;
 };
 
+// Memory a run may hold at once unless RunOptions says otherwise: strings, arrays, records and
+// objects together, measured as the heap grows while the script runs.
+constexpr std::size_t kDefaultMemoryLimit = std::size_t{256} << 20;
+
 struct RunOptions {
   // Checked often while running; setting it (from any thread) stops the script with
   // "Script stopped." within a few milliseconds.
@@ -35,7 +39,13 @@ struct RunOptions {
   std::uint64_t maxSteps = 0;               // 0: no limit
   std::chrono::milliseconds timeLimit{0};   // 0: no limit
   int maxCallDepth = 1000;
+  std::size_t memoryLimit = kDefaultMemoryLimit;  // bytes; 0: no limit
 };
+
+// For host code in long loops (sorting, searching long texts): ends the script running on this
+// thread when it was asked to stop or ran out of time or memory, by throwing past the host code,
+// and lets the window process its events meanwhile. Does nothing outside a run.
+void checkRunLimits();
 
 class CompiledProgram;
 
@@ -45,6 +55,9 @@ class Program {
   ~Program();
   const MessageList& messages() const { return messages_; }
   bool hasErrors() const { return messages_.hasErrors(); }
+  // The program as the evaluator runs it (slots and chosen operations), as text; empty when it
+  // did not compile.
+  std::string lowered() const;
   // Runs the program; returns the run-time messages (empty after a clean run). A program with
   // compile errors does not run and returns its compile messages.
   MessageList run(const RunOptions& options = {});

@@ -1,5 +1,6 @@
 #include "script/Evaluator.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <cmath>
@@ -26,6 +27,27 @@ std::size_t threadStackSize() {
   return size;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the heap holds for the program now. The run's share is the growth since it began; other
+// threads add a little noise, far below any useful limit.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
+
+// Allocations smaller than this are not measured one by one; the regular checks catch their sum.
+constexpr std::size_t kMeasuredAllocation = std::size_t{1} << 20;
+constexpr auto kMemoryCheckInterval = std::chrono::milliseconds(10);
+
+thread_local Evaluator* currentRun = nullptr;
+
 class SilentIO : public ScriptIO {
  public:
   void showMessage(const std::string&) override {}
@@ -47,16 +69,41 @@ Evaluator::Evaluator(CompiledProgram& program, ScriptIO& io, const RunOptions& o
   stackBase_ = &marker;
   std::size_t size = threadStackSize();
   stackLimit_ = size > 2 * kStackReserve ? size - kStackReserve : size / 2;
-  start_ = lastPoll_ = std::chrono::steady_clock::now();
+  start_ = lastPoll_ = lastMemoryCheck_ = std::chrono::steady_clock::now();
   nextCheck_ = kCheckInterval;
+  if (options_.memoryLimit) heapAtStart_ = heapInUse();
 }
 
 void Evaluator::slowCheck(Pos pos) {
-  if ((stop_ && stop_->load()) || (options_.stop && options_.stop->load())) abort("Script stopped.", pos);
   if (options_.maxSteps && steps_ >= options_.maxSteps) abort("Step limit exceeded", pos);
   nextCheck_ = steps_ + kCheckInterval;
   if (options_.maxSteps && nextCheck_ > options_.maxSteps) nextCheck_ = options_.maxSteps;
+  heavyCheck(pos);
+}
+
+void Evaluator::memoryExceeded(Pos pos) {
+  abort("Memory limit exceeded (" + std::to_string(options_.memoryLimit >> 20) + " MB)", pos);
+}
+
+void Evaluator::reserve(std::size_t bytes, Pos pos) {
+  if (!options_.memoryLimit || bytes < kMeasuredAllocation) return;
+  std::size_t now = heapInUse();
+  std::size_t used = now > heapAtStart_ ? now - heapAtStart_ : 0;
+  if (bytes > options_.memoryLimit || used > options_.memoryLimit - bytes) memoryExceeded(pos);
+}
+
+void checkRunLimits() {
+  if (currentRun) currentRun->heavyCheck(currentRun->lastPos_);
+}
+
+void Evaluator::heavyCheck(Pos pos) {
+  if ((stop_ && stop_->load()) || (options_.stop && options_.stop->load())) abort("Script stopped.", pos);
   auto now = std::chrono::steady_clock::now();
+  if (options_.memoryLimit && now - lastMemoryCheck_ > kMemoryCheckInterval) {
+    lastMemoryCheck_ = now;
+    std::size_t heap = heapInUse();
+    if (heap > heapAtStart_ && heap - heapAtStart_ > options_.memoryLimit) memoryExceeded(pos);
+  }
   if (options_.timeLimit.count() > 0 && now - start_ > options_.timeLimit) abort("Time limit exceeded", pos);
   if (options_.poll && now - lastPoll_ > std::chrono::milliseconds(20)) {
     lastPoll_ = now;
@@ -93,6 +140,7 @@ Value Evaluator::defaultValue(const Type* t) {
     }
     case TypeKind::StaticArray: {
       std::vector<Value> items;
+      reserve(static_cast<std::size_t>(t->high - t->low + 1) * sizeof(Value), lastPos_);
       items.reserve(static_cast<std::size_t>(t->high - t->low + 1));
       for (auto i = t->low; i <= t->high; ++i) items.push_back(defaultValue(t->elem));
       Value v = Value::record(std::move(items));
@@ -118,6 +166,11 @@ Value Evaluator::copyOnStore(const Value& v) {
 
 MessageList Evaluator::run() {
   MessageList out;
+  struct Current {
+    Evaluator* saved;
+    explicit Current(Evaluator* e) : saved(currentRun) { currentRun = e; }
+    ~Current() { currentRun = saved; }
+  } current(this);
   globals_.clear();
   for (const Type* t : prog_.globalTypes) globals_.push_back(defaultValue(t));
   for (const auto& g : prog_.globalInits) globals_[g.slot] = g.value;
@@ -138,7 +191,7 @@ MessageList Evaluator::run() {
   } catch (const ScriptAbort& a) {
     out.add(Severity::RuntimeError, a.pos.line, a.pos.column, a.text);
   } catch (const std::bad_alloc&) {
-    out.add(Severity::RuntimeError, 0, 0, "Out of memory");
+    out.add(Severity::RuntimeError, lastPos_.line, lastPos_.column, "Out of memory");
   } catch (const std::exception& e) {
     out.add(Severity::RuntimeError, 0, 0, e.what());
   }
@@ -176,6 +229,10 @@ std::int64_t Evaluator::evalInt(Expr* e) {
         case Op::IntAnd: return evalInt(e->kids[0].get()) & evalInt(e->kids[1].get());
         case Op::IntOr: return evalInt(e->kids[0].get()) | evalInt(e->kids[1].get());
         case Op::IntXor: return evalInt(e->kids[0].get()) ^ evalInt(e->kids[1].get());
+        case Op::SetDiff: {
+          std::int64_t a = evalInt(e->kids[0].get());
+          return a & ~evalInt(e->kids[1].get());
+        }
         default: break;
       }
       break;
@@ -245,6 +302,15 @@ bool Evaluator::compare(Expr* e) {
   Expr* l = e->kids[0].get();
   Expr* r = e->kids[1].get();
   switch (e->operandType->kind) {
+    case TypeKind::Set: {
+      auto a = static_cast<std::uint64_t>(evalInt(l)), b = static_cast<std::uint64_t>(evalInt(r));
+      switch (e->op) {
+        case Op::Eq: return a == b;
+        case Op::NotEq: return a != b;
+        case Op::LessEq: return (a & ~b) == 0;
+        default: return (b & ~a) == 0;
+      }
+    }
     case TypeKind::Integer:
     case TypeKind::Enum:
     case TypeKind::Boolean: {
@@ -342,6 +408,7 @@ Value Evaluator::evalBinary(Expr* e) {
     case Op::StrAdd: {
       Value a = eval(e->kids[0].get());
       Value b = eval(e->kids[1].get());
+      reserve((a.toUtf16().size() + b.toUtf16().size()) * sizeof(char16_t), e->pos);
       // A temporary left side (the result of an earlier "+") is extended in place.
       if (a.kind() == Value::Kind::String && a.heap() && a.heap().use_count() == 1) {
         a.mutableString() += b.toUtf16();
@@ -372,6 +439,13 @@ Value& Evaluator::elementPlace(Expr* e, Value& base, std::int64_t i) {
                                             : " (" + std::to_string(low) + ".." + std::to_string(low + n - 1) + ")"),
           e->kids[1]->pos);
   return items[static_cast<std::size_t>(i - low)];
+}
+
+// Appending doubles a string's capacity when it runs out: the new block is what counts.
+void Evaluator::growString(Value& target, std::size_t added, Pos pos) {
+  const auto& cur = target.toUtf16();
+  std::size_t need = cur.size() + added;
+  if (need > cur.capacity()) reserve(std::max(need, 2 * cur.capacity()) * sizeof(char16_t), pos);
 }
 
 Value* Evaluator::place(Expr* e) {
@@ -430,11 +504,19 @@ Value Evaluator::eval(Expr* e) {
         if (e->method->name == "Free") return Value();  // nil.Free does nothing
         raise(nullptr, "Object not instantiated", e->pos);
       }
+      checkAlive(obj, e->kids[0]->type, e->pos);
+      // The object itself goes with its last reference; a freed one refuses every later call. The
+      // host's own objects are never freed by a script.
+      if (e->method->name == "Free" && obj.heap()) {
+        obj.object()->freedByScript = true;
+        return Value();
+      }
       return callHost(e, e->method->fn, obj.object(), 1);
     }
     case EK::CallConstructor: {
       Value v = callHost(e, e->method->fn, nullptr, 0);
       if (auto* ex = v.objectAs<ExceptionObject>()) ex->type = e->type;
+      if (HostObject* o = v.object()) o->scriptClass = e->type->name;
       return v;
     }
     case EK::PropGet: return getProperty(e);
@@ -491,6 +573,7 @@ Value Evaluator::eval(Expr* e) {
 }
 
 Value Evaluator::callHost(Expr* e, const NativeFunction& fn, HostObject* self, std::size_t firstArg) {
+  lastPos_ = e->pos;  // where a long host call reports a stop
   std::vector<Value> args;
   args.reserve(e->kids.size() - firstArg);
   for (std::size_t i = firstArg; i < e->kids.size(); ++i) args.push_back(eval(e->kids[i].get()));
@@ -508,9 +591,18 @@ Value Evaluator::callHost(Expr* e, const NativeFunction& fn, HostObject* self, s
   return result;
 }
 
+void Evaluator::checkAlive(const Value& obj, const Type* declared, Pos pos) {
+  HostObject* o = obj.object();
+  if (!o->freedByScript) return;
+  const std::string& cls = !o->scriptClass.empty() ? o->scriptClass : declared->name;
+  raise(nullptr, "Object of class " + cls + " already freed", pos);
+}
+
 Value Evaluator::getProperty(Expr* e) {
   Value obj = eval(e->kids[0].get());
   if (!obj.object()) raise(nullptr, "Object not instantiated", e->pos);
+  checkAlive(obj, e->kids[0]->type, e->pos);
+  lastPos_ = e->pos;
   std::vector<Value> args;
   for (std::size_t i = 1; i < e->kids.size(); ++i) args.push_back(eval(e->kids[i].get()));
   Call call(obj.object(), args, io_);
@@ -524,6 +616,8 @@ Value Evaluator::getProperty(Expr* e) {
 void Evaluator::setProperty(Expr* target, Value value) {
   Value obj = eval(target->kids[0].get());
   if (!obj.object()) raise(nullptr, "Object not instantiated", target->pos);
+  checkAlive(obj, target->kids[0]->type, target->pos);
+  lastPos_ = target->pos;
   std::vector<Value> args;
   for (std::size_t i = 1; i < target->kids.size(); ++i) args.push_back(eval(target->kids[i].get()));
   args.push_back(std::move(value));
@@ -618,6 +712,16 @@ std::string Evaluator::display(const Value& v, const Type* t) {
         if (!first) s += ", ";
         first = false;
         s += display(item, t->elem);
+      }
+      return s + "]";
+    }
+    case TypeKind::Set: {
+      std::string s = "[";
+      auto mask = static_cast<std::uint64_t>(v.toInteger());
+      for (int i = 0; i < 64; ++i) {
+        if (!((mask >> i) & 1)) continue;
+        if (s.size() > 1) s += ", ";
+        s += t->elem ? display(Value::integer(i), t->elem) : std::to_string(i);
       }
       return s + "]";
     }
@@ -742,12 +846,20 @@ Flow Evaluator::exec(Stmt* s) {
       }
       if (s->pieces.size() == 1) {
         Value piece = eval(s->pieces[0].get());
-        place(s->target.get())->mutableString() += piece.toUtf16();
+        Value* target = place(s->target.get());
+        growString(*target, piece.toUtf16().size(), s->pos);
+        target->mutableString() += piece.toUtf16();
         return Flow::Normal;
       }
       std::vector<Value> pieces;
-      for (auto& p : s->pieces) pieces.push_back(eval(p.get()));
-      std::u16string& str = place(s->target.get())->mutableString();
+      std::size_t added = 0;
+      for (auto& p : s->pieces) {
+        pieces.push_back(eval(p.get()));
+        added += pieces.back().toUtf16().size();
+      }
+      Value* target = place(s->target.get());
+      growString(*target, added, s->pos);
+      std::u16string& str = target->mutableString();
       for (const auto& p : pieces) str += p.toUtf16();
       return Flow::Normal;
     }

@@ -48,6 +48,8 @@ class Evaluator {
   Value callHost(Expr* e, const NativeFunction& fn, HostObject* self, std::size_t firstArg);
   Value callBuiltin(Expr* e);
   Value getProperty(Expr* e);
+  // Refuses an object the script has freed, naming its class.
+  void checkAlive(const Value& obj, const Type* declared, Pos pos);
   void setProperty(Expr* target, Value value);
   Value defaultValue(const Type* t);
   static Value copyOnStore(const Value& v);
@@ -63,11 +65,19 @@ class Evaluator {
   [[noreturn]] void raise(const Type* cls, const std::string& text, Pos pos);
   [[noreturn]] void abort(const std::string& text, Pos pos) { throw ScriptAbort{text, pos}; }
   void tick(Pos pos) {
+    lastPos_ = pos;
     if ((stop_ && stop_->load(std::memory_order_relaxed)) ||
         (options_.stop && options_.stop->load(std::memory_order_relaxed)) || ++steps_ >= nextCheck_)
       slowCheck(pos);
   }
   void slowCheck(Pos pos);
+  // Stop, time and memory, without counting a step: also called inside long operations.
+  void heavyCheck(Pos pos);
+  // Refuses, before it is made, an allocation of `bytes` that would take the run over its memory limit.
+  void reserve(std::size_t bytes, Pos pos);
+  [[noreturn]] void memoryExceeded(Pos pos);
+  void growString(Value& target, std::size_t added, Pos pos);
+  friend void checkRunLimits();
   void checkStack(Pos pos);
   std::string display(const Value& v, const Type* t);
 
@@ -80,7 +90,9 @@ class Evaluator {
   const RoutineDecl* routine_ = nullptr;
   int depth_ = 0;
   std::uint64_t steps_ = 0, nextCheck_ = 0;
-  std::chrono::steady_clock::time_point start_, lastPoll_;
+  std::chrono::steady_clock::time_point start_, lastPoll_, lastMemoryCheck_;
+  std::size_t heapAtStart_ = 0;
+  Pos lastPos_;
   const char* stackBase_ = nullptr;
   std::size_t stackLimit_ = 0;
   std::vector<ScriptException> handling_;

@@ -1,4 +1,5 @@
 // The standard functions, called by the evaluator with the checked argument expressions.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -15,7 +16,20 @@ namespace {
 constexpr std::int64_t kMaxLength = std::int64_t{1} << 28;
 constexpr std::int64_t kMaxArrayLength = std::int64_t{1} << 24;
 
+constexpr std::size_t kFillCheckInterval = 1 << 16;
+
 std::u16string str(const Value& v) { return v.toUtf16(); }
+
+// Values one element of this type holds, records and static arrays counted whole.
+std::size_t valuesIn(const Type* t) {
+  if (t->kind == TypeKind::StaticArray) return static_cast<std::size_t>(std::max<std::int64_t>(t->high - t->low + 1, 0)) * valuesIn(t->elem);
+  if (t->kind == TypeKind::Record) {
+    std::size_t n = 1;
+    for (const auto& f : t->fields) n += valuesIn(f.type);
+    return n;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -52,14 +66,21 @@ Value Evaluator::callBuiltin(Expr* e) {
       bool isString = k[0]->type->kind == TypeKind::String;
       if (n < 0 || n > (isString ? kMaxLength : kMaxArrayLength))
         raise(prog_.rangeErrorType, "Invalid length: " + std::to_string(n), k[1]->pos);
+      auto count = static_cast<std::size_t>(n);
+      const Type* elem = k[0]->type->elem;
+      reserve(isString ? count * sizeof(char16_t) : count * sizeof(Value) * valuesIn(elem), k[1]->pos);
       Value* p = place(k[0].get());
       if (isString) {
-        p->mutableString().resize(static_cast<std::size_t>(n), u' ');
+        p->mutableString().resize(count, u' ');
       } else {
         auto& items = p->mutableItems();
         std::size_t old = items.size();
-        items.resize(static_cast<std::size_t>(n));
-        for (std::size_t i = old; i < items.size(); ++i) items[i] = defaultValue(k[0]->type->elem);
+        items.resize(count);
+        // Filling millions of elements takes a while: stop and the limits are heeded meanwhile.
+        for (std::size_t i = old; i < count; ++i) {
+          if ((i - old) % kFillCheckInterval == kFillCheckInterval - 1) heavyCheck(e->pos);
+          items[i] = defaultValue(elem);
+        }
       }
       return Value();
     }
@@ -194,6 +215,7 @@ Value Evaluator::callBuiltin(Expr* e) {
       if (n > kMaxLength / static_cast<std::int64_t>(s.toUtf16().size()))
         raise(prog_.rangeErrorType, "String too long", e->pos);
       std::u16string out;
+      reserve(static_cast<std::size_t>(n) * s.toUtf16().size() * sizeof(char16_t), e->pos);
       out.reserve(static_cast<std::size_t>(n) * s.toUtf16().size());
       for (std::int64_t i = 0; i < n; ++i) out += s.toUtf16();
       return text(std::move(out));
@@ -322,6 +344,74 @@ Value Evaluator::callBuiltin(Expr* e) {
     }
     case Builtin::Odd: return Value::boolean(I(0) & 1);
     case Builtin::BoolToStr: return Value::string(evalBool(k[0].get()) ? "True" : "False");
+    case Builtin::StringOfChar: {
+      Value c = S(0);
+      std::int64_t n = I(1);
+      const auto& ch = c.toUtf16();
+      bool pair = ch.size() == 2 && ch[0] >= 0xD800 && ch[0] <= 0xDBFF;
+      if (ch.size() != 1 && !pair) raise(prog_.rangeErrorType, "One character expected", k[0]->pos);
+      if (n <= 0) return text({});
+      if (n > kMaxLength / static_cast<std::int64_t>(ch.size())) raise(prog_.rangeErrorType, "String too long", e->pos);
+      std::u16string out;
+      reserve(static_cast<std::size_t>(n) * ch.size() * sizeof(char16_t), e->pos);
+      out.reserve(static_cast<std::size_t>(n) * ch.size());
+      for (std::int64_t i = 0; i < n; ++i) out += ch;
+      return text(std::move(out));
+    }
+    case Builtin::LeftStr:
+    case Builtin::RightStr: {
+      Value v = S(0);
+      const auto& s = v.toUtf16();
+      std::int64_t n = std::clamp<std::int64_t>(I(1), 0, static_cast<std::int64_t>(s.size()));
+      auto count = static_cast<std::size_t>(n);
+      return text(static_cast<Builtin>(e->slot) == Builtin::LeftStr ? s.substr(0, count) : s.substr(s.size() - count));
+    }
+    case Builtin::MidStr: {
+      Value v = S(0);
+      const auto& s = v.toUtf16();
+      std::int64_t from = std::max<std::int64_t>(I(1), 1), count = I(2);
+      auto size = static_cast<std::int64_t>(s.size());
+      if (from > size || count <= 0) return text({});
+      return text(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(std::min(count, size - from + 1))));
+    }
+    case Builtin::ContainsStr: return Value::boolean(str(S(0)).find(str(S(1))) != std::u16string::npos);
+    case Builtin::ContainsText: return Value::boolean(foldText(str(S(0))).find(foldText(str(S(1)))) != std::u16string::npos);
+    case Builtin::StartsText:
+    case Builtin::EndsText: {
+      // The part comes first, the whole text second.
+      std::u16string part = foldText(str(S(0))), whole = foldText(str(S(1)));
+      if (part.size() > whole.size()) return Value::boolean(false);
+      std::size_t at = static_cast<Builtin>(e->slot) == Builtin::StartsText ? 0 : whole.size() - part.size();
+      return Value::boolean(whole.compare(at, part.size(), part) == 0);
+    }
+    case Builtin::IndexStr:
+    case Builtin::IndexText: {
+      std::u16string needle = str(S(0));
+      std::vector<Value> items;
+      if (k[1]->kind == EK::SetLit) {
+        for (auto& a : k[1]->kids) items.push_back(eval(a.get()));
+      } else {
+        items = S(1).items();
+      }
+      bool fold = static_cast<Builtin>(e->slot) == Builtin::IndexText;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind() != Value::Kind::String) continue;
+        if (fold ? compareText(items[i].toUtf16(), needle) == 0 : items[i].toUtf16() == needle)
+          return Value::integer(static_cast<std::int64_t>(i));
+      }
+      return Value::integer(-1);
+    }
+    case Builtin::Include:
+    case Builtin::Exclude: {
+      std::int64_t v = I(1);
+      if (v < 0 || v > 63) raise(prog_.rangeErrorType, "Set element out of range: " + std::to_string(v), k[1]->pos);
+      Value* p = place(k[0].get());
+      auto mask = static_cast<std::uint64_t>(p->toInteger());
+      auto bit = std::uint64_t{1} << v;
+      mask = static_cast<Builtin>(e->slot) == Builtin::Include ? mask | bit : mask & ~bit;
+      *p = Value::integer(static_cast<std::int64_t>(mask));
+      return Value();
+    }
   }
   return Value();
 }

@@ -62,8 +62,9 @@ class Scanner {
         out.push_back(std::move(t));
         return out;
       }
+      skipped_ = false;
       scanToken(t);
-      out.push_back(std::move(t));
+      if (!skipped_) out.push_back(std::move(t));
     }
   }
 
@@ -162,18 +163,44 @@ class Scanner {
       case '.': two('.', Tok::DotDot, Tok::Dot); break;
       case '^': t.kind = Tok::Caret; break;
       case '@': t.kind = Tok::At; break;
-      default: {
-        error(t.line, t.column, "Unexpected character \"" + unicode::encode(c) + "\"");
-        skipTrivia();
-        if (pos_ >= src_.size()) {
-          t.kind = Tok::End;
-          return;
-        }
-        t.line = line_;
-        t.column = column_;
-        scanToken(t);
-      }
+      default: skipUnexpected(c, t); break;
     }
+  }
+
+  // Whether a character can start no token and is not white space or a comment.
+  static bool isUnexpected(char32_t c) {
+    if (isIdentStart(c) || (c >= '0' && c <= '9')) return false;
+    if (c < 0x80 && std::string_view("$'\"#+-*/=<>:()[],;.^@{ \t\r\n\f").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+    return true;
+  }
+
+  // A run of unexpected characters (spaces between them included) is skipped in one loop and
+  // reported once, however long it is.
+  void skipUnexpected(char32_t first, const Token& t) {
+    std::string shown = unicode::encode(first);
+    std::size_t count = 1;
+    for (;;) {
+      std::size_t at = pos_;
+      int atColumn = column_;
+      while (pos_ < src_.size() && (peek() == ' ' || peek() == '\t')) advance();
+      if (pos_ >= src_.size()) break;
+      std::size_t n;
+      char32_t c = unicode::decode(src_, pos_, &n);
+      if (!isUnexpected(c)) {
+        pos_ = at;  // the spaces belong to what follows
+        column_ = atColumn;
+        break;
+      }
+      advance();
+      if (++count <= 20) shown += unicode::encode(c);
+    }
+    skipped_ = true;
+    if (count == 1)
+      error(t.line, t.column, "Unexpected character \"" + shown + "\"");
+    else
+      error(t.line, t.column, "Unexpected characters \"" + shown + (count > 20 ? "..." : "") + "\" (" +
+                                  std::to_string(count) + ")");
   }
 
   void scanIdent(Token& t) {
@@ -249,9 +276,10 @@ class Scanner {
           if (d == '\n' || d == '\r') break;
           if (d == c) {
             advance();
-            if (c == '\'' && peek() == '\'') {
+            // Doubling the delimiter stands for one, in both quote styles.
+            if (peek() == c) {
               advance();
-              part += '\'';
+              part += c;
               continue;
             }
             closed = true;
@@ -303,6 +331,7 @@ class Scanner {
   std::size_t pos_ = 0;
   int line_ = 1;
   int column_ = 1;
+  bool skipped_ = false;  // the last scan produced no token
 };
 
 }  // namespace

@@ -14,6 +14,9 @@ namespace brisko::script {
 class HostObject {
  public:
   virtual ~HostObject() = default;
+  // Engine bookkeeping: the class a script created it as, and whether the script has freed it.
+  std::string scriptClass;
+  bool freedByScript = false;
 };
 
 // Thrown by host code to stop the script with a run-time error; any std::exception works the

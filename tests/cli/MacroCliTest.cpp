@@ -169,3 +169,14 @@ TEST_F(MacroCli, ApiThroughScripts) {
 }
 
 }  // namespace
+
+TEST_F(MacroCli, RunawayMacrosEndWithAMessageAtTheirLine) {
+  // The command line has the window's memory limit; the text is printed as the macro left it.
+  Result r = RunCode("Editor.Insert('x');\nvar s := 'x';\nwhile True do\n  s := s + s;", "!");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 3]"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "x!");
+  r = RunCode("var a: array of array of Integer;\nSetLength(a, 100);\nfor var i := 0 to 99 do\n  SetLength(a[i], 2000000);", "");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 19]"), std::string::npos) << r.err;
+}

@@ -91,3 +91,50 @@ TEST(MacroRunner, AnEndlessMacroCanBeStoppedAndUndoneInOneStep) {
   buffer.ExecuteCommand(ecUndo);
   EXPECT_EQ(buffer.Text(), "start");
 }
+
+TEST(MacroRunner, UndoInsideARunUndoesOnlyItsLastStep) {
+  struct Case {
+    const char* name;
+    const char* code;
+    const char* afterRun;
+    const char* afterOneUndo;
+  };
+  // Every text starts as "a\r\nb" after the user typed "!" at its start.
+  const Case cases[] = {
+      {"last_single_change", "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo);", "x\r\nb", "!a\r\nb"},
+      {"last_block",
+       "Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; Editor.SetLine(1, 'x'); Editor.InsertLine(1, 'z'); "
+       "Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);",
+       "!a\r\ny", "!a\r\nb"},
+      {"two_steps", "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.SetLine(1, 'w'); "
+                    "Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecUndo);",
+       "x\r\nb", "!a\r\nb"},
+      {"never_behind_the_run", "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo); "
+                               "Editor.ExecuteCommand(ecUndo);",
+       "!a\r\nb", "a\r\nb"},  // nothing of the run is left to undo
+      {"redo_inside_the_run", "Editor.SetLine(1, 'x'); Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecRedo);", "x\r\nb", "!a\r\nb"},
+      {"nested_blocks_are_one_step",
+       "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; Editor.Insert('q'); "
+       "Editor.EndUndoBlock; Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);",
+       "x\r\nb", "!a\r\nb"},
+      {"open_block_left_to_the_runner", "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); "
+                                        "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'z');",
+       "x\r\nz", "!a\r\nb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextBuffer buffer("a\r\nb");
+    buffer.ReplaceSelection("!");
+    TMacroRunner runner(buffer, nullptr);
+    TMacroRunResult r = runner.Run(c.code, TNotation::Text);
+    ASSERT_FALSE(r.Failed) << r.Messages;
+    EXPECT_EQ(buffer.Text(), c.afterRun);
+    EXPECT_EQ(buffer.OpenUndoActions(), 0);
+    // One undo in the editor takes back what is left of the whole run; the next one the user's
+    // own typing.
+    buffer.ExecuteCommand(ecUndo);
+    EXPECT_EQ(buffer.Text(), c.afterOneUndo);
+    buffer.ExecuteCommand(ecUndo);
+    EXPECT_EQ(buffer.Text(), "a\r\nb");
+  }
+}

@@ -49,7 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"chr_ord", "PrintLn(Chr(65) + Chr($3042)); PrintLn(Ord('a')); PrintLn(Ord(True)); PrintLn(Length(Chr($1F600)));",
              "Aあ\n97\n1\n2\n"},
         Case{"compare_text", "PrintLn(SameText('AbC', 'aBc')); PrintLn(CompareText('a', 'B')); PrintLn(CompareStr('a', 'B')); PrintLn(QuotedStr('it''s'));",
-             "True\n-1\n1\n'it''s'\n"}),
+             "True\n-1\n1\n'it''s'\n"},
+        Case{"string_of_char", "PrintLn(StringOfChar('#', 3) + ' x'); PrintLn(StringOfChar('a', 0) = ''); PrintLn(Length(StringOfChar('😀', 2)));",
+             "### x\nTrue\n4\n"},
+        Case{"string_of_char_needs_one_character", "PrintLn(StringOfChar('ab', 2));",
+             "Runtime Error: One character expected [line: 1, column: 22]\r\n"},
+        Case{"left_right_mid", "PrintLn(LeftStr('abcdef', 2)); PrintLn(RightStr('abcdef', 2)); PrintLn(MidStr('abcdef', 2, 3));"
+                               "PrintLn(LeftStr('ab', 5) + RightStr('ab', 5) + '|' + LeftStr('ab', -1) + RightStr('ab', -1) + MidStr('ab', 3, 1) + '|');",
+             "ab\nef\nbcd\nabab||\n"},
+        Case{"contains_starts_ends", "PrintLn(ContainsStr('Hello', 'ell')); PrintLn(ContainsStr('Hello', 'ELL')); PrintLn(ContainsText('Hello', 'ELL'));"
+                                     "PrintLn(StartsText('HE', 'hello')); PrintLn(EndsText('LO', 'hello')); PrintLn(EndsText('hello!', 'hello'));",
+             "True\nFalse\nTrue\nTrue\nTrue\nFalse\n"},
+        Case{"index_str_text", "PrintLn(IndexStr('b', ['a', 'b'])); PrintLn(IndexStr('B', ['a', 'b'])); PrintLn(IndexText('B', ['a', 'b']));"
+                               "var names := StrSplit('x,y,z', ','); PrintLn(IndexStr('z', names));",
+             "1\n-1\n1\n2\n"}),
     test::caseName);
 
 INSTANTIATE_TEST_SUITE_P(
