@@ -172,6 +172,19 @@ int TWikiSession::CreatePage(const std::string& title, TNotation notation, const
   return InsertedAfterCurrent(std::move(page));
 }
 
+int TWikiSession::AppendPage(const std::string& title, TNotation notation, const std::string& text) {
+  TPageCommands::CheckNewPageName(FPages, title);
+  auto page = std::make_unique<TDocument>();
+  page->SetTitle(title);
+  page->SetNotation(notation);
+  page->SetSortOrder(FPages.empty() ? 0 : FPages.back().SortOrder() + 1);
+  page->SetContent(text);
+  const int index = TPageCommands::InsertPage(FPages, static_cast<int>(FPages.size()) - 1, std::move(page));
+  FLinkMap.emplace(title, TPageLink::Encode(title));
+  Notify(&TWikiSessionObserver::PageInserted, index);
+  return index;
+}
+
 int TWikiSession::CopyPage(const std::string& title) {
   TDocument* current = CurrentPage();
   if (!current) throw std::logic_error("No current page to copy.");

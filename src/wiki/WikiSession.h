@@ -103,6 +103,10 @@ class TWikiSession {
   // A new page after the current one (sort order + 1, or 1 without a current page) that
   // becomes current; returns its index. Names are checked exactly (EPageNameEmpty, EPageNameTaken).
   int CreatePage(const std::string& title, TNotation notation, const std::string& text = {});
+  // A new page at the end of the list (the last sort order + 1, or 0 in an empty wiki), record and
+  // text in one transaction; the current page stays current. Returns its index. Names are checked
+  // as by CreatePage.
+  int AppendPage(const std::string& title, TNotation notation, const std::string& text);
   // A copy of the current page (text and notation, flags clear) after it, made current.
   int CopyPage(const std::string& title);
   // Renames a page; its own title counts as taken, read-only does not matter.

@@ -296,5 +296,28 @@ TEST_F(WikiSessionTest, SortKeepsTheCurrentPage) {
   EXPECT_EQ(recorder.Log, std::vector<std::string>{"reset"});
 }
 
+TEST_F(WikiSessionTest, AppendedPagesGoAfterTheLastAndLeaveTheCurrentPage) {
+  const fs::path wiki = MakeWiki("append.wiki", {"a", "b"});
+  TWikiSession session;
+  TRecorder recorder;
+  session.Open(wiki);
+  session.SetCurrentIndex(0);
+  session.SetObserver(&recorder);
+  EXPECT_EQ(session.AppendPage("New", TNotation::Pukiwiki, "text"), 2);
+  EXPECT_THROW(session.AppendPage("New", TNotation::Text, ""), EPageNameTaken);
+  EXPECT_EQ(session.CurrentIndex(), 0);
+  EXPECT_EQ(session.Pages()[2].SortOrder(), 21);
+  EXPECT_EQ(session.LinkMap().count("New"), 1u);
+  EXPECT_EQ(recorder.Log, std::vector<std::string>{"insert 2"});
+  session.ReloadPages();
+  EXPECT_EQ(Titles(session), (std::vector<std::string>{"A", "B", "New"}));
+  EXPECT_EQ(session.Pages()[2].Content(), "text");
+
+  session.Create(folder_.path() / "empty.wiki");
+  session.AppendPage("First", TNotation::Markdown, "");
+  EXPECT_EQ(session.Pages()[0].SortOrder(), 0);
+  EXPECT_EQ(session.CurrentIndex(), -1);
+}
+
 }  // namespace
 }  // namespace brisko::testing

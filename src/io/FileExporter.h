@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "conversion/WikiConverter.h"
+#include "io/IoProgress.h"
+#include "storage/Notation.h"
+
+namespace brisko {
+
+class TDocument;
+class TWikiSession;
+
+enum class TExportFormat { Text = 0, Html = 1 };
+enum class TExportTarget { AllPages = 0, SelectedPages = 1 };
+
+// The export choices remembered in the open wiki's settings.
+struct TExportSettings {
+  std::string Folder;
+  TExportTarget Target = TExportTarget::AllPages;
+  TExportFormat Format = TExportFormat::Text;
+  bool CopyFolder = true;
+  bool EnablePageLink = true;
+  // Extensions of text files per notation, as typed (a missing dot is not added).
+  std::string ExtensionMarkdown = ".txt";
+  std::string ExtensionPukiwiki = ".txt";
+  std::string ExtensionText = ".txt";
+
+  // The settings of the open wiki (defaults where none are stored).
+  static TExportSettings Load(const TWikiSession& session);
+  // Stores folder, target, format and the two switches, in one transaction.
+  void Store(TWikiSession& session) const;
+  // Stores the three extensions, in one transaction.
+  void StoreExtensions(TWikiSession& session) const;
+  // The extension of a text file for a page of `notation`.
+  const std::string& ExtensionOf(TNotation notation) const;
+};
+
+struct TExportRequest {
+  TExportSettings Settings;
+  // With TExportTarget::SelectedPages: the titles of the pages to export (written in sort order).
+  std::vector<std::string> SelectedTitles;
+  // The current template folder ("export.html" in it), the folder of designs ("css" of the
+  // application folder) and the current design's name.
+  std::filesystem::path TemplateFolder;
+  std::filesystem::path DesignsFolder;
+  std::string DesignName;
+  std::string Language = "ja";
+};
+
+enum class TExportStatus {
+  Exported,
+  NothingSelected,
+  Cancelled,
+  InputFolder,
+  FolderNotFound,
+  TemplateNotFound,
+  CopyFolderError,
+  WriteError,
+};
+
+struct TExportResult {
+  TExportStatus Status = TExportStatus::Exported;
+  // The text to show: an error for the error statuses, else information.
+  std::string Message;
+  // The page files written, in order.
+  std::vector<std::filesystem::path> Files;
+  bool IsError() const { return Status >= TExportStatus::InputFolder; }
+};
+
+// Writes pages of the open wiki as text files or as stand-alone HTML files through the
+// template's "export.html", with page links turned into links between the exported files.
+class TFileExporter {
+ public:
+  explicit TFileExporter(TWikiSession& session);
+  ~TFileExporter();
+
+  // The title with every character that file names may not hold (U+0000 to U+001F, U+007F and
+  // * : \ / ? " < > |) replaced by a space, then trimmed of spaces.
+  static std::string CleanFileName(const std::string& title);
+  // A file name relative to the exported page, percent-encoded so that a browser reads it back.
+  static std::string LinkTarget(const std::string& fileName);
+  // Text split into lines, each followed by CR LF (the last one too; empty text stays empty).
+  static std::string WithCrLfLines(const std::string& text);
+
+  // The file name of every page of the wiki (by title) for `format`: cleaned titles, "page" for
+  // one that cleans to nothing, and "_2", "_3", ... before the extension where names would
+  // coincide (compared without regard to case), the earlier page in sort order keeping the name.
+  std::map<std::string, std::string> FileNames(const TExportSettings& settings, TExportFormat format) const;
+
+  TExportResult Export(const TExportRequest& request, const TIoProgress& progress = {});
+
+ private:
+  std::string RenderPage(const std::string& templateText, TDocument& page, const TExportRequest& request);
+  std::string IncludedPage(const std::string& title);
+
+  TWikiSession& FSession;
+  TPageList FLinkTable;
+  std::string FNonce;
+  std::map<int, std::unique_ptr<TWikiConverter>> FConverters;
+};
+
+}  // namespace brisko

@@ -1,0 +1,221 @@
+#include <algorithm>
+
+#include "io/FileImporter.h"
+#include "io/IoTestSupport.h"
+#include "storage/WikiSettings.h"
+
+namespace brisko::testing {
+namespace {
+
+class FileImporterTest : public IoTest {
+ protected:
+  TImportResult Import(const std::vector<std::string>& paths, TPageExists exists = TPageExists::Overwrite,
+                       const std::string& currentPage = {}, TNotation notation = TNotation::Markdown) {
+    TImportOptions options;
+    options.Notation = notation;
+    options.Exists = exists;
+    options.CurrentPage = currentPage;
+    return TFileImporter(session_).Import(TFileImporter::CollectFiles(paths, false), options);
+  }
+};
+
+TEST_F(FileImporterTest, TitleIsTheNameWithoutItsLastExtension) {
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/x/archive.tar.txt", "archive.tar"}, {"/x/note.md", "note"}, {"/x/README", "README"}, {"/x/.txt", ""},
+      {"/x.d/日本語.txt", "日本語"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TFileImporter::TitleOf(c.path), c.title) << c.path;
+}
+
+TEST_F(FileImporterTest, NewPagesFollowTheLastPageInCaseInsensitiveOrder) {
+  const auto b = Write("in/B.txt", "b");
+  const auto a = Write("in/a.txt", "a");
+  const auto c = Write("in/c.md", "c");
+  const TImportResult result =
+      Import({c.string(), b.string(), a.string()}, TPageExists::Overwrite, {}, TNotation::Pukiwiki);
+  EXPECT_TRUE(result.Imported);
+  EXPECT_EQ(result.Created, 3u);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "B", "c"}));
+  for (int i = 0; i < 3; ++i) {
+    const TDocument& page = session_.Pages()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(page.SortOrder(), i) << page.Title();  // 0 for the first page of an empty wiki
+    EXPECT_EQ(page.Notation(), TNotation::Pukiwiki);
+  }
+  EXPECT_EQ(StoredText(Page("B")), "b");
+  EXPECT_EQ(result.Message(), "インポートしました。");
+
+  // The next run continues after the last page.
+  const auto d = Write("in/d.txt", "d");
+  Import({d.string()});
+  EXPECT_EQ(Page("d").SortOrder(), 3);
+}
+
+TEST_F(FileImporterTest, ExistingTitlesFollowTheRule) {
+  struct Case {
+    TPageExists rule;
+    std::vector<std::string> titles;
+    std::string noteText;
+  } cases[] = {
+      {TPageExists::Overwrite, {"note", "note_2", "Other"}, "new"},
+      {TPageExists::Skip, {"note", "note_2", "Other"}, "old"},
+      {TPageExists::Rename, {"note", "note_2", "Other", "note_3"}, "old"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& title : Titles()) session_.DeletePage(session_.IndexOfTitle(title));
+    AddPage("note", "old");
+    AddPage("note_2", "two");
+    AddPage("Other", "other");
+    const auto file = Write("in/note.txt", "new");
+    const TImportResult result = Import({file.string()}, c.rule, "note");
+    EXPECT_EQ(Titles(), c.titles) << static_cast<int>(c.rule);
+    EXPECT_EQ(StoredText(Page("note")), c.noteText);
+    EXPECT_EQ(result.UpdatedCurrentPage, c.rule == TPageExists::Overwrite);
+    EXPECT_TRUE(result.Imported);
+    if (c.rule == TPageExists::Rename) {
+      EXPECT_EQ(StoredText(Page("note_3")), "new");
+    }
+  }
+}
+
+TEST_F(FileImporterTest, TitlesCompareWithLetterCase) {
+  AddPage("note", "old");
+  const auto file = Write("in/Note.txt", "new");
+  Import({file.string()}, TPageExists::Overwrite, "note");
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"note", "Note"}));
+  EXPECT_EQ(StoredText(Page("note")), "old");
+}
+
+TEST_F(FileImporterTest, OverwriteSkipsReadOnlyPagesSilently) {
+  AddPage("locked", "old", TNotation::Text);
+  TPageChanges readOnly;
+  readOnly.ReadOnly = true;
+  session_.ChangePage(0, readOnly);
+  const auto file = Write("in/locked.md", "new");
+  const TImportResult result = Import({file.string()}, TPageExists::Overwrite, "locked");
+  EXPECT_EQ(StoredText(Page("locked")), "old");
+  EXPECT_EQ(Page("locked").Notation(), TNotation::Text);
+  EXPECT_FALSE(result.UpdatedCurrentPage);
+  EXPECT_TRUE(result.Notes.empty());
+  EXPECT_EQ(result.Message(), "インポートしました。");
+}
+
+TEST_F(FileImporterTest, SameTitleTwiceInOneRunOverwritesInSortedOrder) {
+  const auto txt = Write("in/a.txt", "from txt");
+  const auto md = Write("in/a.md", "from md");
+  // "a.md" sorts before "a.txt": the page is made from it, then overwritten.
+  Import({txt.string(), md.string()}, TPageExists::Overwrite);
+  EXPECT_EQ(Titles(), std::vector<std::string>{"a"});
+  EXPECT_EQ(StoredText(Page("a")), "from txt");
+  Import({txt.string(), md.string()}, TPageExists::Rename);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "a_2", "a_3"}));
+  EXPECT_EQ(StoredText(Page("a_2")), "from md");
+  EXPECT_EQ(StoredText(Page("a_3")), "from txt");
+}
+
+TEST_F(FileImporterTest, DecodesUtf8ShiftJisAndSkipsAByteOrderMark) {
+  const auto sjis = Write("in/sjis.txt", "\x93\xfa\x96\x7b\x8c\xea\r\n");  // 日本語 in Shift_JIS
+  const auto utf8 = Write("in/utf8.txt", "\xEF\xBB\xBF日本語");
+  Import({sjis.string(), utf8.string()});
+  EXPECT_EQ(StoredText(Page("sjis")), "日本語\r\n");
+  EXPECT_EQ(StoredText(Page("utf8")), "日本語");
+}
+
+TEST_F(FileImporterTest, AFileWithoutTitleIsSkippedWithAMessage) {
+  const auto empty = Write("in/.txt", "nothing");
+  const auto kept = Write("in/kept.txt", "kept");
+  const TImportResult result = Import({empty.string(), kept.string()});
+  EXPECT_EQ(Titles(), std::vector<std::string>{"kept"});
+  ASSERT_EQ(result.Notes.size(), 1u);
+  EXPECT_EQ(result.Notes[0], "ファイル名が空のためスキップしました。[" + empty.string() + "]");
+}
+
+TEST_F(FileImporterTest, AnErrorStopsAtItsFileAndKeepsThePagesBefore) {
+  const auto first = Write("in/1.txt", "one");
+  const auto last = Write("in/3.txt", "three");
+  std::vector<TImportFile> files = {
+      {first.string(), "1"}, {(folder_.path() / "in/2.txt").string(), "2"}, {last.string(), "3"}};
+  const TImportResult result = TFileImporter(session_).Import(files, {});
+  ASSERT_TRUE(result.Error.has_value());
+  EXPECT_EQ(result.FailedFile, files[1].Path);
+  EXPECT_EQ(Titles(), std::vector<std::string>{"1"});
+  EXPECT_EQ(result.Message().rfind("インポート中にエラーが発生しました。[" + files[1].Path + "]\r\n", 0), 0u)
+      << result.Message();
+}
+
+TEST_F(FileImporterTest, CancellingKeepsThePagesWrittenAndSaysHowMany) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5; ++i) paths.push_back(Write("in/" + std::to_string(i) + ".txt", "text").string());
+  std::vector<std::size_t> seen;
+  const TImportResult result =
+      TFileImporter(session_).Import(TFileImporter::CollectFiles(paths, false), {},
+                                     [&](std::size_t done, std::size_t total, const std::string&) {
+                                       EXPECT_EQ(total, 5u);
+                                       seen.push_back(done);
+                                       return done == 2 ? TIoStep::Cancel : TIoStep::Continue;
+                                     });
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(result.Message(), "インポートを中止しました。2 件のページを書き込みました。");
+}
+
+TEST_F(FileImporterTest, FoldersNeedRecursiveAndKeepTheRelativePathInTheTitle) {
+  Write("tree/top.md", "top");
+  Write("tree/sub/deeper/leaf.txt", "leaf");
+  Write("tree/.git/config", "hidden");
+  const std::string tree = (folder_.path() / "tree").string();
+  EXPECT_THROW(TFileImporter::CollectFiles({tree}, false), std::runtime_error);
+  EXPECT_THROW(TFileImporter::CollectFiles({(folder_.path() / "missing.txt").string()}, false),
+               std::runtime_error);
+  TFileImporter(session_).Import(TFileImporter::CollectFiles({tree}, true), {});
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"sub/deeper/leaf", "top"}));
+
+  // The wiki's own folder: the open wiki file is no text to import.
+  Write("wiki/beside.txt", "beside");
+  const TImportResult result =
+      TFileImporter(session_).Import(TFileImporter::CollectFiles({wiki_.parent_path().string()}, true), {});
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"sub/deeper/leaf", "top", "beside"}));
+  ASSERT_EQ(result.Notes.size(), 1u);
+  EXPECT_EQ(result.Notes[0], "開いている Wiki ファイルはインポートできません。[" + wiki_.string() + "]");
+}
+
+TEST_F(FileImporterTest, AThousandFilesBecomeAThousandPagesInOrder) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%03d", i % 2 ? 'P' : 'p', i);
+    expected.push_back(name);
+    Write(std::string("many/") + name + ".txt", "page " + std::to_string(i));
+  }
+  const TImportResult result = TFileImporter(session_).Import(
+      TFileImporter::CollectFiles({(folder_.path() / "many").string()}, true), {});
+  EXPECT_EQ(result.Created, 1000u);
+  EXPECT_EQ(Titles(), expected);  // p000, P001, p002, ...: letter case does not sort
+  EXPECT_EQ(session_.Pages().back().SortOrder(), 999);
+  session_.ReloadPages();
+  EXPECT_EQ(session_.Pages().size(), 1000u);
+  EXPECT_EQ(StoredText(Page("P999")), "page 999");
+}
+
+TEST_F(FileImporterTest, ChoicesKeepTheNotationsStoredValue) {
+  TSettings::Open(folder_.path() / "settings.db");
+  TImportChoices defaults = TImportChoices::Load();
+  EXPECT_EQ(defaults.Notation, TNotation::Markdown);
+  EXPECT_EQ(defaults.Exists, TPageExists::Overwrite);
+  // Text is item 2 of the drop-down but is stored as 0.
+  TImportChoices{TNotation::Text, TPageExists::Rename}.Store();
+  EXPECT_EQ(TSettings::ReadInteger("ImportNotation", -1), 0);
+  EXPECT_EQ(TSettings::ReadInteger("ImportExistsPage", -1), 2);
+  EXPECT_EQ(TImportChoices::Load().Notation, TNotation::Text);
+  TSettings::WriteInteger("ImportNotation", 9);
+  TSettings::WriteInteger("ImportExistsPage", 7);
+  EXPECT_EQ(TImportChoices::Load().Notation, TNotation::Markdown);
+  EXPECT_EQ(TImportChoices::Load().Exists, TPageExists::Overwrite);
+  TSettings::Close();
+}
+
+}  // namespace
+}  // namespace brisko::testing
