@@ -252,6 +252,14 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Main.Search.Options", "オプション"},
     {"Editor.Message.MacroRunning", "マクロを実行しています..."},
     {"Editor.Button.MacroStop", "中止"},
+    // Messages of file import and export beyond the classic set.
+    {"ImportFile.Message.EmptyTitle", "ファイル名が空のためスキップしました。[%s]"},
+    {"ImportFile.Message.WikiItself", "開いている Wiki ファイルはインポートできません。[%s]"},
+    {"ImportFile.Message.Cancelled", "インポートを中止しました。%d 件のページを書き込みました。"},
+    {"ImportFile.Message.ImportError", "インポート中にエラーが発生しました。[%s]"},
+    {"ExportFile.Message.NothingSelected", "ページが選択されていないため、ファイルを出力しませんでした。"},
+    {"ExportFile.Message.Cancelled", "エクスポートを中止しました。%d 件のファイルを出力しました。"},
+    {"ExportFile.Message.WriteError", "ファイルの出力中にエラーが発生しました。"},
 };
 
 }  // namespace
