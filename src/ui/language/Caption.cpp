@@ -1,10 +1,24 @@
 #include "ui/language/Caption.h"
 
+#include "language/CaptionKeys.h"
+#include "language/Language.h"
+
 namespace brisko {
 
-std::string GetCaption(std::string_view /*key*/, std::string_view builtInDefault) {
+namespace {
+const TLanguage* gLanguage = nullptr;
+}  // namespace
+
+void SetCaptionLanguage(const TLanguage* language) { gLanguage = language; }
+
+std::string GetCaption(std::string_view key, std::string_view builtInDefault) {
+  if (gLanguage) {
+    if (std::string value = gLanguage->GetValue(key); !value.empty()) return value;
+  }
   return std::string(builtInDefault);
 }
+
+std::string GetCaption(std::string_view key) { return GetCaption(key, BuiltInCaption(key)); }
 
 std::string FormatCaption(std::string_view pattern, std::string_view value) {
   std::string out(pattern);
