@@ -50,6 +50,16 @@ class TWikiSessionObserver {
 };
 
 enum class TSaveResult { Saved, NoPage, NeedsConfirmation };
+
+// The open wiki's settings for saving pages as PDF, read and written as one value.
+struct TPdfSettings {
+  bool PrintHeaderFooter = true;
+  int HeaderType = 0;
+  std::string HeaderString;
+  int FooterType = 1;
+  std::string FooterString;
+  int Orientation = 0;
+};
 enum class TSortKey { Title, UpdatedAt };
 
 // The open wiki: the connection's lifecycle, its pages in sort order, the link map the
@@ -123,6 +133,10 @@ class TWikiSession {
   void ReloadPages();
   // An index other than the current one, at random; none with fewer than two pages.
   std::optional<int> RandomOtherIndex() const;
+
+  TPdfSettings PdfSettings() const;
+  // Writes, in one transaction, only the settings of `shown` that differ from `loaded`.
+  void StorePdfSettings(const TPdfSettings& loaded, const TPdfSettings& shown);
 
  private:
   void Clear();

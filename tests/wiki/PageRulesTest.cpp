@@ -144,7 +144,7 @@ TEST_F(RendererTest, TemplateTagsAreAnswered) {
   EXPECT_TRUE(parts[6].starts_with("<div id=\"content\">\r\n<h1 id="));
   EXPECT_TRUE(parts[6].ends_with("</div>\r\n"));
   EXPECT_EQ(parts[7], "N-1");
-  EXPECT_TRUE(output.MainHtml.has_value());
+  EXPECT_TRUE(output.Main.has_value());
   EXPECT_EQ(renderer.Converter()->Header().HeaderList().size(), 1u);
   ASSERT_NE(renderer.GetHeaderItem(0), nullptr);
   EXPECT_EQ(renderer.GetHeaderItem(0)->Caption, "Head");

@@ -1,4 +1,4 @@
-#include "ui/language/Caption.h"
+#include "language/Caption.h"
 
 namespace brisko {
 
