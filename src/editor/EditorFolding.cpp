@@ -68,7 +68,7 @@ void TEditorFolding::Rescan() {
   }
 }
 
-long TEditorFolding::NearestHeader() const {
+long TEditorFolding::NearestHeadingLine() const {
   int line = 0;
   int index = 0;
   FEditor->getCursorPosition(&line, &index);
@@ -80,7 +80,7 @@ long TEditorFolding::NearestHeader() const {
 void TEditorFolding::FoldNearest() {
   if (!FEnabled) return;
   Rescan();
-  const long header = NearestHeader();
+  const long header = NearestHeadingLine();
   if (header < 0) return;
   FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header), static_cast<long>(Sci::SC_FOLDACTION_CONTRACT));
   FEditor->setCursorPosition(static_cast<int>(header), 0);
@@ -89,7 +89,7 @@ void TEditorFolding::FoldNearest() {
 void TEditorFolding::UnfoldNearest() {
   if (!FEnabled) return;
   Rescan();
-  const long header = NearestHeader();
+  const long header = NearestHeadingLine();
   if (header < 0) return;
   FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header), static_cast<long>(Sci::SC_FOLDACTION_EXPAND));
 }

@@ -40,7 +40,7 @@ class TEditorFolding : public QObject {
 
  private:
   // The heading line whose section holds the caret, or -1.
-  long NearestHeader() const;
+  long NearestHeadingLine() const;
 
   QsciScintilla* FEditor;
   THeadingScan FScan;
