@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
+# An include that runs up the layers fails before anything is built.
+python3 scripts/check-layers.py
 if [ "${1:-}" = "--core" ]; then
   shift
   cmake --preset core >/dev/null

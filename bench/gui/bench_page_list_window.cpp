@@ -16,7 +16,7 @@
 #include "editor/EditorForm.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "app/PageListView.h"
 #include "../BenchWiki.h"
 

@@ -18,7 +18,7 @@
 
 #include "app/BrowserScheme.h"
 #include "app/rules/WebMessage.h"
-#include "ui/language/Caption.h"
+#include "language/Caption.h"
 
 namespace brisko {
 

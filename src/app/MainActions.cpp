@@ -8,13 +8,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
 namespace {
-
-QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
 
 // The hint is the caption without its accelerator and dots: "新&Wiki作成..." gives "新Wiki作成".
 QString HintOf(QString caption) {

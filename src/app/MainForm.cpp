@@ -15,29 +15,25 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
-#include "app/MessageBoxes.h"
+#include "app/AppMessages.h"
+#include "ui/MessageBoxes.h"
 #include "app/PageListModel.h"
 #include "app/PageListView.h"
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
 #include "app/SearchTab.h"
+#include "app/print/PagePrinter.h"
 #include "app/rules/NotationIndex.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "storage/WikiFile.h"
 #include "storage/WikiSettings.h"
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 #include "wiki/AppFolder.h"
 #include "wiki/PageLink.h"
 #include "wiki/WikiOpenMessage.h"
 
 namespace brisko {
-
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
     : QMainWindow(parent), FAppFolder(Q(brisko::AppFolder().string()) + QLatin1Char('/')) {
@@ -55,6 +51,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   FRecentFiles = new TRecentFileMenus(FActions->ppmFiles, FActions->mniWikiOpenRecent, this);
   FPageView->AttachCopyHtmlAction(FActions->actCopyHtml);
   ConnectSignals();
+  ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   RestoreSettings();
   FPageView->ClearView();
   UpdateActions();
@@ -67,10 +64,6 @@ TfrmMain::~TfrmMain() {
   FSession.SetObserver(nullptr);
   FPageView.reset();
   TSettings::Close();
-}
-
-QString TfrmMain::GetCaption(const char* key, const char* builtInDefault) {
-  return Q(brisko::GetCaption(key, builtInDefault));
 }
 
 QString TfrmMain::GetUserDataFolder() const {
@@ -89,21 +82,21 @@ void TfrmMain::BuildLayout() {
   FTitleList->setModel(FPageListModel);
   FNotationCombo = new QComboBox;
   FNotationCombo->setObjectName(QStringLiteral("cmbNotation"));
-  FNotationCombo->addItems({GetCaption("Notation.Markdown", "Markdown風"), GetCaption("Notation.Pukiwiki", "PukiWiki風"),
-                            GetCaption("Notation.Text", "Text")});
+  FNotationCombo->addItems({Caption("Notation.Markdown", "Markdown風"), Caption("Notation.Pukiwiki", "PukiWiki風"),
+                            Caption("Notation.Text", "Text")});
   FNotationCombo->setCurrentIndex(0);
 
   FSide = new QTabWidget;
   FSide->setObjectName(QStringLiteral("pgcSide"));
-  FSide->addTab(FTitleList, GetCaption("Main.Side.Tab.Page", "ページ"));
-  FSide->addTab(FPageView->lsbToc(), GetCaption("Main.Side.Tab.Toc", "目次"));
-  FSide->addTab(FSearchTab->tbsSearch(), GetCaption("Main.Side.Tab.Search", "検索"));
+  FSide->addTab(FTitleList, Caption("Main.Side.Tab.Page", "ページ"));
+  FSide->addTab(FPageView->lsbToc(), Caption("Main.Side.Tab.Toc", "目次"));
+  FSide->addTab(FSearchTab->tbsSearch(), Caption("Main.Side.Tab.Search", "検索"));
 
   FMainTabs = new QTabWidget;
   FMainTabs->setObjectName(QStringLiteral("pgcMain"));
   FMainTabs->setTabPosition(QTabWidget::South);
-  FMainTabs->addTab(FPageView->brwMain(), GetCaption("Main.View.Tab.View", "View"));
-  FMainTabs->addTab(FPageView->tbsSource(), GetCaption("Main.View.Tab.Html", "HTML"));
+  FMainTabs->addTab(FPageView->brwMain(), Caption("Main.View.Tab.View", "View"));
+  FMainTabs->addTab(FPageView->tbsSource(), Caption("Main.View.Tab.Html", "HTML"));
 
   FSplitter = new QSplitter;
   FSplitter->addWidget(FSide);
@@ -167,7 +160,12 @@ void TfrmMain::ConnectSignals() {
     FPageView->RestartHtmlUpdate();
   });
   connect(FEditor, &TfrmEditor::closing, this, &TfrmMain::WriteContent);
-  connect(FEditor, &TfrmEditor::tocClicked, FPageView.get(), &TPageView::ScrollToHeading);
+  connect(FEditor, &TfrmEditor::tocClicked, this, [this](int index) {
+    FPageView->lsbToc()->setCurrentRow(index);
+    FPageView->ScrollToHeading(index);
+  });
+  TPageView* view = FPageView.get();
+  FEditor->SetHeadingScan([view](const std::string& text) { return view->ScanHeadings(text); });
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
@@ -229,30 +227,6 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void TfrmMain::dropEvent(QDropEvent* event) {
-  event->acceptProposedAction();
-  OpenDroppedFiles(event->mimeData()->urls());
-}
-
-QString TfrmMain::FirstWikiPath(const QList<QUrl>& urls) {
-  for (const QUrl& url : urls) {
-    const QString path = url.toLocalFile();
-    if (path.right(5).toLower() == QLatin1String(".wiki")) return path;
-  }
-  return {};
-}
-
-void TfrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
-  const QString path = FirstWikiPath(urls);
-  if (!path.isEmpty()) OpenWiki(path);
-}
-
-void TfrmMain::SetStartupFiles(const QList<QUrl>& urls) { FStartupFiles = urls; }
-
 void TfrmMain::WriteContent() {
   TDocument* page = FSession.CurrentPage();
   if (!page || !FEditor->Modified()) return;
@@ -274,94 +248,9 @@ void TfrmMain::WriteContent() {
 
 void TfrmMain::ReloadContent() { FPageView->ReloadContent(); }
 
-std::unique_ptr<TWikiConverter> TfrmMain::CreateWikiConverter(TNotation notation) const {
-  return FPageView->Renderer().CreateWikiConverter(notation, true);
-}
-
-TWikiConverter* TfrmMain::GetWikiConverter() const { return FPageView->Renderer().Converter(); }
-
-const THeaderItem* TfrmMain::GetHeaderItem(int index) const { return FPageView->Renderer().GetHeaderItem(index); }
-
 bool TfrmMain::ShouldScrollToBottom() const { return FPageView->ShouldScrollToBottom(); }
 
 void TfrmMain::SetShouldScrollToBottom(bool value) { FPageView->SetShouldScrollToBottom(value); }
-
-void TfrmMain::LeaveWiki() {
-  WriteContent();
-  try {
-    FSession.Leave();
-  } catch (const std::exception& e) {
-    ShowErrorMessage(e, this);
-  }
-  FPageView->lsbToc()->clear();
-  FSearchTab->FillResults();
-  FEditor->lsbToc()->clear();
-  FPageView->ClearView();
-  FEditor->SetContent(QString());
-  UpdateEditorReadOnly();
-  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QString());
-}
-
-void TfrmMain::OpenWiki(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    ShowErrorMessage(CaptionText(kFileNotFound, path.toStdString()), this);
-    return;
-  }
-  LeaveWiki();
-  try {
-    FSession.Open(path.toStdString());
-    ShowOpenedWiki(path);
-  } catch (const EWikiOpenError& e) {
-    ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
-  } catch (const std::exception& e) {
-    ShowErrorMessage(e, this);
-  }
-  UpdateCaption();
-  UpdateActions();
-}
-
-void TfrmMain::CreateNewWiki(const QString& path) {
-  if (QFileInfo::exists(path)) {
-    ShowErrorMessage(CaptionText(kWikiAlreadyExists, path.toStdString()), this);
-    return;
-  }
-  LeaveWiki();
-  try {
-    FSession.Create(path.toStdString());
-    ShowOpenedWiki(path);
-  } catch (const EWikiAlreadyExists&) {
-    ShowErrorMessage(CaptionText(kWikiAlreadyExists, path.toStdString()), this);
-  } catch (const EWikiOpenError& e) {
-    ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
-  } catch (const std::exception& e) {
-    ShowErrorMessage(e, this);
-  }
-  UpdateCaption();
-  UpdateActions();
-}
-
-void TfrmMain::ShowOpenedWiki(const QString& path) {
-  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QFileInfo(path).absolutePath());
-  FRecentFiles->Add(path.toStdString());
-  FTitleList->SetCurrentRow(FSession.CurrentIndex());
-  ShowCurrentPage();
-}
-
-void TfrmMain::actCreateNewWikiExecute() {
-  QFileDialog dialog(this, GetCaption("Dialog.NewWiki.Title", "新Wiki作成"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(GetCaption("Dialog.NewWiki.Filter", "Wikiファイル (*.wiki)"));
-  dialog.setDefaultSuffix(QStringLiteral("wiki"));
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  CreateNewWiki(dialog.selectedFiles().first());
-}
-
-void TfrmMain::actOpenWikiExecute() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                    GetCaption("Dialog.OpenWiki.Filter", "Wikiファイル (*.wiki)"));
-  if (!path.isEmpty()) OpenWiki(path);
-}
 
 void TfrmMain::ShowCurrentPage() {
   ReloadContent();
@@ -423,7 +312,7 @@ void TfrmMain::UpdateCaption() {
   const TDocument* page = FSession.CurrentPage();
   if (page) caption = Q(page->Title()) + QStringLiteral(" - ") + caption;
   setWindowTitle(caption);
-  if (page && page->ReadOnly()) caption += QLatin1Char(' ') + GetCaption("Main.Message.TitleReadOnly", "(読み取り専用)");
+  if (page && page->ReadOnly()) caption += QLatin1Char(' ') + Caption("Main.Message.TitleReadOnly", "(読み取り専用)");
   FEditor->setWindowTitle(caption);
 }
 

@@ -41,15 +41,11 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
   const QString& AppFolder() const { return FAppFolder; }
-  static QString GetCaption(const char* key, const char* builtInDefault);
   QString GetUserDataFolder() const;
 
   // Saves the editor's text into the current page (asking first when it would empty it).
   void WriteContent();
   void ReloadContent();
-  std::unique_ptr<TWikiConverter> CreateWikiConverter(TNotation notation) const;
-  TWikiConverter* GetWikiConverter() const;
-  const THeaderItem* GetHeaderItem(int index) const;
   TResourceFolder* GetWikiDesign() const { return FDesign.get(); }
   TResourceFolder* GetTemplate() const { return FTemplate.get(); }
   const TWikiPlugins& GetWikiPlugins() const { return FSession.Plugins(); }

@@ -4,7 +4,9 @@
 #include <QRadioButton>
 
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
+#include "ui/Captions.h"
+#include "app/AppMessages.h"
+#include "ui/MessageBoxes.h"
 #include "app/PageListView.h"
 #include "app/PageView.h"
 #include "app/SearchTab.h"
@@ -22,7 +24,7 @@ namespace brisko {
 std::optional<std::string> TfrmMain::AskPageName(const char* titleKey, const char* title, const char* promptKey,
                                                   const char* prompt, const QString& value) {
   bool ok = false;
-  const QString name = QInputDialog::getText(this, GetCaption(titleKey, title), GetCaption(promptKey, prompt),
+  const QString name = QInputDialog::getText(this, Caption(titleKey, title), Caption(promptKey, prompt),
                                              QLineEdit::Normal, value, &ok);
   if (!ok || name.isEmpty()) return std::nullopt;
   // Names are compared exactly: no trimming, letter case counts, the page's own name is taken.
@@ -149,7 +151,7 @@ void TfrmMain::actOpenRandomPageExecute() {
 
 void TfrmMain::actWikiSettingsExecute() {
   if (!FSession.IsOpen()) return;
-  TfrmWikiSettings dialog(this);
+  TfrmWikiSettings dialog(FSession, this);
   try {
     dialog.Load();
     if (dialog.exec() == QDialog::Accepted) dialog.Store();

@@ -7,7 +7,7 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
 #include "app/SearchTab.h"

@@ -13,12 +13,12 @@
 
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "app/rules/ViewScripts.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "storage/WikiSettings.h"
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 #include "wiki/ResourceFolder.h"
 #include "wiki/TableOfContents.h"
 #include "wiki/WikiSession.h"
@@ -26,8 +26,6 @@
 namespace brisko {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Rewrites only the lines that changed, so the list does not flicker while typing.
 void SyncLines(QListWidget* list, const std::vector<std::string>& lines) {
@@ -88,6 +86,11 @@ TPageView::TPageView(TWikiSession& session, TfrmEditor& editor, const QString& a
 
 TPageView::~TPageView() = default;
 
+std::vector<THeaderItem> TPageView::ScanHeadings(const std::string& text) {
+  const std::optional<TNotation> notation = FRenderer->ConverterType();
+  return notation ? FRenderer->ScanHeadings(*notation, text) : std::vector<THeaderItem>();
+}
+
 void TPageView::SetResourceFolders(const TResourceFolder* templates, const TResourceFolder* designs) {
   FTemplate = templates;
   FDesign = designs;
@@ -123,14 +126,15 @@ void TPageView::ReloadContent() {
     try {
       TRenderOutput output = FRenderer->RenderTemplate(templateFile, input);
       document = QByteArray::fromStdString(output.Document);
-      if (output.MainHtml) {
-        FHtml->setText(Q(*output.MainHtml));
+      if (output.Main) {
+        FHtml->setText(Q(output.Main->Html));
         UpdateCopyHtmlAction();
-        if (FRenderer->ConverterType()) FEditor.SetNotation(*FRenderer->ConverterType());
+        FHeadings = std::move(output.Main->Headings);
+        FEditor.SetNotation(page->Notation());
         UpdateToc();
       }
     } catch (const ETemplateNotFound& e) {
-      ShowErrorMessage(Q(GetCaption("Main.Message.TemplateNotFound", "テンプレートファイルが見つかりません。")) +
+      ShowErrorMessage(Caption("Main.Message.TemplateNotFound", "テンプレートファイルが見つかりません。") +
                            QStringLiteral("\r\n") + QString::fromStdString(e.path().string()),
                        FBrowser);
     }
@@ -150,26 +154,24 @@ void TPageView::ClearView() {
 void TPageView::UpdateToc() {
   QListWidget* editorToc = FEditor.lsbToc();
   const int remembered = FToc->currentRow();
-  const TWikiConverter* converter = FRenderer->Converter();
-  if (!converter || converter->Header().HeaderList().empty()) {
+  FEditor.SetHeadings(FHeadings);
+  if (FHeadings.empty()) {
     FToc->clear();
     editorToc->clear();
     return;
   }
-  const std::vector<THeaderItem>& headings = converter->Header().HeaderList();
-  const std::vector<std::string> lines = TocLines(headings, FRenderer->ConverterType().value_or(TNotation::Markdown));
+  const std::vector<std::string> lines = TocLines(FHeadings, FRenderer->ConverterType().value_or(TNotation::Markdown));
   SyncLines(FToc, lines);
   SyncLines(editorToc, lines);
-  const int selected = TocIndexForCaret(headings, FEditor.CaretLine());
+  const int selected = TocIndexForCaret(FHeadings, FEditor.CaretLine());
   FToc->setCurrentRow(selected);
   editorToc->setCurrentRow(selected);
   if (selected != remembered && TWikiSettings::ScrollMainViewWhenEditing()) ScrollToHeading(selected);
 }
 
 void TPageView::ScrollToHeading(int index) {
-  const THeaderItem* heading = FRenderer->GetHeaderItem(index);
-  if (!heading) return;
-  FBrowser->page()->runJavaScript(Q(ScrollToHeadingScript(heading->Id)));
+  if (index < 0 || index >= static_cast<int>(FHeadings.size())) return;
+  FBrowser->page()->runJavaScript(Q(ScrollToHeadingScript(FHeadings[static_cast<std::size_t>(index)].Id)));
 }
 
 void TPageView::UpdateCopyHtmlAction() {
@@ -186,13 +188,15 @@ void TPageView::HtmlUpdateTick() {
   FHtmlUpdateTimer->stop();
   TDocument* page = FSession.CurrentPage();
   if (!page || !FBrowser->IsGeneratedPage()) return;
-  std::string html;
+  TConversion conversion;
   try {
-    html = FRenderer->Convert(page->Notation(), FEditor.Content().toStdString());
+    conversion = FRenderer->Convert(page->Notation(), FEditor.Content().toStdString());
   } catch (const std::exception& e) {
     ShowErrorMessage(Q(e.what()), FBrowser);
     return;
   }
+  const std::string& html = conversion.Html;
+  FHeadings = std::move(conversion.Headings);
   FHtml->setText(Q(html));
   FUpdateHtml = true;
   UpdateCopyHtmlAction();

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "storage/Notation.h"
 #include "wiki/PageRenderer.h"
@@ -34,7 +36,11 @@ class TPageView : public QObject {
   QWidget* tbsSource() const { return FSourceTab; }
   QListWidget* lsbToc() const { return FToc; }
   QTimer* timHtmlUpdate() const { return FHtmlUpdateTimer; }
-  TPageRenderer& Renderer() { return *FRenderer; }
+  // The headings of the last conversion shown, as the table of contents lists them.
+  const std::vector<THeaderItem>& Headings() const { return FHeadings; }
+  // The headings `text` would have in the notation of the page shown (none before the first
+  // render), found without touching what the view shows.
+  std::vector<THeaderItem> ScanHeadings(const std::string& text);
   // The template and design folders the view renders with (owned by the window; may be null).
   void SetResourceFolders(const TResourceFolder* templates, const TResourceFolder* designs);
 
@@ -42,10 +48,10 @@ class TPageView : public QObject {
   void AttachCopyHtmlAction(QAction* action);
   void ReloadContent();
   void ClearView();
-  // Rebuilds both tables of contents from the current converter's headings.
+  // Rebuilds both tables of contents from the last conversion's headings.
   void UpdateToc();
   void UpdateCopyHtmlAction();
-  // Scrolls the view to the heading at `index` of the current converter's heading list.
+  // Scrolls the view to the heading at `index` of the last conversion's headings.
   void ScrollToHeading(int index);
   // The editor's text changed: the view follows after the pause.
   void RestartHtmlUpdate();
@@ -71,6 +77,7 @@ class TPageView : public QObject {
   const TResourceFolder* FDesign = nullptr;
   QAction* FCopyHtml = nullptr;
   std::unique_ptr<TPageRenderer> FRenderer;
+  std::vector<THeaderItem> FHeadings;
   TCustomBrowser* FBrowser;
   QsciScintilla* FHtml;
   QWidget* FSourceTab;

@@ -2,16 +2,10 @@
 
 #include <QMenu>
 
-#include "app/MessageBoxes.h"
-#include "ui/language/Caption.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Captions.h"
 
 namespace brisko {
-
-namespace {
-
-QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
-
-}  // namespace
 
 TRecentFileMenus::TRecentFileMenus(QMenu* popup, QMenu* menu, QWidget* owner)
     : QObject(owner), FPopup(popup), FMenu(menu), FOwner(owner) {}

@@ -10,20 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "storage/Document.h"
 #include "storage/PageSearcher.h"
 #include "storage/WikiSettings.h"
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
-
-namespace {
-
-QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
-
-}  // namespace
 
 TSearchTab::TSearchTab(TWikiSession& session)
     : FSession(session),

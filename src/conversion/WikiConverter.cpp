@@ -47,6 +47,18 @@ void TWikiConverter::SetHeader(const std::string& text) {
   ParseHeadings(text);
 }
 
+TConversion TWikiConverter::Convert(const std::string& text) {
+  TConversion conversion;
+  conversion.Html = WikiToHtml(text);
+  conversion.Headings = FHeader.HeaderList();
+  return conversion;
+}
+
+std::vector<THeaderItem> TWikiConverter::ScanHeadings(const std::string& text) {
+  SetHeader(text);
+  return FHeader.HeaderList();
+}
+
 void TWikiConverter::ParseInline(TWikiNode*) {}
 
 void TWikiConverter::AddHeading(TWikiNode* node, std::int32_t line) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/Footnote.h"
 #include "conversion/Header.h"
@@ -26,6 +27,13 @@ struct TLinkDefinition {
   std::string Title;
 };
 
+// What one conversion of a page gives, as one value: its HTML and its headings (empty
+// unless the converter gives ids to headings).
+struct TConversion {
+  std::string Html;
+  std::vector<THeaderItem> Headings;
+};
+
 // The base of the notation converters: parse page text into a TWikiNode tree, then write it
 // as HTML. Positions taken by the helpers are 0-based byte offsets into UTF-8 text.
 class TWikiConverter {
@@ -39,6 +47,10 @@ class TWikiConverter {
   virtual std::string WikiToHtml(const std::string& text);
   // Fills Header() with the text's headings (only when GiveIdToHeader is set).
   void SetHeader(const std::string& text);
+  // WikiToHtml with the headings it found, so that no caller reads them back later.
+  TConversion Convert(const std::string& text);
+  // SetHeader's headings as a value.
+  std::vector<THeaderItem> ScanHeadings(const std::string& text);
 
   // Both are held by reference; the caller keeps them alive while the converter is used.
   void SetPageList(const TPageList* pageList) { FPageList = pageList; }

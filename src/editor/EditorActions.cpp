@@ -10,13 +10,13 @@
 #include <QToolBar>
 #include <string>
 
-#include "editor/EditorCaption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
 namespace {
 
-QString Text(const char* key, const char* builtIn) { return EditorCaption(key, QString::fromUtf8(builtIn)); }
+QString Text(const char* key, const char* builtIn) { return Caption(key, QString::fromUtf8(builtIn)); }
 
 // A theme icon painted over in one colour; none when the theme has no such icon.
 QIcon TintedIcon(const char* name, const QColor& colour) {
@@ -140,10 +140,10 @@ QList<QKeySequence> TEditorActions::AllShortcuts() const {
 }
 
 void TEditorActions::SetCaptions() {
-  for (const auto& [menu, key] : FMenus) menu->setTitle(EditorCaption(key, menu->title()));
+  for (const auto& [menu, key] : FMenus) menu->setTitle(Caption(key, menu->title()));
   for (const TEntry& entry : FEntries) {
-    entry.Action->setText(EditorCaption(entry.Key, entry.Action->text()));
-    if (entry.HasHint) entry.Action->setToolTip(EditorCaption((std::string(entry.Key) + ".Hint").c_str(), entry.Action->toolTip()));
+    entry.Action->setText(Caption(entry.Key, entry.Action->text()));
+    if (entry.HasHint) entry.Action->setToolTip(Caption((std::string(entry.Key) + ".Hint").c_str(), entry.Action->toolTip()));
   }
 }
 

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "editor/EditorCaption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
@@ -53,11 +53,11 @@ TfrmEditorFindDialog::TfrmEditorFindDialog(QWidget* owner) : TEditorSearchDialog
 
 void TfrmEditorFindDialog::SetCaptions() {
   SetSharedCaptions();
-  grbDirection->setTitle(EditorCaption("EditorFind.Item.Direction", grbDirection->title()));
-  rdbUp->setText(EditorCaption("EditorFind.Item.Direction.Up", rdbUp->text()));
-  rdbDown->setText(EditorCaption("EditorFind.Item.Direction.Down", rdbDown->text()));
-  btnNext->setText(EditorCaption("EditorFind.Button.FindNext", btnNext->text()));
-  btnClose->setText(EditorCaption("EditorFind.Button.Close", btnClose->text()));
+  grbDirection->setTitle(Caption("EditorFind.Item.Direction", grbDirection->title()));
+  rdbUp->setText(Caption("EditorFind.Item.Direction.Up", rdbUp->text()));
+  rdbDown->setText(Caption("EditorFind.Item.Direction.Down", rdbDown->text()));
+  btnNext->setText(Caption("EditorFind.Button.FindNext", btnNext->text()));
+  btnClose->setText(Caption("EditorFind.Button.Close", btnClose->text()));
 }
 
 }  // namespace brisko

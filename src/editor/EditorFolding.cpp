@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
-#include "conversion/WikiConverter.h"
 #include "editing/FoldRanges.h"
 
 namespace brisko {
@@ -14,8 +13,8 @@ using Sci = QsciScintillaBase;
 
 }  // namespace
 
-TEditorFolding::TEditorFolding(QsciScintilla* editor, TConverterSource converter)
-    : QObject(editor), FEditor(editor), FConverter(std::move(converter)), FRescanTimer(new QTimer(this)) {
+TEditorFolding::TEditorFolding(QsciScintilla* editor, THeadingScan scan)
+    : QObject(editor), FEditor(editor), FScan(std::move(scan)), FRescanTimer(new QTimer(this)) {
   // A burst of typing rescans once: the heading scan reads the whole page.
   FRescanTimer->setSingleShot(true);
   FRescanTimer->setInterval(100);
@@ -49,12 +48,11 @@ void TEditorFolding::Rescan() {
   if (!FEnabled) return;
   const int lineCount = static_cast<int>(FEditor->SendScintilla(Sci::SCI_GETLINECOUNT));
   std::vector<THeaderItem> headings;
-  if (TWikiConverter* converter = FConverter ? FConverter() : nullptr) {
+  if (FScan) {
     try {
       const auto* bytes = reinterpret_cast<const char*>(FEditor->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
       const auto length = static_cast<std::size_t>(FEditor->SendScintilla(Sci::SCI_GETLENGTH));
-      converter->SetHeader(bytes ? std::string(bytes, length) : std::string());
-      headings = converter->Header().HeaderList();
+      headings = FScan(bytes ? std::string(bytes, length) : std::string());
     } catch (const std::exception&) {
       // A text the converter cannot read simply has no sections.
       headings.clear();
@@ -70,7 +68,7 @@ void TEditorFolding::Rescan() {
   }
 }
 
-long TEditorFolding::NearestHeader() const {
+long TEditorFolding::NearestHeadingLine() const {
   int line = 0;
   int index = 0;
   FEditor->getCursorPosition(&line, &index);
@@ -82,7 +80,7 @@ long TEditorFolding::NearestHeader() const {
 void TEditorFolding::FoldNearest() {
   if (!FEnabled) return;
   Rescan();
-  const long header = NearestHeader();
+  const long header = NearestHeadingLine();
   if (header < 0) return;
   FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header), static_cast<long>(Sci::SC_FOLDACTION_CONTRACT));
   FEditor->setCursorPosition(static_cast<int>(header), 0);
@@ -91,7 +89,7 @@ void TEditorFolding::FoldNearest() {
 void TEditorFolding::UnfoldNearest() {
   if (!FEnabled) return;
   Rescan();
-  const long header = NearestHeader();
+  const long header = NearestHeadingLine();
   if (header < 0) return;
   FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header), static_cast<long>(Sci::SC_FOLDACTION_EXPAND));
 }

@@ -2,24 +2,27 @@
 
 #include <QObject>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "conversion/Header.h"
 
 class QsciScintilla;
 class QTimer;
 
 namespace brisko {
 
-class TWikiConverter;
-
-// Folding of page sections by their headings. The headings come from the converter of the
-// page's notation; every change rescans the whole text, so sections never go stale.
+// Folding of page sections by their headings. The headings come from a scan of the text in
+// the page's notation; every change rescans the whole text, so sections never go stale.
 class TEditorFolding : public QObject {
   Q_OBJECT
 
  public:
-  using TConverterSource = std::function<TWikiConverter*()>;
+  // The headings of a text; it may throw on a text it cannot read.
+  using THeadingScan = std::function<std::vector<THeaderItem>(const std::string& text)>;
   static constexpr int kFoldMargin = 2;
 
-  TEditorFolding(QsciScintilla* editor, TConverterSource converter);
+  TEditorFolding(QsciScintilla* editor, THeadingScan scan);
 
   // Folding on shows the fold margin and scans at once; off expands everything and drops
   // the fold information.
@@ -37,10 +40,10 @@ class TEditorFolding : public QObject {
 
  private:
   // The heading line whose section holds the caret, or -1.
-  long NearestHeader() const;
+  long NearestHeadingLine() const;
 
   QsciScintilla* FEditor;
-  TConverterSource FConverter;
+  THeadingScan FScan;
   QTimer* FRescanTimer;
   bool FEnabled = false;
 };

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include <string>
+#include <vector>
+
+#include "conversion/Header.h"
 #include "editing/ReplaceRun.h"
 #include "storage/Notation.h"
 
@@ -27,7 +31,6 @@ class TEditorSearch;
 class TfrmEditorFindDialog;
 class TfrmEditorReplaceDialog;
 class TfrmEditorSettings;
-class TfrmMain;
 class TfrmReplaceConfirmDialog;
 class TSynHighlighter;
 class TSynMarkdownSyn;
@@ -36,8 +39,8 @@ class TSynTextSyn;
 
 // The page editor window. Created once; it always holds the current page's text, shown or
 // not. It is a top-level window of its own, so the main window and the editor can each lie
-// in front; the owner given at creation keeps it alive and answers for headings and the
-// converter of the page.
+// in front; the owner given at creation keeps it alive. The page's headings and the way to
+// scan a text for them are handed in by whoever shows the page.
 class TfrmEditor : public QMainWindow {
   Q_OBJECT
 
@@ -65,6 +68,13 @@ class TfrmEditor : public QMainWindow {
   int CaretLine() const;
   // Whether the caret stands on the text's last line.
   bool CaretOnLastLine() const;
+
+  // The headings of the page as last converted: the table of contents jumps to their lines.
+  void SetHeadings(std::vector<THeaderItem> headings) { FHeadings = std::move(headings); }
+  const std::vector<THeaderItem>& Headings() const { return FHeadings; }
+  // How folding finds the headings of the text being edited (none without it).
+  using THeadingScan = std::function<std::vector<THeaderItem>(const std::string& text)>;
+  void SetHeadingScan(THeadingScan scan) { FHeadingScan = std::move(scan); }
 
   void SetTocVisible(bool visible);
   void UpdateToolButton();
@@ -124,7 +134,8 @@ class TfrmEditor : public QMainWindow {
   void caretMoved();
   // The window closes: the main window saves the text.
   void closing();
-  // A heading of the editor's table of contents was chosen and the page view is to follow.
+  // A heading of the editor's table of contents was chosen and the page view is to follow
+  // (its own list selects the same row).
   void tocClicked(int index);
   // The notation rules were asked for.
   void notationHelpRequested();
@@ -167,7 +178,8 @@ class TfrmEditor : public QMainWindow {
   TSynMarkdownSyn* SynMarkdownSyn;
   TSynPukiWikiSyn* SynPukiWikiSyn;
   TSynHighlighter* FHighlighter = nullptr;
-  QPointer<TfrmMain> FMain;
+  std::vector<THeaderItem> FHeadings;
+  THeadingScan FHeadingScan;
   TReplaceConfirm FReplaceConfirm;
 
   QFont FEditorFont;

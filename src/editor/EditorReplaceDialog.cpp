@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor/EditorCaption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
@@ -46,9 +46,9 @@ TfrmEditorReplaceDialog::TfrmEditorReplaceDialog(QWidget* owner) : TEditorSearch
 
 void TfrmEditorReplaceDialog::SetCaptions() {
   SetSharedCaptions();
-  FReplaceLabel->setText(EditorCaption("EditorReplace.Item.ReplaceWith", FReplaceLabel->text()));
-  btnExecute->setText(EditorCaption("EditorReplace.Button.Execute", btnExecute->text()));
-  btnCancel->setText(EditorCaption("EditorReplace.Button.Cancel", btnCancel->text()));
+  FReplaceLabel->setText(Caption("EditorReplace.Item.ReplaceWith", FReplaceLabel->text()));
+  btnExecute->setText(Caption("EditorReplace.Button.Execute", btnExecute->text()));
+  btnCancel->setText(Caption("EditorReplace.Button.Cancel", btnCancel->text()));
 }
 
 }  // namespace brisko

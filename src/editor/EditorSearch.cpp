@@ -2,9 +2,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "editing/TextSearch.h"
-#include "editor/EditorCaption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 

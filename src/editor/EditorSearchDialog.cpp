@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "editor/EditorCaption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
@@ -13,14 +13,14 @@ TEditorSearchDialog::TEditorSearchDialog(QWidget* owner, const char* area, const
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setModal(false);
-  setWindowTitle(Caption(".Title", title));
-  FFindLabel = new QLabel(Caption(".Item.FindWhat", "検索する文字列(&N)"));
+  setWindowTitle(AreaCaption(".Title", title));
+  FFindLabel = new QLabel(AreaCaption(".Item.FindWhat", "検索する文字列(&N)"));
   edtFind = new QLineEdit;
   edtFind->setObjectName(QStringLiteral("edtFind"));
   edtFind->setMinimumWidth(260);
   FFindLabel->setBuddy(edtFind);
   auto box = [this](const char* name, const char* item, const char* caption) {
-    auto* created = new QCheckBox(Caption(item, caption));
+    auto* created = new QCheckBox(AreaCaption(item, caption));
     created->setObjectName(QString::fromLatin1(name));
     return created;
   };
@@ -31,12 +31,12 @@ TEditorSearchDialog::TEditorSearchDialog(QWidget* owner, const char* area, const
   connect(ckbRegularExpression, &QCheckBox::toggled, ckbMatchWholeWord, [this](bool on) { ckbMatchWholeWord->setEnabled(!on); });
 }
 
-QString TEditorSearchDialog::Caption(const char* item, const char* builtIn) const {
-  return EditorCaption((FArea + item).c_str(), QString::fromUtf8(builtIn));
+QString TEditorSearchDialog::AreaCaption(const char* item, const char* builtIn) const {
+  return brisko::Caption((FArea + item).c_str(), QString::fromUtf8(builtIn));
 }
 
 void TEditorSearchDialog::SetSharedCaptions() {
-  auto apply = [this](const char* item, const QString& current) { return EditorCaption((FArea + item).c_str(), current); };
+  auto apply = [this](const char* item, const QString& current) { return brisko::Caption((FArea + item).c_str(), current); };
   setWindowTitle(apply(".Title", windowTitle()));
   FFindLabel->setText(apply(".Item.FindWhat", FFindLabel->text()));
   ckbMatchWholeWord->setText(apply(".Item.WhileWord", ckbMatchWholeWord->text()));

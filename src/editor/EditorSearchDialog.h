@@ -33,7 +33,7 @@ class TEditorSearchDialog : public QDialog {
   TEditorSearchDialog(QWidget* owner, const char* area, const char* title);
   void SetSharedCaptions();
   void hideEvent(QHideEvent* event) override;
-  QString Caption(const char* item, const char* builtIn) const;
+  QString AreaCaption(const char* item, const char* builtIn) const;
 
   QLabel* FFindLabel;
 

@@ -10,13 +10,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "editor/EditorCaption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
 namespace {
 
-QString Text(const char* key, const char* builtIn) { return EditorCaption(key, QString::fromUtf8(builtIn)); }
+QString Text(const char* key, const char* builtIn) { return Caption(key, QString::fromUtf8(builtIn)); }
 
 QCheckBox* CheckBox(const char* name, const char* key, const char* caption) {
   auto* box = new QCheckBox(Text(key, caption));
@@ -144,13 +144,13 @@ void TfrmEditorSettings::btnFontClick() {
 }
 
 void TfrmEditorSettings::SetCaptions() {
-  setWindowTitle(EditorCaption("EditorSettings.Title", windowTitle()));
-  lsbSettings->item(0)->setText(EditorCaption("EditorSettings.List.Display", lsbSettings->item(0)->text()));
-  lsbSettings->item(1)->setText(EditorCaption("EditorSettings.List.Misc", lsbSettings->item(1)->text()));
-  btnFont->setText(EditorCaption("EditorSettings.Item.Display.Font", btnFont->text()));
-  lblSpecialChar->setText(EditorCaption("EditorSettings.Item.Display.SpecialCharacterDisplay", lblSpecialChar->text()));
-  lblTabWidth->setText(EditorCaption("EditorSettings.Item.Display.TabWidth", lblTabWidth->text()));
-  lblAutoComplete->setText(EditorCaption("EditorSettings.Item.Misc.Autocomplete", lblAutoComplete->text()));
+  setWindowTitle(Caption("EditorSettings.Title", windowTitle()));
+  lsbSettings->item(0)->setText(Caption("EditorSettings.List.Display", lsbSettings->item(0)->text()));
+  lsbSettings->item(1)->setText(Caption("EditorSettings.List.Misc", lsbSettings->item(1)->text()));
+  btnFont->setText(Caption("EditorSettings.Item.Display.Font", btnFont->text()));
+  lblSpecialChar->setText(Caption("EditorSettings.Item.Display.SpecialCharacterDisplay", lblSpecialChar->text()));
+  lblTabWidth->setText(Caption("EditorSettings.Item.Display.TabWidth", lblTabWidth->text()));
+  lblAutoComplete->setText(Caption("EditorSettings.Item.Misc.Autocomplete", lblAutoComplete->text()));
   const TCaptionKey boxes[] = {
       {ckbShowLineNumber, "EditorSettings.Item.Display.ShowLineNumber"},
       {ckbShowWhiteSpace, "EditorSettings.Item.Display.ShowWhiteSpace"},
@@ -165,9 +165,9 @@ void TfrmEditorSettings::SetCaptions() {
       {ckbCompleteBrackets, "EditorSettings.Item.Misc.Autocomplete.Brackets"},
       {ckbCompleteQuotes, "EditorSettings.Item.Misc.Autocomplete.Quotes"},
   };
-  for (const TCaptionKey& box : boxes) box.Box->setText(EditorCaption(box.Key, box.Box->text()));
-  btnOK->setText(EditorCaption("EditorSettings.Button.OK", btnOK->text()));
-  btnCancel->setText(EditorCaption("EditorSettings.Button.Cancel", btnCancel->text()));
+  for (const TCaptionKey& box : boxes) box.Box->setText(Caption(box.Key, box.Box->text()));
+  btnOK->setText(Caption("EditorSettings.Button.OK", btnOK->text()));
+  btnCancel->setText(Caption("EditorSettings.Button.Cancel", btnCancel->text()));
 }
 
 }  // namespace brisko

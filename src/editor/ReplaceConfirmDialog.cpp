@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor/EditorCaption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
 namespace {
 
-QString Text(const char* key, const char* builtIn) { return EditorCaption(key, QString::fromUtf8(builtIn)); }
+QString Text(const char* key, const char* builtIn) { return Caption(key, QString::fromUtf8(builtIn)); }
 
 }  // namespace
 
@@ -57,12 +57,12 @@ TfrmReplaceConfirmDialog::TfrmReplaceConfirmDialog(QWidget* owner) : QDialog(own
 }
 
 void TfrmReplaceConfirmDialog::SetCaptions() {
-  setWindowTitle(EditorCaption("EditorReplaceConfirm.Title", windowTitle()));
-  lblConfirm->setText(EditorCaption("EditorReplaceConfirm.Item.Message", lblConfirm->text()));
-  btnYes->setText(EditorCaption("EditorReplaceConfirm.Button.Yes", btnYes->text()));
-  btnNo->setText(EditorCaption("EditorReplaceConfirm.Button.No", btnNo->text()));
-  btnCancel->setText(EditorCaption("EditorReplaceConfirm.Button.Cancel", btnCancel->text()));
-  btnYesToAll->setText(EditorCaption("EditorReplaceConfirm.Button.YesToAll", btnYesToAll->text()));
+  setWindowTitle(Caption("EditorReplaceConfirm.Title", windowTitle()));
+  lblConfirm->setText(Caption("EditorReplaceConfirm.Item.Message", lblConfirm->text()));
+  btnYes->setText(Caption("EditorReplaceConfirm.Button.Yes", btnYes->text()));
+  btnNo->setText(Caption("EditorReplaceConfirm.Button.No", btnNo->text()));
+  btnCancel->setText(Caption("EditorReplaceConfirm.Button.Cancel", btnCancel->text()));
+  btnYesToAll->setText(Caption("EditorReplaceConfirm.Button.YesToAll", btnYesToAll->text()));
 }
 
 void TfrmReplaceConfirmDialog::SetWord(const QString& word) { lblWord->setText(word); }

@@ -1,6 +1,6 @@
 #include "io/IoMessages.h"
 
-#include "ui/language/Caption.h"
+#include "language/Caption.h"
 
 namespace brisko {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/language/MessageTexts.h"
+#include "language/MessageTexts.h"
 
 namespace brisko {
 

@@ -50,8 +50,14 @@ const THeaderItem* TPageRenderer::GetHeaderItem(int index) const {
   return index < static_cast<int>(headings.size()) ? &headings[static_cast<std::size_t>(index)] : nullptr;
 }
 
-std::string TPageRenderer::Convert(TNotation notation, const std::string& text) {
-  return EnsureConverter(notation).WikiToHtml(text);
+TConversion TPageRenderer::Convert(TNotation notation, const std::string& text) {
+  return EnsureConverter(notation).Convert(text);
+}
+
+std::vector<THeaderItem> TPageRenderer::ScanHeadings(TNotation notation, const std::string& text) {
+  std::unique_ptr<TWikiConverter>& converter = FScanConverters.at(static_cast<std::size_t>(notation));
+  if (!converter) converter = CreateWikiConverter(notation, true);
+  return converter->ScanHeadings(text);
 }
 
 std::string TPageRenderer::GetPageHtml(const TDocumentList& pages, const std::string& title) {
@@ -74,9 +80,8 @@ TRenderOutput TPageRenderer::RenderTemplate(const std::filesystem::path& templat
     if (tag == "Title") return html::Escape(input.Page->Title());
     if (tag == "Nonce") return input.Nonce;
     if (tag == "Main") {
-      std::string main = Convert(input.Page->Notation(), input.Page->Content());
-      output.MainHtml = main;
-      return "<div id=\"content\">\r\n" + main + "</div>\r\n";
+      output.Main = Convert(input.Page->Notation(), input.Page->Content());
+      return "<div id=\"content\">\r\n" + output.Main->Html + "</div>\r\n";
     }
     if (tag == "Include") {
       if (params.empty() || !input.Pages) return std::string();

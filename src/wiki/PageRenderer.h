@@ -38,8 +38,8 @@ struct TRenderInput {
 
 struct TRenderOutput {
   std::string Document;
-  // The converted page when the template has a Main tag.
-  std::optional<std::string> MainHtml;
+  // The converted page with its headings when the template has a Main tag.
+  std::optional<TConversion> Main;
 };
 
 // Renders pages into a template's "main.html". It keeps one converter, reused while the
@@ -60,7 +60,10 @@ class TPageRenderer {
   const THeaderItem* GetHeaderItem(int index) const;
 
   // Converts `text` with the converter of `notation` (headings get ids).
-  std::string Convert(TNotation notation, const std::string& text);
+  TConversion Convert(TNotation notation, const std::string& text);
+  // The headings `text` has in `notation`, as a page conversion would find them. The scan
+  // has converters of its own, so it never disturbs the last conversion's state.
+  std::vector<THeaderItem> ScanHeadings(TNotation notation, const std::string& text);
   // The whole document from the template file; raises ETemplateNotFound when it is missing.
   TRenderOutput RenderTemplate(const std::filesystem::path& templateFile, const TRenderInput& input);
   // The HTML of the first page titled exactly `title` (headings without ids), or empty.
@@ -73,6 +76,7 @@ class TPageRenderer {
   std::unique_ptr<TWikiConverter> FConverter;
   std::optional<TNotation> FConverterType;
   std::array<std::unique_ptr<TWikiConverter>, 3> FIncludeConverters;  // by notation
+  std::array<std::unique_ptr<TWikiConverter>, 3> FScanConverters;     // by notation
 };
 
 }  // namespace brisko

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/WikiFile.h"
-#include "ui/language/MessageTexts.h"
+#include "language/MessageTexts.h"
 
 namespace brisko {
 

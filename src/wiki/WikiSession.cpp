@@ -294,4 +294,20 @@ std::optional<int> TWikiSession::RandomOtherIndex() const {
   return TPageCommands::RandomOtherIndex(static_cast<int>(FPages.size()), FCurrentIndex);
 }
 
+TPdfSettings TWikiSession::PdfSettings() const {
+  return {TDocument::PrintPDFHeaderFooter(), TDocument::PDFHeaderType(), TDocument::PDFHeaderString(),
+          TDocument::PDFFooterType(),        TDocument::PDFFooterString(), TDocument::PDFOrientation()};
+}
+
+void TWikiSession::StorePdfSettings(const TPdfSettings& loaded, const TPdfSettings& shown) {
+  TDocument::Transaction([&] {
+    if (shown.PrintHeaderFooter != loaded.PrintHeaderFooter) TDocument::SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
+    if (shown.HeaderType != loaded.HeaderType) TDocument::SetPDFHeaderType(shown.HeaderType);
+    if (shown.HeaderString != loaded.HeaderString) TDocument::SetPDFHeaderString(shown.HeaderString);
+    if (shown.FooterType != loaded.FooterType) TDocument::SetPDFFooterType(shown.FooterType);
+    if (shown.FooterString != loaded.FooterString) TDocument::SetPDFFooterString(shown.FooterString);
+    if (shown.Orientation != loaded.Orientation) TDocument::SetPDFOrientation(shown.Orientation);
+  });
+}
+
 }  // namespace brisko

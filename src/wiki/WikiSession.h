@@ -73,6 +73,16 @@ struct TLinkRewritePlan {
 
 // ChangedOutside: the stored text is no longer the one the editor started from (SaveContentChecked).
 enum class TSaveResult { Saved, NoPage, NeedsConfirmation, ChangedOutside };
+
+// The open wiki's settings for saving pages as PDF, read and written as one value.
+struct TPdfSettings {
+  bool PrintHeaderFooter = true;
+  int HeaderType = 0;
+  std::string HeaderString;
+  int FooterType = 1;
+  std::string FooterString;
+  int Orientation = 0;
+};
 enum class TSortKey { Title, UpdatedAt };
 
 // A kept version of a page with the number of lines it changed against the version before it.
@@ -228,6 +238,10 @@ class TWikiSession {
   // Keep both: the page keeps the other text and `myText` goes into a new page after it, named
   // "<title> (2)" (or the next free number), which becomes current. Returns its index.
   int KeepBoth(const std::string& myText);
+
+  TPdfSettings PdfSettings() const;
+  // Writes, in one transaction, only the settings of `shown` that differ from `loaded`.
+  void StorePdfSettings(const TPdfSettings& loaded, const TPdfSettings& shown);
 
  private:
   void Clear();

@@ -15,7 +15,7 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "app/PageListView.h"
 #include "storage/Document.h"
 #include "storage/Statement.h"

@@ -7,6 +7,7 @@
 
 #include "EditorTestSupport.h"
 #include "app/MainActions.h"
+#include "app/PageView.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorFolding.h"
 #include "editor/EditorForm.h"
@@ -22,6 +23,21 @@ using Sci = QsciScintillaBase;
 
 bool LineVisible(TfrmEditor& editor, int line) {
   return editor.edtMain()->SendScintilla(Sci::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0;
+}
+
+QList<int> HeaderLines(TfrmEditor& editor) {
+  QList<int> lines;
+  for (int line = 0; line < editor.edtMain()->lines(); ++line) {
+    const long level = editor.edtMain()->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
+    if (level & Sci::SC_FOLDLEVELHEADERFLAG) lines.append(line);
+  }
+  return lines;
+}
+
+QStringList Captions(const std::vector<THeaderItem>& headings) {
+  QStringList captions;
+  for (const THeaderItem& heading : headings) captions.append(QString::fromStdString(heading.Caption));
+  return captions;
 }
 
 }  // namespace
@@ -76,6 +92,42 @@ class EditorFoldingTest : public QObject {
     QVERIFY(!editor->Folding()->Enabled());
     QVERIFY(!editor->Actions()->actFoldAll->isEnabled());
     for (int line = 0; line < editor->edtMain()->lines(); ++line) QVERIFY(LineVisible(*editor, line));
+  }
+
+  // The view renders the stored page while folding scans the edited text: each keeps the
+  // headings of its own text, whichever ran last.
+  void viewAndFoldingKeepTheirOwnHeadings() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("both.wiki"),
+                                          {{"Page", TNotation::Markdown, "# A\r\ntext\r\nmore\r\n## B\r\nb"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    TWikiSettings::SetCodeFolding(true);
+    TWikiSettings::SetScrollMainView(true);
+    window.OpenWiki(wiki);
+    TfrmEditor* editor = window.Editor();
+    QTRY_COMPARE(editor->lsbToc()->count(), 2);
+    window.Actions()->actEditPage->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(editor->Folding()->Enabled());
+
+    editor->SetContent(QStringLiteral("x\r\n# C\r\n# D\r\n# E\r\ny"));
+    editor->Folding()->Rescan();
+    window.PageView()->ReloadContent();
+    const QStringList page{QStringLiteral("A"), QStringLiteral("B")};
+    QCOMPARE(Captions(window.PageView()->Headings()), page);
+    editor->Folding()->Rescan();
+    QCOMPARE(HeaderLines(*editor), QList<int>({1, 2, 3}));
+    QCOMPARE(Captions(window.PageView()->Headings()), page);
+    QCOMPARE(Captions(editor->Headings()), page);
+    QCOMPARE(window.PageView()->lsbToc()->count(), 2);
+
+    // The editor's list goes to the rendered heading's line ("## B", 0-based 3).
+    QListWidget* toc = editor->lsbToc();
+    QTest::mouseClick(toc->viewport(), Qt::LeftButton, {}, toc->visualItemRect(toc->item(1)).center());
+    QCOMPARE(editor->CaretLine(), 4);
+    QCOMPARE(window.PageView()->lsbToc()->currentRow(), 1);
   }
 
   void textPagesHaveNoSections() {

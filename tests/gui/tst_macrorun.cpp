@@ -14,7 +14,7 @@
 
 #include "macros/EditorCommands.h"
 #include "macros/MacroRunner.h"
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "macros/ui/EditorMacros.h"
 #include "macros/ui/MacroMenus.h"
 #include "macros/ui/MacroRunProgress.h"

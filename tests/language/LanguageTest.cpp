@@ -14,7 +14,7 @@
 
 #include "language/CaptionKeys.h"
 #include "language/Language.h"
-#include "ui/language/Caption.h"
+#include "language/Caption.h"
 #include "util/TextFile.h"
 
 namespace brisko {

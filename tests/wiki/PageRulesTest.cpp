@@ -144,7 +144,7 @@ TEST_F(RendererTest, TemplateTagsAreAnswered) {
   EXPECT_TRUE(parts[6].starts_with("<div id=\"content\">\r\n<h1 id="));
   EXPECT_TRUE(parts[6].ends_with("</div>\r\n"));
   EXPECT_EQ(parts[7], "N-1");
-  EXPECT_TRUE(output.MainHtml.has_value());
+  EXPECT_TRUE(output.Main.has_value());
   EXPECT_EQ(renderer.Converter()->Header().HeaderList().size(), 1u);
   ASSERT_NE(renderer.GetHeaderItem(0), nullptr);
   EXPECT_EQ(renderer.GetHeaderItem(0)->Caption, "Head");
@@ -180,6 +180,36 @@ TEST_F(RendererTest, IncludedPagesShareConvertersWithoutSharingState) {
   EXPECT_EQ(alone(2).find("href"), std::string::npos);
   ASSERT_EQ(renderer.Converter()->Header().HeaderList().size(), 1u);
   EXPECT_EQ(renderer.GetHeaderItem(0)->Caption, "Main head");
+}
+
+// A conversion hands back its headings; a heading scan of another text in between changes
+// neither that result nor what the renderer's own converter holds.
+TEST(RendererReuseTest, HeadingScansLeaveTheConversionAlone) {
+  const TPageList links;
+  const TWikiPlugins plugins;
+  TPageRenderer renderer(links, plugins);
+  const struct {
+    TNotation notation;
+    std::string page, other;
+    std::vector<std::string> pageCaptions, otherCaptions;
+  } cases[] = {
+      {TNotation::Markdown, "# A\n\ntext\n\n## B", "x\n# C", {"A", "B"}, {"C"}},
+      {TNotation::Pukiwiki, "* A\ntext\n** B", "x\n*** C\n* D", {"A", "B"}, {"C", "D"}},
+      {TNotation::Text, "# A", "# C", {}, {}},
+  };
+  auto captions = [](const std::vector<THeaderItem>& headings) {
+    std::vector<std::string> result;
+    for (const THeaderItem& heading : headings) result.push_back(heading.Caption);
+    return result;
+  };
+  for (const auto& c : cases) {
+    const TConversion conversion = renderer.Convert(c.notation, c.page);
+    EXPECT_EQ(captions(conversion.Headings), c.pageCaptions);
+    EXPECT_EQ(captions(renderer.ScanHeadings(c.notation, c.other)), c.otherCaptions);
+    EXPECT_EQ(captions(renderer.ScanHeadings(c.notation, c.page)), c.pageCaptions);
+    EXPECT_EQ(captions(renderer.Converter()->Header().HeaderList()), c.pageCaptions);
+    EXPECT_EQ(renderer.Convert(c.notation, c.page).Html, conversion.Html);
+  }
 }
 
 TEST(RendererReuseTest, ConverterIsReusedWhileTheNotationStays) {

@@ -20,10 +20,10 @@
 #include <cmath>
 
 #include "app/MainActions.h"
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "app/print/PdfStamp.h"
 #include "storage/Document.h"
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -35,10 +35,6 @@ constexpr double kBandMarginMm = 12;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 // A tile that never shows up means the view is gone or stuck; the capture gives up then.
 constexpr int kTileTimeoutMs = 10000;
-
-QString Caption(const char* key, const char* builtInDefault) {
-  return QString::fromStdString(GetCaption(key, builtInDefault));
-}
 
 // Writes `bytes` beside `path` and renames the result into place; nothing is left on failure.
 QString WriteWhole(const QString& path, const std::function<bool(QIODevice&)>& write) {
@@ -147,7 +143,7 @@ void TPagePrinter::Print() {
 }
 
 QPageLayout TPagePrinter::PdfPageLayout() const {
-  const bool landscape = FSession.IsOpen() && TDocument::PDFOrientation() != 0;
+  const bool landscape = FSession.IsOpen() && FSession.PdfSettings().Orientation != 0;
   return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(kSideMarginMm, kBandMarginMm, kSideMarginMm, kBandMarginMm),
                      QPageLayout::Millimeter);
@@ -161,7 +157,7 @@ void TPagePrinter::SavePdf() {
 
 void TPagePrinter::SavePdfTo(const QString& path) {
   if (!HasPage()) return;
-  const bool stamp = TDocument::PrintPDFHeaderFooter();
+  const bool stamp = FSession.PdfSettings().PrintHeaderFooter;
   BeginBusy();
   QPointer<TPagePrinter> self = this;
   FView->page()->printToPdf(
@@ -180,11 +176,12 @@ void TPagePrinter::FinishPdf(const QString& path, const QByteArray& printed, boo
     TPdfMarginTexts texts;
     texts.Date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
     const TDocument* page = FSession.IsOpen() ? FSession.CurrentPage() : nullptr;
-    texts.Header = TDocument::PDFHeaderType() != 0 ? QString::fromStdString(TDocument::PDFHeaderString())
+    const TPdfSettings settings = FSession.PdfSettings();
+    texts.Header = settings.HeaderType != 0 ? QString::fromStdString(settings.HeaderString)
                    : page                          ? QString::fromStdString(page->Title())
                                                    : QString();
     if (texts.Header.isEmpty()) texts.Header = QStringLiteral(" ");
-    texts.Footer = TDocument::PDFFooterType() != 0 ? QString::fromStdString(TDocument::PDFFooterString())
+    texts.Footer = settings.FooterType != 0 ? QString::fromStdString(settings.FooterString)
                    : page                          ? QString::fromStdString(page->Title())
                                                    : QString();
     try {

@@ -4,7 +4,7 @@
 #include <QInputDialog>
 #include <stdexcept>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "macros/MacroRunner.h"
 #include "macros/ui/MacroMenus.h"
 #include "macros/ui/MacroRunProgress.h"

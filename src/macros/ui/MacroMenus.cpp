@@ -6,7 +6,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 
 namespace brisko::macros {
 
@@ -56,7 +56,7 @@ std::string TMacroMenus::Load(const std::string& folder) {
   SetShortcuts();
   if (!items_.Error().empty()) {
     auto* showError = new QAction(
-        QString::fromStdString(GetCaption("Editor.Menu.Tool.Macro.ShowError", "Show Error")), toolMenu_);
+        Caption("Editor.Menu.Tool.Macro.ShowError", "Show Error"), toolMenu_);
     connect(showError, &QAction::triggered, this, &TMacroMenus::showErrorTriggered);
     toolMenu_->addAction(showError);
     popupMenu_->addAction(showError);

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 
 namespace brisko::macros {
 
@@ -15,9 +15,9 @@ TMacroRunProgress::~TMacroRunProgress() { delete dialog_; }
 void TMacroRunProgress::Poll() {
   if (!dialog_ && std::chrono::steady_clock::now() - started_ >= delay_) {
     dialog_ = new QProgressDialog(
-        QString::fromStdString(GetCaption("Editor.Message.MacroRunning", "マクロを実行しています...")),
-        QString::fromStdString(GetCaption("Editor.Button.MacroStop", "中止")), 0, 0, parent_);
-    dialog_->setWindowTitle(QString::fromStdString(GetCaption("Editor.Menu.Tool.Macro", "マクロ")));
+        Caption("Editor.Message.MacroRunning", "マクロを実行しています..."),
+        Caption("Editor.Button.MacroStop", "中止"), 0, 0, parent_);
+    dialog_->setWindowTitle(Caption("Editor.Menu.Tool.Macro", "マクロ"));
     // Modal, so that nothing but the Stop button takes input while the macro changes the text.
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumDuration(0);

@@ -101,13 +101,13 @@ void TScintillaMacroEditor::ReplaceSelection(std::string_view text) {
 
 void TScintillaMacroEditor::BeginUndoAction() {
   FEdit->beginUndoAction();
-  ++undoDepth_;
+  ++FUndoDepth;
 }
 
 bool TScintillaMacroEditor::EndUndoAction() {
-  if (undoDepth_ == 0) return false;
+  if (FUndoDepth == 0) return false;
   FEdit->endUndoAction();
-  --undoDepth_;
+  --FUndoDepth;
   return true;
 }
 
@@ -148,10 +148,10 @@ void TScintillaMacroEditor::ExecuteCommand(int command) {
     default: break;
   }
   if (command >= ecGotoMarker0 && command <= ecGotoMarker9) {
-    auto it = markers_.find(command - ecGotoMarker0);
-    if (it != markers_.end()) SetSelection({it->second, 0}, {it->second, 0});
+    auto it = FMarkers.find(command - ecGotoMarker0);
+    if (it != FMarkers.end()) SetSelection({it->second, 0}, {it->second, 0});
   } else if (command >= ecSetMarker0 && command <= ecSetMarker9) {
-    markers_[command - ecSetMarker0] = caretLine;
+    FMarkers[command - ecSetMarker0] = caretLine;
   } else {
     RunTextCommand(*this, command);  // the rest (focus, help, completion, fold levels) do nothing
   }

@@ -34,8 +34,8 @@ class TScintillaMacroEditor : public IMacroEditor {
   long PositionOf(TTextPos pos) const;
 
   QsciScintilla* FEdit;
-  int undoDepth_ = 0;
-  std::map<int, int> markers_;  // bookmark number to line
+  int FUndoDepth = 0;
+  std::map<int, int> FMarkers;  // bookmark number to line
 };
 
 }  // namespace brisko::macros

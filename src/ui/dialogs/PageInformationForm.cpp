@@ -12,16 +12,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "storage/Document.h"
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
 
 namespace {
-
-QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
 
 // The freedesktop file manager shows the file selected; without one, its folder opens.
 bool ShowInFileManager(const QString& file) {

@@ -7,15 +7,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/MessageBoxes.h"
-#include "ui/language/Caption.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Captions.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
 
 namespace {
-
-QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
 
 // A titled group of two exclusive choices.
 QGroupBox* Choice(const QString& title, QRadioButton* first, QRadioButton* second) {

@@ -8,14 +8,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "storage/Document.h"
-#include "ui/language/Caption.h"
+#include "ui/Captions.h"
 
 namespace brisko {
 
 namespace {
-
-QString Caption(const char* key, const char* text) { return QString::fromStdString(GetCaption(key, text)); }
 
 QRadioButton* Radio(const char* name, const char* key, const char* text, QButtonGroup* group) {
   auto* button = new QRadioButton(Caption(key, text));
@@ -26,7 +23,7 @@ QRadioButton* Radio(const char* name, const char* key, const char* text, QButton
 
 }  // namespace
 
-TfrmWikiSettings::TfrmWikiSettings(QWidget* parent) : QDialog(parent) {
+TfrmWikiSettings::TfrmWikiSettings(TWikiSession& session, QWidget* parent) : QDialog(parent), FSession(session) {
   setObjectName(QStringLiteral("frmWikiSettings"));
   setWindowTitle(Caption("WikiSettings.Title", "Wikiの設定"));
   auto* header = new QButtonGroup(this);
@@ -68,8 +65,7 @@ TfrmWikiSettings::TfrmWikiSettings(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmWikiSettings::Load() {
-  FLoaded = {TDocument::PrintPDFHeaderFooter(), TDocument::PDFHeaderType(), TDocument::PDFHeaderString(),
-             TDocument::PDFFooterType(), TDocument::PDFFooterString(), TDocument::PDFOrientation()};
+  FLoaded = FSession.PdfSettings();
   FHeaderFooter->setChecked(FLoaded.PrintHeaderFooter);
   (FLoaded.HeaderType != 0 ? FHeaderString : FHeaderPageName)->setChecked(true);
   FHeaderText->setText(QString::fromStdString(FLoaded.HeaderString));
@@ -78,21 +74,11 @@ void TfrmWikiSettings::Load() {
   (FLoaded.Orientation != 0 ? FLandscape : FPortrait)->setChecked(true);
 }
 
-TfrmWikiSettings::TValues TfrmWikiSettings::Shown() const {
+TPdfSettings TfrmWikiSettings::Shown() const {
   return {FHeaderFooter->isChecked(),        FHeaderPageName->isChecked() ? 0 : 1, FHeaderText->text().toStdString(),
           FFooterPageName->isChecked() ? 0 : 1, FFooterText->text().toStdString(),  FPortrait->isChecked() ? 0 : 1};
 }
 
-void TfrmWikiSettings::Store() const {
-  const TValues shown = Shown();
-  TDocument::Transaction([&] {
-    if (shown.PrintHeaderFooter != FLoaded.PrintHeaderFooter) TDocument::SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
-    if (shown.HeaderType != FLoaded.HeaderType) TDocument::SetPDFHeaderType(shown.HeaderType);
-    if (shown.HeaderString != FLoaded.HeaderString) TDocument::SetPDFHeaderString(shown.HeaderString);
-    if (shown.FooterType != FLoaded.FooterType) TDocument::SetPDFFooterType(shown.FooterType);
-    if (shown.FooterString != FLoaded.FooterString) TDocument::SetPDFFooterString(shown.FooterString);
-    if (shown.Orientation != FLoaded.Orientation) TDocument::SetPDFOrientation(shown.Orientation);
-  });
-}
+void TfrmWikiSettings::Store() const { FSession.StorePdfSettings(FLoaded, Shown()); }
 
 }  // namespace brisko

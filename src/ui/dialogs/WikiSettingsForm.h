@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <string>
 
+#include "wiki/WikiSession.h"
+
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -14,11 +16,11 @@ class TfrmWikiSettings : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmWikiSettings(QWidget* parent = nullptr);
+  explicit TfrmWikiSettings(TWikiSession& session, QWidget* parent = nullptr);
 
   // Fills the controls from the open wiki's settings.
   void Load();
-  // Writes back, in one transaction, only the settings whose value differs from the one loaded.
+  // Writes back, through the session, only the settings whose value differs from the one loaded.
   void Store() const;
 
   QCheckBox* ckbPDFPrintHeaderFooter() const { return FHeaderFooter; }
@@ -32,17 +34,10 @@ class TfrmWikiSettings : public QDialog {
   QRadioButton* rdbLandscape() const { return FLandscape; }
 
  private:
-  struct TValues {
-    bool PrintHeaderFooter = true;
-    int HeaderType = 0;
-    std::string HeaderString;
-    int FooterType = 1;
-    std::string FooterString;
-    int Orientation = 0;
-  };
-  TValues Shown() const;
+  TPdfSettings Shown() const;
 
-  TValues FLoaded;
+  TWikiSession& FSession;
+  TPdfSettings FLoaded;
   QCheckBox* FHeaderFooter;
   QRadioButton* FHeaderPageName;
   QRadioButton* FHeaderString;

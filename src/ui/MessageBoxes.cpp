@@ -1,10 +1,10 @@
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include "Version.h"
-#include "ui/language/Caption.h"
+#include "language/Caption.h"
 
 namespace brisko {
 

@@ -1,4 +1,4 @@
-#include "ui/language/Caption.h"
+#include "language/Caption.h"
 
 #include "language/CaptionKeys.h"
 #include "language/Language.h"

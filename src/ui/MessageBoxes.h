@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/language/MessageTexts.h"
+#include "language/MessageTexts.h"
 
 class QWidget;
 

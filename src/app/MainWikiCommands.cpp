@@ -1,0 +1,126 @@
+// The main window's wiki file commands: opening, creating and leaving a wiki, and files
+// dropped on the window or named at start.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMimeData>
+
+#include "app/AppMessages.h"
+#include "app/BrowserScheme.h"
+#include "app/CustomBrowser.h"
+#include "app/MainForm.h"
+#include "app/PageListView.h"
+#include "app/PageView.h"
+#include "app/RecentFileMenus.h"
+#include "app/SearchTab.h"
+#include "editor/EditorForm.h"
+#include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
+#include "wiki/WikiOpenMessage.h"
+
+namespace brisko {
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  OpenDroppedFiles(event->mimeData()->urls());
+}
+
+QString TfrmMain::FirstWikiPath(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
+    const QString path = url.toLocalFile();
+    if (path.right(5).toLower() == QLatin1String(".wiki")) return path;
+  }
+  return {};
+}
+
+void TfrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
+  const QString path = FirstWikiPath(urls);
+  if (!path.isEmpty()) OpenWiki(path);
+}
+
+void TfrmMain::SetStartupFiles(const QList<QUrl>& urls) { FStartupFiles = urls; }
+
+void TfrmMain::LeaveWiki() {
+  WriteContent();
+  try {
+    FSession.Leave();
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+  FPageView->lsbToc()->clear();
+  FSearchTab->FillResults();
+  FEditor->lsbToc()->clear();
+  FPageView->ClearView();
+  FEditor->SetContent(QString());
+  UpdateEditorReadOnly();
+  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QString());
+}
+
+void TfrmMain::OpenWiki(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    ShowErrorMessage(CaptionText(kFileNotFound, path.toStdString()), this);
+    return;
+  }
+  LeaveWiki();
+  try {
+    FSession.Open(path.toStdString());
+    ShowOpenedWiki(path);
+  } catch (const EWikiOpenError& e) {
+    ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+  UpdateCaption();
+  UpdateActions();
+}
+
+void TfrmMain::CreateNewWiki(const QString& path) {
+  if (QFileInfo::exists(path)) {
+    ShowErrorMessage(CaptionText(kWikiAlreadyExists, path.toStdString()), this);
+    return;
+  }
+  LeaveWiki();
+  try {
+    FSession.Create(path.toStdString());
+    ShowOpenedWiki(path);
+  } catch (const EWikiAlreadyExists&) {
+    ShowErrorMessage(CaptionText(kWikiAlreadyExists, path.toStdString()), this);
+  } catch (const EWikiOpenError& e) {
+    ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+  UpdateCaption();
+  UpdateActions();
+}
+
+void TfrmMain::ShowOpenedWiki(const QString& path) {
+  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QFileInfo(path).absolutePath());
+  FRecentFiles->Add(path.toStdString());
+  FTitleList->SetCurrentRow(FSession.CurrentIndex());
+  ShowCurrentPage();
+}
+
+void TfrmMain::actCreateNewWikiExecute() {
+  QFileDialog dialog(this, Caption("Dialog.NewWiki.Title", "新Wiki作成"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(Caption("Dialog.NewWiki.Filter", "Wikiファイル (*.wiki)"));
+  dialog.setDefaultSuffix(QStringLiteral("wiki"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  CreateNewWiki(dialog.selectedFiles().first());
+}
+
+void TfrmMain::actOpenWikiExecute() {
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                    Caption("Dialog.OpenWiki.Filter", "Wikiファイル (*.wiki)"));
+  if (!path.isEmpty()) OpenWiki(path);
+}
+
+}  // namespace brisko

@@ -1,0 +1,221 @@
+// The editor window's settings: loading and saving them, the settings dialog, and the
+// font and colours they give the text.
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QCheckBox>
+#include <Qsci/qsciscintilla.h>
+
+#include "editing/TabWidth.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorFolding.h"
+#include "editor/EditorForm.h"
+#include "editor/EditorSettings.h"
+#include "editor/SynHighlighter.h"
+#include "storage/WikiSettings.h"
+#include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
+
+namespace brisko {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+QFont FontFromSettings(const QString& name, int size, int style) {
+  QFont font(name);
+  font.setPointSize(std::max(1, size));
+  font.setBold(style & 1);
+  font.setItalic(style & 2);
+  font.setUnderline(style & 4);
+  font.setStrikeOut(style & 8);
+  return font;
+}
+
+int FontStyleBits(const QFont& font) {
+  return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0);
+}
+
+// The font shown for the chosen one: a missing family gives way to an installed fixed-pitch
+// font that also has Japanese glyphs.
+QFont DisplayFont(const QFont& chosen) {
+  if (QFontDatabase::hasFamily(chosen.family())) return chosen;
+  QFont shown = chosen;
+  const QString cjkMono = QStringLiteral("Noto Sans Mono CJK JP");
+  shown.setFamily(QFontDatabase::hasFamily(cjkMono) ? cjkMono : QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  return shown;
+}
+
+const QColor kDarkText(250, 250, 250);
+const QColor kDarkPaper(18, 18, 18);
+
+}  // namespace
+
+void TfrmEditor::LoadSettings() {
+  int left = 0, top = 0, width = 800, height = 600, tabWidth = 4, tocWidth = 200;
+  QFont font = FontFromSettings(QStringLiteral("BIZ UDゴシック"), 12, 0);
+  bool lineNumbers = false, lineBreaks = false, whiteSpace = false, wrap = false, showToc = true, autoIndent = true;
+  try {
+    height = TWikiSettings::FormEditorHeight();
+    left = TWikiSettings::FormEditorLeft();
+    top = TWikiSettings::FormEditorTop();
+    width = TWikiSettings::FormEditorWidth();
+    font = FontFromSettings(QString::fromStdString(TWikiSettings::FontName()), TWikiSettings::FontSize(),
+                            TWikiSettings::FontStyle());
+    lineNumbers = TWikiSettings::ShowLineNumber();
+    lineBreaks = TWikiSettings::ShowLineBreak();
+    whiteSpace = TWikiSettings::ShowWhiteSpace();
+    wrap = TWikiSettings::OverflowWrap();
+    tabWidth = TWikiSettings::TabWidth();
+    autoIndent = TWikiSettings::AutoIndent();
+    FCompleteBrackets = TWikiSettings::CompleteBrackets();
+    FCompleteQuotes = TWikiSettings::CompleteQuotes();
+    tocWidth = TWikiSettings::TocWidth();
+    showToc = TWikiSettings::ShowToc();
+    FShouldScrollToBottom = TWikiSettings::ScrollToBottom();
+    FCodeFolding = TWikiSettings::CodeFolding();
+  } catch (const std::exception&) {
+    // Without a settings store the editor opens with the defaults.
+  }
+  move(left, top);
+  resize(std::max(width, 200), std::max(height, 150));
+  FEditorFont = font;
+  FEdit->setMarginWidth(0, lineNumbers ? 1 : 0);
+  UpdateLineNumberWidth();
+  FEdit->setEolVisibility(lineBreaks);
+  FEdit->setWhitespaceVisibility(whiteSpace ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
+  SetOverflowWrap(wrap);
+  FEdit->setTabWidth(std::clamp(tabWidth, 1, 256));
+  FEdit->setAutoIndent(autoIndent);
+  FSplitter->setSizes({std::max(tocWidth, 20), std::max(this->width() - tocWidth, 100)});
+  SetTocVisible(showToc);
+  ApplyAppearance();
+}
+
+void TfrmEditor::SaveSettings() {
+  try {
+    TWikiSettings::SetFormEditorHeight(height());
+    TWikiSettings::SetFormEditorLeft(x());
+    TWikiSettings::SetFormEditorTop(y());
+    TWikiSettings::SetFormEditorWidth(width());
+    TWikiSettings::SetFontName(FEditorFont.family().toStdString());
+    TWikiSettings::SetFontSize(FEditorFont.pointSize());
+    TWikiSettings::SetFontStyle(FontStyleBits(FEditorFont));
+    TWikiSettings::SetShowLineNumber(FEdit->marginWidth(0) > 0);
+    TWikiSettings::SetShowLineBreak(FEdit->eolVisibility());
+    TWikiSettings::SetShowWhiteSpace(FEdit->whitespaceVisibility() != QsciScintilla::WsInvisible);
+    TWikiSettings::SetOverflowWrap(OverflowWrap());
+    TWikiSettings::SetCodeFolding(FCodeFolding);
+    TWikiSettings::SetTabWidth(FEdit->tabWidth());
+    if (FToc->isVisible() || !isVisible()) TWikiSettings::SetTocWidth(FToc->width());
+    TWikiSettings::SetAutoIndent(FEdit->autoIndent());
+    TWikiSettings::SetCompleteBrackets(FCompleteBrackets);
+    TWikiSettings::SetCompleteQuotes(FCompleteQuotes);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QString::fromUtf8(e.what()), this);
+  }
+}
+
+void TfrmEditor::ApplyStyleColors(bool dark) {
+  FDark = dark;
+  ApplyAppearance();
+}
+
+void TfrmEditor::ApplyAppearance() {
+  const QColor text = FDark ? kDarkText : QColor(Qt::black);
+  const QColor paper = FDark ? kDarkPaper : QColor(Qt::white);
+  const QFont shown = DisplayFont(FEditorFont);
+  for (TSynHighlighter* highlighter : {static_cast<TSynHighlighter*>(SynTextSyn), static_cast<TSynHighlighter*>(SynMarkdownSyn),
+                                       static_cast<TSynHighlighter*>(SynPukiWikiSyn)}) {
+    highlighter->ApplyAppearance(shown, FDark, text, paper);
+  }
+  FEdit->setColor(text);
+  FEdit->setPaper(paper);
+  QFont gutter = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  gutter.setPointSizeF(std::max(6.0, shown.pointSizeF() * 0.85));
+  FEdit->setMarginsFont(gutter);
+  FEdit->setMarginsForegroundColor(FDark ? QColor(240, 240, 240) : QColor(0, 0, 255));
+  FEdit->setMarginsBackgroundColor(FDark ? QColor(51, 51, 51) : QColor(244, 244, 244));
+  FEdit->setFoldMarginColors(FDark ? QColor(51, 51, 51) : QColor(244, 244, 244), FDark ? QColor(51, 51, 51) : QColor(244, 244, 244));
+  FEdit->setSelectionBackgroundColor(FDark ? QColor(185, 209, 234) : QColor(173, 214, 255));
+  if (FDark) {
+    FEdit->setSelectionForegroundColor(kDarkPaper);
+  } else {
+    FEdit->resetSelectionForegroundColor();
+  }
+  FEdit->setCaretForegroundColor(text);
+  FEdit->setCaretLineBackgroundColor(FDark ? QColor(34, 34, 38) : QColor(243, 246, 252));
+  FEdit->setMatchedBraceForegroundColor(FDark ? QColor(255, 165, 0) : QColor(0, 0, 205));
+  FEdit->setMatchedBraceBackgroundColor(FDark ? QColor(60, 60, 60) : QColor(220, 230, 250));
+  FEdit->setUnmatchedBraceForegroundColor(QColor(255, 0, 0));
+  FEdit->setUnmatchedBraceBackgroundColor(paper);
+  FEdit->setWhitespaceForegroundColor(QColor(100, 149, 237));
+  FEdit->SendScintilla(Sci::SCI_STYLESETBOLD, static_cast<unsigned long>(QsciScintillaBase::STYLE_BRACEBAD), 1L);
+  FActions->SetIconColour(palette().color(QPalette::WindowText));
+  UpdateLineNumberWidth();
+}
+
+void TfrmEditor::actSettingsExecute() {
+  TfrmEditorSettings dialog(this);
+  FillSettingsDialog(dialog);
+  dialog.SetCaptions();
+  if (dialog.exec() != QDialog::Accepted) return;
+  ApplySettingsDialog(dialog);
+}
+
+void TfrmEditor::FillSettingsDialog(TfrmEditorSettings& dialog) const {
+  dialog.SetSelectedFont(FEditorFont);
+  dialog.ckbShowLineNumber->setChecked(FEdit->marginWidth(0) > 0);
+  dialog.ckbShowWhiteSpace->setChecked(FEdit->whitespaceVisibility() != QsciScintilla::WsInvisible);
+  dialog.ckbShowEnter->setChecked(FEdit->eolVisibility());
+  dialog.ckbOverflowWrap->setChecked(OverflowWrap());
+  dialog.ckbCodeFolding->setChecked(FCodeFolding);
+  dialog.edtTabWidth->setText(QString::number(FEdit->tabWidth()));
+  bool showToc = true, scrollMainView = true, scrollWhenEditing = true;
+  try {
+    showToc = TWikiSettings::ShowToc();
+    scrollMainView = TWikiSettings::ScrollMainView();
+    scrollWhenEditing = TWikiSettings::ScrollMainViewWhenEditing();
+  } catch (const std::exception&) {
+  }
+  dialog.ckbShowToc->setChecked(showToc);
+  dialog.ckbScrollMainView->setChecked(scrollMainView);
+  dialog.ckbScrollMainViewWhenEditing->setChecked(scrollWhenEditing);
+  dialog.ckbAutoIndent->setChecked(FEdit->autoIndent());
+  dialog.ckbScrollToBottomMainView->setChecked(FShouldScrollToBottom);
+  dialog.ckbCompleteBrackets->setChecked(FCompleteBrackets);
+  dialog.ckbCompleteQuotes->setChecked(FCompleteQuotes);
+}
+
+void TfrmEditor::ApplySettingsDialog(const TfrmEditorSettings& dialog) {
+  if (dialog.ckbOverflowWrap->isChecked() && dialog.ckbCodeFolding->isChecked()) {
+    ShowInfoMessage(Caption("Editor.Message.EablingFolding", QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。")),
+                    this);
+  }
+  SetEditorFont(dialog.SelectedFont());
+  FEdit->setMarginWidth(0, dialog.ckbShowLineNumber->isChecked() ? 1 : 0);
+  UpdateLineNumberWidth();
+  FEdit->setEolVisibility(dialog.ckbShowEnter->isChecked());
+  FEdit->setWhitespaceVisibility(dialog.ckbShowWhiteSpace->isChecked() ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
+  SetCodeFolding(dialog.ckbCodeFolding->isChecked());
+  SetOverflowWrap(dialog.ckbOverflowWrap->isChecked());
+  FEdit->setTabWidth(TabWidthFromText(dialog.edtTabWidth->text().toStdString(), FEdit->tabWidth()));
+  SetTocVisible(dialog.ckbShowToc->isChecked());
+  FEdit->setAutoIndent(dialog.ckbAutoIndent->isChecked());
+  FCompleteBrackets = dialog.ckbCompleteBrackets->isChecked();
+  FCompleteQuotes = dialog.ckbCompleteQuotes->isChecked();
+  FShouldScrollToBottom = dialog.ckbScrollToBottomMainView->isChecked();
+  try {
+    TWikiSettings::SetShowToc(dialog.ckbShowToc->isChecked());
+    TWikiSettings::SetScrollMainView(dialog.ckbScrollMainView->isChecked());
+    TWikiSettings::SetScrollMainViewWhenEditing(dialog.ckbScrollMainViewWhenEditing->isChecked());
+    TWikiSettings::SetScrollToBottom(FShouldScrollToBottom);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QString::fromUtf8(e.what()), this);
+  }
+  SaveSettings();
+  UpdateFoldActions();
+}
+
+}  // namespace brisko
