@@ -16,7 +16,8 @@ int RunSet(const std::vector<std::string>& argv) {
   changes.Title = args.value("title");
   if (args.has("text")) changes.Content = ReadStdin();
 
-  TWikiSession& session = OpenWiki(file);
+  TWikiSession session;
+  session.Open(file);
   // The page's own title counts as taken, as when renaming in the window.
   session.ChangePage(FindPage(session, title), changes);
   return 0;

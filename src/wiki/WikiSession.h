@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,10 @@ class TWikiSessionObserver {
   virtual void PageMoved(int /*from*/, int /*to*/) {}
 };
 
+// What opening a wiki reads: everything the window needs, or only the file's checks, for a
+// command that asks the file itself (a search, one page by title) and never the whole list.
+enum class TWikiOpenScope { Everything, FileOnly };
+
 enum class TSaveResult { Saved, NoPage, NeedsConfirmation };
 enum class TSortKey { Title, UpdatedAt };
 
@@ -67,8 +72,9 @@ class TWikiSession {
 
   // Leaves the open wiki and opens `path`; the page named by "LastOpenPage" (else the first)
   // becomes current. Refusals raise EWikiOpenError by kind (LoadFailed when the pages cannot be
-  // read); after a refusal no wiki is open.
-  void Open(const std::filesystem::path& path);
+  // read); after a refusal no wiki is open. With FileOnly the page list and the link map stay empty
+  // and no page is current.
+  void Open(const std::filesystem::path& path, TWikiOpenScope scope = TWikiOpenScope::Everything);
   // Makes a new wiki file at `path` and opens it; an existing file raises EWikiAlreadyExists
   // and nothing changes.
   void Create(const std::filesystem::path& path);
@@ -93,6 +99,9 @@ class TWikiSession {
   // -1 for none; out of range raises std::out_of_range.
   void SetCurrentIndex(int index);
   int IndexOfTitle(const std::string& title) const { return FPages.IndexOfTitle(title); }
+  // The page titled exactly `title`, read through the file's title index whatever the scope of
+  // the open; null when there is none.
+  std::unique_ptr<TDocument> PageByTitle(const std::string& title) const;
   int IndexOfId(std::int32_t id) const { return FPages.IndexOfId(id); }
   void WriteLastOpenPage();
 
