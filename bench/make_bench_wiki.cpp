@@ -48,8 +48,8 @@ struct TGenerator {
       if (i == 0) word[0] = static_cast<char>(word[0] - 'a' + 'A');
       s += word;
     }
-    if (Chance(0.02)) s += " Quokka";
-    if (Chance(0.01)) s += " QUOKKA sighting";
+    if (Chance(0.002)) s += " Quokka";
+    if (Chance(0.001)) s += " QUOKKA sighting";
     return s + ".";
   }
 
@@ -57,7 +57,7 @@ struct TGenerator {
     std::string s;
     const std::size_t words = 6 + Pick(10);
     for (std::size_t i = 0; i < words; ++i) s += kJapanese[Pick(std::size(kJapanese))];
-    if (Chance(0.02)) s += "quokka";
+    if (Chance(0.002)) s += "quokka";
     return s + "。";
   }
 
