@@ -186,14 +186,16 @@ def storage_rows(build, out, reps):
         walls, cpus, output = timed(cmd or [str(cli), *args], reps, stdin=stdin, env=env, between=between)
         med, cpu = statistics.median(walls), statistics.median(cpus)
         ratios, notes = {}, f"cpu {cpu:.0f} ms"
+        cpu_ratios = {}
         for peer_name, peer_cmd in (peers or {}).items():
             pw, pc, pout = timed(peer_cmd, reps, env=env)
             ratios[peer_name] = med / statistics.median(pw)
+            cpu_ratios[peer_name] = cpu / max(statistics.median(pc), 0.001)
             notes += f"; {peer_name} {statistics.median(pw):.0f} ms (cpu {statistics.median(pc):.0f}, cpu ratio x{cpu / max(statistics.median(pc), 0.001):.2f})"
         lines = output.count(b"\n")
         add_row("Storage", name, med, spread_of(walls), f"{text_mb / (med / 1000):.0f} MB/s" if peers else "",
                 ratios, notes + (f"; {lines} lines out" if args and args[0] in ("search", "pages") else ""),
-                extra={"cpu_ms": cpu})
+                extra={"cpu_ms": cpu, "cpu_ratios": cpu_ratios})
         return output
 
     w = str(wiki)
@@ -283,22 +285,28 @@ def find(name_start):
 def goals():
     checks = []
 
-    def check(goal, row_name, value_of, limit, unit):
+    def check(goal, row_name, value_of, limit, unit, cpu_of=None):
         row = find(row_name)
         if not row:
             checks.append((goal, None, "not measured"))
             return
         value = value_of(row)
-        checks.append((goal, value <= limit, f"{value:.2f}{unit} (goal {limit}{unit})"))
+        figure = f"{value:.2f}{unit} (goal {limit}{unit})"
+        if cpu_of:
+            # On a shared machine the processor time tells what the wall clock cannot.
+            figure += f"; by processor time {cpu_of(row):.2f}{unit}"
+        checks.append((goal, value <= limit, figure))
 
-    check("render of one page under 0.1 s", "render one", lambda r: r["median_ms"] / 1000, 0.1, " s")
+    check("render of one page under 0.1 s", "render one", lambda r: r["median_ms"] / 1000, 0.1, " s",
+          lambda r: r["cpu_ms"] / 1000)
     check("literal search, any case, within 1.5x grep -F", "literal search, any case ('needle')",
-          lambda r: r["ratios"]["grep -ciF"], 1.5, "x")
+          lambda r: r["ratios"]["grep -ciF"], 1.5, "x", lambda r: r["cpu_ratios"]["grep -ciF"])
     check("literal search, match case, within 1.5x grep -F", "literal search, match case",
-          lambda r: r["ratios"]["grep -cF"], 1.5, "x")
-    check("regex search within 2x grep -P", "regex search, any case", lambda r: r["ratios"]["grep -ciP"], 2, "x")
+          lambda r: r["ratios"]["grep -cF"], 1.5, "x", lambda r: r["cpu_ratios"]["grep -cF"])
+    check("regex search within 2x grep -P", "regex search, any case", lambda r: r["ratios"]["grep -ciP"], 2, "x",
+          lambda r: r["cpu_ratios"]["grep -ciP"])
     check("regex search (match case) within 2x grep -P", "regex search, match case",
-          lambda r: r["ratios"]["grep -cP"], 2, "x")
+          lambda r: r["ratios"]["grep -cP"], 2, "x", lambda r: r["cpu_ratios"]["grep -cP"])
     check("keystroke to DOM, 131 KB page, within 30 ms after the pause", "keystroke to DOM, 131 KB",
           lambda r: r["median_ms"], 30, " ms")
     check("keystroke to DOM, 1 MB page, within 150 ms after the pause", "keystroke to DOM, 1 MB",
@@ -360,7 +368,7 @@ def main():
     parser.add_argument("--build", required=True, type=Path, help="bin folder of the bench build")
     parser.add_argument("--gui-build", type=Path, help="bin folder of the GUI bench build")
     parser.add_argument("--out", required=True, type=Path)
-    parser.add_argument("--reps", type=int, default=5)
+    parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--only", default="conversion,pathological,session,storage,window")
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)

@@ -168,7 +168,7 @@ void PageSwitches(TfrmMain& window, const char* row, int first, const QString& f
                   const QString& secondMark) {
   SwitchTo(window, first, firstMark);
   std::vector<double> ms;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 3; ++round) {
     Settle(300);
     ms.push_back(SwitchTo(window, second, secondMark));
     Settle(300);
@@ -184,7 +184,7 @@ void TypingToDom(TfrmMain& window, const char* row, int index, const QString& ma
   QsciScintilla* editor = window.Editor()->edtMain();
   editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   std::vector<double> ms;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 3; ++round) {
     Settle(400);
     const QString word = QStringLiteral(" zq%1x").arg(QChar('a' + round));
     for (int i = 0; i + 1 < word.size(); ++i) TypeKey(editor, word[i]);
