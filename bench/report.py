@@ -48,11 +48,17 @@ def fmt_ms(ms):
 
 # ---- Google Benchmark programs -------------------------------------------------------------------
 
+REUSE = False
+
+
 def run_gbench(binary, out_json, args=()):
     cmd = [str(binary), f"--benchmark_out={out_json}", "--benchmark_out_format=json", *args]
-    log("$ " + " ".join(cmd))
-    with open(str(out_json) + ".log", "w") as console:
-        subprocess.run(cmd, check=True, stdout=console, stderr=subprocess.STDOUT)
+    if REUSE and Path(out_json).exists():
+        log("reusing " + str(out_json))
+    else:
+        log("$ " + " ".join(cmd))
+        with open(str(out_json) + ".log", "w") as console:
+            subprocess.run(cmd, check=True, stdout=console, stderr=subprocess.STDOUT)
     data = json.loads(Path(out_json).read_text())
     results = {}
     for b in data["benchmarks"]:
@@ -363,16 +369,19 @@ def load():
 
 
 def main():
-    global LOG
+    global LOG, REUSE
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, type=Path, help="bin folder of the bench build")
     parser.add_argument("--gui-build", type=Path, help="bin folder of the GUI bench build")
     parser.add_argument("--out", required=True, type=Path)
     parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--only", default="conversion,pathological,session,storage,window")
+    parser.add_argument("--reuse", action="store_true",
+                        help="take the results of programs timed in process from an earlier run's JSON")
     args = parser.parse_args()
+    REUSE = args.reuse
     args.out.mkdir(parents=True, exist_ok=True)
-    LOG = (args.out / "run.log").open("w")
+    LOG = (args.out / "run.log").open("a" if REUSE else "w")
     started = time.time()
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip()
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")

@@ -4,18 +4,21 @@
 #   scripts/bench.sh                 everything (about 10 minutes on two cores, builds excluded)
 #   scripts/bench.sh --no-window     without the window rows (no GUI build, no Xvfb)
 #   scripts/bench.sh --only storage  one group: conversion, pathological, session, storage, window
+#   scripts/bench.sh --reuse         programs timed in process keep their results from the last run
 # Run it on a machine that is otherwise idle: every figure is a wall-clock time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 window=1
+reuse=()
 only="conversion,pathological,session,storage,window"
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-window) window=0 ;;
     --only) only="$2"; shift ;;
-    *) echo "usage: scripts/bench.sh [--no-window] [--only GROUPS]" >&2; exit 2 ;;
+    --reuse) reuse=(--reuse) ;;
+    *) echo "usage: scripts/bench.sh [--no-window] [--only GROUPS] [--reuse]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -34,4 +37,4 @@ if [ "$window" -eq 1 ]; then
   gui_args=(--gui-build build/bench-gui/bin)
 fi
 
-exec python3 bench/report.py --build build/bench/bin --out build/bench-report --only "$only" "${gui_args[@]}"
+exec python3 bench/report.py --build build/bench/bin --out build/bench-report --only "$only" "${gui_args[@]}" "${reuse[@]}"

@@ -56,7 +56,7 @@ int RunConvert(const std::vector<std::string>& argv) {
   std::string text = ReadInput(args.positionals());
   TPageList links;
   if (wiki) {
-    links = LinkMapFor(session, text);
+    links = session.LinkMapFor(text);
     converter->SetPageList(&links);
   }
   if (args.has("headings")) {

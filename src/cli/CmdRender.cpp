@@ -65,7 +65,7 @@ int RunRender(const std::vector<std::string>& argv) {
     session.ReloadPages();
     links = session.LinkMap();
   } else {
-    links = LinkMapFor(session, page->Content());
+    links = session.LinkMapFor(page->Content());
   }
   TPageRenderer renderer(links, session.Plugins());
   TRenderInput input;

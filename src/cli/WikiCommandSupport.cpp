@@ -3,18 +3,8 @@
 #include <stdexcept>
 
 #include "cli/Command.h"
-#include "storage/Document.h"
-#include "wiki/PageLink.h"
 
 namespace brisko::cli {
-
-TPageList LinkMapFor(TWikiSession& session, const std::string& text) {
-  if (std::optional<std::vector<std::string>> candidates = TPageLink::TitleCandidates(text)) {
-    return TPageLink::MapOfTitles(TDocument::ExistingTitles(*candidates));
-  }
-  if (session.Pages().empty()) session.ReloadPages();
-  return session.LinkMap();
-}
 
 int FindPage(const TWikiSession& session, const std::string& title) {
   int index = session.IndexOfTitle(title);

@@ -148,6 +148,14 @@ std::unique_ptr<TDocument> TWikiSession::PageByTitle(const std::string& title) c
   return TDocument::FindByExactTitle(title);
 }
 
+TPageList TWikiSession::LinkMapFor(const std::string& text) {
+  if (std::optional<std::vector<std::string>> candidates = TPageLink::TitleCandidates(text)) {
+    return TPageLink::MapOfTitles(TDocument::ExistingTitles(*candidates));
+  }
+  if (FPages.empty()) ReloadPages();
+  return FLinkMap;
+}
+
 void TWikiSession::WriteLastOpenPage() {
   if (const TDocument* page = CurrentPage()) TDocument::SetLastOpenPage(page->Title());
 }

@@ -102,6 +102,10 @@ class TWikiSession {
   // The page titled exactly `title`, read through the file's title index whatever the scope of
   // the open; null when there is none.
   std::unique_ptr<TDocument> PageByTitle(const std::string& title) const;
+  // The link map converting `text` needs: those titles its page links may name that exist, read
+  // through the title index. When its links cannot be told without decoding them, the page list
+  // is loaded (if it was not) and the whole map returned.
+  TPageList LinkMapFor(const std::string& text);
   int IndexOfId(std::int32_t id) const { return FPages.IndexOfId(id); }
   void WriteLastOpenPage();
 
