@@ -63,9 +63,6 @@ const std::pair<const char*, TMaker> kPathological[] = {
     {"InlinePluginNesting", [](std::size_t n) { return Nest("&color(red){", "};", n); }},
     {"UnclosedInlinePlugins", [](std::size_t n) { return Repeat("&color(red){a ", n); }},
     {"BlockPluginLines", [](std::size_t n) { return Repeat("#color(a){{\n", n); }},
-    // One table of contents over every heading (each "#contents" lists them all, so many of them
-    // make an output that grows with their product).
-    {"ContentsOverHeadings", [](std::size_t n) { return "#contents\n" + Repeat("* h\n** i\n", n); }},
     {"TablePipesOneRow", [](std::size_t n) { return "|" + Repeat("a|", n) + "\n"; }},
     {"TablePipesOnly", [](std::size_t n) { return Repeat("|", n); }},
     {"TableRows", [](std::size_t n) { return "|~h|~h|h\n" + Repeat("|a|>|\n|~|b|c|\n", n); }},

@@ -58,7 +58,11 @@ def run_gbench(binary, out_json, args=()):
     else:
         log("$ " + " ".join(cmd))
         with open(str(out_json) + ".log", "w") as console:
-            subprocess.run(cmd, check=True, stdout=console, stderr=subprocess.STDOUT)
+            done = subprocess.run(cmd, stdout=console, stderr=subprocess.STDOUT)
+        if done.returncode != 0:
+            # A crash or a kill (out of memory) is a finding too: the other rows still run.
+            add_row("Failed", f"{Path(binary).name} exited with {done.returncode}", None, "-")
+            return {}
     data = json.loads(Path(out_json).read_text())
     results = {}
     for b in data["benchmarks"]:
