@@ -14,7 +14,7 @@ int RunSet(const std::vector<std::string>& argv) {
   if (auto value = args.value("read-only")) changes.ReadOnly = ParseOnOff("read-only", *value);
   if (auto value = args.value("protect")) changes.DeletionProtection = ParseOnOff("protect", *value);
   changes.Title = args.value("title");
-  if (args.has("text")) changes.Content = ReadStdin();
+  if (args.has("text")) changes.Content = ReadStdinText();
 
   TWikiSession& session = OpenWiki(file);
   // The page's own title counts as taken, as when renaming in the window.
