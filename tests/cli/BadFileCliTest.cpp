@@ -152,7 +152,8 @@ TEST_F(BadFileCliTest, ReadOnlyFileAndFolderRefuseChangesButStillRead) {
 TEST_F(BadFileCliTest, FullDiskRefusesChangesThatGrowTheFile) {
   const fs::path file = MakeWiki("full.wiki");
   // Room for the journal and in-place changes, none for growing the wiki itself.
-  const std::string prefix = "BRISKO_TEST_DISK_LIMIT=" + std::to_string(fs::file_size(file)) +
+  // A sanitized brisko-cli wants its runtime loaded first; this small library may come before it.
+  const std::string prefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" BRISKO_TEST_DISK_LIMIT=" + std::to_string(fs::file_size(file)) +
                              " LD_PRELOAD=" + ShellQuote(BRISKO_DISK_FULL_PRELOAD);
   std::string big;
   for (int i = 0; i < 20000; ++i) big += "a line that makes the page grow " + std::to_string(i) + "\n";
