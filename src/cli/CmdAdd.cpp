@@ -16,7 +16,7 @@ int RunAdd(const std::vector<std::string>& argv) {
   int after = static_cast<int>(session.Pages().size()) - 1;
   if (std::optional<std::string> afterTitle = args.value("after")) after = FindPage(session, *afterTitle);
   session.SetCurrentIndex(after);
-  session.CreatePage(title, notation, ReadStdin());
+  session.CreatePage(title, notation, ReadStdinText());
   return 0;
 }
 

@@ -16,7 +16,7 @@ int RunSet(const std::vector<std::string>& argv) {
   if (auto value = args.value("read-only")) changes.ReadOnly = ParseOnOff("read-only", *value);
   if (auto value = args.value("protect")) changes.DeletionProtection = ParseOnOff("protect", *value);
   changes.Title = args.value("title");
-  if (args.has("text")) changes.Content = ReadStdin();
+  if (args.has("text")) changes.Content = ReadStdinText();
 
   const bool rewriteLinks = args.has("rewrite-links");
   if (rewriteLinks && !changes.Title) throw EUsage("set: --rewrite-links needs --title");

@@ -237,8 +237,9 @@ void TDocument::RunSort(const char* statement, std::string_view Order) {
   sql.replace(sql.find("%s"), 2, Order);
   try {
     Connection().Execute(sql);
-  } catch (const EDatabaseError&) {
-    throw std::runtime_error("SQL:[" + sql + "]");
+  } catch (const EDatabaseError& error) {
+    // The reason and the file, not the statement: the user can act on the first, not the second.
+    throw EDatabaseError(std::string("Cannot sort the pages. ") + error.what(), error.code());
   }
 }
 

@@ -104,7 +104,7 @@ TEST_F(WikiSessionTest, OpenRefusesWhatIsNoUsableWikiByKind) {
       {"garbage", TWikiOpenError::NotDatabase, "Main.Message.ErrorOccurredWhileLoading"},
       {"version2", TWikiOpenError::UnsupportedVersion, "Main.Message.CannotUseVersion"},
       {"appname", TWikiOpenError::OtherApplication, "Main.Message.CannotUseFile"},
-      {"no documents", TWikiOpenError::LoadFailed, "Main.Message.ErrorOccurredWhileLoading"},
+      {"no documents", TWikiOpenError::Damaged, "Main.Message.ErrorOccurredWhileLoading"},
   };
   for (const auto& c : cases) {
     const fs::path bad = folder_.path() / (std::string(c.name) + ".wiki");
