@@ -14,11 +14,11 @@ namespace {
 const char* const kMarkdownPage =
     "<img src=\"missing-a.png\" onerror=\"window.pwned='img'; document.title='pwned'\">\n\n"
     "<b id=\"clickme\" onclick=\"window.pwned='onclick'\">bold</b>\n\n"
-    "[js](javascript:window.pwned='link')\n\n"
+    "[js](javascript:void(window.pwned='link'))\n\n"
     "<script>window.pwned='script'</script>\n\n"
-    "```\ncode\n```\n\nmarker\n";
+    "```\ncode\n```\n\nmarkdown page\n";
 // Plugin output is not escaped: an argument can carry an attribute of its own.
-const char* const kPukiwikiPage = "&aname(p\" onclick=\"window.pwned='plugin');\n\nmarker\n";
+const char* const kPukiwikiPage = "&aname(p\" onclick=\"window.pwned='plugin');\n\npukiwiki page\n";
 
 // Waits until every image of the view has loaded or failed, so that an error handler would have run.
 bool ImagesSettled(QWebEngineView* view) {
@@ -52,7 +52,7 @@ class ContentPolicyTest : public QObject {
     window.SelectPageByTitle("Markdown");
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(window.CurrentDocument()->Title()), QStringLiteral("Markdown"), 20000);
     QWebEngineView* view = window.brwMain();
-    QVERIFY(WaitForContent(view, QStringLiteral("marker")));
+    QVERIFY(WaitForContent(view, QStringLiteral("markdown page")));
     // The template's own script runs: it puts a copy button on the code block.
     QTRY_VERIFY_WITH_TIMEOUT(Evaluate(view, QStringLiteral("document.querySelector('.copy-button') !== null")).toBool(), 20000);
     QVERIFY(ImagesSettled(view));
@@ -65,7 +65,9 @@ class ContentPolicyTest : public QObject {
     QSignalSpy updated(window.PageView(), &TPageView::contentUpdated);
     QsciScintilla* editor = window.Editor()->edtMain();
     editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    QTest::keyClicks(editor, QStringLiteral("\n\n<img src=\"missing-b.png\" onerror=\"window.pwned='typed'\"> typed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("<img src=\"missing-b.png\" onerror=\"window.pwned='typed'\"> typed"));
     QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 1, 20000);
     QVERIFY(WaitForContent(view, QStringLiteral("typed")));
     QVERIFY(ImagesSettled(view));
@@ -73,12 +75,12 @@ class ContentPolicyTest : public QObject {
 
     window.SelectPageByTitle("Puki");
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(window.CurrentDocument()->Title()), QStringLiteral("Puki"), 20000);
-    QVERIFY(WaitForContent(view, QStringLiteral("marker")));
+    QVERIFY(WaitForContent(view, QStringLiteral("pukiwiki page")));
     QVERIFY(Evaluate(view, QStringLiteral("document.querySelector('a[onclick]') !== null")).toBool());
     Evaluate(view, QStringLiteral("document.querySelector('a[onclick]').click(); true"));
     QCOMPARE(Pwned(view), QString());
   }
 };
 
-QTEST_MAIN(ContentPolicyTest)
+BRISKO_GUI_TEST_MAIN(ContentPolicyTest)
 #include "tst_contentpolicy.moc"
