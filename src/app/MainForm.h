@@ -123,6 +123,9 @@ class TfrmMain : public QMainWindow {
   void actSortPageExecute();
   void actOpenRandomPageExecute();
   void actWikiSettingsExecute();
+  // Import and export (MainIoCommands.cpp).
+  void actImportFilesExecute();
+  void actExportFilesExecute();
   void lsbTitleDragDrop(int source, int target);
   // The name typed into the page-name box, or none for Cancel, an empty name or a taken one.
   std::optional<std::string> AskPageName(const char* titleKey, const char* title, const char* promptKey,
