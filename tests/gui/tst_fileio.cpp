@@ -167,6 +167,30 @@ class FileIoTest : public QObject {
     QCOMPARE(StoredText(w.Wiki, "page07"), std::string("<no page>"));
   }
 
+  void importErrorStopsAtTheFileAndKeepsTheDialogOpen() {
+    TOpenWiki w;
+    w.Open({});
+    const QString folder = w.Sandbox.Path(QStringLiteral("broken"));
+    QDir().mkpath(folder + "/b.txt");  // a folder where a file is expected cannot be read
+    WriteText(folder + "/a.txt", "a\n");
+    WriteText(folder + "/c.txt", "c\n");
+    bool stillOpen = false;
+    WhenModal<TfrmFileImporter>([&](TfrmFileImporter* dialog) {
+      dialog->SetSelectedFiles({folder + "/c.txt", folder + "/b.txt", folder + "/a.txt"});
+      QTest::mouseClick(dialog->btnImport(), Qt::LeftButton);
+      stillOpen = dialog->isVisible();
+      dialog->reject();
+    });
+    w.Window.Actions()->actImportFiles->trigger();
+
+    QVERIFY(stillOpen);
+    QCOMPARE(w.Log.Messages.size(), std::size_t(1));
+    QCOMPARE(w.Log.Messages.back().Kind, TMessageKind::Error);
+    QVERIFY2(LastMessage(w.Log).contains(folder + "/b.txt"), qPrintable(LastMessage(w.Log)));
+    QCOMPARE(ListTitles(w.Window), std::vector<std::string>{"a"});
+    QCOMPARE(StoredText(w.Wiki, "c"), std::string("<no page>"));
+  }
+
   void exportThroughTheDialogKeepsItOpen() {
     TOpenWiki w;
     w.Open({{"Mark", TNotation::Markdown, "one\ntwo"},
@@ -182,8 +206,12 @@ class FileIoTest : public QObject {
     bool openAfterExport = false;
     bool extensionButtonEnabled = false;
     QStringList selectedAtShow;
+    QString emptyFolderMessage;
     WhenModal<TfrmFileExporter>([&](TfrmFileExporter* dialog) {
       for (QListWidgetItem* item : dialog->lsbSpecifiedFiles()->selectedItems()) selectedAtShow << item->text();
+      dialog->edtDestinationFolder()->clear();
+      QTest::mouseClick(dialog->btnExport(), Qt::LeftButton);
+      emptyFolderMessage = LastMessage(w.Log);
       dialog->SetFolderChooser([&](const QString&, QWidget*) { return out; });
       QTest::mouseClick(dialog->btnSelectFolder(), Qt::LeftButton);
       dialog->rdbFormatText()->click();
@@ -204,6 +232,7 @@ class FileIoTest : public QObject {
     w.Window.Actions()->actExportFiles->trigger();
 
     QCOMPARE(selectedAtShow, QStringList{"Mark"});
+    QCOMPARE(emptyFolderMessage, QStringLiteral("出力先フォルダーを入力してください。"));
     QVERIFY(extensionButtonEnabled);
     QVERIFY(openAfterExport);
     QCOMPARE(LastMessage(w.Log), QStringLiteral("ファイルを出力しました。"));
