@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -174,8 +175,9 @@ void TfrmFileExporter::btnExportClick() {
     request.DesignsFolder = FResources.DesignsFolder;
     request.DesignName = FResources.DesignName;
     request.Language = GetCaption("HTML.Language", "ja");
-    // The page being edited goes out with its latest text.
-    if (FWriteContent) FWriteContent();
+    // The page being edited goes out with its latest text; a folder the export refuses at
+    // once leaves the editor alone.
+    if (FWriteContent && !FFolder->text().isEmpty() && QFileInfo(FFolder->text()).isDir()) FWriteContent();
     TIoProgressDialog progress(windowTitle(), this);
     emit exportStarted(&progress);
     result = TFileExporter(FSession).Export(request, progress.Callback());

@@ -96,7 +96,6 @@ QStringList TfrmFileImporter::ChooseFiles() {
   if (FChooser) return FChooser(this);
   QFileDialog dialog(this, Caption("ImportFile.Dialog.ImportFiles.Title", "インポートファイルの選択"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setNameFilter(Q(FileFilterForDialog(GetCaption(
       "ImportFile.Dialog.ImportFiles.Filter", "テキストファイル|*.txt|Markdownファイル|*.md|すべてのファイル|*.*"))));
   if (dialog.exec() != QDialog::Accepted) return {};
