@@ -19,6 +19,14 @@ cmake --build --preset release
 # QtWebEngine refuses its sandbox as root; tests run the view without it.
 export QTWEBENGINE_DISABLE_SANDBOX=1
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release --timeout 600 "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release --timeout 600 "$@"
+else
+  ctest --preset release --timeout 600 "$@"
 fi
-exec ctest --preset release --timeout 600 "$@"
+
+# The core and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer (no GUI);
+# any report fails the run.
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --preset asan --timeout 900 "$@"

@@ -98,6 +98,9 @@ const TPathological kPathological[] = {
     {"TableRows", [](std::size_t n) { return "|a|b|\n|-|-|\n" + Repeat("|c|d|\n", n); }},
     // Lines broken by lone CRs only: finding each line's end must not search to the end again.
     {"LoneCarriageReturns", [](std::size_t n) { return Repeat("a\r", n); }},
+    // One heading per line, all alike (a journal's "Today"): the ids of its repeats must not grow.
+    {"RepeatedHeading", [](std::size_t n) { return Repeat("## Today\n", n); }},
+    {"RepeatedHeadingWithText", [](std::size_t n) { return Repeat("## Today\nnotes of the day\n\n", n); }},
 };
 
 constexpr std::size_t k100K = 100 * 1024;

@@ -1,7 +1,8 @@
 // The Markdown-style converter beside two other Markdown libraries on the same inputs in the
 // same process: cmark-gfm with its table, strikethrough, autolink and tasklist extensions, and
 // md4c's HTML renderer with the GitHub dialect. Inputs: the CommonMark text (fetched by
-// bench/setup.sh) repeated to about 1 MB and 10 MB, and a 20 KB wiki page.
+// bench/setup.sh) repeated to about 1 MB and 10 MB, a 20 KB wiki page and a 1 MB one. The
+// PukiWiki-style converter reads the same CommonMark text and its own 20 KB and 1 MB pages.
 // Each case runs five times unless told otherwise; after the usual report a table gives
 // the median MB/s of the three and the ratio of Brisko to each peer.
 #include <benchmark/benchmark.h>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "BenchArgs.h"
+#include "conversion/WikiPlugin.h"
 #include "conversion/markdown/MarkdownConverter.h"
+#include "conversion/pukiwiki/PukiwikiConverter.h"
 #include "util/MemoryPolicy.h"
 
 #ifdef BRISKO_BENCH_CMARK
@@ -44,10 +47,11 @@ std::string Repeat(const std::string& unit, int times) {
   return out;
 }
 
-// The first paragraphs of the sample document up to about 20 KB.
-std::string WikiPage() {
-  std::string document = ReadFile(BRISKO_BENCH_DATA_DIR "/markdown_document.md");
-  std::size_t cut = document.find("\n\n", 20 * 1024);
+// The first paragraphs of a sample document up to about `bytes`, or the document repeated to it.
+std::string WikiPage(const char* file, std::size_t bytes) {
+  std::string document = ReadFile(std::string(BRISKO_BENCH_DATA_DIR "/") + file);
+  while (document.size() < bytes) document += document;
+  std::size_t cut = document.find("\n\n", bytes);
   return cut == std::string::npos ? document : document.substr(0, cut + 1);
 }
 
@@ -58,6 +62,13 @@ void Measure(benchmark::State& state, const std::string& page, std::size_t (*con
 
 std::size_t ConvertBrisko(const std::string& page) {
   static brisko::TMarkdownConverter converter;
+  return converter.WikiToHtml(page).size();
+}
+
+std::size_t ConvertPukiwiki(const std::string& page) {
+  static const brisko::TWikiPlugins plugins = brisko::LoadPlugins(BRISKO_BENCH_DATA_DIR "/../../resources/plugin");
+  static brisko::TPukiwikiConverter converter;
+  converter.SetPlugins(&plugins);
   return converter.WikiToHtml(page).size();
 }
 
@@ -135,10 +146,17 @@ int main(int argc, char** argv) {
 #ifdef BRISKO_BENCH_CMARK
   cmark_gfm_core_extensions_ensure_registered();
 #endif
-  const std::pair<std::string, std::string> inputs[] = {
-      {"Spec1MB", Repeat(spec, 5)}, {"Spec10MB", Repeat(spec, 50)}, {"WikiPage20KB", WikiPage()}};
+  const std::pair<std::string, std::string> inputs[] = {{"Spec1MB", Repeat(spec, 5)},
+                                                        {"Spec10MB", Repeat(spec, 50)},
+                                                        {"WikiPage20KB", WikiPage("markdown_document.md", 20 * 1024)},
+                                                        {"WikiPage1MB", WikiPage("markdown_document.md", 1 << 20)}};
   for (const auto& [name, page] : inputs) {
     benchmark::RegisterBenchmark(("Brisko/" + name).c_str(), Measure, page, ConvertBrisko)
+        ->Unit(benchmark::kMillisecond);
+    // The PukiWiki style reads the Markdown pages too, but has its own pages of that size.
+    const bool spec = name.starts_with("Spec");
+    const std::string own = spec ? page : WikiPage("pukiwiki_page.txt", name == "WikiPage20KB" ? 20 * 1024 : 1 << 20);
+    benchmark::RegisterBenchmark(("Pukiwiki/" + name).c_str(), Measure, own, ConvertPukiwiki)
         ->Unit(benchmark::kMillisecond);
 #ifdef BRISKO_BENCH_CMARK
     benchmark::RegisterBenchmark(("CmarkGfm/" + name).c_str(), Measure, page, ConvertCmark)

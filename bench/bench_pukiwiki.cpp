@@ -106,6 +106,13 @@ BENCHMARK_CAPTURE(BM_PukiwikiHostile, References, "&")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_PukiwikiHostile, QuoteListCycle, "> q\n- x\n")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PukiwikiHostile, PluginBodies, "#color(a){{\n")->Unit(benchmark::kMillisecond);
 
+// One heading repeated on every line: 100 KB and 1 MB, so the growth between them shows (about x10).
+void BM_PukiwikiRepeatedHeading(benchmark::State& state) {
+  const std::string page = Repeat("** Today\n", static_cast<std::size_t>(state.range(0)));
+  Convert(state, page);
+}
+BENCHMARK(BM_PukiwikiRepeatedHeading)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 // One table cell of a megabyte of chained prefixes.
 void BM_PukiwikiLongCell(benchmark::State& state) {
   const std::string page = "|" + Repeat("CENTER:", 1 << 20) + "x|";

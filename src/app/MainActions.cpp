@@ -96,6 +96,9 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
   mniSettingsDesign = mniSettings->addMenu(Caption("Main.Menu.Settings.Design", "デザイン(&D)"));
   mniSettingsTemplate = mniSettings->addMenu(Caption("Main.Menu.Settings.Template", "テンプレート(&T)"));
   mniSettingsLanguage = mniSettings->addMenu(Caption("Main.Menu.Settings.Language", "言語(&L)"));
+  // Greyed until their choices are listed: an empty submenu would offer nothing to pick.
+  for (QMenu* menu : {mniSettingsStyle, mniSettingsDesign, mniSettingsTemplate, mniSettingsLanguage})
+    menu->menuAction()->setEnabled(false);
   mniSettings->addAction(actWikiSettings);
 
   QMenu* mniHelp = bar->addMenu(Caption("Main.Menu.Help", "ヘルプ(&H)"));

@@ -123,6 +123,7 @@ class TfrmMain : public QMainWindow {
   void actSortPageExecute();
   void actOpenRandomPageExecute();
   void actWikiSettingsExecute();
+  void actAboutExecute();
   // Import and export (MainIoCommands.cpp).
   void actImportFilesExecute();
   void actExportFilesExecute();

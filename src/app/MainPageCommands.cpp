@@ -1,5 +1,6 @@
 // The main window's page commands: they ask, confirm and report; the session changes the pages.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QRadioButton>
 
@@ -14,9 +15,11 @@
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "storage/WikiSettings.h"
+#include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/PageInformationForm.h"
 #include "ui/dialogs/PageSortForm.h"
 #include "ui/dialogs/WikiSettingsForm.h"
+#include "util/FileVersionInfo.h"
 #include "wiki/PageCommands.h"
 
 namespace brisko {
@@ -158,6 +161,16 @@ void TfrmMain::actWikiSettingsExecute() {
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
+}
+
+void TfrmMain::actAboutExecute() {
+  TFileVersionInfo info;
+  info.SetVersionInfo(QCoreApplication::applicationFilePath().toStdString());
+  TfrmAbout dialog(this);
+  dialog.AppName = QString::fromStdString(info.ProductName());
+  dialog.AppVersion = QString::fromStdString(info.ProductVersion());
+  dialog.AppCopyright = QString::fromStdString(info.LegalCopyright());
+  dialog.exec();
 }
 
 void TfrmMain::cmbNotationChange(int index) {

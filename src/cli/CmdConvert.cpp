@@ -47,11 +47,18 @@ int RunConvert(const std::vector<std::string>& argv) {
     pluginFolder = *folder;
   }
   TWikiPlugins plugins = LoadPlugins(pluginFolder);
-  if (auto wiki = args.value("wiki")) converter->SetPageList(&OpenWiki(*wiki).LinkMap());
+  TWikiSession session;
+  const std::optional<std::string> wiki = args.value("wiki");
+  if (wiki) session.Open(*wiki, TWikiOpenScope::FileOnly);
   converter->SetPlugins(&plugins);
   converter->SetGiveIdToHeader(!args.has("no-heading-ids"));
 
   std::string text = ReadInput(args.positionals());
+  TPageList links;
+  if (wiki) {
+    links = session.LinkMapFor(text);
+    converter->SetPageList(&links);
+  }
   if (args.has("headings")) {
     converter->SetHeader(text);
     for (const THeaderItem& item : converter->Header().HeaderList()) {

@@ -9,7 +9,8 @@ int RunDelete(const std::vector<std::string>& argv) {
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
-  TWikiSession& session = OpenWiki(file);
+  TWikiSession session;
+  session.Open(file);
   session.DeletePage(FindPage(session, title));
   return 0;
 }

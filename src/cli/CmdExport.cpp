@@ -36,7 +36,8 @@ int RunExport(const std::vector<std::string>& argv) {
   const TResourceFolder templates = ChooseFolder(root, "template", "default", args.value("template"));
   const TResourceFolder designs = ChooseFolder(root, "css", "light", args.value("design"));
 
-  TWikiSession& session = OpenWiki(file);
+  TWikiSession session;
+  session.Open(file);
   session.LoadPlugins(root / "plugin");
   TExportRequest request;
   request.Settings = TExportSettings::Load(session);

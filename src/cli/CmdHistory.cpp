@@ -48,7 +48,8 @@ int RunHistory(const std::vector<std::string>& argv) {
   const std::int64_t showVersion = show ? ParseVersion("show", *show) : 0;
   const std::int64_t restoreVersion = restore ? ParseVersion("restore", *restore) : 0;
 
-  TWikiSession& session = OpenWiki(file);
+  TWikiSession session;
+  session.Open(file);
   int index = session.IndexOfTitle(title);
   // Without such a page, a deleted page of that name answers.
   std::optional<TDeletedPage> deleted;

@@ -25,7 +25,8 @@ int RunImport(const std::vector<std::string>& argv) {
   const std::vector<std::string> paths(args.positionals().begin() + 1, args.positionals().end());
   const std::vector<TImportFile> files = TFileImporter::CollectFiles(paths, args.has("recursive"));
 
-  TWikiSession& session = OpenWiki(file);
+  TWikiSession session;
+  session.Open(file);
   TImportResult result;
   {
     TProgressLine progress("importing");

@@ -14,7 +14,8 @@ int RunLinks(const std::vector<std::string>& argv) {
   const std::string& title = args.positional(1, "TITLE");
   if (args.has("to") == args.has("from")) throw EUsage("links: give exactly one of --to and --from");
 
-  TWikiSession& session = OpenWiki(file);
+  TWikiSession session;
+  session.Open(file);
   const int index = FindPage(session, title);
   const TLinkIndex& links = session.LinkIndex();
   if (args.has("to")) {

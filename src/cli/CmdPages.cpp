@@ -9,7 +9,8 @@ namespace {
 int RunPages(const std::vector<std::string>& argv) {
   Args args(argv, {}, {});
   args.requireAtMost(1);
-  const TWikiSession& session = OpenWiki(args.positional(0, "FILE"));
+  TWikiSession session;
+  session.Open(args.positional(0, "FILE"));
   for (const auto& page : session.Pages()) {
     std::cout << page->Id() << '\t' << NotationName(page->Notation()) << '\t' << page->SortOrder() << '\t'
               << (page->ReadOnly() ? 1 : 0) << '\t' << (page->DeletionProtection() ? 1 : 0) << '\t' << page->Title()

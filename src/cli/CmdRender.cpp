@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <iostream>
 #include <string>
@@ -6,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
+#include "storage/Document.h"
 #include "util/Guid.h"
 #include "util/Unicode.h"
 #include "wiki/AppFolder.h"
@@ -31,6 +34,14 @@ TResourceFolder ChooseFolder(const fs::path& root, const char* sub, const char* 
   return folders;
 }
 
+// Whether the template may hold an Include tag (any mention counts).
+bool MayInclude(const fs::path& templateFile) {
+  std::ifstream in(templateFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str().find("Include") != std::string::npos;
+}
+
 int RunRender(const std::vector<std::string>& argv) {
   Args args(argv, {"template", "design"}, {});
   args.requireAtMost(2);
@@ -41,18 +52,29 @@ int RunRender(const std::vector<std::string>& argv) {
   const TResourceFolder templates = ChooseFolder(root, "template", "default", args.value("template"));
   const TResourceFolder designs = ChooseFolder(root, "css", "light", args.value("design"));
 
-  TWikiSession& session = OpenWiki(file);
-  const int index = session.IndexOfTitle(title);
-  if (index < 0) throw std::runtime_error("no page titled '" + title + "'");
+  TWikiSession session;
+  session.Open(file, TWikiOpenScope::FileOnly);
+  std::unique_ptr<TDocument> page = session.PageByTitle(title);
+  if (!page) throw std::runtime_error("no page titled '" + title + "'");
   session.LoadPlugins(root / "plugin");
-  TPageRenderer renderer(session.LinkMap(), session.Plugins());
+  // Pages the template includes need the page list and may link anywhere; a page alone needs
+  // only the titles its own links name.
+  const fs::path templateFile = templates.CurrentPath() / "main.html";
+  TPageList links;
+  if (MayInclude(templateFile)) {
+    session.ReloadPages();
+    links = session.LinkMap();
+  } else {
+    links = session.LinkMapFor(page->Content());
+  }
+  TPageRenderer renderer(links, session.Plugins());
   TRenderInput input;
-  input.Page = &session.Pages()[static_cast<std::size_t>(index)];
+  input.Page = page.get();
   input.Pages = &session.Pages();
   input.DesignName = designs.CurrentName();
   input.Nonce = NewGuid();
   try {
-    std::cout << renderer.RenderTemplate(templates.CurrentPath() / "main.html", input).Document;
+    std::cout << renderer.RenderTemplate(templateFile, input).Document;
   } catch (const ETemplateNotFound& e) {
     throw std::runtime_error("template file not found: " + e.path().string());
   }

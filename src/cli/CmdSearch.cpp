@@ -14,7 +14,9 @@ int RunSearch(const std::vector<std::string>& argv) {
   bool titlesOnly = args.has("titles-only");
   bool contentOnly = args.has("content-only");
   if (titlesOnly && contentOnly) throw EUsage("--titles-only and --content-only exclude each other");
-  TPageSearcher& searcher = OpenWiki(file).Searcher();
+  TWikiSession session;
+  session.Open(file, TWikiOpenScope::FileOnly);  // the query reads the file; the list is not needed
+  TPageSearcher& searcher = session.Searcher();
   searcher.SetSearchWord(word);
   searcher.SetIsPageNameIncluded(!contentOnly);
   searcher.SetIsContentsIncluded(!titlesOnly);

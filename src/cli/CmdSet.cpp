@@ -16,27 +16,22 @@ int RunSet(const std::vector<std::string>& argv) {
   if (auto value = args.value("read-only")) changes.ReadOnly = ParseOnOff("read-only", *value);
   if (auto value = args.value("protect")) changes.DeletionProtection = ParseOnOff("protect", *value);
   changes.Title = args.value("title");
-  if (args.has("text")) changes.Content = ReadStdin();
+  if (args.has("text")) changes.Content = ReadStdinText();
 
   const bool rewriteLinks = args.has("rewrite-links");
   if (rewriteLinks && !changes.Title) throw EUsage("set: --rewrite-links needs --title");
 
-  TWikiSession& session = OpenWiki(file);
+  TWikiSession session;
+  session.Open(file);
   const int index = FindPage(session, title);
   if (!rewriteLinks) {
     // The page's own title counts as taken, as when renaming in the window.
     session.ChangePage(index, changes);
     return 0;
   }
-  // The rename with its rewritten links and the other changes make one transaction.
-  TDataBaseCommon::Transaction([&] {
-    TPageChanges rest = changes;
-    rest.Title.reset();
-    session.ChangePage(index, rest);
-    const TLinkRewritePlan plan = session.RenamePageRewritingLinks(index, *changes.Title);
-    for (const std::string& page : plan.ReadOnly)
-      std::cerr << "Links in the read-only page \"" << page << "\" were left as they are.\n";
-  });
+  const TLinkRewritePlan plan = session.ChangePageRewritingLinks(index, changes);
+  for (const std::string& page : plan.ReadOnly)
+    std::cerr << "Links in the read-only page \"" << page << "\" were left as they are.\n";
   return 0;
 }
 

@@ -1,7 +1,10 @@
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
+#include "storage/Document.h"
 
 namespace brisko::cli {
 namespace {
@@ -11,8 +14,11 @@ int RunShow(const std::vector<std::string>& argv) {
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
-  TWikiSession& session = OpenWiki(file);
-  std::cout << session.Pages()[static_cast<std::size_t>(FindPage(session, title))].Content();
+  TWikiSession session;
+  session.Open(file, TWikiOpenScope::FileOnly);
+  std::unique_ptr<TDocument> page = session.PageByTitle(title);
+  if (!page) throw std::runtime_error("no page named \"" + title + "\"");
+  std::cout << page->Content();
   return 0;
 }
 

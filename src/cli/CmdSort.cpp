@@ -11,7 +11,9 @@ int RunSort(const std::vector<std::string>& argv) {
   std::optional<std::string> by = args.value("by");
   if (!by) throw EUsage("missing --by title|updated");
   if (*by != "title" && *by != "updated") throw EUsage("--by takes title or updated, not '" + *by + "'");
-  OpenWiki(file).Sort(*by == "title" ? TSortKey::Title : TSortKey::UpdatedAt, args.has("desc"));
+  TWikiSession session;
+  session.Open(file);
+  session.Sort(*by == "title" ? TSortKey::Title : TSortKey::UpdatedAt, args.has("desc"));
   return 0;
 }
 

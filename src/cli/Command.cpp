@@ -4,6 +4,9 @@
 #include <iostream>
 #include <iterator>
 
+#include "util/TextFile.h"
+#include "util/Unicode.h"
+
 namespace brisko::cli {
 
 Args::Args(const std::vector<std::string>& argv, const std::vector<std::string>& valued,
@@ -78,6 +81,12 @@ std::vector<Command>& Registry() {
 std::string ReadStdin() {
   std::ios::sync_with_stdio(false);
   return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+
+std::string ReadStdinText() {
+  // Valid UTF-8 is kept byte for byte (a byte-order mark too), as it always was.
+  std::string bytes = ReadStdin();
+  return unicode::isValidUtf8(bytes) ? bytes : DecodeText(bytes);
 }
 
 void PrintUsage(const Command& command) {

@@ -53,6 +53,8 @@ struct Registrar {
 
 // Reads all of standard input as bytes.
 std::string ReadStdin();
+// Standard input as page text: UTF-8, else decoded as imported files are, never invalid UTF-8.
+std::string ReadStdinText();
 // Prints the usage of `name` to stdout.
 void PrintUsage(const Command& command);
 

@@ -6,12 +6,6 @@
 
 namespace brisko::cli {
 
-TWikiSession& OpenWiki(const std::string& path) {
-  static TWikiSession session;
-  session.Open(path);
-  return session;
-}
-
 int FindPage(const TWikiSession& session, const std::string& title) {
   int index = session.IndexOfTitle(title);
   if (index < 0) throw std::runtime_error("no page named \"" + title + "\"");

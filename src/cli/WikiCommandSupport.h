@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "storage/Document.h"
 #include "wiki/Notation.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko::cli {
 
-// Opens FILE as the wiki of the command (the one session of the process), refusing files
-// that are no wiki without touching them.
-TWikiSession& OpenWiki(const std::string& path);
+// A command opens its wiki in a TWikiSession of its own (`session.Open(file[, scope])`), which
+// leaves the file when the command returns; a command that needs neither the page list nor the
+// link map opens it with TWikiOpenScope::FileOnly.
+
 // The index of the page with exactly this title; a refused operation when there is none.
 int FindPage(const TWikiSession& session, const std::string& title);
 // "markdown", "pukiwiki" or "text"; anything else is a usage error.

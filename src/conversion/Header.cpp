@@ -21,9 +21,25 @@ const THeaderItem& THeader::Add(THeaderItem item) {
   std::string base = BaseId(item.Caption);
   auto [chain, fresh] = chainEnds_.try_emplace(base);
   if (fresh) chain->second.Id = base;
-  std::string& id = chain->second.Id;
-  int& counter = chain->second.Counter;
-  while (ids_.count(id) != 0) id += "-" + std::to_string(counter++);
+  TChainEnd& end = chain->second;
+  // Each repeat appends its counter to the previous candidate, so the k-th repeat of a caption
+  // carries k suffixes and a page of many equal headings grows with their square. The chained ids
+  // stay while the suffix is short (the first 24 repeats), so ordinary pages keep them; past that
+  // the caption's repeats take the lowest free "base-N".
+  while (!end.Numbered && ids_.count(end.Id) != 0) {
+    std::string next = end.Id + "-" + std::to_string(end.Counter);
+    if (next.size() - base.size() > kMaxChainedSuffix) {
+      end.Numbered = true;
+      break;
+    }
+    end.Id = std::move(next);
+    ++end.Counter;
+  }
+  if (end.Numbered) {
+    // Numbers only grow and ids are never released, so each number is tried at most once.
+    while (ids_.count(end.Id = base + "-" + std::to_string(end.Number)) != 0) ++end.Number;
+  }
+  const std::string& id = end.Id;
   item.Id = id;
   ids_.insert(id);
   items_.push_back(std::move(item));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -27,9 +28,15 @@ class THeader {
   static std::string BaseId(const std::string& caption);
 
  private:
+  // The longest suffix a chained id may carry ("-1-2-...-24" is 63 bytes).
+  static constexpr std::size_t kMaxChainedSuffix = 64;
+
   struct TChainEnd {
     std::string Id;
     int Counter = 1;
+    // Past the chain's bound: the next number to try for "base-N".
+    bool Numbered = false;
+    long long Number = 1;
   };
 
   std::vector<THeaderItem> items_;

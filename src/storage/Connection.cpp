@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "storage/DatabaseError.h"
@@ -32,8 +34,9 @@ void TConnection::Open(const std::filesystem::path& path, TOpenMode mode) {
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int code = db ? sqlite3_extended_errcode(db) : rc;
+    int systemError = db ? sqlite3_system_errno(db) : 0;
     sqlite3_close(db);
-    throw EDatabaseError(message + ": " + path.string(), code);
+    throw EDatabaseError(DatabaseFailureText(code, message, systemError, path), code);
   }
   db_ = db;
   path_ = path;
@@ -74,9 +77,49 @@ void TConnection::Fail(int rc) const {
   int code = db_ ? sqlite3_extended_errcode(db_) : rc;
   if ((code & 0xff) == SQLITE_OK) code = rc;
   std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-    message = "The file is locked by another process (" + message + "): " + path_.string();
-  throw EDatabaseError(message, code);
+  throw EDatabaseError(DatabaseFailureText(code, message, db_ ? sqlite3_system_errno(db_) : 0, path_), code);
+}
+
+std::string DatabaseFailureText(int code, const std::string& message, int systemError,
+                                const std::filesystem::path& path) {
+  // The user needs the file and what to do about it; the library's own words only where nothing
+  // better is known, and never a statement.
+  const std::string file = ": " + path.string();
+  const std::string system = systemError != 0 ? std::string(" (") + std::strerror(systemError) + ")" : "";
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "The file is locked by another process" + file;
+    case SQLITE_READONLY:
+      if (code == SQLITE_READONLY_DIRECTORY)
+        return "The folder of the file is read-only, so the file cannot be changed" + file;
+      return "The file is read-only and cannot be changed" + file;
+    case SQLITE_FULL:
+      return "The disk is full, so the file cannot be changed" + file;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return "The file is damaged" + file;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "Permission denied" + file;
+    case SQLITE_IOERR:
+      if (systemError == ENOSPC || systemError == EDQUOT) return "The disk is full, so the file cannot be changed" + file;
+      return "The file cannot be read or written" + system + file;
+    case SQLITE_CANTOPEN:
+      // Opening a file that exists fails, or a journal beside it cannot be made.
+      return "The file or its folder cannot be opened for writing" + system + file;
+    case SQLITE_NOMEM:
+      return "Out of memory while using the file" + file;
+    case SQLITE_ERROR:
+      if (message.rfind("no such table: ", 0) == 0)
+        return "The wiki is damaged (missing table " + message.substr(15) + ")" + file;
+      if (message.rfind("no such column: ", 0) == 0)
+        return "The wiki is damaged (missing column " + message.substr(16) + ")" + file;
+      break;
+    default:
+      break;
+  }
+  return "Database error (" + message + ")" + file;
 }
 
 }  // namespace brisko

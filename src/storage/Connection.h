@@ -45,4 +45,9 @@ class TConnection {
   std::filesystem::path path_;
 };
 
+// The message of a failed database call in words a user understands, naming the file: locked,
+// read-only, disk full, damaged, ... `systemError` is the operating system's error number or 0.
+std::string DatabaseFailureText(int code, const std::string& message, int systemError,
+                                const std::filesystem::path& path);
+
 }  // namespace brisko

@@ -23,6 +23,7 @@ constexpr const char* kCreateSchemata =
 
 constexpr const char* kListAll = "SELECT * FROM documents ORDER BY sort_order;";
 constexpr const char* kOnePage = "SELECT * FROM documents WHERE id = :id;";
+constexpr const char* kPageByTitle = "SELECT * FROM documents WHERE title = :Title;";
 constexpr const char* kPageText = "SELECT content FROM contents WHERE id = :Id;";
 constexpr const char* kDeleteRecord = "DELETE FROM documents WHERE id = :Id;";
 constexpr const char* kDeleteText = "DELETE FROM contents WHERE id = :Id;";
@@ -200,6 +201,26 @@ std::unique_ptr<TDocument> TDocument::FindById(std::int32_t id) {
   return page;
 }
 
+std::unique_ptr<TDocument> TDocument::FindByExactTitle(const std::string& title) {
+  TStatement select(Connection(), kPageByTitle);
+  select.Bind("Title", title);
+  if (!select.Step()) return nullptr;
+  auto page = std::make_unique<TDocument>();
+  page->LoadFrom(select);
+  return page;
+}
+
+std::vector<std::string> TDocument::ExistingTitles(const std::vector<std::string>& titles) {
+  std::vector<std::string> existing;
+  TStatement select(Connection(), kPageByTitle);
+  for (const std::string& title : titles) {
+    select.Bind("Title", title);
+    if (select.Step()) existing.push_back(title);
+    select.Reset();
+  }
+  return existing;
+}
+
 void TDocument::DeleteByIdWithContent(std::int32_t id) {
   TPageHistory::RecordDeleted(id);
   TStatement record(Connection(), kDeleteRecord);
@@ -216,8 +237,9 @@ void TDocument::RunSort(const char* statement, std::string_view Order) {
   sql.replace(sql.find("%s"), 2, Order);
   try {
     Connection().Execute(sql);
-  } catch (const EDatabaseError&) {
-    throw std::runtime_error("SQL:[" + sql + "]");
+  } catch (const EDatabaseError& error) {
+    // The reason and the file, not the statement: the user can act on the first, not the second.
+    throw EDatabaseError(std::string("Cannot sort the pages. ") + error.what(), error.code());
   }
 }
 

@@ -53,6 +53,11 @@ class TDocument : public TDataBaseCommon {
   static TDocumentList AllOrderBySortOrder();
   // One page without its text; raises ERecordNotFoundException "Document not found. [id]".
   static std::unique_ptr<TDocument> FindById(std::int32_t id);
+  // The page titled exactly `title`, without its text, found through the title's index; null when
+  // there is none. For a command that needs one page, not the list.
+  static std::unique_ptr<TDocument> FindByExactTitle(const std::string& title);
+  // Those of `titles` that name a page, each looked up through the title's index.
+  static std::vector<std::string> ExistingTitles(const std::vector<std::string>& titles);
   // Deletes the page's record and text; callers wrap it in Transaction.
   static void DeleteByIdWithContent(std::int32_t id);
   // Renumber every page 10, 20, 30, ... by title or by the time its text was last written.

@@ -2,14 +2,15 @@
 
 namespace brisko {
 
-bool TRegexFunction::Calculate(const std::string& pattern, const std::string& text) {
+bool TRegexFunction::Calculate(std::string_view pattern, std::string_view text) {
   if (!FSearchRegex || pattern != FSearchPattern) {
     // Page texts may break lines with CR LF; "$" must match before those breaks too.
-    auto compiled = std::make_unique<Regex>("(*ANYCRLF)" + pattern, kRegexMultiline);
+    auto compiled = std::make_unique<Regex>("(*ANYCRLF)" + std::string(pattern), kRegexMultiline);
+    FMatch = std::make_unique<RegexMatch>(*compiled);
     FSearchRegex = std::move(compiled);
     FSearchPattern = pattern;
   }
-  return FSearchRegex->matches(text);
+  return FSearchRegex->search(text, *FMatch);
 }
 
 }  // namespace brisko

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "util/Regex.h"
 
@@ -13,13 +14,15 @@ class TRegexFunction {
  public:
   // Whether `pattern` (multi-line: "^" and "$" also match at LF, CR and CR LF) matches somewhere in
   // `text`. A pattern that does not compile raises ERegexError and the last good one is kept.
-  bool Calculate(const std::string& pattern, const std::string& text);
+  bool Calculate(std::string_view pattern, std::string_view text);
 
   const std::string& SearchPattern() const { return FSearchPattern; }
 
  private:
   std::string FSearchPattern;
   std::unique_ptr<Regex> FSearchRegex;
+  // Reused by every row: a query over many pages would otherwise allocate one per row.
+  std::unique_ptr<RegexMatch> FMatch;
 };
 
 }  // namespace brisko

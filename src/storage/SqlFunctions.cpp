@@ -3,16 +3,18 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <string_view>
 
 #include "storage/RegexFunction.h"
 
 namespace brisko {
 namespace {
 
-std::string TextArgument(sqlite3_value* value) {
+// The argument's UTF-8 text as SQLite holds it, without a copy: REGEX reads every page's text.
+std::string_view TextArgument(sqlite3_value* value) {
   const unsigned char* text = sqlite3_value_text(value);
   if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(value)));
 }
 
 void RegexCalculate(sqlite3_context* context, int, sqlite3_value** arguments) {

@@ -30,13 +30,59 @@ bool HasSchemata(const TConnection& connection) {
     case SQLITE_LOCKED:
       throw EWikiOpenError(TWikiOpenError::Locked, "The file is locked by another process: " + path.string());
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
       throw EWikiOpenError(TWikiOpenError::NotDatabase, "Not a database file: " + path.string());
+    case SQLITE_CORRUPT:
+      throw EWikiOpenError(TWikiOpenError::Damaged, "The file is damaged: " + path.string());
     case SQLITE_CANTOPEN:
       throw EWikiOpenError(TWikiOpenError::CannotOpen, "Cannot open the file: " + path.string());
     default:
-      throw EWikiOpenError(TWikiOpenError::NotWiki, "Not a wiki file (" + std::string(error.what()) + "): " + path.string());
+      throw EWikiOpenError(TWikiOpenError::NotWiki, error.what());
   }
+}
+
+[[noreturn]] void Damaged(const std::string& reason, const std::filesystem::path& path) {
+  throw EWikiOpenError(TWikiOpenError::Damaged, "The wiki is damaged (" + reason + "): " + path.string());
+}
+
+// The columns every command relies on; a wiki without one is refused before anything is written.
+struct TRequiredTable {
+  const char* name;
+  const char* columns;
+};
+constexpr TRequiredTable kRequiredTables[] = {
+    {"documents", "id, title, sort_order, read_only, deletion_protection, notation, created_at, updated_at"},
+    {"contents", "id, content, created_at, updated_at"},
+    {"schemata", "key, value, created_at, updated_at"},
+};
+
+void CheckTables(const TConnection& connection) {
+  for (const TRequiredTable& table : kRequiredTables) {
+    TStatement exists(connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = :Name;");
+    exists.Bind("Name", table.name);
+    if (!exists.Step()) Damaged(std::string("missing table ") + table.name, connection.Path());
+    try {
+      TStatement columns(connection, std::string("SELECT ") + table.columns + " FROM " + table.name + " LIMIT 0;");
+    } catch (const EDatabaseError&) {
+      Damaged(std::string("missing column in table ") + table.name, connection.Path());
+    }
+  }
+}
+
+long long PragmaNumber(const TConnection& connection, const char* name) {
+  TStatement pragma(connection, std::string("PRAGMA ") + name + ";");
+  return pragma.Step() ? pragma.ColumnInt(0) : 0;
+}
+
+// A file cut short inside its last page still opens and reads, yet every write into the rest
+// would build on the loss; the size the file should have tells it. A file in write-ahead mode
+// keeps its newest pages beside it and is left to SQLite.
+void CheckLength(const TConnection& connection) {
+  TStatement mode(connection, "PRAGMA journal_mode;");
+  if (mode.Step() && mode.ColumnText(0) == "wal") return;
+  const long long expected = PragmaNumber(connection, "page_count") * PragmaNumber(connection, "page_size");
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(connection.Path(), error);
+  if (!error && static_cast<long long>(size) < expected) Damaged("the file is shorter than it should be", connection.Path());
 }
 
 }  // namespace
@@ -46,6 +92,7 @@ void CheckWikiFile(const TConnection& connection) {
   try {
     if (!HasSchemata(connection))
       throw EWikiOpenError(TWikiOpenError::NotWiki, "Not a wiki file (no schemata table): " + path.string());
+    CheckLength(connection);
     if (SchemaValue(connection, "AppName").value_or("") != "Brisko")
       throw EWikiOpenError(TWikiOpenError::OtherApplication, "Not a wiki file (AppName is not Brisko): " + path.string());
     std::string text = SchemaValue(connection, "DataVersion").value_or("0");
@@ -56,10 +103,17 @@ void CheckWikiFile(const TConnection& connection) {
       throw EWikiOpenError(TWikiOpenError::UnsupportedVersion, "Unsupported wiki data version " + text + " (" +
                                                                    std::to_string(kWikiDataVersion) +
                                                                    " expected): " + path.string());
+    CheckTables(connection);
   } catch (const EDatabaseError& error) {
     Refuse(error, path);
   }
 }
+
+namespace {
+
+constexpr long long kWikiMapBytes = 1LL << 30;
+
+}  // namespace
 
 void OpenWikiFile(const std::filesystem::path& path) {
   std::error_code error;
@@ -75,6 +129,9 @@ void OpenWikiFile(const std::filesystem::path& path) {
     Refuse(e, path);
   }
   CheckWikiFile(connection);
+  // A search reads every page's text: mapped pages are read in place rather than copied by a
+  // system call each (the file's format is untouched).
+  connection.Execute("PRAGMA mmap_size = " + std::to_string(kWikiMapBytes) + ";");
   TDataBaseCommon::Connection() = std::move(connection);
 }
 

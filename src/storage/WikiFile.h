@@ -11,7 +11,18 @@ namespace brisko {
 // Why a file could not be opened as a wiki.
 // NotWiki: a database without the wiki's settings; OtherApplication: settings naming another program.
 // LoadFailed: the file was accepted but reading its pages failed.
-enum class TWikiOpenError { Missing, CannotOpen, NotDatabase, Locked, NotWiki, OtherApplication, UnsupportedVersion, LoadFailed };
+// Damaged: a wiki cut short or missing a table or column that every command needs.
+enum class TWikiOpenError {
+  Missing,
+  CannotOpen,
+  NotDatabase,
+  Locked,
+  NotWiki,
+  OtherApplication,
+  UnsupportedVersion,
+  LoadFailed,
+  Damaged
+};
 
 class EWikiOpenError : public std::runtime_error {
  public:

@@ -1,7 +1,10 @@
 #include "wiki/PageCommands.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
+
+#include "util/Unicode.h"
 
 namespace brisko {
 namespace {
@@ -31,6 +34,15 @@ class TSortOrderBackup {
 
 void TPageCommands::CheckNewPageName(const TDocumentList& pages, const std::string& name) {
   if (name.empty()) throw EPageNameEmpty();
+  if (!unicode::isValidUtf8(name)) throw EPageNameInvalid("it is not valid UTF-8 text");
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t length = 1;
+    const char32_t c = unicode::decode(name, i, &length);
+    if (c == U'\t') throw EPageNameInvalid("it contains a tab");
+    if (c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029) throw EPageNameInvalid("it contains a line break");
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0)) throw EPageNameInvalid("it contains a control character");
+    i += length;
+  }
   if (pages.ContainsTitle(name)) throw EPageNameTaken(name);
 }
 

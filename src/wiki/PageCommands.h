@@ -29,6 +29,14 @@ class EPageNameEmpty : public std::runtime_error {
   EPageNameEmpty() : std::runtime_error("The page name is empty.") {}
 };
 
+// A page name that is not one line of text: a tab, a line break or another control character, or
+// bytes that are not UTF-8. Such a name would break every list that shows one name per line.
+class EPageNameInvalid : public std::runtime_error {
+ public:
+  explicit EPageNameInvalid(const std::string& reason)
+      : std::runtime_error("The page name cannot be used: " + reason + ".") {}
+};
+
 // Deleting a read-only or deletion-protected page.
 class EPageNotDeletable : public std::runtime_error {
  public:

@@ -38,4 +38,27 @@ TPageList TPageLink::MapOf(const TDocumentList& pages) {
   return links;
 }
 
+TPageList TPageLink::MapOfTitles(const std::vector<std::string>& titles) {
+  TPageList links;
+  for (const std::string& title : titles) links.emplace(title, Encode(title));
+  return links;
+}
+
+std::optional<std::vector<std::string>> TPageLink::TitleCandidates(std::string_view text) {
+  std::vector<std::string> candidates;
+  for (std::size_t open = text.find("[["); open != std::string_view::npos; open = text.find("[[", open + 1)) {
+    const std::size_t close = text.find("]]", open + 2);
+    if (close == std::string_view::npos) break;
+    const std::string_view inner = text.substr(open + 2, close - open - 2);
+    if (inner.find_first_of(std::string_view("\\&\r\n\0", 5)) != std::string_view::npos) return std::nullopt;
+    candidates.emplace_back(inner);
+    // The target after a shown text; every mark counts, whichever the notation splits at.
+    for (std::size_t mark = inner.find_first_of("|>"); mark != std::string_view::npos;
+         mark = inner.find_first_of("|>", mark + 1)) {
+      candidates.emplace_back(inner.substr(mark + 1));
+    }
+  }
+  return candidates;
+}
+
 }  // namespace brisko

@@ -16,6 +16,7 @@ TCaptionText WikiOpenMessage(TWikiOpenError kind) {
     case TWikiOpenError::NotWiki:
     case TWikiOpenError::NotDatabase:
     case TWikiOpenError::LoadFailed:
+    case TWikiOpenError::Damaged:
       break;
   }
   return kErrorOccurredWhileLoading;

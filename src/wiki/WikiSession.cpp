@@ -97,11 +97,16 @@ void TWikiSession::Leave() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void TWikiSession::Open(const std::filesystem::path& path) {
+void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
   Leave();
   OpenWikiFile(path);
+  if (scope == TWikiOpenScope::FileOnly) {
+    FPath = path;
+    Notify(&TWikiSessionObserver::PagesReset);
+    return;
+  }
   try {
     LoadPages();
     const std::string lastPage = TDocument::LastOpenPage();
@@ -153,6 +158,18 @@ void TWikiSession::ReloadPages() {
 void TWikiSession::LoadPlugins(const std::filesystem::path& folder) {
   FPlugins.clear();
   FPlugins = brisko::LoadPlugins(folder);
+}
+
+std::unique_ptr<TDocument> TWikiSession::PageByTitle(const std::string& title) const {
+  return TDocument::FindByExactTitle(title);
+}
+
+TPageList TWikiSession::LinkMapFor(const std::string& text) {
+  if (std::optional<std::vector<std::string>> candidates = TPageLink::TitleCandidates(text)) {
+    return TPageLink::MapOfTitles(TDocument::ExistingTitles(*candidates));
+  }
+  if (FPages.empty()) ReloadPages();
+  return FLinkMap;
 }
 
 void TWikiSession::WriteLastOpenPage() {

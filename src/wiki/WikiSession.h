@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -83,6 +84,10 @@ struct TPdfSettings {
   std::string FooterString;
   int Orientation = 0;
 };
+
+// What opening a wiki reads: everything the window needs, or only the file's checks, for a
+// command that asks the file itself (a search, one page by title) and never the whole list.
+enum class TWikiOpenScope { Everything, FileOnly };
 enum class TSortKey { Title, UpdatedAt };
 
 // A kept version of a page with the number of lines it changed against the version before it.
@@ -115,8 +120,9 @@ class TWikiSession {
 
   // Leaves the open wiki and opens `path`; the page named by "LastOpenPage" (else the first)
   // becomes current. Refusals raise EWikiOpenError by kind (LoadFailed when the pages cannot be
-  // read); after a refusal no wiki is open.
-  void Open(const std::filesystem::path& path);
+  // read); after a refusal no wiki is open. With FileOnly the page list and the link map stay empty
+  // and no page is current.
+  void Open(const std::filesystem::path& path, TWikiOpenScope scope = TWikiOpenScope::Everything);
   // Makes a new wiki file at `path` and opens it; an existing file raises EWikiAlreadyExists
   // and nothing changes.
   void Create(const std::filesystem::path& path);
@@ -141,6 +147,13 @@ class TWikiSession {
   // -1 for none; out of range raises std::out_of_range.
   void SetCurrentIndex(int index);
   int IndexOfTitle(const std::string& title) const { return FPages.IndexOfTitle(title); }
+  // The page titled exactly `title`, read through the file's title index whatever the scope of
+  // the open; null when there is none.
+  std::unique_ptr<TDocument> PageByTitle(const std::string& title) const;
+  // The link map converting `text` needs: those titles its page links may name that exist, read
+  // through the title index. When its links cannot be told without decoding them, the page list
+  // is loaded (if it was not) and the whole map returned.
+  TPageList LinkMapFor(const std::string& text);
   int IndexOfId(std::int32_t id) const { return FPages.IndexOfId(id); }
   void WriteLastOpenPage();
 
@@ -193,6 +206,9 @@ class TWikiSession {
   // Renames the page and points every link to it at the new title, in one transaction; read-only
   // pages keep their text. Returns what changed.
   TLinkRewritePlan RenamePageRewritingLinks(int index, const std::string& title);
+  // Applies `changes` and renames the page to their title with every link rewritten, all in one
+  // transaction; `changes.Title` must be set.
+  TLinkRewritePlan ChangePageRewritingLinks(int index, const TPageChanges& changes);
   // Unsaved text. The journal belongs to the caller; without one nothing is journaled.
   void SetRecoveryJournal(const TRecoveryJournal* journal) { FJournal = journal; }
   // Writes `text`, the editor's unsaved text of the current page, to the journal.

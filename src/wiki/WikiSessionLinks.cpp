@@ -1,5 +1,6 @@
 // The session's link commands: the index kept fresh, backlinks, and renames that keep links whole.
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "storage/Document.h"
@@ -124,6 +125,18 @@ TLinkRewritePlan TWikiSession::PlanLinkRewrite(int index, const std::string& tit
   TLinkRewritePlan plan;
   PageAt(index);
   PlanRewrites(*this, FPages, FLinkMap, index, title, plan);
+  return plan;
+}
+
+TLinkRewritePlan TWikiSession::ChangePageRewritingLinks(int index, const TPageChanges& changes) {
+  if (!changes.Title) throw std::invalid_argument("ChangePageRewritingLinks needs a new title");
+  TLinkRewritePlan plan;
+  TDataBaseCommon::Transaction([&] {
+    TPageChanges rest = changes;
+    rest.Title.reset();
+    ChangePage(index, rest);
+    plan = RenamePageRewritingLinks(index, *changes.Title);
+  });
   return plan;
 }
 

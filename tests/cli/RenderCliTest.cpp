@@ -32,6 +32,38 @@ TEST_F(RenderCliTest, RendersThePageIntoTheDefaultTemplate) {
   EXPECT_NE(r.out.find("<script nonce=\"" + nonce + "\">"), std::string::npos);
 }
 
+TEST_F(RenderCliTest, ResolvesEveryFormOfPageLinkAsTheWholeWikiWould) {
+  ASSERT_EQ(Run({"add", wiki_, "A & B"}, "x").code, 0);
+  ASSERT_EQ(Run({"add", wiki_, "a_b"}, "x").code, 0);
+  struct Case {
+    std::string notation, text;
+    std::vector<std::string> links;  // hrefs in order
+  };
+  // Links whose text is decoded before the lookup ("&amp;", a backslash) and links looked up as written.
+  const std::vector<Case> cases{
+      {"markdown", "[[Home]] [[shown|Home]] [[Missing]] [[A &amp; B]] [[a\\_b]] [[x|Missing]]",
+       {"wikipage://Home", "wikipage://Home", "wikipage://A%20&amp;%20B", "wikipage://a_b"}},
+      {"markdown", "[[Home]] [[shown|a_b]] [[Missing]] [[x|Missing]] [[[Home]]]",
+       {"wikipage://Home", "wikipage://a_b", "wikipage://Home"}},
+      {"pukiwiki", "[[Home]] [[alias>A & B]] [[Missing]] [[a_b]]",
+       {"wikipage://Home", "wikipage://A%20&amp;%20B", "wikipage://a_b"}},
+      {"pukiwiki", "[[Home]] [[alias>a_b]] [[Missing]] [[x>Missing]]", {"wikipage://Home", "wikipage://a_b"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string title = "Links " + std::to_string(++n);
+    ASSERT_EQ(Run({"add", wiki_, title, "--notation", c.notation}, c.text).code, 0);
+    const Result r = Run({"render", wiki_, title});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> links;
+    for (std::size_t at = r.out.find("href=\"wikipage://"); at != std::string::npos;
+         at = r.out.find("href=\"wikipage://", at + 1)) {
+      links.push_back(r.out.substr(at + 6, r.out.find('"', at + 6) - at - 6));
+    }
+    EXPECT_EQ(links, c.links) << c.text;
+  }
+}
+
 TEST_F(RenderCliTest, ChoosesTheDesignAndTemplateByName) {
   const Result r = Run({"render", wiki_, "A + B <C>", "--design", "DARK", "--template", "default"});
   ASSERT_EQ(r.code, 0) << r.err;

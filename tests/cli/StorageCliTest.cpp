@@ -243,3 +243,60 @@ TEST_F(StorageCliTest, LockedWikiIsRefusedWithAClearMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace clitest;
+
+class PageInputCliTest : public StorageCliTest {};
+
+TEST_F(PageInputCliTest, TitlesMustBeOneLineOfText) {
+  Ok({"new", wiki_});
+  Ok({"add", wiki_, "Home"}, "text");
+  const std::string before = ReadFile(wiki_);
+  const struct {
+    std::string title;
+    std::string reason;
+  } cases[] = {
+      {"a\tb", "it contains a tab"},
+      {"a\nb", "it contains a line break"},
+      {"a\r", "it contains a line break"},
+      {"a\u2028b", "it contains a line break"},
+      {"bell\a", "it contains a control character"},
+      {"del\x7f", "it contains a control character"},
+      {"c1\u0085", "it contains a control character"},
+      {"bad \xff utf-8", "it is not valid UTF-8 text"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", wiki_, c.title}, std::vector<std::string>{"set", wiki_, "Home", "--title", c.title}}) {
+      Result r = Run(args, "text");
+      EXPECT_EQ(r.code, 1) << args[0] << " " << c.title;
+      EXPECT_EQ(r.err, "brisko-cli: The page name cannot be used: " + c.reason + ".\n") << args[0];
+    }
+  }
+  EXPECT_TRUE(ReadFile(wiki_) == before);
+  Ok({"add", wiki_, "日本語 — fine ☺"}, "text");
+}
+
+TEST_F(PageInputCliTest, TextThatIsNotUtf8IsDecodedAsImportedFilesAre) {
+  Ok({"new", wiki_});
+  // Valid UTF-8 is stored byte for byte, a byte-order mark too; code page 932 becomes UTF-8.
+  const struct {
+    std::string input, stored;
+  } cases[] = {
+      {"plain\r\ntext", "plain\r\ntext"},
+      {"\xEF\xBB\xBFwith mark", "\xEF\xBB\xBFwith mark"},
+      {"\x82\xa0\x82\xa2\x93\xfa\x96\x7b", "あい日本"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string title = "page " + std::to_string(++n);
+    Ok({"add", wiki_, title}, c.input);
+    EXPECT_EQ(Ok({"show", wiki_, title}), c.stored) << title;
+    Ok({"set", wiki_, title, "--text"}, c.input + c.input);
+    EXPECT_EQ(Ok({"show", wiki_, title}), c.stored + c.stored) << title;
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,12 +30,32 @@ TEST(THeaderIds, ChainsOfDifferentCaptionsInterleave) {
             (std::vector<std::string>{"a", "a-1", "a-1-2", "a-1-2-3", "a-1-2-3-1", "a-1-2-3-4"}));
 }
 
-TEST(THeaderIds, ManyRepeatsKeepTheChain) {
+TEST(THeaderIds, RepeatsKeepTheChainWhileItsSuffixIsShortThenTakeTheLowestFreeNumber) {
   THeader header;
   std::string expected = "x";
-  for (int i = 0; i < 3000; ++i) {
+  // The first 24 repeats: "x-1-2-...-24", a suffix of 63 bytes.
+  for (int i = 0; i <= 24; ++i) {
     if (i > 0) expected += "-" + std::to_string(i);
     ASSERT_EQ(header.Add({"x", "", 1, i}).Id, expected);
+  }
+  EXPECT_EQ(header.Add({"x 3", "", 1, 25}).Id, "x-3");
+  // "x-1" is the first repeat's; "x-3" is taken by another heading.
+  for (const char* next : {"x-2", "x-4", "x-5"}) EXPECT_EQ(header.Add({"x", "", 1, 0}).Id, next);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string& id = header.Add({"x", "", 1, i}).Id;
+    ASSERT_EQ(id, "x-" + std::to_string(i + 6));
+  }
+  EXPECT_EQ(header.HeaderList().size(), 25u + 1 + 3 + 20000);
+}
+
+TEST(THeaderIds, LongCaptionsRepeatedManyTimesKeepIdsShortAndUnique) {
+  THeader header;
+  const std::string caption = "Today 2024-01-01";
+  std::set<std::string> seen;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string& id = header.Add({caption, "", 2, i}).Id;
+    ASSERT_LE(id.size(), THeader::BaseId(caption).size() + 64) << i;
+    ASSERT_TRUE(seen.insert(id).second) << id;
   }
 }
 

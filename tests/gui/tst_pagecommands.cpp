@@ -18,6 +18,8 @@
 #include "app/SearchTab.h"
 #include "editor/EditorForm.h"
 #include "storage/WikiSettings.h"
+#include "Version.h"
+#include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/PageInformationForm.h"
 #include "ui/dialogs/PageSortForm.h"
 #include "ui/dialogs/WikiSettingsForm.h"
@@ -342,6 +344,22 @@ class PageCommandsTest : public QObject {
     QVERIFY(flags.Step());
     QCOMPARE(flags.ColumnInt(0), 0);
     QCOMPARE(flags.ColumnInt(1), 1);
+  }
+
+  void aboutShowsTheVersionCompiledIntoTheProgram() {
+    TfrmMain window;
+    ShowAndWait(window);
+    QString title, application, copyright;
+    WhenModal<TfrmAbout>([&](TfrmAbout* dialog) {
+      title = dialog->windowTitle();
+      application = dialog->lblApplication()->text();
+      copyright = dialog->lblCopyright()->text();
+      dialog->btnOk()->click();
+    });
+    window.Actions()->actAbout->trigger();
+    QCOMPARE(title, QString::fromUtf8(version::kProductName));
+    QCOMPARE(application, QString::fromUtf8(version::kProductName) + QLatin1Char(' ') + QString::fromUtf8(version::kVersion));
+    QCOMPARE(copyright, QString::fromUtf8(version::kCopyright));
   }
 
   void sortDialogSortsKeepsTheCurrentPageAndRemembersTheChoice() {

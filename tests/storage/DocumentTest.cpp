@@ -184,16 +184,20 @@ TEST_F(DocumentTest, SortOrderOtherThanAscOrDescIsRefused) {
   EXPECT_EQ(SortOrders(), std::vector<int>{1});
 }
 
-TEST_F(DocumentTest, FailingSortReportsTheStatement) {
+TEST_F(DocumentTest, FailingSortReportsTheReasonAndTheFileNotTheStatement) {
   AddPage("no text", 1);
   TDataBaseCommon::Connection().Execute("DELETE FROM contents");
   try {
     TDocument::SortByUpdatedAt("ASC");
     ADD_FAILURE();
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("SQL:[WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at ASC)", 0), 0u)
-        << e.what();
+  } catch (const EDatabaseError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("Cannot sort the pages. ", 0), 0u) << what;
+    EXPECT_NE(what.find(TDataBaseCommon::Connection().Path().string()), std::string::npos) << what;
+    EXPECT_EQ(what.find("SQL"), std::string::npos) << what;
+    EXPECT_EQ(what.find("WITH ranked"), std::string::npos) << what;
   }
+  EXPECT_EQ(SortOrders(), std::vector<int>{1});
 }
 
 TEST_F(DocumentTest, SchemaSettingsConvertStoredText) {

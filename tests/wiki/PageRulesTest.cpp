@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "storage/TempWiki.h"
 #include "wiki/AppFolder.h"
@@ -42,6 +43,27 @@ TEST(PageLinkTest, MalformedLinksAreRefused) {
   for (const char* link : {"wikipage://a%G1", "wikipage://a%4", "wikipage://%", "wikipage://%FF"}) {
     EXPECT_THROW(TPageLink::Decode(link), std::runtime_error) << link;
   }
+}
+
+TEST(PageLinkTest, TitleCandidatesCoverEveryTargetOrGiveUp) {
+  using Titles = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    std::optional<Titles> candidates;
+  };
+  const std::vector<Case> cases{
+      {"no links [x] ]] [[", Titles{}},
+      {"[[A]] and [[shown|B]] and [[alias>C]]", Titles{"A", "shown|B", "B", "alias>C", "C"}},
+      {"[[[x]]]", Titles{"[x", "x"}},
+      {"[[a|b>c]]", Titles{"a|b>c", "b>c", "c"}},
+      {"[[日本語のページ]]", Titles{"日本語のページ"}},
+      // Texts decoded before the lookup, or broken over lines, need the whole map.
+      {"[[A &amp; B]]", std::nullopt},
+      {"[[a\\_b]]", std::nullopt},
+      {"[[a\nb]]", std::nullopt},
+      {"[[a]] & \\ outside links are fine", Titles{"a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TPageLink::TitleCandidates(c.text), c.candidates) << c.text;
 }
 
 TEST(RecentFileTest, KeepsTenMostRecentFirst) {

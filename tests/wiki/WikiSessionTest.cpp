@@ -72,6 +72,26 @@ class WikiSessionTest : public ::testing::Test {
   TempFolder folder_;
 };
 
+TEST_F(WikiSessionTest, FileOnlyOpenReadsPagesByTitleWithoutTheList) {
+  const fs::path path = MakeWiki("lazy.wiki", {"first", "second"}, "B");
+  TWikiSession session;
+  session.Open(path, TWikiOpenScope::FileOnly);
+  EXPECT_TRUE(session.IsOpen());
+  EXPECT_TRUE(session.Pages().empty());
+  EXPECT_TRUE(session.LinkMap().empty());
+  EXPECT_EQ(session.CurrentPage(), nullptr);
+  std::unique_ptr<TDocument> page = session.PageByTitle("B");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Content(), "second");
+  EXPECT_EQ(session.PageByTitle("b"), nullptr);
+  EXPECT_EQ(TDocument::ExistingTitles({"A", "a", "C", "B"}), (std::vector<std::string>{"A", "B"}));
+  session.Leave();
+  // Leaving without a current page keeps the page the window shows next time.
+  session.Open(path);
+  ASSERT_NE(session.CurrentPage(), nullptr);
+  EXPECT_EQ(session.CurrentPage()->Title(), "B");
+}
+
 TEST_F(WikiSessionTest, OpenRefusesWhatIsNoUsableWikiByKind) {
   const fs::path good = MakeWiki("good.wiki", {"text"});
   const struct {
@@ -84,7 +104,7 @@ TEST_F(WikiSessionTest, OpenRefusesWhatIsNoUsableWikiByKind) {
       {"garbage", TWikiOpenError::NotDatabase, "Main.Message.ErrorOccurredWhileLoading"},
       {"version2", TWikiOpenError::UnsupportedVersion, "Main.Message.CannotUseVersion"},
       {"appname", TWikiOpenError::OtherApplication, "Main.Message.CannotUseFile"},
-      {"no documents", TWikiOpenError::LoadFailed, "Main.Message.ErrorOccurredWhileLoading"},
+      {"no documents", TWikiOpenError::Damaged, "Main.Message.ErrorOccurredWhileLoading"},
   };
   for (const auto& c : cases) {
     const fs::path bad = folder_.path() / (std::string(c.name) + ".wiki");

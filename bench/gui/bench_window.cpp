@@ -1,0 +1,275 @@
+// Interactive timings of the real window, one JSON object a line on stdout (scripts/bench.sh reads them):
+//   bench_window --startup WIKI       in a fresh process: from main() to the first page shown, and the
+//                                     resident memory then
+//   bench_window --interactive WIKI   page switches in WIKI and in a generated wiki of 20 KB pages,
+//                                     keystroke to the view's DOM for 20 KB, 131 KB / 5,000-line and
+//                                     1 MB pages, keystroke to repaint in the editor on the 1 MB page
+// Run under a display: xvfb-run -a build/bench-gui/bin/bench_window --startup FILE
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <Qsci/qsciscintilla.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/BrowserScheme.h"
+#include "app/CustomBrowser.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "editor/EditorForm.h"
+#include "storage/DataBaseCommon.h"
+#include "storage/Document.h"
+
+using namespace brisko;
+
+namespace {
+
+QElapsedTimer gSinceStart;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+void Print(const char* row, const std::vector<double>& ms, const char* extra = "") {
+  std::printf("{\"row\": \"%s\", \"ms\": [", row);
+  for (std::size_t i = 0; i < ms.size(); ++i) std::printf("%s%.2f", i ? ", " : "", ms[i]);
+  std::printf("]%s}\n", extra);
+  std::fflush(stdout);
+}
+
+// Whether the view's content element holds `needle` (textContent: no layout is forced).
+bool ContentHas(QWebEngineView* view, const QString& needle) {
+  bool done = false, found = false;
+  view->page()->runJavaScript(
+      QStringLiteral("(function(){var c=document.getElementById('content');return !!c&&c.textContent.indexOf(%1)>=0;})()")
+          .arg(QStringLiteral("'") + needle + QStringLiteral("'")),
+      [&](const QVariant& v) {
+        found = v.toBool();
+        done = true;
+      });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+  return found;
+}
+
+double WaitForContent(QWebEngineView* view, const QString& needle, QElapsedTimer& clock) {
+  while (!ContentHas(view, needle)) {
+    if (clock.elapsed() > 60000) return -1;
+  }
+  return clock.nsecsElapsed() / 1e6;
+}
+
+void Settle(int ms) {
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+std::string Repeat(const std::string& unit, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += unit;
+  return out;
+}
+
+// Pages whose first line names them, so that a switch is seen when that name is in the view.
+QString MakeInteractiveWiki(const QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("interactive.wiki"));
+  const std::string document = ReadFile(BRISKO_BENCH_DATA_DIR "/markdown_document.md");
+  const std::string page20k = document.substr(0, document.find("\n\n", 20 * 1024) + 1);
+  std::string lines;
+  for (int i = 0; lines.size() < 131 * 1024 || i < 5000; ++i) {
+    lines += i % 100 == 0 ? "## Part " + std::to_string(i / 100) + "\n" : "- item " + std::to_string(i) + " with text\n";
+  }
+  const std::pair<std::string, std::string> pages[] = {
+      {"Page A", "# PageMarkA\n\n" + page20k},
+      {"Page B", "# PageMarkB\n\n" + page20k},
+      {"Lines", "# LinesMark\n\n" + lines},
+      {"Megabyte", "# MegaMark\n\n" + Repeat(document, 1 << 20)},
+  };
+  TDocument().Make(path.toStdString());
+  int order = 10;
+  for (const auto& [title, text] : pages) {
+    TDocument page;
+    page.SetTitle(title);
+    page.SetSortOrder(order);
+    order += 10;
+    page.SetNotation(TNotation::Markdown);
+    page.SetContent(text);
+    page.Save();
+  }
+  TDataBaseCommon::Connection().Close();
+  return path;
+}
+
+void ShowWindow(TfrmMain& window) {
+  window.resize(1200, 900);
+  window.show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+int Startup(const QString& wiki) {
+  TfrmMain window;
+  ShowWindow(window);
+  window.OpenWiki(wiki);
+  const double shown = WaitForContent(window.brwMain(), QString(), gSinceStart);
+  const std::string extra = ", \"rss_kb\": " + std::to_string(ResidentKilobytes());
+  Print("startup", {shown}, extra.c_str());
+  window.close();
+  return shown < 0 ? 1 : 0;
+}
+
+void TypeKey(QWidget* target, QChar c) {
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+  QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+  QCoreApplication::sendEvent(target, &press);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+// Counts paints of the editor's text area.
+class TPaintWatch : public QObject {
+ public:
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// Milliseconds from selecting the page at `index` until its mark is in the view.
+double SwitchTo(TfrmMain& window, int index, const QString& mark) {
+  QElapsedTimer clock;
+  clock.start();
+  window.SelectPageByIndex(index);
+  return WaitForContent(window.brwMain(), mark, clock);
+}
+
+void PageSwitches(TfrmMain& window, const char* row, int first, const QString& firstMark, int second,
+                  const QString& secondMark) {
+  SwitchTo(window, first, firstMark);
+  std::vector<double> ms;
+  for (int round = 0; round < 3; ++round) {
+    Settle(300);
+    ms.push_back(SwitchTo(window, second, secondMark));
+    Settle(300);
+    ms.push_back(SwitchTo(window, first, firstMark));
+  }
+  Print(row, ms);
+}
+
+// Keystroke at the end of the page to the typed word in the view's DOM, less the pause the view
+// waits for after the last key.
+void TypingToDom(TfrmMain& window, const char* row, int index, const QString& mark) {
+  SwitchTo(window, index, mark);
+  QsciScintilla* editor = window.Editor()->edtMain();
+  editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  std::vector<double> ms;
+  for (int round = 0; round < 3; ++round) {
+    Settle(400);
+    const QString word = QStringLiteral(" zq%1x").arg(QChar('a' + round));
+    for (int i = 0; i + 1 < word.size(); ++i) TypeKey(editor, word[i]);
+    QElapsedTimer clock;
+    clock.start();
+    TypeKey(editor, word.back());
+    const double shown = WaitForContent(window.brwMain(), word.mid(1), clock);
+    ms.push_back(shown < 0 ? -1 : shown - 100.0);
+  }
+  Print(row, ms, ", \"note\": \"after the 100 ms pause\"");
+}
+
+void KeystrokeToRepaint(TfrmMain& window, int index, const QString& mark) {
+  SwitchTo(window, index, mark);
+  window.Editor()->show();
+  QsciScintilla* editor = window.Editor()->edtMain();
+  editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  TPaintWatch watch;
+  editor->viewport()->installEventFilter(&watch);
+  std::vector<double> ms;
+  for (int round = 0; round < 10; ++round) {
+    Settle(300);
+    const int before = watch.Paints;
+    QElapsedTimer clock;
+    clock.start();
+    TypeKey(editor, QChar('k'));
+    while (watch.Paints == before && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    ms.push_back(clock.nsecsElapsed() / 1e6);
+  }
+  editor->viewport()->removeEventFilter(&watch);
+  window.Editor()->hide();
+  Print("editor keystroke to repaint, 1 MB page", ms);
+}
+
+// A few words of the page's first line as the view shows them, without the heading marks.
+QString FirstWords(const TfrmMain& window, int index) {
+  const std::string& text = window.DocumentList()[static_cast<std::size_t>(index)].Content();
+  const QString line = QString::fromStdString(text.substr(0, text.find('\n')));
+  qsizetype start = 0;
+  while (start < line.size() && (line[start] == '#' || line[start] == '*' || line[start] == ' ')) ++start;
+  return line.mid(start, 12);
+}
+
+int Interactive(const QString& largeWiki) {
+  QTemporaryDir dir;
+  const QString wiki = MakeInteractiveWiki(dir);
+  TfrmMain window;
+  ShowWindow(window);
+  window.OpenWiki(wiki);
+  WaitForContent(window.brwMain(), QStringLiteral("PageMark"), gSinceStart);
+  PageSwitches(window, "page switch, 20 KB page", 0, QStringLiteral("PageMarkA"), 1, QStringLiteral("PageMarkB"));
+  TypingToDom(window, "keystroke to DOM, 20 KB page", 0, QStringLiteral("PageMarkA"));
+  TypingToDom(window, "keystroke to DOM, 131 KB / 5,000-line page", 2, QStringLiteral("LinesMark"));
+  TypingToDom(window, "keystroke to DOM, 1 MB page", 3, QStringLiteral("MegaMark"));
+  KeystrokeToRepaint(window, 3, QStringLiteral("MegaMark"));
+  // Typed words are not kept: the generated wiki goes with the folder.
+
+  if (!largeWiki.isEmpty()) {
+    window.OpenWiki(largeWiki);
+    window.SelectPageByTitle("Render target");
+    const int target = window.CurrentIndex();
+    QElapsedTimer clock;
+    clock.start();
+    WaitForContent(window.brwMain(), QString(), clock);
+    // The 20 KB page and the page after it, in the middle of the 100,000.
+    PageSwitches(window, "page switch, 20 KB page in the 100,000-page wiki", target, FirstWords(window, target),
+                 target + 1, FirstWords(window, target + 1));
+  }
+  window.close();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gSinceStart.start();
+  if (argc < 3 || (std::strcmp(argv[1], "--startup") != 0 && std::strcmp(argv[1], "--interactive") != 0)) {
+    std::fprintf(stderr, "usage: bench_window --startup WIKI | --interactive [LARGE_WIKI]\n");
+    return 2;
+  }
+  RegisterBrowserSchemes();
+  QApplication app(argc, argv);
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.filePath(QStringLiteral("config")).toUtf8());
+  SetMessageHook([](TMessageKind, const QString&, QWidget*) { return QMessageBox::Yes; });
+  const QString wiki = QString::fromLocal8Bit(argv[2]);
+  return std::strcmp(argv[1], "--startup") == 0 ? Startup(wiki) : Interactive(wiki);
+}
