@@ -121,6 +121,8 @@ void TfrmMain::ConnectSignals() {
   connect(a.actOpenRandomPage, &QAction::triggered, this, &TfrmMain::actOpenRandomPageExecute);
   connect(a.actWikiSettings, &QAction::triggered, this, &TfrmMain::actWikiSettingsExecute);
   connect(a.actAbout, &QAction::triggered, this, &TfrmMain::actAboutExecute);
+  connect(a.actImportFiles, &QAction::triggered, this, &TfrmMain::actImportFilesExecute);
+  connect(a.actExportFiles, &QAction::triggered, this, &TfrmMain::actExportFilesExecute);
   connect(a.actViewPages, &QAction::triggered, this, [this] {
     FSide->setCurrentIndex(0);
     FTitleList->setFocus();

@@ -124,6 +124,9 @@ class TfrmMain : public QMainWindow {
   void actOpenRandomPageExecute();
   void actWikiSettingsExecute();
   void actAboutExecute();
+  // Import and export (MainIoCommands.cpp).
+  void actImportFilesExecute();
+  void actExportFilesExecute();
   void lsbTitleDragDrop(int source, int target);
   // The name typed into the page-name box, or none for Cancel, an empty name or a taken one.
   std::optional<std::string> AskPageName(const char* titleKey, const char* title, const char* promptKey,

@@ -1,0 +1,198 @@
+#include "ui/dialogs/FileExporterForm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "io/FileExporter.h"
+#include "language/Caption.h"
+#include "storage/Document.h"
+#include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
+#include "ui/dialogs/ExportExtensionForm.h"
+#include "ui/dialogs/IoProgressDialog.h"
+#include "wiki/WikiSession.h"
+
+namespace brisko {
+
+TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resources, QWidget* parent)
+    : QDialog(parent),
+      FSession(session),
+      FResources(std::move(resources)),
+      FFolder(new QLineEdit),
+      FSelectFolder(new QPushButton(Caption("ExportFile.Button.SelectFolder", "参照"))),
+      FFormatText(new QRadioButton(Caption("ExportFile.Item.FormatText", "テキスト"))),
+      FFormatHtml(new QRadioButton(Caption("ExportFile.Item.FormatHtml", "HTML"))),
+      FExtension(new QPushButton(Caption("ExportFile.Button.Extension", "拡張子"))),
+      FCopyFolder(new QCheckBox(Caption("ExportFile.Item.CopyFolder", "フォルダーをコピーする"))),
+      FPageLink(new QCheckBox(Caption("ExportFile.Item.PageLink", "ページリンクを有効にする"))),
+      FAllPages(new QRadioButton(Caption("ExportFile.Item.ExportAllPages", "すべてのページ"))),
+      FSpecifiedPages(new QRadioButton(
+          Caption("ExportFile.Item.ExportSpecifiedPages", "指定のページ（複数選択はCtrlを押しながらクリック）"))),
+      FPages(new QListWidget),
+      FExport(new QPushButton(Caption("ExportFile.Button.Export", "エクスポート"))),
+      FClose(new QPushButton(Caption("ExportFile.Button.Close", "閉じる"))) {
+  setObjectName(QStringLiteral("frmFileExporter"));
+  setWindowTitle(Caption("ExportFile.Title", "ファイルエクスポート"));
+  FFolder->setObjectName(QStringLiteral("edtDestinationFolder"));
+  FPages->setObjectName(QStringLiteral("lsbSpecifiedFiles"));
+  FPages->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto* formats = new QButtonGroup(this);
+  formats->addButton(FFormatText);
+  formats->addButton(FFormatHtml);
+  auto* targets = new QButtonGroup(this);
+  targets->addButton(FAllPages);
+  targets->addButton(FSpecifiedPages);
+  FFormatText->setChecked(true);
+  FAllPages->setChecked(true);
+
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(FFolder, 1);
+  folderRow->addWidget(FSelectFolder);
+  auto* formatBox = new QGridLayout;
+  formatBox->addWidget(FFormatText, 0, 0);
+  formatBox->addWidget(FExtension, 0, 1, Qt::AlignLeft);
+  formatBox->addWidget(FFormatHtml, 1, 0);
+  formatBox->addWidget(FCopyFolder, 2, 0, 1, 2);
+  formatBox->addWidget(FPageLink, 3, 0, 1, 2);
+  formatBox->setColumnStretch(1, 1);
+  auto* buttons = new QDialogButtonBox;
+  buttons->addButton(FExport, QDialogButtonBox::ActionRole);
+  buttons->addButton(FClose, QDialogButtonBox::RejectRole);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(Caption("ExportFile.Item.Folder", "出力先フォルダー")));
+  layout->addLayout(folderRow);
+  layout->addWidget(new QLabel(Caption("ExportFile.Item.Format", "出力形式")));
+  layout->addLayout(formatBox);
+  layout->addWidget(new QLabel(Caption("ExportFile.Item.ExportPages", "出力対象")));
+  layout->addWidget(FAllPages);
+  layout->addWidget(FSpecifiedPages);
+  layout->addWidget(FPages, 1);
+  layout->addWidget(buttons);
+  resize(520, 520);
+  UpdateEnabling();
+
+  connect(FFormatText, &QRadioButton::toggled, this, &TfrmFileExporter::UpdateEnabling);
+  connect(FAllPages, &QRadioButton::toggled, this, &TfrmFileExporter::UpdateEnabling);
+  connect(FSelectFolder, &QPushButton::clicked, this, &TfrmFileExporter::btnSelectFolderClick);
+  connect(FExtension, &QPushButton::clicked, this, &TfrmFileExporter::btnExtensionClick);
+  connect(FExport, &QPushButton::clicked, this, &TfrmFileExporter::btnExportClick);
+  connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmFileExporter::~TfrmFileExporter() = default;
+
+void TfrmFileExporter::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) Load();
+}
+
+void TfrmFileExporter::Load() {
+  try {
+    const TExportSettings settings = TExportSettings::Load(FSession);
+    FFolder->setText(Q(settings.Folder));
+    (settings.Target == TExportTarget::SelectedPages ? FSpecifiedPages : FAllPages)->setChecked(true);
+    (settings.Format == TExportFormat::Html ? FFormatHtml : FFormatText)->setChecked(true);
+    FCopyFolder->setChecked(settings.CopyFolder);
+    FPageLink->setChecked(settings.EnablePageLink);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+  UpdateEnabling();
+  FPages->clear();
+  for (const auto& page : FSession.Pages()) {
+    auto* item = new QListWidgetItem(Q(page->Title()), FPages);
+    if (page->Title() == FCurrentDocument) {
+      item->setSelected(true);
+      FPages->setCurrentItem(item);
+    }
+  }
+}
+
+void TfrmFileExporter::UpdateEnabling() {
+  const bool html = FFormatHtml->isChecked();
+  FCopyFolder->setEnabled(html);
+  FPageLink->setEnabled(html);
+  FExtension->setEnabled(!html);
+  FPages->setEnabled(FSpecifiedPages->isChecked());
+}
+
+void TfrmFileExporter::btnSelectFolderClick() {
+  const QString folder = FFolderChooser ? FFolderChooser(FFolder->text(), this)
+                                        : QFileDialog::getExistingDirectory(this, QString(), FFolder->text());
+  if (!folder.isEmpty()) FFolder->setText(folder);
+}
+
+void TfrmFileExporter::btnExtensionClick() {
+  TExportSettings settings;
+  try {
+    settings = TExportSettings::Load(FSession);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+    return;
+  }
+  TfrmExportExtension dialog(this);
+  dialog.edtMarkdown()->setText(Q(settings.ExtensionMarkdown));
+  dialog.edtPukiwiki()->setText(Q(settings.ExtensionPukiwiki));
+  dialog.edtText()->setText(Q(settings.ExtensionText));
+  emit extensionDialogShown(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return;
+  settings.ExtensionMarkdown = dialog.edtMarkdown()->text().toStdString();
+  settings.ExtensionPukiwiki = dialog.edtPukiwiki()->text().toStdString();
+  settings.ExtensionText = dialog.edtText()->text().toStdString();
+  try {
+    settings.StoreExtensions(FSession);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+}
+
+void TfrmFileExporter::btnExportClick() {
+  TExportRequest request;
+  TExportResult result;
+  try {
+    request.Settings = TExportSettings::Load(FSession);
+    request.Settings.Folder = FFolder->text().toStdString();
+    request.Settings.Target = FSpecifiedPages->isChecked() ? TExportTarget::SelectedPages : TExportTarget::AllPages;
+    request.Settings.Format = FFormatHtml->isChecked() ? TExportFormat::Html : TExportFormat::Text;
+    request.Settings.CopyFolder = FCopyFolder->isChecked();
+    request.Settings.EnablePageLink = FPageLink->isChecked();
+    for (int row = 0; row < FPages->count(); ++row)
+      if (FPages->item(row)->isSelected()) request.SelectedTitles.push_back(FPages->item(row)->text().toStdString());
+    request.TemplateFolder = FResources.TemplateFolder;
+    request.DesignsFolder = FResources.DesignsFolder;
+    request.DesignName = FResources.DesignName;
+    request.Language = GetCaption("HTML.Language", "ja");
+    // The page being edited goes out with its latest text; a folder the export refuses at
+    // once leaves the editor alone.
+    if (FWriteContent && !FFolder->text().isEmpty() && QFileInfo(FFolder->text()).isDir()) FWriteContent();
+    TIoProgressDialog progress(windowTitle(), this);
+    emit exportStarted(&progress);
+    result = TFileExporter(FSession).Export(request, progress.Callback());
+  } catch (const std::exception& e) {
+    result.Status = TExportStatus::WriteError;
+    result.Message = e.what();
+  }
+  if (result.IsError()) {
+    ShowErrorMessage(Q(result.Message), this);
+    if (result.Status == TExportStatus::InputFolder || result.Status == TExportStatus::FolderNotFound)
+      FFolder->setFocus();
+  } else {
+    ShowInfoMessage(Q(result.Message), this);
+  }
+  emit exportFinished(result.Status == TExportStatus::Exported);
+}
+
+}  // namespace brisko
