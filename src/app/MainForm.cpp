@@ -15,6 +15,7 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
+#include "app/NotationForm.h"
 #include "app/AppMessages.h"
 #include "ui/MessageBoxes.h"
 #include "app/PageListModel.h"
@@ -43,7 +44,14 @@ TfrmMain::TfrmMain(QWidget* parent)
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
+  FSession.SetFollowCurrentPage(true);
   FEditor = new TfrmEditor(this);
+  FNotation = new TfrmNotation(FAppFolder, this);
+  connect(FEditor, &TfrmEditor::notationHelpRequested, this, [this] {
+    FNotation->show();
+    FNotation->raise();
+    FNotation->activateWindow();
+  });
   FPageView = std::make_unique<TPageView>(FSession, *FEditor, FAppFolder, GetUserDataFolder());
   FSearchTab = std::make_unique<TSearchTab>(FSession);
   BuildLayout();

@@ -21,6 +21,8 @@ class QSplitter;
 
 namespace brisko {
 
+class TfrmNotation;
+
 class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
@@ -41,6 +43,7 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
   const QString& AppFolder() const { return FAppFolder; }
+  TfrmNotation* Notation() const { return FNotation; }
   QString GetUserDataFolder() const;
 
   // Saves the editor's text into the current page (asking first when it would empty it).
@@ -137,6 +140,7 @@ class TfrmMain : public QMainWindow {
   void OpenSearchResult(int index, const QString& word, bool matchCase, bool regex);
   void RunPendingFind();
 
+  TfrmNotation* FNotation = nullptr;
   QString FAppFolder;
   TWikiSession FSession;
   std::unique_ptr<TResourceFolder> FDesign;

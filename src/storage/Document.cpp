@@ -9,6 +9,9 @@
 namespace brisko {
 namespace {
 
+constexpr long long kSearchMapBytes = 1LL << 30;
+
+
 constexpr const char* kCreateDocuments =
     "CREATE TABLE IF NOT EXISTS documents (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL UNIQUE, "
     "sort_order INTEGER NOT NULL, read_only INTEGER NOT NULL DEFAULT 0, deletion_protection INTEGER NOT NULL "
@@ -263,7 +266,21 @@ TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNa
     condition = Condition(IsPageNameIncluded, IsContentsIncluded, "LIKE", "ESCAPE '\\'");
     value = LikeValue(SearchWord);
   }
-  TStatement select(Connection(), kSearchBase + condition + kSearchEnd);
+  // A search reads every page's text: mapped pages are read in place rather than copied by a system
+  // call each. Only while reading: with a mapping SQLite grows the file before it writes, so a write
+  // that then fails on a full disk would leave the file longer than it was.
+  TConnection& connection = Connection();
+  connection.Execute("PRAGMA mmap_size = " + std::to_string(kSearchMapBytes) + ";");
+  struct TUnmap {
+    TConnection& Of;
+    ~TUnmap() {
+      try {
+        Of.Execute("PRAGMA mmap_size = 0;");
+      } catch (...) {
+      }
+    }
+  } unmap{connection};
+  TStatement select(connection, kSearchBase + condition + kSearchEnd);
   select.Bind("Word", value);
   while (select.Step()) {
     auto page = std::make_unique<TDocument>();

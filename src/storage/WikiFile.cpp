@@ -109,12 +109,6 @@ void CheckWikiFile(const TConnection& connection) {
   }
 }
 
-namespace {
-
-constexpr long long kWikiMapBytes = 1LL << 30;
-
-}  // namespace
-
 void OpenWikiFile(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error))
@@ -129,9 +123,6 @@ void OpenWikiFile(const std::filesystem::path& path) {
     Refuse(e, path);
   }
   CheckWikiFile(connection);
-  // A search reads every page's text: mapped pages are read in place rather than copied by a
-  // system call each (the file's format is untouched).
-  connection.Execute("PRAGMA mmap_size = " + std::to_string(kWikiMapBytes) + ";");
   TDataBaseCommon::Connection() = std::move(connection);
 }
 

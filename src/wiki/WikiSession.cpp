@@ -47,7 +47,7 @@ void TWikiSession::SetCurrentIndex(int index) {
   RememberBase();
   // So that a restart after a crash comes back to the page being worked on. A file locked just now
   // must not stop the switch; Leave writes the page again.
-  if (IsOpen()) {
+  if (IsOpen() && FFollowCurrentPage) {
     try {
       WriteLastOpenPage();
     } catch (const EDatabaseError&) {

@@ -156,6 +156,10 @@ class TWikiSession {
   TPageList LinkMapFor(const std::string& text);
   int IndexOfId(std::int32_t id) const { return FPages.IndexOfId(id); }
   void WriteLastOpenPage();
+  // Whether "LastOpenPage" is written at every change of the current page (for a window, so that
+  // a restart after a crash returns to the page being worked on) or only when leaving (a command
+  // of the command-line tool, whose own change then stays one write).
+  void SetFollowCurrentPage(bool follow) { FFollowCurrentPage = follow; }
 
   // Stores `text` as the current page's text. Emptying a page that has text (both taken without
   // the white space at their ends) needs `emptyingConfirmed`; without it nothing is written.
@@ -285,6 +289,7 @@ class TWikiSession {
   TPageSearcher FSearcher;
   TLinkIndex FLinks{FLinkMap};
   int FCurrentIndex = -1;
+  bool FFollowCurrentPage = false;
   TWikiSessionObserver* FObserver = nullptr;
   const TRecoveryJournal* FJournal = nullptr;
   TChangeWatch FWatch;

@@ -13,6 +13,9 @@
 
 #include "GuiTestSupport.h"
 #include "app/MainActions.h"
+#include "app/NotationForm.h"
+#include "editor/EditorActions.h"
+#include <QWebEngineView>
 #include "app/PageView.h"
 #include <Qsci/qsciscintilla.h>
 #include "app/SearchTab.h"
@@ -360,6 +363,16 @@ class PageCommandsTest : public QObject {
     QCOMPARE(title, QString::fromUtf8(version::kProductName));
     QCOMPARE(application, QString::fromUtf8(version::kProductName) + QLatin1Char(' ') + QString::fromUtf8(version::kVersion));
     QCOMPARE(copyright, QString::fromUtf8(version::kCopyright));
+  }
+
+  void notationHelpShowsTheHelpPageBesideTheProgram() {
+    TfrmMain window;
+    ShowAndWait(window);
+    window.Editor()->Actions()->actHelpNotaion->trigger();
+    QVERIFY(window.Notation()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Notation()->brwNotation()->url().path().endsWith(QStringLiteral("/notation/ja.html")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Notation()->brwNotation()->title(), QStringLiteral("テキスト整形のルール"), 20000);
+    window.Notation()->close();
   }
 
   void sortDialogSortsKeepsTheCurrentPageAndRemembersTheChoice() {

@@ -115,6 +115,8 @@ class RecoverySessionTest : public ::testing::Test {
   void SetUp() override {
     wiki_ = MakeSessionWiki(folder_.path() / "r.wiki", {"stored A", "stored B"});
     session_.SetRecoveryJournal(&journal_);
+    // As the window's session: the page being worked on is remembered at every switch.
+    session_.SetFollowCurrentPage(true);
     session_.Open(wiki_);
   }
 
@@ -187,6 +189,10 @@ TEST_F(RecoverySessionTest, TheCurrentPageIsRememberedWheneverItChanges) {
   session_.CreatePage("C", TNotation::Text);
   session_.SetCurrentIndex(0);
   session_.SetCurrentIndex(1);
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'LastOpenPage'"), "C");
+  // A command-line session writes it only when it leaves, so its own change stays one write.
+  session_.SetFollowCurrentPage(false);
+  session_.SetCurrentIndex(0);
   EXPECT_EQ(QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'LastOpenPage'"), "C");
 }
 

@@ -23,6 +23,7 @@
 #include "ui/MessageBoxes.h"
 #include "app/print/PdfStamp.h"
 #include "storage/Document.h"
+#include "language/Language.h"
 #include "ui/Captions.h"
 #include "wiki/WikiSession.h"
 
@@ -108,11 +109,11 @@ QString TPagePrinter::Choose(TSaveKind kind) {
   TSaveDialogSpec spec{kind, {}, {}, {}};
   if (kind == TSaveKind::Pdf) {
     spec.Title = Caption("Dialog.SavePDF.Title", "PDFとして保存");
-    spec.Filter = Caption("Dialog.SavePDF.Filter", "PDFファイル (*.pdf)");
+    spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePDF.Filter", "PDFファイル|*.pdf")));
     spec.DefaultSuffix = QStringLiteral("pdf");
   } else {
     spec.Title = Caption("Dialog.SavePNG.Title", "PNGとして保存");
-    spec.Filter = Caption("Dialog.SavePNG.Filter", "PNGファイル (*.png)");
+    spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePNG.Filter", "PNGファイル|*.png")));
     spec.DefaultSuffix = QStringLiteral("png");
   }
   return FChooser(spec, FOwner);

@@ -1,0 +1,66 @@
+#include "app/NotationForm.h"
+
+#include <QCloseEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "language/Language.h"
+#include "storage/WikiSettings.h"
+#include "ui/Captions.h"
+
+namespace brisko {
+
+TfrmNotation::TfrmNotation(const QString& appFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), FAppFolder(appFolder), FView(new QWebEngineView(this)) {
+  setObjectName(QStringLiteral("frmNotation"));
+  FView->setObjectName(QStringLiteral("brwNotation"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FView);
+  int left = 0, top = 0, width = 800, height = 600;
+  try {
+    height = TWikiSettings::FormNotaionHeight();
+    left = TWikiSettings::FormNotaionLeft();
+    top = TWikiSettings::FormNotaionTop();
+    width = TWikiSettings::FormNotaionWidth();
+  } catch (const std::exception&) {
+    // Without a settings store the window opens at its default place.
+  }
+  setGeometry(left, top, width, height);
+  setWindowTitle(Caption("Notation.Title", "テキスト整形のルール"));
+}
+
+void TfrmNotation::SetCaptions() {
+  setWindowTitle(Caption("Notation.Title", "テキスト整形のルール"));
+  LoadHelp();
+}
+
+void TfrmNotation::LoadHelp() {
+  const std::string page = NotationHelpPath(FAppFolder.toStdString(), GetCaption("File.Notation", "notation\\ja.html"));
+  FView->setUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+}
+
+void TfrmNotation::showEvent(QShowEvent* event) {
+  // The page loads when the window is first shown, not at start-up.
+  if (FIsFirst) {
+    FIsFirst = false;
+    LoadHelp();
+  }
+  QWidget::showEvent(event);
+}
+
+void TfrmNotation::closeEvent(QCloseEvent* event) {
+  try {
+    const QRect frame = geometry();
+    TWikiSettings::SetFormNotaionHeight(frame.height());
+    TWikiSettings::SetFormNotaionLeft(frame.x());
+    TWikiSettings::SetFormNotaionTop(frame.y());
+    TWikiSettings::SetFormNotaionWidth(frame.width());
+  } catch (const std::exception&) {
+    // A settings store that cannot be written loses only the window's place.
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace brisko
