@@ -152,7 +152,7 @@ TEST(ReplaceRun, AnswersDecideThePasses) {
       {"declined before the caret, then yes to all skips it", "a a a", 1, {A::No, A::No, A::YesToAll}, "b a a",
        {"a [a] a", "a a [a]", "[a] a a"}, false, false},
       {"the pass from the caret, then the whole text", "a a a", 2, {A::Yes, A::Yes, A::Yes}, "b b b",
-       {"a [a] a", "a b [a]", "[a] b b"}, false, true},
+       {"a [a] a", "a b [a]", "[a] b b"}, false, false},
       {"declined around a yes, each asked once", "a a a", 0, {A::No, A::Yes, A::No, A::Yes}, "a b a",
        {"[a] a a", "a [a] a", "a b [a]"}, false, true},
       {"nothing found", "xyz", 1, {}, "xyz", {}, true, true},

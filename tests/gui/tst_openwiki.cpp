@@ -337,7 +337,15 @@ class OpenWikiTest : public QObject {
     QCOMPARE(line, 1);
 
     window.Editor()->hide();
-    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(0)).center());
+    // The events a double-click delivers to the list, straight to it.
+    const QPoint at = results->visualItemRect(results->item(0)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+      const bool down = type != QEvent::MouseButtonRelease;
+      QMouseEvent event(type, at, results->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(results->viewport(), &event);
+    }
     QTRY_COMPARE(window.CurrentIndex(), 0);
     QTRY_VERIFY(window.Editor()->isVisible());
     QTRY_COMPARE(window.Editor()->edtMain()->selectedText(), QStringLiteral("red"));
