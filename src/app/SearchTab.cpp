@@ -1,5 +1,8 @@
 #include "app/SearchTab.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
