@@ -46,6 +46,12 @@ constexpr char kBridgeScript[] = R"JS(
     var anchor = event.target && event.target.closest ? event.target.closest('a[href]') : null;
     if (!anchor) return;
     var href = anchor.getAttribute('href');
+    if (/^(https?|mailto):/i.test(anchor.href)) {
+      event.preventDefault();
+      var url = anchor.href;
+      call(function () { bridge.openWebLink(url); });
+      return;
+    }
     if (!/^wikipage:\/\//i.test(href)) return;
     event.preventDefault();
     call(function () { bridge.openPageLink(href); });
@@ -84,6 +90,11 @@ TSharedProfile& SharedProfile(const QString& dataFolder) {
   return shared;
 }
 
+TCustomBrowser::TUrlOpener& UrlOpener() {
+  static TCustomBrowser::TUrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  return opener;
+}
+
 int NextViewId() {
   static int next = 0;
   return ++next;
@@ -95,12 +106,19 @@ void TBrowserBridge::postMessage(const QString& json) { emit webMessageReceived(
 
 void TBrowserBridge::openPageLink(const QString& href) { emit pageLinkRequested(href); }
 
+void TBrowserBridge::openWebLink(const QString& url) { emit webLinkRequested(QUrl(url)); }
+
 TBrowserPage::TBrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   if (url.scheme().compare(QLatin1String(scheme::kPageLinkScheme), Qt::CaseInsensitive) == 0) {
     // Only links the page script did not catch (set by script) arrive here.
     emit pageLinkRequested(url.toString(QUrl::FullyEncoded));
+    return false;
+  }
+  // Web links go to the browser so the view never leaves the wiki for a page it cannot come back from.
+  if (isMainFrame && type == NavigationTypeLinkClicked && TCustomBrowser::IsWebLink(url)) {
+    emit webLinkRequested(url);
     return false;
   }
   if (isMainFrame) emit mainFrameNavigationStarting(url, type);
@@ -120,8 +138,12 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
   page_->setWebChannel(channel, QWebEngineScript::MainWorld);
 
   connect(bridge, &TBrowserBridge::pageLinkRequested, this, &TCustomBrowser::pageLinkClicked);
+  connect(bridge, &TBrowserBridge::webLinkRequested, this, [this](const QUrl& url) {
+    if (IsWebLink(url)) OpenWebLink(url);
+  });
   connect(bridge, &TBrowserBridge::webMessageReceived, this, &TCustomBrowser::HandleWebMessage);
   connect(page_, &TBrowserPage::pageLinkRequested, this, &TCustomBrowser::pageLinkClicked);
+  connect(page_, &TBrowserPage::webLinkRequested, this, &TCustomBrowser::OpenWebLink);
   connect(page_, &TBrowserPage::mainFrameNavigationStarting, this,
           [this](const QUrl& url, QWebEnginePage::NavigationType type) {
             needRewriteContent_ = TBrowserSchemeHandler::IsGeneratedPageUrl(url) &&
@@ -180,15 +202,26 @@ void TCustomBrowser::HandleNewWindow(QWebEngineNewWindowRequest& request) {
   const QString text = url.toString(QUrl::FullyEncoded);
   if (text.startsWith(QLatin1String("wikipage://"), Qt::CaseInsensitive)) {
     emit pageLinkClicked(text);
-  } else if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
-    if (!QDesktopServices::openUrl(url)) {
-      emit errorOccurred(QString::fromStdString(
-          FormatCaption(GetCaption("Main.Message.LinkCanNotOpen", "リンクを開けません。[%d]"), "0")));
-    }
+  } else if (IsWebLink(url)) {
+    OpenWebLink(url);
   } else if (url.isLocalFile() && url.toLocalFile().toLower().endsWith(QLatin1String(".wiki"))) {
     emit wikiFileRequested(url.toLocalFile());
   }
   // Anything else is ignored: no window opens.
+}
+
+void TCustomBrowser::SetUrlOpener(TUrlOpener opener) { UrlOpener() = std::move(opener); }
+
+bool TCustomBrowser::IsWebLink(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+void TCustomBrowser::OpenWebLink(const QUrl& url) {
+  if (!UrlOpener()(url)) {
+    emit errorOccurred(QString::fromStdString(
+        FormatCaption(GetCaption("Main.Message.LinkCanNotOpen", "リンクを開けません。[%d]"), "0")));
+  }
 }
 
 void TCustomBrowser::HandleWebMessage(const QString& json) {

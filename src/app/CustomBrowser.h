@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -13,7 +15,7 @@ namespace brisko {
 
 class TBrowserSchemeHandler;
 
-// What page scripts may call: the template's messages and clicks on page links.
+// What page scripts may call: the template's messages and clicks on page and web links.
 class TBrowserBridge : public QObject {
   Q_OBJECT
 
@@ -22,10 +24,12 @@ class TBrowserBridge : public QObject {
 
   Q_INVOKABLE void postMessage(const QString& json);
   Q_INVOKABLE void openPageLink(const QString& href);
+  Q_INVOKABLE void openWebLink(const QString& url);
 
  signals:
   void webMessageReceived(const QString& json);
   void pageLinkRequested(const QString& href);
+  void webLinkRequested(const QUrl& url);
 };
 
 class TBrowserPage : public QWebEnginePage {
@@ -36,6 +40,7 @@ class TBrowserPage : public QWebEnginePage {
 
  signals:
   void pageLinkRequested(const QString& href);
+  void webLinkRequested(const QUrl& url);
   void mainFrameNavigationStarting(const QUrl& url, QWebEnginePage::NavigationType type);
 
  protected:
@@ -60,6 +65,11 @@ class TCustomBrowser : public QWebEngineView {
   void SetVirtualHostNameToFolderMapping(const QString& host, const QString& folder);
   void SetDefaultBackgroundColor(const QColor& color);
 
+  // Opens web and mail links outside the program; the system's browser unless replaced (tests).
+  using TUrlOpener = std::function<bool(const QUrl&)>;
+  static void SetUrlOpener(TUrlOpener opener);
+  static bool IsWebLink(const QUrl& url);
+
  signals:
   // A "wikipage://" link was followed; `href` is the link as written.
   void pageLinkClicked(const QString& href);
@@ -75,6 +85,7 @@ class TCustomBrowser : public QWebEngineView {
  private:
   void HandleNewWindow(QWebEngineNewWindowRequest& request);
   void HandleWebMessage(const QString& json);
+  void OpenWebLink(const QUrl& url);
 
   TBrowserSchemeHandler* handler_;
   TBrowserPage* page_;

@@ -1,6 +1,14 @@
 #include "app/SearchTab.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +24,112 @@
 #include "storage/WikiSettings.h"
 #include "ui/Captions.h"
 #include "wiki/WikiSession.h"
+#include "app/MainActions.h"
+#include "app/MainForm.h"
 
 namespace brisko {
+
+namespace {
+
+struct TMatchLine {
+  QString Line;
+  int Start = 0;
+  int Length = 0;
+};
+
+constexpr int kContextBefore = 40;
+constexpr int kLineLimit = 200;
+
+// The line of the first match in `text`, trimmed to what a list row can show.
+std::optional<TMatchLine> FirstMatchLine(const QString& text, const QString& word, bool matchCase, bool regex) {
+  if (word.isEmpty()) return std::nullopt;
+  qsizetype at = -1;
+  qsizetype length = 0;
+  if (regex) {
+    const QRegularExpression pattern(
+        word, matchCase ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!pattern.isValid() || !match.hasMatch()) return std::nullopt;
+    at = match.capturedStart();
+    length = match.capturedLength();
+  } else {
+    at = text.indexOf(word, 0, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    length = word.size();
+  }
+  if (at < 0) return std::nullopt;
+  qsizetype begin = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
+  qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+  if (end < 0) end = text.size();
+  // A match running over the line end is marked up to it.
+  length = std::min(length, end - at);
+  while (begin < at && text.at(begin).isSpace()) ++begin;
+  if (at - begin > kContextBefore) begin = at - kContextBefore;
+  end = std::min(end, begin + std::max<qsizetype>(kLineLimit, at - begin + length));
+  QString line = text.mid(begin, end - begin);
+  while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+  return TMatchLine{line, static_cast<int>(at - begin), static_cast<int>(std::min(length, line.size() - (at - begin)))};
+}
+
+// Draws the title and, under it, the line of the first match with the match marked.
+class TResultDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QString line = index.data(TSearchTab::kMatchLineRole).toString();
+    if (line.isEmpty()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString title = item.text;
+    item.text.clear();
+    QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+
+    const QRect area = option.rect.adjusted(4, 1, -4, -1);
+    const int height = option.fontMetrics.height();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorRole text = selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setPen(option.palette.color(text));
+    painter->drawText(QRect(area.left(), area.top(), area.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(title, Qt::ElideRight, area.width()));
+
+    const int start = index.data(TSearchTab::kMatchStartRole).toInt();
+    const int length = index.data(TSearchTab::kMatchLengthRole).toInt();
+    const int indent = 12;
+    QRect lineRect(area.left() + indent, area.top() + height, area.width() - indent, height);
+    const QString before = line.left(start);
+    const QString match = line.mid(start, length);
+    const int matchLeft = lineRect.left() + option.fontMetrics.horizontalAdvance(before);
+    const int matchWidth = option.fontMetrics.horizontalAdvance(match);
+    if (matchWidth > 0) {
+      painter->fillRect(QRect(matchLeft, lineRect.top(), matchWidth, height), QColor(255, 230, 120));
+    }
+    QColor dim = option.palette.color(text);
+    if (!selected) dim.setAlpha(190);
+    painter->setPen(dim);
+    painter->setClipRect(lineRect);
+    painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter, before);
+    painter->drawText(QRect(matchLeft + matchWidth, lineRect.top(), lineRect.right() - matchLeft - matchWidth + 1, height),
+                      Qt::AlignLeft | Qt::AlignVCenter, line.mid(start + length));
+    painter->setPen(QColor(Qt::black));
+    painter->drawText(QRect(matchLeft, lineRect.top(), matchWidth, height), Qt::AlignLeft | Qt::AlignVCenter, match);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (!index.data(TSearchTab::kMatchLineRole).toString().isEmpty()) {
+      size.setHeight(std::max(size.height(), 2 * option.fontMetrics.height() + 2));
+    }
+    return size;
+  }
+};
+
+}  // namespace
 
 TSearchTab::TSearchTab(TWikiSession& session)
     : FSession(session),
@@ -65,6 +177,32 @@ TSearchTab::TSearchTab(TWikiSession& session)
   });
   connect(FResults, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { lsbSearchResultClick(FResults->row(item)); });
+  connect(FResults, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { OpenResultInEditor(FResults->row(item)); });
+  FResults->setItemDelegate(new TResultDelegate(FResults));
+  FResults->installEventFilter(this);
+}
+
+bool TSearchTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FResults && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      OpenResultInEditor(FResults->currentRow());
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TSearchTab::OpenResultInEditor(int row) {
+  if (row < 0) return;
+  lsbSearchResultClick(row);
+  // The same way into the editor as the page list's double-click and "ページ編集".
+  if (auto* window = qobject_cast<TfrmMain*>(FTab->window())) {
+    QAction* edit = window->Actions()->actEditPage;
+    if (edit->isEnabled()) edit->trigger();
+  }
 }
 
 void TSearchTab::RestoreSettings() {
@@ -107,8 +245,23 @@ void TSearchTab::actSearchPageExecute() {
 void TSearchTab::FillResults() {
   FResults->setUpdatesEnabled(false);
   FResults->clear();
-  if (const TDocumentList* results = FSession.Searcher().SearchResults()) {
-    for (const auto& page : *results) FResults->addItem(QString::fromStdString(page->Title()));
+  const TPageSearcher& searcher = FSession.Searcher();
+  if (const TDocumentList* results = searcher.SearchResults()) {
+    const QString word = QString::fromStdString(searcher.SearchWord());
+    for (const auto& page : *results) {
+      auto* item = new QListWidgetItem(QString::fromStdString(page->Title()), FResults);
+      if (!searcher.IsContentsIncluded()) continue;
+      std::optional<TMatchLine> found;
+      try {
+        found = FirstMatchLine(QString::fromStdString(page->Content()), word, searcher.MatchCase(), searcher.UseRegex());
+      } catch (const std::exception&) {
+        // A page deleted since the search keeps its title only.
+      }
+      if (!found) continue;
+      item->setData(kMatchLineRole, found->Line);
+      item->setData(kMatchStartRole, found->Start);
+      item->setData(kMatchLengthRole, found->Length);
+    }
   }
   FResults->setUpdatesEnabled(true);
 }

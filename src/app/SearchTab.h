@@ -30,6 +30,12 @@ class TSearchTab : public QObject {
   QToolButton* spbShowOption() const { return FShowOption; }
   QWidget* pnlSearchOption() const { return FOptionPanel; }
 
+  // Item data of a result: the line of its first match in the text and where the match is in it
+  // (no line when only the title matched).
+  static constexpr int kMatchLineRole = 0x0100 + 1;
+  static constexpr int kMatchStartRole = 0x0100 + 2;
+  static constexpr int kMatchLengthRole = 0x0100 + 3;
+
   void actSearchPageExecute();
   // Shows the searcher's results again (after another wiki was opened, a rename or a delete).
   void FillResults();
@@ -43,8 +49,13 @@ class TSearchTab : public QObject {
   // found in its text once it is shown (empty when texts were not searched).
   void pageRequested(int index, const QString& word, bool matchCase, bool regex);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void lsbSearchResultClick(int row);
+  // Opens the result's page as a click does, then the editor on it.
+  void OpenResultInEditor(int row);
 
   TWikiSession& FSession;
   QWidget* FTab;

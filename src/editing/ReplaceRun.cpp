@@ -25,7 +25,7 @@ TReplaceRun::TResult TReplaceRun::Run(std::size_t caret) {
     Pass(0);
     if (FReplacements > before) replaced = true;
     if (FReplaceCount == 0) {
-      result.NothingReplaced = !replaced;
+      result.NothingReplaced = !replaced && FDeclined.empty();
       result.RestoreCaret = true;
       break;
     }
@@ -45,6 +45,10 @@ std::optional<std::size_t> TReplaceRun::InsertedEnd(const TSearchMatch& match) c
   return std::nullopt;
 }
 
+bool TReplaceRun::Declined(const TSearchMatch& match) const {
+  return std::find(FDeclined.begin(), FDeclined.end(), std::make_pair(match.Start, match.End())) != FDeclined.end();
+}
+
 std::size_t TReplaceRun::Replace(const TSearchMatch& match, bool remember) {
   const std::string replacement = FEngine.Replacement(FText, match, FReplaceText);
   FApply(match.Start, match.Length, replacement);
@@ -52,6 +56,16 @@ std::size_t TReplaceRun::Replace(const TSearchMatch& match, bool remember) {
   ++FReplacements;
   const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(replacement.size()) - static_cast<std::ptrdiff_t>(match.Length);
   for (auto& [start, end] : FInserted) {
+    if (start >= match.End()) {
+      start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(start) + delta);
+      end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + delta);
+    }
+  }
+  // A declined span the edit overlaps is a different text now.
+  std::erase_if(FDeclined, [&](const auto& span) {
+    return span.first < match.End() && span.second > match.Start;
+  });
+  for (auto& [start, end] : FDeclined) {
     if (start >= match.End()) {
       start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(start) + delta);
       end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + delta);
@@ -71,12 +85,17 @@ void TReplaceRun::Pass(std::size_t from) {
       pos = std::max(*end, match->Length == 0 ? NextPosition(FText, match->Start) : match->Start + 1);
       continue;
     }
+    if (Declined(*match)) {
+      pos = match->Length == 0 ? NextPosition(FText, match->Start) : match->End();
+      continue;
+    }
     ++FReplaceCount;
     switch (FConfirm(match->Start, match->Length)) {
       case TReplaceAnswer::Yes:
         pos = Replace(*match, true);
         break;
       case TReplaceAnswer::No:
+        FDeclined.emplace_back(match->Start, match->End());
         pos = match->Length == 0 ? NextPosition(FText, match->Start) : match->End();
         break;
       case TReplaceAnswer::Cancel:
@@ -98,8 +117,9 @@ void TReplaceRun::ReplaceAll() {
       pos = std::max(*end, match->Length == 0 ? NextPosition(FText, match->Start) : match->Start + 1);
       continue;
     }
+    const bool declined = Declined(*match);
     pos = match->Length == 0 ? NextPosition(FText, match->Start) : match->End();
-    matches.push_back(std::move(*match));
+    if (!declined) matches.push_back(std::move(*match));
   }
   std::string text;
   text.reserve(FText.size());

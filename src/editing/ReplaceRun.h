@@ -15,7 +15,8 @@ enum class TReplaceAnswer { Yes, No, Cancel, YesToAll };
 // A confirmed replace over a text: a pass from the caret to the end, then passes over the
 // whole text until a pass finds nothing, asks exactly once, or the user cancels or says
 // "yes to all". Text this run has inserted is never offered again, so a replacement that
-// contains its own pattern does not grow the text without end.
+// contains its own pattern does not grow the text without end; nor is a match the user
+// declined, so declining every match ends the run.
 class TReplaceRun {
  public:
   // The match (byte offsets into the current text) is shown to the user, who answers.
@@ -40,6 +41,7 @@ class TReplaceRun {
   void ReplaceAll();
   // The end of inserted text that `match` touches, if it touches any.
   std::optional<std::size_t> InsertedEnd(const TSearchMatch& match) const;
+  bool Declined(const TSearchMatch& match) const;
   std::size_t Replace(const TSearchMatch& match, bool remember);
 
   const TSearchEngine& FEngine;
@@ -52,6 +54,8 @@ class TReplaceRun {
   int FReplacements = 0;
   // Spans of inserted text, in text order, kept in step with later edits.
   std::vector<std::pair<std::size_t, std::size_t>> FInserted;
+  // Spans of declined matches, kept in step with later edits likewise.
+  std::vector<std::pair<std::size_t, std::size_t>> FDeclined;
 };
 
 }  // namespace brisko

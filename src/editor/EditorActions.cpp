@@ -68,12 +68,13 @@ TEditorActions::TEditorActions(QMainWindow* window) {
   actFindPrevious = make("actFindPrevious", "Editor.Menu.Edit.FindPrevious", "前を検索(&P)", true, key("Shift+F3"), {}, "go-up");
   actRemoveFindMark = make("actRemoveFindMark", "Editor.Menu.Edit.RemoveFindMark", "検索マークの削除(&R)", true, key("Ctrl+F3"));
   actReplace = make("actReplace", "Editor.Menu.Edit.Replace", "置換(&R)", true, key("Ctrl+R"), {}, "edit-find-replace");
-  // Shift turns "[" into "{" on common layouts; both spellings reach the action.
+  // Ctrl+Shift+[ arrives as Ctrl+Shift+{ where "{" is the shifted "[" (US, JIS). One spelling only:
+  // the shortcut map offers every spelling of a key, and two of them on one action make it ambiguous.
   actFoldNearest = make("actFoldNearest", "Editor.Menu.View.Fold", "折りたたむ(&F)", true, {},
-                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft), QKeySequence(Qt::CTRL | Qt::Key_BraceLeft)});
+                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BraceLeft)});
   actFoldAll = make("actFoldAll", "Editor.Menu.View.FoldAll", "すべて折りたたむ(&A)", false, {});
   actUnfoldNearest = make("actUnfoldNearest", "Editor.Menu.View.Unfold", "展開する(&U)", false, {},
-                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight), QKeySequence(Qt::CTRL | Qt::Key_BraceRight)});
+                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BraceRight)});
   actUnfoldAll = make("actUnfoldAll", "Editor.Menu.View.UnfoldAll", "すべて展開する(&A)", false, {});
   actSettings = make("actSettings", "Editor.Menu.Settings.Editor", "エディター設定(&S)...", true, {}, {}, "preferences-system");
   actHelpNotaion = make("actHelpNotaion", "Editor.Menu.Help.Notation", "テキスト整形のルール(&N)", true, {}, {}, "help-contents");

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 #include <Qsci/qscicommand.h>
@@ -156,6 +157,7 @@ void TfrmEditor::ConnectActions() {
   connect(FFindDialog, &TfrmEditorFindDialog::findNextClicked, this, [this] {
     SetFindOptions();
     Find(FFindDialog->rdbUp->isChecked());
+    MoveClearOfSelection(FFindDialog);
   });
   connect(FReplaceDialog, &TfrmEditorReplaceDialog::executeClicked, this, &TfrmEditor::Replace);
   auto refocus = [this] {
@@ -286,6 +288,8 @@ void TfrmEditor::UpdateFoldActions() {
   const bool on = FFolding->Enabled();
   for (QAction* action : {FActions->actFoldNearest, FActions->actFoldAll, FActions->actUnfoldNearest, FActions->actUnfoldAll}) {
     action->setEnabled(on);
+    action->setStatusTip(on ? QString()
+                            : Caption("Editor.Message.FoldingIsOff", "折りたたみはエディター設定で有効にします。"));
   }
 }
 
@@ -388,10 +392,48 @@ void TfrmEditor::Replace() {
   FReplaceConfirmDialog->move(FReplaceDialog->pos());
   TReplaceConfirm confirm = FReplaceConfirm ? FReplaceConfirm : [this](const QString& word) {
     FReplaceConfirmDialog->SetWord(word);
+    MoveClearOfSelection(FReplaceConfirmDialog);
     return FReplaceConfirmDialog->Ask();
   };
   FSearch->Replace(findText, replaceText, matchCase, wholeWord, regex, confirm);
   UpdateToolButton();
+}
+
+QRect TfrmEditor::SelectionScreenRect() const {
+  const long start = FEdit->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+  const long end = FEdit->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+  if (start == end) return {};
+  auto point = [this](long position) {
+    return QPoint(static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                  static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)));
+  };
+  const QPoint first = point(start);
+  const QPoint last = point(end);
+  const long line = FEdit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+  const int height = static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+  QRect area = first.y() == last.y() ? QRect(QPoint(first.x(), first.y()), QPoint(last.x(), last.y() + height - 1))
+                                     : QRect(0, first.y(), FEdit->viewport()->width(), last.y() + height - first.y());
+  area = area.intersected(FEdit->viewport()->rect());
+  if (area.isEmpty()) return {};
+  return QRect(FEdit->viewport()->mapToGlobal(area.topLeft()), area.size());
+}
+
+void TfrmEditor::MoveClearOfSelection(QWidget* dialog) const {
+  const QRect match = SelectionScreenRect();
+  if (!dialog->isVisible()) dialog->adjustSize();
+  const QRect frame = dialog->frameGeometry();
+  if (match.isEmpty() || !frame.intersects(match)) return;
+  const QScreen* screen = FEdit->screen();
+  const QRect room = screen ? screen->availableGeometry() : QRect();
+  const int below = match.bottom() + 1 + 8;
+  const int above = match.top() - frame.height() - 8;
+  int top = below;
+  if (room.isValid() && below + frame.height() > room.bottom() + 1) {
+    // Below would leave the screen: above when it fits, else the side with more room.
+    top = above >= room.top() || match.top() - room.top() > room.bottom() - match.bottom() ? std::max(above, room.top())
+                                                                                          : below;
+  }
+  dialog->move(frame.left(), top);
 }
 
 void TfrmEditor::UnhighlightSearchText() { FSearch->UnhighlightSearchText(); }

@@ -92,6 +92,11 @@ class TfrmEditor : public QMainWindow {
   // The page search's entry: its word and options, then one search from the caret.
   void FindOnce(const QString& word, bool matchCase, bool regex);
   void Replace();
+  // The selected text's area on the screen (the whole width for more than one line); empty
+  // when nothing is selected.
+  QRect SelectionScreenRect() const;
+  // Moves `dialog` above or below the selected text when it would cover it.
+  void MoveClearOfSelection(QWidget* dialog) const;
   void UnhighlightSearchText();
   // Who answers the per-match question of a replace (the confirmation dialog by default).
   using TReplaceConfirm = std::function<TReplaceAnswer(const QString& word)>;

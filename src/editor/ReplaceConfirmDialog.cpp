@@ -1,6 +1,7 @@
 #include "editor/ReplaceConfirmDialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,6 +67,24 @@ void TfrmReplaceConfirmDialog::SetCaptions() {
 }
 
 void TfrmReplaceConfirmDialog::SetWord(const QString& word) { lblWord->setText(word); }
+
+void TfrmReplaceConfirmDialog::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (mods == Qt::NoModifier) {
+    QPushButton* button = nullptr;
+    switch (event->key()) {
+      case Qt::Key_Y: button = btnYes; break;
+      case Qt::Key_N: button = btnNo; break;
+      case Qt::Key_A: button = btnYesToAll; break;
+      default: break;
+    }
+    if (button) {
+      button->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
 
 TReplaceAnswer TfrmReplaceConfirmDialog::Ask() {
   // Escape, the close box and anything but a button are Cancel.

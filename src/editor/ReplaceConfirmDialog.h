@@ -4,6 +4,7 @@
 
 #include "editing/ReplaceRun.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -27,6 +28,10 @@ class TfrmReplaceConfirmDialog : public QDialog {
   QPushButton* btnNo;
   QPushButton* btnCancel;
   QPushButton* btnYesToAll;
+
+ protected:
+  // Y, N and A answer without Alt, as a confirmation does on the desktop.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TReplaceAnswer FAnswer = TReplaceAnswer::Cancel;

@@ -63,6 +63,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Editor.Menu.Help.Notation", "テキスト整形のルール(&N)"},
     {"Editor.Menu.Help.Notation.Hint", "テキスト整形のルール"},
     {"Editor.Message.EablingFolding", "折りたたみを有効にすると右端で折り返すが無効になります。"},
+    {"Editor.Message.FoldingIsOff", "折りたたみはエディター設定で有効にします。"},
     {"Editor.Message.NotMatched", "見つかりませんでした。"},
     {"EditorFind.Title", "検索"},
     {"EditorFind.Item.FindWhat", "検索する文字列(&N)"},

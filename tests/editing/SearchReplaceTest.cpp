@@ -142,16 +142,20 @@ TEST(ReplaceRun, AnswersDecideThePasses) {
     const char* Expected;
     std::vector<std::string> Asked;
     bool NothingReplaced;
+    bool RestoreCaret;
   };
   const TCase cases[] = {
-      {"yes to all replaces matches before the caret too", "a a a", 3, {A::YesToAll}, "b b b", {"a a [a]"}, false},
-      {"a pass that asks once ends the replace", "x a", 0, {A::No, A::No}, "x a", {"x [a]", "x [a]"}, false},
-      {"no to every match keeps wrapping until cancel",
-       "a a", 0, {A::No, A::No, A::No, A::No, A::Cancel}, "a a",
-       {"[a] a", "a [a]", "[a] a", "a [a]", "[a] a"}, false},
+      {"yes to all replaces matches before the caret too", "a a a", 3, {A::YesToAll}, "b b b", {"a a [a]"}, false, false},
+      {"a declined match is not asked again", "x a", 0, {A::No, A::No}, "x a", {"x [a]"}, false, true},
+      {"no to every match ends the run", "a a", 0, {A::No, A::No, A::No, A::No, A::Cancel}, "a a",
+       {"[a] a", "a [a]"}, false, true},
+      {"declined before the caret, then yes to all skips it", "a a a", 1, {A::No, A::No, A::YesToAll}, "b a a",
+       {"a [a] a", "a a [a]", "[a] a a"}, false, false},
       {"the pass from the caret, then the whole text", "a a a", 2, {A::Yes, A::Yes, A::Yes}, "b b b",
-       {"a [a] a", "a b [a]", "[a] b b"}, false},
-      {"nothing found", "xyz", 1, {}, "xyz", {}, true},
+       {"a [a] a", "a b [a]", "[a] b b"}, false, false},
+      {"declined around a yes, each asked once", "a a a", 0, {A::No, A::Yes, A::No, A::Yes}, "a b a",
+       {"[a] a a", "a [a] a", "a b [a]"}, false, true},
+      {"nothing found", "xyz", 1, {}, "xyz", {}, true, true},
   };
   for (const TCase& c : cases) {
     TPlainSearchEngine plain;
@@ -163,7 +167,7 @@ TEST(ReplaceRun, AnswersDecideThePasses) {
     EXPECT_EQ(runText, script.Shown) << c.Name;
     EXPECT_EQ(script.Asked, c.Asked) << c.Name;
     EXPECT_EQ(result.NothingReplaced, c.NothingReplaced) << c.Name;
-    EXPECT_EQ(result.RestoreCaret, c.NothingReplaced || c.Asked.empty()) << c.Name;
+    EXPECT_EQ(result.RestoreCaret, c.RestoreCaret) << c.Name;
   }
 }
 
@@ -195,6 +199,15 @@ TEST(ReplaceRun, InsertedTextIsNeverOfferedAgain) {
     EXPECT_EQ(runText, c.Expected) << c.Name;
     EXPECT_LE(script.Asked.size(), c.Answers.size()) << c.Name;
   }
+}
+
+TEST(ReplaceRun, ADeclinedMatchStaysDeclinedWhileTheTextBeforeItGrows) {
+  TPlainSearchEngine plain;
+  plain.SetPattern("a", true, false);
+  TScriptedReplace script{{A::No, A::Yes, A::Yes}, {}, {}};
+  script.Run(plain, "aa", "a a a", 4);
+  EXPECT_EQ(script.Shown, "aa aa a");
+  EXPECT_EQ(script.Asked, (std::vector<std::string>{"a a [a]", "[a] a a", "aa [a] a"}));
 }
 
 TEST(TabWidth, WholeNumbersWithinOneTo256) {

@@ -63,6 +63,7 @@ class EditorFoldingTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QVERIFY(editor->Folding()->Enabled());
     QVERIFY(editor->Actions()->actFoldAll->isEnabled());
+    QVERIFY(editor->Actions()->actFoldAll->statusTip().isEmpty());
     QVERIFY(editor->edtMain()->marginWidth(TEditorFolding::kFoldMargin) > 0);
 
     editor->Actions()->actFoldAll->trigger();
@@ -81,6 +82,17 @@ class EditorFoldingTest : public QObject {
     editor->Actions()->actUnfoldNearest->trigger();
     QVERIFY(LineVisible(*editor, 3));
 
+    // The second shortcuts as a US keyboard sends them: Shift turns the brackets into braces.
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    editor->edtMain()->setFocus();
+    editor->edtMain()->setCursorPosition(3, 0);
+    QTest::keyClick(editor->edtMain(), Qt::Key_BraceLeft, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!LineVisible(*editor, 3));
+    QVERIFY(LineVisible(*editor, 5));
+    QTest::keyClick(editor->edtMain(), Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(LineVisible(*editor, 3));
+    QCOMPARE(editor->edtMain()->text().size(), QString::fromStdString(page).size());
+
     // A new heading typed into the text takes part at once.
     editor->edtMain()->setCursorPosition(9, 2);
     editor->edtMain()->insert(QStringLiteral("\r\n## E\r\ne1"));
@@ -90,7 +102,11 @@ class EditorFoldingTest : public QObject {
     // Closing turns folding off and shows every line.
     QVERIFY(editor->close());
     QVERIFY(!editor->Folding()->Enabled());
-    QVERIFY(!editor->Actions()->actFoldAll->isEnabled());
+    for (QAction* action : {editor->Actions()->actFoldNearest, editor->Actions()->actFoldAll,
+                            editor->Actions()->actUnfoldNearest, editor->Actions()->actUnfoldAll}) {
+      QVERIFY(!action->isEnabled());
+      QCOMPARE(action->statusTip(), QStringLiteral("折りたたみはエディター設定で有効にします。"));
+    }
     for (int line = 0; line < editor->edtMain()->lines(); ++line) QVERIFY(LineVisible(*editor, line));
   }
 

@@ -178,9 +178,12 @@ class EditorSearchTest : public QObject {
     QTest::addColumn<int>("messages");
     const int yes = static_cast<int>(TReplaceAnswer::Yes), no = static_cast<int>(TReplaceAnswer::No),
               cancel = static_cast<int>(TReplaceAnswer::Cancel);
-    QTest::newRow("a pass that asks once ends the replace") << "x a" << "a" << "b" << QList<int>{no, no} << 2 << "x a" << 0;
-    QTest::newRow("no to two matches wraps until cancel")
-        << "a a" << "a" << "b" << QList<int>{no, no, no, no, cancel} << 5 << "a a" << 0;
+    // A declined match is never offered again, so declining every match ends the run.
+    QTest::newRow("a declined match is not asked again") << "x a" << "a" << "b" << QList<int>{no, no} << 1 << "x a" << 0;
+    QTest::newRow("no to two matches ends the run")
+        << "a a" << "a" << "b" << QList<int>{no, no, no, no, cancel} << 2 << "a a" << 0;
+    QTest::newRow("declined, then replaced after the wrap")
+        << "a a a" << "a" << "b" << QList<int>{yes, no, yes, cancel} << 3 << "b a b" << 0;
     QTest::newRow("own pattern in the replacement ends") << "a\r\na" << "a" << "aa" << QList<int>{yes, yes} << 2
                                                          << "aa\r\naa" << 0;
     QTest::newRow("nothing matches") << "xyz" << "a" << "b" << QList<int>{} << 0 << "xyz" << 1;
@@ -211,6 +214,82 @@ class EditorSearchTest : public QObject {
     QVERIFY(!f.Editor.Actions()->actReplace->isEnabled());
     QVERIFY(ReplaceWith(f.Editor, QStringLiteral("a"), QStringLiteral("b"), {TReplaceAnswer::YesToAll}).isEmpty());
     QCOMPARE(f.Editor.Content(), QStringLiteral("a a"));
+  }
+
+  void theConfirmationAnswersPlainKeys_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("N, Y, then A for the rest; the declined one stays")
+        << QList<int>{Qt::Key_N, Qt::Key_Y, Qt::Key_A} << 3 << "a b b b";
+    QTest::newRow("N to every match asks each once") << QList<int>{Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_N} << 4
+                                                     << "a a a a";
+    QTest::newRow("Escape cancels") << QList<int>{Qt::Key_Y, Qt::Key_Escape} << 2 << "b a a a";
+    QTest::newRow("A at once replaces all") << QList<int>{Qt::Key_A} << 1 << "b b b b";
+  }
+  void theConfirmationAnswersPlainKeys() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, asked);
+    QFETCH(QString, expected);
+    TStandaloneEditor f;
+    f.Editor.show();
+    f.Editor.SetContent(QStringLiteral("a a a a"));
+    SetCaret(f.Editor, 0);
+    TfrmReplaceConfirmDialog* dialog = f.Editor.ReplaceConfirmDialog();
+    // Each time the confirmation is up, the next key goes to it as typed; a question beyond the
+    // script is cancelled and counted, so the run cannot hang.
+    int shown = 0;
+    int covered = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, dialog, [&] {
+      if (!dialog->isVisible()) return;
+      if (dialog->frameGeometry().intersects(f.Editor.SelectionScreenRect())) ++covered;
+      QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+      const int key = shown < keys.size() ? keys[shown] : Qt::Key_Escape;
+      ++shown;
+      QTest::keyClick(target, static_cast<Qt::Key>(key));
+    });
+    answer.start();
+    f.Editor.ReplaceDialog()->edtFind->setText(QStringLiteral("a"));
+    f.Editor.ReplaceDialog()->edtReplace->setText(QStringLiteral("b"));
+    f.Editor.ReplaceDialog()->ckbRegularExpression->setChecked(false);
+    // The confirmation opens where the replace dialog was: over the text, so it must step aside.
+    f.Editor.ReplaceDialog()->move(f.Editor.edtMain()->viewport()->mapToGlobal(QPoint(0, 0)));
+    f.Editor.ReplaceDialog()->btnExecute->click();
+    answer.stop();
+    QCOMPARE(shown, asked);
+    QCOMPARE(covered, 0);
+    QCOMPARE(f.Editor.Content(), expected);
+    QVERIFY(f.Log.Messages.empty());
+    // The run is one undo step and leaves no empty one behind.
+    if (expected != QStringLiteral("a a a a")) {
+      f.Editor.Actions()->actUndo->trigger();
+      QCOMPARE(f.Editor.Content(), QStringLiteral("a a a a"));
+    }
+    QVERIFY(!f.Editor.edtMain()->isUndoAvailable());
+  }
+
+  void theFindDialogStepsAsideFromTheMatch() {
+    TStandaloneEditor f;
+    f.Editor.resize(700, 500);
+    f.Editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Editor));
+    f.Editor.SetContent(QStringLiteral("one\r\ntwo\r\nthe target here\r\nfour\r\nfive"));
+    f.Editor.edtMain()->setSelection(2, 4, 2, 10);
+    const QRect match = f.Editor.SelectionScreenRect();
+    QVERIFY(!match.isEmpty());
+    SetCaret(f.Editor, 0);
+    QVERIFY(f.Editor.SelectionScreenRect().isEmpty());
+    TfrmEditorFindDialog* dialog = f.Editor.FindDialog();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->move(match.topLeft() - QPoint(20, 10));
+    QTRY_VERIFY(dialog->frameGeometry().intersects(match));
+    FindWith(f.Editor, QStringLiteral("target"));
+    QCOMPARE(Selected(f.Editor), QStringLiteral("target"));
+    QCOMPARE(f.Editor.SelectionScreenRect(), match);
+    QTRY_VERIFY(!dialog->frameGeometry().intersects(match));
   }
 
   void escapeInTheConfirmationIsCancel() {

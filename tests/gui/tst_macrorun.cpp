@@ -69,6 +69,55 @@ class TestMacroRun : public QObject {
     QCOMPARE(edit_->text(), before);
   }
 
+  void undoInsideARunTakesBackOnlyItsLastStep_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("afterRun");
+    QTest::addColumn<QString>("afterOneUndo");
+    // Every text starts as "a\r\nb" after the user typed "!" at its start.
+    QTest::newRow("last single change") << "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo);"
+                                        << "x\r\nb" << "!a\r\nb";
+    QTest::newRow("last block") << "Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; Editor.SetLine(1, 'x'); "
+                                   "Editor.InsertLine(1, 'z'); Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);"
+                                << "!a\r\ny" << "!a\r\nb";
+    QTest::newRow("two steps") << "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.SetLine(1, 'w'); "
+                                  "Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecUndo);"
+                               << "x\r\nb" << "!a\r\nb";
+    QTest::newRow("never behind the run") << "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'y'); "
+                                             "Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecUndo);"
+                                          << "!a\r\nb" << "a\r\nb";
+    QTest::newRow("redo inside the run") << "Editor.SetLine(1, 'x'); Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecRedo);"
+                                         << "x\r\nb" << "!a\r\nb";
+    QTest::newRow("nested blocks are one step")
+        << "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; "
+           "Editor.Insert('q'); Editor.EndUndoBlock; Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);"
+        << "x\r\nb" << "!a\r\nb";
+    QTest::newRow("many steps with a character of several bytes")
+        << QString::fromUtf8("Editor.SetLine(1, '!\u00e9'); Editor.SetLine(2, '\u00e8');")
+        << QString::fromUtf8("!\u00e9\r\n\u00e8") << "!a\r\nb";
+  }
+  void undoInsideARunTakesBackOnlyItsLastStep() {
+    QFETCH(QString, code);
+    QFETCH(QString, afterRun);
+    QFETCH(QString, afterOneUndo);
+    edit_->setText("a\r\nb");
+    edit_->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    edit_->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+    edit_->replaceSelectedText("!");
+    TScintillaMacroEditor editor(edit_);
+    TMacroRunner runner(editor, nullptr);
+    TMacroRunResult result = runner.Run(code.toStdString(), TNotation::Text);
+    QVERIFY2(!result.Failed, result.Messages.c_str());
+    QCOMPARE(edit_->text(), afterRun);
+    // One undo takes back what is left of the whole run; the next one the user's own typing.
+    edit_->undo();
+    QCOMPARE(edit_->text(), afterOneUndo);
+    if (afterOneUndo == QStringLiteral("!a\r\nb")) {
+      edit_->undo();
+      QCOMPARE(edit_->text(), QStringLiteral("a\r\nb"));
+    }
+    QVERIFY(!edit_->isUndoAvailable());
+  }
+
   void syntaxErrorLeavesTheTextAlone() {
     edit_->setText("text");
     TScintillaMacroEditor editor(edit_);

@@ -290,6 +290,70 @@ class OpenWikiTest : public QObject {
     QCOMPARE(log.Messages[0].Text, QStringLiteral("検索対象を選択してください。"));
   }
 
+  void enterAndDoubleClickOnAResultOpenTheEditorAtTheMatch() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("search.wiki"),
+        {{"Apples", TNotation::Markdown, "first line\n   a red fruit here\nlast"},
+         {"Bananas", TNotation::Markdown, "yellow"},
+         {"Red title", TNotation::Markdown, "nothing"},
+         {"Cherries", TNotation::Markdown, "top\r\n" + std::string(60, 'x') + " Red too\r\nend"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    TSearchTab* search = window.SearchTab();
+    search->edtSearch()->setText(QStringLiteral("red"));
+    search->actSearchPageExecute();
+    QListWidget* results = search->lsbSearchResult();
+    QCOMPARE(results->count(), 3);
+    struct TRow {
+      QString Title, Line;
+      int Start, Length;
+    };
+    const TRow rows[] = {{QStringLiteral("Apples"), QStringLiteral("a red fruit here"), 2, 3},
+                         {QStringLiteral("Red title"), QString(), 0, 0},
+                         {QStringLiteral("Cherries"), QString(39, QLatin1Char('x')) + QStringLiteral(" Red too"), 40, 3}};
+    for (int row = 0; row < 3; ++row) {
+      QListWidgetItem* item = results->item(row);
+      QCOMPARE(item->text(), rows[row].Title);
+      QCOMPARE(item->data(TSearchTab::kMatchLineRole).toString(), rows[row].Line);
+      if (rows[row].Line.isEmpty()) continue;
+      QCOMPARE(item->data(TSearchTab::kMatchStartRole).toInt(), rows[row].Start);
+      QCOMPARE(item->data(TSearchTab::kMatchLengthRole).toInt(), rows[row].Length);
+      QVERIFY(results->visualItemRect(item).height() > results->visualItemRect(results->item(1)).height());
+    }
+
+    window.pgcSide()->setCurrentIndex(2);
+    QVERIFY(!window.Editor()->isVisible());
+    results->setFocus();
+    results->setCurrentRow(2);
+    QTest::keyClick(results, Qt::Key_Return);
+    QTRY_COMPARE(window.CurrentIndex(), 3);
+    QTRY_VERIFY(window.Editor()->isVisible());
+    QTRY_COMPARE(window.Editor()->edtMain()->selectedText(), QStringLiteral("Red"));
+    int line = -1, column = -1;
+    window.Editor()->edtMain()->getCursorPosition(&line, &column);
+    QCOMPARE(line, 1);
+
+    window.Editor()->hide();
+    // The events a double-click delivers to the list, straight to it.
+    const QPoint at = results->visualItemRect(results->item(0)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+      const bool down = type != QEvent::MouseButtonRelease;
+      QMouseEvent event(type, at, results->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(results->viewport(), &event);
+    }
+    QTRY_COMPARE(window.CurrentIndex(), 0);
+    QTRY_VERIFY(window.Editor()->isVisible());
+    QTRY_COMPARE(window.Editor()->edtMain()->selectedText(), QStringLiteral("red"));
+    window.Editor()->edtMain()->getCursorPosition(&line, &column);
+    QCOMPARE(line, 1);
+    QVERIFY(log.Messages.empty());
+  }
+
   void shortcutsAreOffWhileAnotherWindowIsActive() {
     TSandbox sandbox;
     TfrmMain window;

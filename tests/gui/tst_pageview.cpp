@@ -1,9 +1,11 @@
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QImage>
 #include <QWebEngineHistory>
 #include <Qsci/qsciscintilla.h>
 
 #include "GuiTestSupport.h"
+#include "app/CustomBrowser.h"
 #include "app/PageView.h"
 #include "editor/EditorForm.h"
 
@@ -134,6 +136,43 @@ class PageViewTest : public QObject {
             .toDouble();
     QVERIFY2(headingTop > -5 && headingTop < 50, qPrintable(QString::number(headingTop)));
     QVERIFY(atPart3 > 0);
+  }
+
+  void webLinksOpenOutsideAndTheViewStaysOnThePage() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("web.wiki"),
+        {{"Page", TNotation::Markdown,
+          "[web](https://example.invalid/a?b=1) [mail](mailto:someone@example.invalid) [down](#Deep)\n\n" +
+              LongPage()}});
+    QList<QUrl> opened;
+    TCustomBrowser::SetUrlOpener([&opened](const QUrl& url) {
+      opened.append(url);
+      return true;
+    });
+    TfrmMain window;
+    window.resize(900, 600);
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("end")));
+    const QUrl page = window.brwMain()->url();
+    Evaluate(window.brwMain(), QStringLiteral("window.briskoMark = 3; document.querySelectorAll('#content a')[0].click(); true"));
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 20000);
+    QCOMPARE(opened[0], QUrl(QStringLiteral("https://example.invalid/a?b=1")));
+    Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content a')[1].click(); true"));
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 20000);
+    QCOMPARE(opened[1].scheme(), QStringLiteral("mailto"));
+
+    // An in-page anchor still scrolls the view itself.
+    Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content a')[2].click(); true"));
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble() > 100, 20000);
+    QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("window.briskoMark")).toInt(), 3);
+    QCOMPARE(window.brwMain()->url().adjusted(QUrl::RemoveFragment), page);
+    QVERIFY(window.brwMain()->IsGeneratedPage());
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(log.Messages.empty());
+    TCustomBrowser::SetUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
   }
 
   void goingBackToTheGeneratedPageShowsTheCurrentText() {

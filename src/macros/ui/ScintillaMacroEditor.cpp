@@ -31,6 +31,88 @@ QString WithDocumentBreaks(std::string_view text, const QsciScintilla* edit) {
 
 }  // namespace
 
+TScintillaMacroEditor::TScintillaMacroEditor(QsciScintilla* edit) : FEdit(edit) {
+  FChangeWatch = QObject::connect(edit, &QsciScintilla::textChanged, edit, [this] { ++FChanges; });
+}
+
+TScintillaMacroEditor::~TScintillaMacroEditor() { QObject::disconnect(FChangeWatch); }
+
+template <typename F>
+void TScintillaMacroEditor::Change(F&& change) {
+  if (!FInRun || FUndoDepth > 0 || FInChange) {
+    change();
+    return;
+  }
+  // Outside an open action each change is a step of its own, never merged with the next.
+  const long before = FChanges;
+  FInChange = true;
+  FEdit->beginUndoAction();
+  try {
+    change();
+  } catch (...) {
+    FEdit->endUndoAction();
+    FInChange = false;
+    throw;
+  }
+  FEdit->endUndoAction();
+  FInChange = false;
+  if (FChanges != before) StepDone();
+}
+
+void TScintillaMacroEditor::StepDone() {
+  ++FRunSteps;
+  FRunRedo = 0;
+}
+
+void TScintillaMacroEditor::BeginMacroRun() {
+  FInRun = true;
+  FRunSteps = 0;
+  FRunRedo = 0;
+}
+
+void TScintillaMacroEditor::EndMacroRun() {
+  FInRun = false;
+  if (FRunSteps <= 1) return;
+  // Scintilla cannot join finished undo actions, so the run is taken back step by step and
+  // done again as one edit of the part that differs.
+  const long anchor = FEdit->SendScintilla(QsciScintilla::SCI_GETANCHOR);
+  const long caret = FEdit->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  auto bytes = [this] {
+    const long length = FEdit->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    if (length > 0) FEdit->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, 0L, length, text.data());
+    return text;
+  };
+  const std::string finalText = bytes();
+  for (int step = 0; step < FRunSteps; ++step) FEdit->undo();
+  FRunSteps = 0;
+  const std::string startText = bytes();
+  std::size_t prefix = 0;
+  while (prefix < startText.size() && prefix < finalText.size() && startText[prefix] == finalText[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < startText.size() - prefix && suffix < finalText.size() - prefix &&
+         startText[startText.size() - 1 - suffix] == finalText[finalText.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  // Never split a UTF-8 sequence: widen the differing part to whole characters.
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  while (prefix > 0 && ((prefix < startText.size() && continuation(startText[prefix])) ||
+                        (prefix < finalText.size() && continuation(finalText[prefix])))) {
+    --prefix;
+  }
+  while (suffix > 0 && ((continuation(startText[startText.size() - suffix])) ||
+                        (continuation(finalText[finalText.size() - suffix])))) {
+    --suffix;
+  }
+  const std::string middle = finalText.substr(prefix, finalText.size() - prefix - suffix);
+  FEdit->beginUndoAction();
+  FEdit->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, static_cast<unsigned long>(prefix),
+                       static_cast<long>(startText.size() - suffix));
+  FEdit->SendScintilla(QsciScintilla::SCI_REPLACETARGET, middle.size(), middle.c_str());
+  FEdit->endUndoAction();
+  FEdit->SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+}
+
 std::string TScintillaMacroEditor::Text() const {
   std::string out;
   for (int l = 0; l < LineCount(); ++l) {
@@ -41,10 +123,12 @@ std::string TScintillaMacroEditor::Text() const {
 }
 
 void TScintillaMacroEditor::SetText(std::string_view text) {
-  FEdit->beginUndoAction();
-  FEdit->selectAll();
-  FEdit->replaceSelectedText(WithDocumentBreaks(text, FEdit));
-  FEdit->endUndoAction();
+  Change([&] {
+    FEdit->beginUndoAction();
+    FEdit->selectAll();
+    FEdit->replaceSelectedText(WithDocumentBreaks(text, FEdit));
+    FEdit->endUndoAction();
+  });
   FEdit->SendScintilla(QsciScintilla::SCI_SETSEL, 0L, 0L);
 }
 
@@ -96,10 +180,11 @@ std::string TScintillaMacroEditor::SelectedText() const {
 }
 
 void TScintillaMacroEditor::ReplaceSelection(std::string_view text) {
-  FEdit->replaceSelectedText(WithDocumentBreaks(text, FEdit));
+  Change([&] { FEdit->replaceSelectedText(WithDocumentBreaks(text, FEdit)); });
 }
 
 void TScintillaMacroEditor::BeginUndoAction() {
+  if (FUndoDepth == 0) FChangesAtOuterBegin = FChanges;
   FEdit->beginUndoAction();
   ++FUndoDepth;
 }
@@ -108,6 +193,7 @@ bool TScintillaMacroEditor::EndUndoAction() {
   if (FUndoDepth == 0) return false;
   FEdit->endUndoAction();
   --FUndoDepth;
+  if (FUndoDepth == 0 && FInRun && FChanges != FChangesAtOuterBegin) StepDone();
   return true;
 }
 
@@ -115,11 +201,28 @@ void TScintillaMacroEditor::ExecuteCommand(int command) {
   using S = QsciScintilla;
   int caretLine = Caret().Line;
   switch (command) {
-    case ecUndo: FEdit->undo(); return;
-    case ecRedo: FEdit->redo(); return;
+    case ecUndo:
+      if (!FInRun) {
+        FEdit->undo();
+      } else if (FRunSteps > 0 && FUndoDepth == 0) {
+        // Only the run's own steps: the text before the run stays out of reach.
+        FEdit->undo();
+        --FRunSteps;
+        ++FRunRedo;
+      }
+      return;
+    case ecRedo:
+      if (!FInRun) {
+        FEdit->redo();
+      } else if (FRunRedo > 0 && FUndoDepth == 0) {
+        FEdit->redo();
+        --FRunRedo;
+        ++FRunSteps;
+      }
+      return;
     case ecCopy: FEdit->copy(); return;
-    case ecCut: FEdit->cut(); return;
-    case ecPaste: FEdit->paste(); return;
+    case ecCut: Change([this] { FEdit->cut(); }); return;
+    case ecPaste: Change([this] { FEdit->paste(); }); return;
     case ecScrollUp: FEdit->SendScintilla(S::SCI_LINESCROLLUP); return;
     case ecScrollDown: FEdit->SendScintilla(S::SCI_LINESCROLLDOWN); return;
     case ecScrollLeft: FEdit->SendScintilla(S::SCI_LINESCROLL, -1L, 0L); return;
@@ -153,7 +256,8 @@ void TScintillaMacroEditor::ExecuteCommand(int command) {
   } else if (command >= ecSetMarker0 && command <= ecSetMarker9) {
     FMarkers[command - ecSetMarker0] = caretLine;
   } else {
-    RunTextCommand(*this, command);  // the rest (focus, help, completion, fold levels) do nothing
+    // One command is one step, however many edits it makes.
+    Change([&] { RunTextCommand(*this, command); });  // the rest (focus, help, completion, fold levels) do nothing
   }
 }
 
