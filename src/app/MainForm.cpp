@@ -158,6 +158,10 @@ void TfrmMain::ConnectSignals() {
 
   connect(FSearchTab.get(), &TSearchTab::saveRequested, this, &TfrmMain::WriteContent);
   connect(FSearchTab.get(), &TSearchTab::pageRequested, this, &TfrmMain::OpenSearchResult);
+  // The same way into the editor as the page list's double-click and "ページ編集".
+  connect(FSearchTab.get(), &TSearchTab::editRequested, this, [this] {
+    if (FActions->actEditPage->isEnabled()) FActions->actEditPage->trigger();
+  });
 
   connect(FPageView.get(), &TPageView::notationShown, this, &TfrmMain::SyncNotationCombo);
   connect(FPageView.get(), &TPageView::rendered, this, &TfrmMain::UpdateCaption);

@@ -24,8 +24,6 @@
 #include "storage/WikiSettings.h"
 #include "ui/Captions.h"
 #include "wiki/WikiSession.h"
-#include "app/MainActions.h"
-#include "app/MainForm.h"
 
 namespace brisko {
 
@@ -198,11 +196,7 @@ bool TSearchTab::eventFilter(QObject* watched, QEvent* event) {
 void TSearchTab::OpenResultInEditor(int row) {
   if (row < 0) return;
   lsbSearchResultClick(row);
-  // The same way into the editor as the page list's double-click and "ページ編集".
-  if (auto* window = qobject_cast<TfrmMain*>(FTab->window())) {
-    QAction* edit = window->Actions()->actEditPage;
-    if (edit->isEnabled()) edit->trigger();
-  }
+  emit editRequested();
 }
 
 void TSearchTab::RestoreSettings() {

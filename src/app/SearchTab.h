@@ -48,6 +48,8 @@ class TSearchTab : public QObject {
   // A result was clicked: the page at `index` of the page list is to be opened; `word` is to be
   // found in its text once it is shown (empty when texts were not searched).
   void pageRequested(int index, const QString& word, bool matchCase, bool regex);
+  // Enter or a double-click on a result: after opening its page, the editor is to be opened on it.
+  void editRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
