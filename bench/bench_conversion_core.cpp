@@ -31,7 +31,9 @@ std::unique_ptr<TWikiNode> PageTree() {
     for (int i = 0; i < 5; ++i) {
       TWikiNode* item = list->AddChild(MakeNode(TNodeType::ListItem));
       item->AddChild(MakeNode(TNodeType::Text, "item", true));
-      if (i == 2) item->AddChild(MakeNode(TNodeType::UnorderedList))->AddChild(MakeNode(TNodeType::ListItem, "sub", true));
+      if (i == 2)
+        item->AddChild(MakeNode(TNodeType::UnorderedList))
+            ->AddChild(MakeNode(TNodeType::ListItem, "sub", true));
     }
     TWikiNode* body = root->AddChild(MakeNode(TNodeType::Table))->AddChild(MakeNode(TNodeType::TableBody));
     for (int r = 0; r < 3; ++r) {
@@ -69,7 +71,8 @@ BENCHMARK(BM_RenderDeepLooseLists)->Range(1 << 10, 1 << 16)->Complexity();
 
 void BM_PlainTextPage(benchmark::State& state) {
   std::string page;
-  while (page.size() < 50 * 1024) page += "A line with <markup> & a link http://example.com/a?b=1&c=2 in it.\r\n";
+  while (page.size() < 50 * 1024)
+    page += "A line with <markup> & a link http://example.com/a?b=1&c=2 in it.\r\n";
   TTextConverter converter;
   for (auto _ : state) benchmark::DoNotOptimize(converter.WikiToHtml(page));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
@@ -94,7 +97,8 @@ void BM_TemplateAndPlugin(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         ProcessTemplate(text, [](const std::string& name, const std::vector<std::string>&) { return name; }));
-    benchmark::DoNotOptimize(TWikiPlugin::EmbedData("<span style=\"color:{1};background:{2}\">{0}</span>", items));
+    benchmark::DoNotOptimize(
+        TWikiPlugin::EmbedData("<span style=\"color:{1};background:{2}\">{0}</span>", items));
   }
 }
 BENCHMARK(BM_TemplateAndPlugin);

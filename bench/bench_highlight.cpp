@@ -11,8 +11,8 @@
 #include "editing/MarkdownTokenizer.h"
 
 #ifdef BRISKO_BENCH_QT
-#include <QApplication>
 #include <Qsci/qsciscintilla.h>
+#include <QApplication>
 
 #include "editor/SynHighlighter.h"
 #endif

@@ -149,7 +149,9 @@ void BM_SwitcherKeystroke(benchmark::State& state, const std::string& query, boo
 BENCHMARK_CAPTURE(BM_SwitcherKeystroke, first_letter, std::string("p"), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SwitcherKeystroke, fresh_scattered, std::string("pg 99 lnk"), false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SwitcherKeystroke, fresh_no_match, std::string("zq"), false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SwitcherKeystroke, typed_on, std::string("page 99"), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SwitcherKeystroke, fresh_no_match, std::string("zq"), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SwitcherKeystroke, typed_on, std::string("page 99"), true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

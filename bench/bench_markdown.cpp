@@ -149,7 +149,8 @@ int FreshRun(const char* name) {
     Prepare(converter);
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(converter.WikiToHtml(page));
-    std::printf("%.2f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    std::printf("%.2f\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     return 0;
   }
   return 2;
@@ -169,7 +170,8 @@ void PrintFreshTable(const char* self, const TGrowthReporter& measured) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* args[] = {const_cast<char*>(self), const_cast<char*>(kFreshRun), const_cast<char*>(input.name), nullptr};
+    char* args[] = {const_cast<char*>(self), const_cast<char*>(kFreshRun), const_cast<char*>(input.name),
+                    nullptr};
     pid_t child = 0;
     const bool started = posix_spawn(&child, self, &actions, nullptr, args, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -180,7 +182,10 @@ void PrintFreshTable(const char* self, const TGrowthReporter& measured) {
     int status = 0;
     if (started) waitpid(child, &status, 0);
     const double ms = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atof(text) : -1;
-    std::printf("%-26s %14.2f%s\n", input.name, ms, ms < 0 ? "  <-- failed" : ms > 1000 ? "  <-- over 1 s" : "");
+    std::printf("%-26s %14.2f%s\n", input.name, ms,
+                ms < 0      ? "  <-- failed"
+                : ms > 1000 ? "  <-- over 1 s"
+                            : "");
   }
 }
 
@@ -189,12 +194,14 @@ void PrintFreshTable(const char* self, const TGrowthReporter& measured) {
 int main(int argc, char** argv) {
   brisko::KeepFreedMemoryForReuse();  // as the programs do
   if (argc == 3 && std::strcmp(argv[1], kFreshRun) == 0) return FreshRun(argv[2]);
-  benchmark::RegisterBenchmark("Document50K", [](benchmark::State& state) { Convert(state, ReadDocument()); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Document50K", [](benchmark::State& state) {
+    Convert(state, ReadDocument());
+  })->Unit(benchmark::kMillisecond);
   for (const TPathological& input : kPathological) {
     for (auto [label, bytes] : {std::pair{"100K", k100K}, std::pair{"1M", kMegabyte}}) {
-      benchmark::RegisterBenchmark((std::string("Pathological/") + input.name + "/" + label).c_str(),
-                                   [page = input.page(bytes)](benchmark::State& state) { Convert(state, page); })
+      benchmark::RegisterBenchmark(
+          (std::string("Pathological/") + input.name + "/" + label).c_str(),
+          [page = input.page(bytes)](benchmark::State& state) { Convert(state, page); })
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -66,7 +66,8 @@ std::size_t ConvertBrisko(const std::string& page) {
 }
 
 std::size_t ConvertPukiwiki(const std::string& page) {
-  static const brisko::TWikiPlugins plugins = brisko::LoadPlugins(BRISKO_BENCH_DATA_DIR "/../../resources/plugin");
+  static const brisko::TWikiPlugins plugins =
+      brisko::LoadPlugins(BRISKO_BENCH_DATA_DIR "/../../resources/plugin");
   static brisko::TPukiwikiConverter converter;
   converter.SetPlugins(&plugins);
   return converter.WikiToHtml(page).size();
@@ -95,7 +96,9 @@ std::size_t ConvertMd4c(const std::string& page) {
   html.reserve(page.size() + page.size() / 4);
   md_html(
       page.data(), static_cast<MD_SIZE>(page.size()),
-      [](const MD_CHAR* text, MD_SIZE size, void* out) { static_cast<std::string*>(out)->append(text, size); },
+      [](const MD_CHAR* text, MD_SIZE size, void* out) {
+        static_cast<std::string*>(out)->append(text, size);
+      },
       &html, MD_DIALECT_GITHUB, 0);
   return html.size();
 }
@@ -117,7 +120,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintTable() const {
-    std::printf("\n%-14s %10s %10s %10s %14s %12s\n", "input", "Brisko", "cmark-gfm", "md4c", "Brisko/cmark", "Brisko/md4c");
+    std::printf("\n%-14s %10s %10s %10s %14s %12s\n", "input", "Brisko", "cmark-gfm", "md4c", "Brisko/cmark",
+                "Brisko/md4c");
     for (const auto& [input, byLibrary] : mbPerSecond_) {
       auto get = [&](const char* library) {
         auto it = byLibrary.find(library);
@@ -140,22 +144,25 @@ int main(int argc, char** argv) {
   brisko::KeepFreedMemoryForReuse();  // as the programs do; the peers run under the same policy
   std::string spec = ReadFile(BRISKO_BENCH_DATA_DIR "/fetched/commonmark.txt");
   if (spec.empty()) {
-    std::fprintf(stderr, "run bench/setup.sh first: %s is missing\n", BRISKO_BENCH_DATA_DIR "/fetched/commonmark.txt");
+    std::fprintf(stderr, "run bench/setup.sh first: %s is missing\n",
+                 BRISKO_BENCH_DATA_DIR "/fetched/commonmark.txt");
     return 1;
   }
 #ifdef BRISKO_BENCH_CMARK
   cmark_gfm_core_extensions_ensure_registered();
 #endif
-  const std::pair<std::string, std::string> inputs[] = {{"Spec1MB", Repeat(spec, 5)},
-                                                        {"Spec10MB", Repeat(spec, 50)},
-                                                        {"WikiPage20KB", WikiPage("markdown_document.md", 20 * 1024)},
-                                                        {"WikiPage1MB", WikiPage("markdown_document.md", 1 << 20)}};
+  const std::pair<std::string, std::string> inputs[] = {
+      {"Spec1MB", Repeat(spec, 5)},
+      {"Spec10MB", Repeat(spec, 50)},
+      {"WikiPage20KB", WikiPage("markdown_document.md", 20 * 1024)},
+      {"WikiPage1MB", WikiPage("markdown_document.md", 1 << 20)}};
   for (const auto& [name, page] : inputs) {
     benchmark::RegisterBenchmark(("Brisko/" + name).c_str(), Measure, page, ConvertBrisko)
         ->Unit(benchmark::kMillisecond);
     // The PukiWiki style reads the Markdown pages too, but has its own pages of that size.
     const bool spec = name.starts_with("Spec");
-    const std::string own = spec ? page : WikiPage("pukiwiki_page.txt", name == "WikiPage20KB" ? 20 * 1024 : 1 << 20);
+    const std::string own =
+        spec ? page : WikiPage("pukiwiki_page.txt", name == "WikiPage20KB" ? 20 * 1024 : 1 << 20);
     benchmark::RegisterBenchmark(("Pukiwiki/" + name).c_str(), Measure, own, ConvertPukiwiki)
         ->Unit(benchmark::kMillisecond);
 #ifdef BRISKO_BENCH_CMARK

@@ -30,7 +30,9 @@ fs::path LargePageWiki() {
   brisko::bench::MakeBenchWiki(path, 1);
   TDataBaseCommon::Connection().Open(path, TOpenMode::Existing);
   TDataBaseCommon::Connection().Execute("DROP TABLE IF EXISTS page_history");
-  TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Content").Bind("Content", LargeText(0)).Execute();
+  TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Content")
+      .Bind("Content", LargeText(0))
+      .Execute();
   return path;
 }
 
@@ -43,8 +45,9 @@ void BM_SaveLargePageWithoutHistory(benchmark::State& state) {
     const std::string& text = texts[round++ % 2];
     TDataBaseCommon::Transaction([&] {
       benchmark::DoNotOptimize(TDocument::FindById(1));
-      TStatement update(TDataBaseCommon::Connection(),
-                        "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
+      TStatement update(
+          TDataBaseCommon::Connection(),
+          "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
       update.Bind("Content", text).Bind("Id", 1).Execute();
     });
   }
@@ -69,7 +72,9 @@ void BM_SaveLargePageWithHistory(benchmark::State& state) {
 BENCHMARK(BM_SaveLargePageWithHistory)->Unit(benchmark::kMillisecond);
 
 // The first twelve saves of a page: versions are kept, none is thinned out yet.
-void BM_SaveLargePageWithHistoryBeforeThinning(benchmark::State& state) { BM_SaveLargePageWithHistory(state); }
+void BM_SaveLargePageWithHistoryBeforeThinning(benchmark::State& state) {
+  BM_SaveLargePageWithHistory(state);
+}
 BENCHMARK(BM_SaveLargePageWithHistoryBeforeThinning)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // The whole save of the window: history, the text remembered for outside changes, the journal file removed.

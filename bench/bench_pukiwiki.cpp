@@ -39,9 +39,11 @@ const TWikiPlugins& ShippedPlugins() {
 
 const TPageList& Pages() {
   static const TPageList pages = [] {
-    TPageList list{{"FrontPage", "wikipage://FrontPage"}, {"Ideas", "wikipage://Ideas"},
+    TPageList list{{"FrontPage", "wikipage://FrontPage"},
+                   {"Ideas", "wikipage://Ideas"},
                    {"Meetings", "wikipage://Meetings"}};
-    for (int i = 0; i < 1000; ++i) list.emplace("Page " + std::to_string(i), "wikipage://Page%20" + std::to_string(i));
+    for (int i = 0; i < 1000; ++i)
+      list.emplace("Page " + std::to_string(i), "wikipage://Page%20" + std::to_string(i));
     return list;
   }();
   return pages;
@@ -63,9 +65,22 @@ std::string Repeat(const std::string& piece, std::size_t bytes) {
 }
 
 std::string RandomMarkup(std::size_t size) {
-  static const char* const kPieces[] = {"''", "'''", "%%", "((", "))", "[[", "]]", ">", "<", "|", "~", "-", "+",
-                                        ":", "*", "&", ";", "#color", "(a,b)", "{{", "}}", "\n", "\n", " ",
-                                        "text", "http://h/x.png", "CENTER:", ",", "==", "&#x41;", "//", "|h"};
+  static const char* const kPieces[] = {"''",      "'''",
+                                        "%%",      "((",
+                                        "))",      "[[",
+                                        "]]",      ">",
+                                        "<",       "|",
+                                        "~",       "-",
+                                        "+",       ":",
+                                        "*",       "&",
+                                        ";",       "#color",
+                                        "(a,b)",   "{{",
+                                        "}}",      "\n",
+                                        "\n",      " ",
+                                        "text",    "http://h/x.png",
+                                        "CENTER:", ",",
+                                        "==",      "&#x41;",
+                                        "//",      "|h"};
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::string out;

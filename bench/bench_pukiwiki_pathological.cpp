@@ -79,7 +79,8 @@ const std::pair<const char*, TMaker> kPathological[] = {
 int main(int argc, char** argv) {
   KeepFreedMemoryForReuse();  // as the programs do
   for (const auto& [name, make] : kPathological) {
-    for (auto [label, bytes] : {std::pair{"100K", std::size_t{100 * 1024}}, std::pair{"1M", std::size_t{1} << 20}}) {
+    for (auto [label, bytes] :
+         {std::pair{"100K", std::size_t{100 * 1024}}, std::pair{"1M", std::size_t{1} << 20}}) {
       benchmark::RegisterBenchmark((std::string("Pathological/") + name + "/" + label).c_str(),
                                    [page = make(bytes)](benchmark::State& state) { Convert(state, page); })
           ->Unit(benchmark::kMillisecond);

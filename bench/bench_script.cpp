@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "script/Engine.h"
 
@@ -48,38 +48,44 @@ void BM_WhileLoopAdditions(benchmark::State& state) {
 BENCHMARK(BM_WhileLoopAdditions)->Unit(benchmark::kMillisecond);
 
 void BM_StringConcatenations(benchmark::State& state) {
-  runProgram(state, "var s := ''; for var i := 1 to 1000000 do s := s + 'x'; PrintLn(Length(s));", "1000000\n");
+  runProgram(state, "var s := ''; for var i := 1 to 1000000 do s := s + 'x'; PrintLn(Length(s));",
+             "1000000\n");
 }
 BENCHMARK(BM_StringConcatenations)->Unit(benchmark::kMillisecond);
 
 void BM_StringConcatenationsOfTwoPieces(benchmark::State& state) {
-  runProgram(state, "var s := ''; for var i := 1 to 1000000 do s := s + 'x' + IntToStr(i mod 10); PrintLn(Length(s));",
-             "2000000\n");
+  runProgram(
+      state,
+      "var s := ''; for var i := 1 to 1000000 do s := s + 'x' + IntToStr(i mod 10); PrintLn(Length(s));",
+      "2000000\n");
 }
 BENCHMARK(BM_StringConcatenationsOfTwoPieces)->Unit(benchmark::kMillisecond);
 
 void BM_RecursiveCalls(benchmark::State& state) {
   runProgram(state,
-             "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;"
+             "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + "
+             "Fib(n - 2); end;"
              "PrintLn(Fib(25));",
              "75025\n");
 }
 BENCHMARK(BM_RecursiveCalls)->Unit(benchmark::kMillisecond);
 
 void BM_StringList(benchmark::State& state) {
-  runProgram(state,
-             "var l := TStringList.Create; for var i := 1 to 100000 do l.Add(IntToStr(i * 7919 mod 100003)); l.Sort;"
-             "PrintLn(l.Count);",
-             "100000\n");
+  runProgram(
+      state,
+      "var l := TStringList.Create; for var i := 1 to 100000 do l.Add(IntToStr(i * 7919 mod 100003)); l.Sort;"
+      "PrintLn(l.Count);",
+      "100000\n");
 }
 BENCHMARK(BM_StringList)->Unit(benchmark::kMillisecond);
 
 void BM_CompileMacroSizedScript(benchmark::State& state) {
   std::string source;
   for (int i = 0; i < 200; ++i)
-    source += "procedure P" + std::to_string(i) +
-              "(var s: String; n: Integer); var i: Integer; begin for i := 1 to n do if i mod 2 = 0 then s := s + "
-              "IntToStr(i) else s := s + '-'; end;\n";
+    source +=
+        "procedure P" + std::to_string(i) +
+        "(var s: String; n: Integer); var i: Integer; begin for i := 1 to n do if i mod 2 = 0 then s := s + "
+        "IntToStr(i) else s := s + '-'; end;\n";
   source += "var s := ''; P0(s, 3); PrintLn(s);";
   Engine engine;
   for (auto _ : state) {

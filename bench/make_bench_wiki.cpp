@@ -22,15 +22,15 @@ namespace {
 using namespace brisko;
 
 const char* const kEnglish[] = {
-    "the",     "page",   "wiki",     "note",    "meeting", "project", "release", "backup",  "server",  "design",
-    "review",  "draft",  "summary",  "budget",  "plan",    "task",    "issue",   "report",  "theme",   "editor",
-    "window",  "search", "template", "list",    "table",   "link",    "history", "import",  "export",  "script",
-    "of",      "and",    "to",       "with",    "for",     "from",    "about",   "after",   "before",  "under",
-    "quickly", "again",  "together", "weekly",  "shared",  "open",    "closed",  "new",     "old",     "small"};
+    "the",     "page",   "wiki",     "note",   "meeting", "project", "release", "backup", "server", "design",
+    "review",  "draft",  "summary",  "budget", "plan",    "task",    "issue",   "report", "theme",  "editor",
+    "window",  "search", "template", "list",   "table",   "link",    "history", "import", "export", "script",
+    "of",      "and",    "to",       "with",   "for",     "from",    "about",   "after",  "before", "under",
+    "quickly", "again",  "together", "weekly", "shared",  "open",    "closed",  "new",    "old",    "small"};
 const char* const kJapanese[] = {
-    "会議",   "議事録", "予定",   "資料",   "確認",   "作業",   "報告",   "設計",   "仕様",   "検索",
-    "表示",   "編集",   "保存",   "削除",   "追加",   "変更",   "一覧",   "項目",   "担当",   "期限",
-    "について", "を行う", "が必要", "とする", "である", "した。", "します。", "の件",   "と",     "に"};
+    "会議",     "議事録", "予定",   "資料",   "確認",   "作業",   "報告",     "設計", "仕様", "検索",
+    "表示",     "編集",   "保存",   "削除",   "追加",   "変更",   "一覧",     "項目", "担当", "期限",
+    "について", "を行う", "が必要", "とする", "である", "した。", "します。", "の件", "と",   "に"};
 
 struct TGenerator {
   std::mt19937 random{20261215};
@@ -83,23 +83,35 @@ struct TGenerator {
 
   std::string MarkdownBlock(bool japanese, int& heading) {
     switch (Pick(8)) {
-      case 0: return "## " + std::to_string(++heading) + ". " + Sentence(japanese);
-      case 1: return "- " + Sentence(japanese) + "\n- " + Sentence(japanese) + "\n  - " + Sentence(japanese);
-      case 2: return "> " + Paragraph(japanese, false, true);
-      case 3: return "| a | b |\n|---|---|\n| " + Sentence(japanese) + " | **x** |\n| `code` | y |";
-      case 4: return "```\nint main() { return " + std::to_string(Pick(100)) + "; }\n```";
-      default: return Paragraph(japanese, false, true);
+      case 0:
+        return "## " + std::to_string(++heading) + ". " + Sentence(japanese);
+      case 1:
+        return "- " + Sentence(japanese) + "\n- " + Sentence(japanese) + "\n  - " + Sentence(japanese);
+      case 2:
+        return "> " + Paragraph(japanese, false, true);
+      case 3:
+        return "| a | b |\n|---|---|\n| " + Sentence(japanese) + " | **x** |\n| `code` | y |";
+      case 4:
+        return "```\nint main() { return " + std::to_string(Pick(100)) + "; }\n```";
+      default:
+        return Paragraph(japanese, false, true);
     }
   }
 
   std::string PukiwikiBlock(bool japanese, int& heading) {
     switch (Pick(8)) {
-      case 0: return "** " + std::to_string(++heading) + ". " + Sentence(japanese);
-      case 1: return "- " + Sentence(japanese) + "\n-- " + Sentence(japanese) + "\n+ " + Sentence(japanese);
-      case 2: return "> " + Paragraph(japanese, true, true);
-      case 3: return "|~a|~b|h\n|" + Sentence(japanese) + "|''x''|\n|&color(red){y};|z|";
-      case 4: return "#contents";
-      default: return Paragraph(japanese, true, true) + (Chance(0.2) ? "((a footnote))" : "");
+      case 0:
+        return "** " + std::to_string(++heading) + ". " + Sentence(japanese);
+      case 1:
+        return "- " + Sentence(japanese) + "\n-- " + Sentence(japanese) + "\n+ " + Sentence(japanese);
+      case 2:
+        return "> " + Paragraph(japanese, true, true);
+      case 3:
+        return "|~a|~b|h\n|" + Sentence(japanese) + "|''x''|\n|&color(red){y};|z|";
+      case 4:
+        return "#contents";
+      default:
+        return Paragraph(japanese, true, true) + (Chance(0.2) ? "((a footnote))" : "");
     }
   }
 
@@ -116,9 +128,12 @@ struct TGenerator {
     if (notation == 2) text += "* " + Sentence(japanese) + "\n";
     if (Chance(0.004)) text += "The needle is here\n\n";
     while (text.size() < length) {
-      if (notation == 1) text += MarkdownBlock(japanese, heading) + "\n\n";
-      else if (notation == 2) text += PukiwikiBlock(japanese, heading) + "\n";
-      else text += Paragraph(japanese, false, false) + "\n";
+      if (notation == 1)
+        text += MarkdownBlock(japanese, heading) + "\n\n";
+      else if (notation == 2)
+        text += PukiwikiBlock(japanese, heading) + "\n";
+      else
+        text += Paragraph(japanese, false, false) + "\n";
       if (Chance(0.002)) text += "The needle again, in the middle\n\n";
     }
     return text;
@@ -152,11 +167,13 @@ int main(int argc, char** argv) {
   TConnection& connection = TDataBaseCommon::Connection();
   std::size_t bytes = 0;
   TDataBaseCommon::Transaction([&] {
-    TStatement page(connection,
-                    "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation, updated_at) "
-                    "VALUES(:Title, :SortOrder, 0, 0, :Notation, :UpdatedAt);");
-    TStatement text(connection,
-                    "INSERT INTO contents(id, content, updated_at) VALUES(last_insert_rowid(), :Content, :UpdatedAt);");
+    TStatement page(
+        connection,
+        "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation, updated_at) "
+        "VALUES(:Title, :SortOrder, 0, 0, :Notation, :UpdatedAt);");
+    TStatement text(
+        connection,
+        "INSERT INTO contents(id, content, updated_at) VALUES(last_insert_rowid(), :Content, :UpdatedAt);");
     for (int i = 0; i < count; ++i) {
       const bool japanese = generator.Chance(0.4);
       // Markdown style for about half the pages, PukiWiki style for a third, plain text for the rest.
@@ -174,7 +191,10 @@ int main(int argc, char** argv) {
       char updated[32];
       std::snprintf(updated, sizeof updated, "2025-%02zu-%02zu %02zu:%02zu:%02zu", 1 + generator.Pick(12),
                     1 + generator.Pick(28), generator.Pick(24), generator.Pick(60), generator.Pick(60));
-      page.Bind("Title", title).Bind("SortOrder", (i + 1) * 10).Bind("Notation", notation).Bind("UpdatedAt", updated);
+      page.Bind("Title", title)
+          .Bind("SortOrder", (i + 1) * 10)
+          .Bind("Notation", notation)
+          .Bind("UpdatedAt", updated);
       page.Step();
       page.Reset();
       text.Bind("Content", content).Bind("UpdatedAt", updated);

@@ -11,14 +11,14 @@
 #include <QWebEngineView>
 #include <cstdio>
 
+#include "../BenchWiki.h"
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
-#include "editor/EditorForm.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "ui/MessageBoxes.h"
 #include "app/PageListView.h"
-#include "../BenchWiki.h"
+#include "editor/EditorForm.h"
+#include "ui/MessageBoxes.h"
 
 using namespace brisko;
 
@@ -34,7 +34,8 @@ QString MakeWiki(const QTemporaryDir& dir, int count) {
 double WaitForPage(QWebEngineView* view, QElapsedTimer& clock) {
   for (;;) {
     bool done = false, shown = false;
-    view->page()->runJavaScript(QStringLiteral("!!document.getElementById('content') && document.getElementById('content').innerText.length > 0"),
+    view->page()->runJavaScript(QStringLiteral("!!document.getElementById('content') && "
+                                               "document.getElementById('content').innerText.length > 0"),
                                 [&](const QVariant& v) {
                                   shown = v.toBool();
                                   done = true;
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
   window.SelectPageByIndex(50000);
   while (window.CurrentIndex() != 50000) QCoreApplication::processEvents();
   // The current page in the middle of the list, so that the page after it is in view too.
-  window.lsbTitle()->scrollTo(window.lsbTitle()->model()->index(50000, 0), QAbstractItemView::PositionAtCenter);
+  window.lsbTitle()->scrollTo(window.lsbTitle()->model()->index(50000, 0),
+                              QAbstractItemView::PositionAtCenter);
   for (int round = 0; round < 3; ++round) {
     const int before = scroll->value();
     const QString name = QStringLiteral("bench %1").arg(round);
@@ -109,8 +111,10 @@ int main(int argc, char** argv) {
     AnswerNameBox(QString());
     const double box = Time([&] { window.Actions()->actChangePageName->trigger(); });
     const double remove = Time([&] { window.Actions()->actDeletePage->trigger(); });
-    std::printf("create %6.1f ms, rename %6.1f ms (%6.1f ms with its name box), delete %6.1f ms; scroll %d -> %d, %d, %d\n",
-                create, rename - box, rename, remove, before, afterCreate, afterRename, scroll->value());
+    std::printf(
+        "create %6.1f ms, rename %6.1f ms (%6.1f ms with its name box), delete %6.1f ms; scroll %d -> %d, "
+        "%d, %d\n",
+        create, rename - box, rename, remove, before, afterCreate, afterRename, scroll->value());
   }
   window.close();
   return 0;

@@ -5,12 +5,12 @@
 //                                     keystroke to the view's DOM for 20 KB, 131 KB / 5,000-line and
 //                                     1 MB pages, keystroke to repaint in the editor on the 1 MB page
 // Run under a display: xvfb-run -a build/bench-gui/bin/bench_window --startup FILE
+#include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWebEngineView>
-#include <Qsci/qsciscintilla.h>
 
 #include <cstdio>
 #include <cstring>
@@ -60,13 +60,13 @@ void Print(const char* row, const std::vector<double>& ms, const char* extra = "
 // Whether the view's content element holds `needle` (textContent: no layout is forced).
 bool ContentHas(QWebEngineView* view, const QString& needle) {
   bool done = false, found = false;
-  view->page()->runJavaScript(
-      QStringLiteral("(function(){var c=document.getElementById('content');return !!c&&c.textContent.indexOf(%1)>=0;})()")
-          .arg(QStringLiteral("'") + needle + QStringLiteral("'")),
-      [&](const QVariant& v) {
-        found = v.toBool();
-        done = true;
-      });
+  view->page()->runJavaScript(QStringLiteral("(function(){var c=document.getElementById('content');return "
+                                             "!!c&&c.textContent.indexOf(%1)>=0;})()")
+                                  .arg(QStringLiteral("'") + needle + QStringLiteral("'")),
+                              [&](const QVariant& v) {
+                                found = v.toBool();
+                                done = true;
+                              });
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
   return found;
 }
@@ -97,7 +97,8 @@ QString MakeInteractiveWiki(const QTemporaryDir& dir) {
   const std::string page20k = document.substr(0, document.find("\n\n", 20 * 1024) + 1);
   std::string lines;
   for (int i = 0; lines.size() < 131 * 1024 || i < 5000; ++i) {
-    lines += i % 100 == 0 ? "## Part " + std::to_string(i / 100) + "\n" : "- item " + std::to_string(i) + " with text\n";
+    lines += i % 100 == 0 ? "## Part " + std::to_string(i / 100) + "\n"
+                          : "- item " + std::to_string(i) + " with text\n";
   }
   const std::pair<std::string, std::string> pages[] = {
       {"Page A", "# PageMarkA\n\n" + page20k},
@@ -211,7 +212,8 @@ void KeystrokeToRepaint(TfrmMain& window, int index, const QString& mark) {
     QElapsedTimer clock;
     clock.start();
     TypeKey(editor, QChar('k'));
-    while (watch.Paints == before && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (watch.Paints == before && clock.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     ms.push_back(clock.nsecsElapsed() / 1e6);
   }
   editor->viewport()->removeEventFilter(&watch);
@@ -235,7 +237,8 @@ int Interactive(const QString& largeWiki) {
   ShowWindow(window);
   window.OpenWiki(wiki);
   WaitForContent(window.brwMain(), QStringLiteral("PageMark"), gSinceStart);
-  PageSwitches(window, "page switch, 20 KB page", 0, QStringLiteral("PageMarkA"), 1, QStringLiteral("PageMarkB"));
+  PageSwitches(window, "page switch, 20 KB page", 0, QStringLiteral("PageMarkA"), 1,
+               QStringLiteral("PageMarkB"));
   TypingToDom(window, "keystroke to DOM, 20 KB page", 0, QStringLiteral("PageMarkA"));
   TypingToDom(window, "keystroke to DOM, 131 KB / 5,000-line page", 2, QStringLiteral("LinesMark"));
   TypingToDom(window, "keystroke to DOM, 1 MB page", 3, QStringLiteral("MegaMark"));
@@ -250,8 +253,8 @@ int Interactive(const QString& largeWiki) {
     clock.start();
     WaitForContent(window.brwMain(), QString(), clock);
     // The 20 KB page and the page after it, in the middle of the 100,000.
-    PageSwitches(window, "page switch, 20 KB page in the 100,000-page wiki", target, FirstWords(window, target),
-                 target + 1, FirstWords(window, target + 1));
+    PageSwitches(window, "page switch, 20 KB page in the 100,000-page wiki", target,
+                 FirstWords(window, target), target + 1, FirstWords(window, target + 1));
   }
   window.close();
   return 0;

@@ -53,7 +53,8 @@ QString TBrowserSchemeHandler::ResolveServedFile(const QString& root, const QStr
   const QFileInfo info(joined);
   const QString canonical = info.canonicalFilePath();
   if (canonical.isEmpty() || !info.isFile() || !info.isReadable()) return {};
-  const QString prefix = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
+  const QString prefix =
+      canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
   if (!canonical.startsWith(prefix)) return {};
   return canonical;
 }

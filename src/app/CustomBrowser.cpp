@@ -167,9 +167,7 @@ void TCustomBrowser::ShowGeneratedPage(const QByteArray& html) {
 void TCustomBrowser::Clear() { setUrl(QUrl(QStringLiteral("about:blank"))); }
 
 // The profile's browsing data only: the back and forward list stays, so going back returns to the page.
-void TCustomBrowser::ClearBrowsingHistory() {
-  page_->profile()->clearAllVisitedLinks();
-}
+void TCustomBrowser::ClearBrowsingHistory() { page_->profile()->clearAllVisitedLinks(); }
 
 bool TCustomBrowser::IsGeneratedPage() const {
   const QUrl current = url();
@@ -214,7 +212,8 @@ void TCustomBrowser::SetUrlOpener(TUrlOpener opener) { UrlOpener() = std::move(o
 
 bool TCustomBrowser::IsWebLink(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+         scheme == QLatin1String("mailto");
 }
 
 void TCustomBrowser::OpenWebLink(const QUrl& url) {

@@ -16,7 +16,8 @@ namespace {
 
 // The hint is the caption without its accelerator and dots: "新&Wiki作成..." gives "新Wiki作成".
 QString HintOf(QString caption) {
-  for (qsizetype at = caption.indexOf(QLatin1String("(&")); at >= 0; at = caption.indexOf(QLatin1String("(&"), at)) {
+  for (qsizetype at = caption.indexOf(QLatin1String("(&")); at >= 0;
+       at = caption.indexOf(QLatin1String("(&"), at)) {
     if (at + 3 < caption.size() && caption[at + 3] == QLatin1Char(')')) {
       caption.remove(at, 4);
     } else {
@@ -31,7 +32,8 @@ QString HintOf(QString caption) {
 }  // namespace
 
 TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
-  auto make = [&](const char* key, const char* text, QKeySequence shortcut, bool hint, const QString& icon = {}) {
+  auto make = [&](const char* key, const char* text, QKeySequence shortcut, bool hint,
+                  const QString& icon = {}) {
     auto* action = new QAction(Caption(key, text), window);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -43,23 +45,30 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
     return action;
   };
   actCreateNewWiki = make("Main.Menu.Wiki.CreateNewWiki", "新&Wiki作成...", {}, true, "document-new");
-  actOpenWiki = make("Main.Menu.Wiki.OpenWiki", "開く(&O)...", QKeySequence(QStringLiteral("Ctrl+O")), true, "document-open");
-  actCreateNewPage = make("Main.Menu.Wiki.CreateNewPage", "ページ作成(&N)...", QKeySequence(QStringLiteral("Ctrl+N")), true, "list-add");
-  actEditPage = make("Main.Menu.Wiki.EditPage", "ページ編集(&E)...", QKeySequence(QStringLiteral("Ctrl+E")), true, "document-edit");
+  actOpenWiki = make("Main.Menu.Wiki.OpenWiki", "開く(&O)...", QKeySequence(QStringLiteral("Ctrl+O")), true,
+                     "document-open");
+  actCreateNewPage = make("Main.Menu.Wiki.CreateNewPage", "ページ作成(&N)...",
+                          QKeySequence(QStringLiteral("Ctrl+N")), true, "list-add");
+  actEditPage = make("Main.Menu.Wiki.EditPage", "ページ編集(&E)...", QKeySequence(QStringLiteral("Ctrl+E")),
+                     true, "document-edit");
   actChangePageName = make("Main.Menu.Wiki.ChangePageName", "ページ名変更(&C)...", {}, true);
   actCopyPage = make("Main.Menu.Wiki.CopyPage", "ページ複製(&Z)...", {}, true);
-  actPageInformation = make("Main.Menu.Wiki.PageInformation", "ページ情報(&I)...", {}, true, "document-properties");
+  actPageInformation =
+      make("Main.Menu.Wiki.PageInformation", "ページ情報(&I)...", {}, true, "document-properties");
   actDeletePage = make("Main.Menu.Wiki.DeletePage", "ページ削除(&D)", {}, true, "edit-delete");
   actSortPage = make("Main.Menu.Wiki.SortPage", "ページの並び替え(&S)...", {}, true, "view-sort-ascending");
-  actOpenRandomPage = make("Main.Menu.Wiki.OpenRandomPage", "ランダムなページを開く(&A)", {}, true, "media-playlist-shuffle");
+  actOpenRandomPage =
+      make("Main.Menu.Wiki.OpenRandomPage", "ランダムなページを開く(&A)", {}, true, "media-playlist-shuffle");
   actSearchPage = make("Main.Search.Caption", "検索", {}, false);
   actViewPages = make("Main.Menu.View.Page", "ページ(&P)", QKeySequence(QStringLiteral("Ctrl+1")), true);
   actViewToc = make("Main.Menu.View.Toc", "目次(&T)", QKeySequence(QStringLiteral("Ctrl+2")), true);
   actViewSearch = make("Main.Menu.View.Search", "検索(&S)", QKeySequence(QStringLiteral("Ctrl+3")), true);
-  actCopyHtml = make("Main.Menu.CopyHtml", "コピー(&C)", QKeySequence(QStringLiteral("Ctrl+C")), true, "edit-copy");
+  actCopyHtml =
+      make("Main.Menu.CopyHtml", "コピー(&C)", QKeySequence(QStringLiteral("Ctrl+C")), true, "edit-copy");
   actSavePDF = make("Main.Menu.IO.SaveAsPDF", "&PDFとして保存...", {}, true, "document-save-as");
   actSavePng = make("Main.Menu.IO.SaveAsPNG", "&PNGとして保存...", {}, true);
-  actPrint = make("Main.Menu.IO.Print", "印刷(&P)...", QKeySequence(QStringLiteral("Ctrl+P")), true, "document-print");
+  actPrint = make("Main.Menu.IO.Print", "印刷(&P)...", QKeySequence(QStringLiteral("Ctrl+P")), true,
+                  "document-print");
   actExportFiles = make("Main.Menu.IO.ExportFile", "ファイルエクスポート(&E)...", {}, true);
   actImportFiles = make("Main.Menu.IO.ImportFile", "ファイルインポート(&I)...", {}, true);
   actWikiSettings = make("Main.Menu.Settings.Wiki", "&Wiki設定", {}, true);
@@ -75,8 +84,8 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
   mniWikiOpenRecent = mniWiki->addMenu(Caption("Main.Menu.Wiki.OpenRecent", "最近使ったWiki(&R)"));
   mniWiki->addAction(actOpenRandomPage);
   mniWiki->addSeparator();
-  for (QAction* a : {actCreateNewPage, actEditPage, actChangePageName, actCopyPage, actPageInformation, actDeletePage,
-                     actSortPage}) {
+  for (QAction* a : {actCreateNewPage, actEditPage, actChangePageName, actCopyPage, actPageInformation,
+                     actDeletePage, actSortPage}) {
     mniWiki->addAction(a);
   }
   mniWiki->addSeparator();
@@ -118,7 +127,8 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
 
   ppmFiles = new QMenu(window);
   ppmTitle = new QMenu(window);
-  ppmTitle->addActions({actCreateNewPage, actEditPage, actChangePageName, actCopyPage, actPageInformation, actDeletePage});
+  ppmTitle->addActions(
+      {actCreateNewPage, actEditPage, actChangePageName, actCopyPage, actPageInformation, actDeletePage});
 
   tlbMain = window->addToolBar(QStringLiteral("tlbMain"));
   tlbMain->setObjectName(QStringLiteral("tlbMain"));
@@ -131,7 +141,8 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
     open->setPopupMode(QToolButton::MenuButtonPopup);
   }
   tlbMain->addSeparator();
-  tlbMain->addActions({actCreateNewPage, actEditPage, actPageInformation, actDeletePage, actOpenRandomPage, actSortPage});
+  tlbMain->addActions(
+      {actCreateNewPage, actEditPage, actPageInformation, actDeletePage, actOpenRandomPage, actSortPage});
   tlbMain->addSeparator();
   tlbMain->addAction(actSavePDF);
   tlbMain->addSeparator();

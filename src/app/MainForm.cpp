@@ -12,12 +12,11 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/AppMessages.h"
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
 #include "app/NotationForm.h"
-#include "app/AppMessages.h"
-#include "ui/MessageBoxes.h"
 #include "app/PageListModel.h"
 #include "app/PageListView.h"
 #include "app/PageView.h"
@@ -30,6 +29,7 @@
 #include "storage/WikiFile.h"
 #include "storage/WikiSettings.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 #include "wiki/AppFolder.h"
 #include "wiki/PageLink.h"
 #include "wiki/WikiOpenMessage.h"
@@ -90,8 +90,8 @@ void TfrmMain::BuildLayout() {
   FTitleList->setModel(FPageListModel);
   FNotationCombo = new QComboBox;
   FNotationCombo->setObjectName(QStringLiteral("cmbNotation"));
-  FNotationCombo->addItems({Caption("Notation.Markdown", "Markdown風"), Caption("Notation.Pukiwiki", "PukiWiki風"),
-                            Caption("Notation.Text", "Text")});
+  FNotationCombo->addItems({Caption("Notation.Markdown", "Markdown風"),
+                            Caption("Notation.Pukiwiki", "PukiWiki風"), Caption("Notation.Text", "Text")});
   FNotationCombo->setCurrentIndex(0);
 
   FSide = new QTabWidget;
@@ -168,10 +168,12 @@ void TfrmMain::ConnectSignals() {
   TCustomBrowser* browser = brwMain();
   connect(browser, &TCustomBrowser::pageLinkClicked, this, &TfrmMain::OpenPageLink);
   connect(browser, &TCustomBrowser::wikiFileRequested, this, &TfrmMain::OpenWiki);
-  connect(browser, &TCustomBrowser::errorOccurred, this, [this](const QString& text) { ShowErrorMessage(text, this); });
+  connect(browser, &TCustomBrowser::errorOccurred, this,
+          [this](const QString& text) { ShowErrorMessage(text, this); });
 
   connect(FEditor, &TfrmEditor::contentChanged, this, [this] {
-    if (TWikiSettings::ScrollToBottom() && FEditor->CaretOnLastLine()) FPageView->SetShouldScrollToBottom(true);
+    if (TWikiSettings::ScrollToBottom() && FEditor->CaretOnLastLine())
+      FPageView->SetShouldScrollToBottom(true);
     FPageView->RestartHtmlUpdate();
   });
   connect(FEditor, &TfrmEditor::closing, this, &TfrmMain::WriteContent);
@@ -248,7 +250,8 @@ void TfrmMain::WriteContent() {
   const std::string text = FEditor->Content().toStdString();
   try {
     if (FSession.SaveContent(text) == TSaveResult::NeedsConfirmation) {
-      const QString question = CaptionText(kContentEmpty, {}) + QStringLiteral("\r\n") + CaptionText(kConfirmSave, page->Title());
+      const QString question =
+          CaptionText(kContentEmpty, {}) + QStringLiteral("\r\n") + CaptionText(kConfirmSave, page->Title());
       if (ShowConfirmMessage(question, this) != QMessageBox::Yes) {
         FEditor->SetContent(Q(page->Content()));
         return;
@@ -296,7 +299,9 @@ void TfrmMain::SwitchToPage(int index) {
 
 void TfrmMain::SelectPageByIndex(int index) { FTitleList->ClickRow(index); }
 
-void TfrmMain::SelectPageByTitle(const std::string& title) { SelectPageByIndex(FSession.IndexOfTitle(title)); }
+void TfrmMain::SelectPageByTitle(const std::string& title) {
+  SelectPageByIndex(FSession.IndexOfTitle(title));
+}
 
 void TfrmMain::OpenPageLink(const QString& href) {
   try {
@@ -314,7 +319,8 @@ void TfrmMain::actEditPageExecute() {
 }
 
 void TfrmMain::SyncNotationCombo() {
-  if (const TDocument* page = FSession.CurrentPage()) FNotationCombo->setCurrentIndex(IndexFromNotation(page->Notation()));
+  if (const TDocument* page = FSession.CurrentPage())
+    FNotationCombo->setCurrentIndex(IndexFromNotation(page->Notation()));
 }
 
 void TfrmMain::UpdateCaption() {
@@ -327,7 +333,8 @@ void TfrmMain::UpdateCaption() {
   const TDocument* page = FSession.CurrentPage();
   if (page) caption = Q(page->Title()) + QStringLiteral(" - ") + caption;
   setWindowTitle(caption);
-  if (page && page->ReadOnly()) caption += QLatin1Char(' ') + Caption("Main.Message.TitleReadOnly", "(読み取り専用)");
+  if (page && page->ReadOnly())
+    caption += QLatin1Char(' ') + Caption("Main.Message.TitleReadOnly", "(読み取り専用)");
   FEditor->setWindowTitle(caption);
 }
 
@@ -337,9 +344,9 @@ void TfrmMain::UpdateActions() {
   a.actCreateNewPage->setEnabled(open);
   a.actImportFiles->setEnabled(open);
   const bool selected = FTitleList->SelectedRow() >= 0;
-  for (QAction* action : {a.actEditPage, a.actDeletePage, a.actChangePageName, a.actPageInformation,
-                          a.actOpenRandomPage, a.actCopyPage, a.actSortPage, a.actSavePDF, a.actSavePng, a.actPrint,
-                          a.actExportFiles}) {
+  for (QAction* action :
+       {a.actEditPage, a.actDeletePage, a.actChangePageName, a.actPageInformation, a.actOpenRandomPage,
+        a.actCopyPage, a.actSortPage, a.actSavePDF, a.actSavePng, a.actPrint, a.actExportFiles}) {
     action->setEnabled(selected);
   }
 }

@@ -4,10 +4,8 @@
 #include <QInputDialog>
 #include <QRadioButton>
 
-#include "app/MainForm.h"
-#include "ui/Captions.h"
 #include "app/AppMessages.h"
-#include "ui/MessageBoxes.h"
+#include "app/MainForm.h"
 #include "app/PageListView.h"
 #include "app/PageView.h"
 #include "app/SearchTab.h"
@@ -15,6 +13,8 @@
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "storage/WikiSettings.h"
+#include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 #include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/PageInformationForm.h"
 #include "ui/dialogs/PageSortForm.h"
@@ -24,8 +24,9 @@
 
 namespace brisko {
 
-std::optional<std::string> TfrmMain::AskPageName(const char* titleKey, const char* title, const char* promptKey,
-                                                  const char* prompt, const QString& value) {
+std::optional<std::string> TfrmMain::AskPageName(const char* titleKey, const char* title,
+                                                 const char* promptKey, const char* prompt,
+                                                 const QString& value) {
   bool ok = false;
   const QString name = QInputDialog::getText(this, Caption(titleKey, title), Caption(promptKey, prompt),
                                              QLineEdit::Normal, value, &ok);
@@ -40,7 +41,8 @@ std::optional<std::string> TfrmMain::AskPageName(const char* titleKey, const cha
 
 void TfrmMain::actCreateNewPageExecute() {
   if (!FSession.IsOpen()) return;
-  if (auto name = AskPageName("Dialog.CreateNewPage.Title", "ページ作成", "Dialog.CreateNewPage.Caption", "ページ名", {}))
+  if (auto name = AskPageName("Dialog.CreateNewPage.Title", "ページ作成", "Dialog.CreateNewPage.Caption",
+                              "ページ名", {}))
     CreateNewPage(*name);
 }
 

@@ -7,11 +7,11 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "ui/MessageBoxes.h"
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
 #include "app/SearchTab.h"
 #include "storage/WikiSettings.h"
+#include "ui/MessageBoxes.h"
 
 namespace brisko {
 

@@ -101,7 +101,8 @@ void TfrmMain::CreateNewWiki(const QString& path) {
 }
 
 void TfrmMain::ShowOpenedWiki(const QString& path) {
-  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QFileInfo(path).absolutePath());
+  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost),
+                                               QFileInfo(path).absolutePath());
   FRecentFiles->Add(path.toStdString());
   FTitleList->SetCurrentRow(FSession.CurrentIndex());
   ShowCurrentPage();
@@ -118,8 +119,8 @@ void TfrmMain::actCreateNewWikiExecute() {
 }
 
 void TfrmMain::actOpenWikiExecute() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                    Caption("Dialog.OpenWiki.Filter", "Wikiファイル (*.wiki)"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QString(), Caption("Dialog.OpenWiki.Filter", "Wikiファイル (*.wiki)"));
   if (!path.isEmpty()) OpenWiki(path);
 }
 

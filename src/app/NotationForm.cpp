@@ -37,7 +37,8 @@ void TfrmNotation::SetCaptions() {
 }
 
 void TfrmNotation::LoadHelp() {
-  const std::string page = NotationHelpPath(FAppFolder.toStdString(), GetCaption("File.Notation", "notation\\ja.html"));
+  const std::string page =
+      NotationHelpPath(FAppFolder.toStdString(), GetCaption("File.Notation", "notation\\ja.html"));
   FView->setUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
 }
 

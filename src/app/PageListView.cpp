@@ -76,13 +76,21 @@ void TPageListView::keyPressEvent(QKeyEvent* event) {
   if (SelectedRow() >= 0) {
     switch (event->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter: emit editRequested(); return;
-      case Qt::Key_Delete: emit deleteRequested(); return;
-      case Qt::Key_F2: emit renameRequested(); return;
-      default: break;
+      case Qt::Key_Enter:
+        emit editRequested();
+        return;
+      case Qt::Key_Delete:
+        emit deleteRequested();
+        return;
+      case Qt::Key_F2:
+        emit renameRequested();
+        return;
+      default:
+        break;
     }
     // The keyboard's way of dragging a page one place up or down.
-    if (event->modifiers() == Qt::ControlModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    if (event->modifiers() == Qt::ControlModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
       const int source = SelectedRow();
       const int target = source + (event->key() == Qt::Key_Up ? -1 : 1);
       if (target >= 0 && target < model()->rowCount()) emit pageDropped(source, target);

@@ -1,5 +1,7 @@
 #include "app/PageView.h"
 
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -8,17 +10,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
-#include "ui/MessageBoxes.h"
 #include "app/rules/ViewScripts.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "storage/WikiSettings.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 #include "wiki/ResourceFolder.h"
 #include "wiki/TableOfContents.h"
 #include "wiki/WikiSession.h"
@@ -79,7 +79,8 @@ TPageView::TPageView(TWikiSession& session, TfrmEditor& editor, const QString& a
   FHtmlUpdateTimer->setSingleShot(true);
   FHtmlUpdateTimer->setInterval(100);
   connect(FHtmlUpdateTimer, &QTimer::timeout, this, &TPageView::HtmlUpdateTick);
-  connect(FToc, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ScrollToHeading(FToc->row(item)); });
+  connect(FToc, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ScrollToHeading(FToc->row(item)); });
   connect(FBrowser, &TCustomBrowser::generatedPageRestored, this, &TPageView::HtmlUpdateTick);
   connect(FHtml, &QsciScintilla::selectionChanged, this, &TPageView::UpdateCopyHtmlAction);
 }
@@ -121,7 +122,8 @@ void TPageView::ReloadContent() {
     input.Language = GetCaption("HTML.Language", "ja");
     input.Nonce = NewNonce();
     const std::filesystem::path templateFile =
-        (FTemplate ? FTemplate->CurrentPath() : std::filesystem::path(FAppFolder.toStdString()) / "template") /
+        (FTemplate ? FTemplate->CurrentPath()
+                   : std::filesystem::path(FAppFolder.toStdString()) / "template") /
         "main.html";
     try {
       TRenderOutput output = FRenderer->RenderTemplate(templateFile, input);
@@ -160,7 +162,8 @@ void TPageView::UpdateToc() {
     editorToc->clear();
     return;
   }
-  const std::vector<std::string> lines = TocLines(FHeadings, FRenderer->ConverterType().value_or(TNotation::Markdown));
+  const std::vector<std::string> lines =
+      TocLines(FHeadings, FRenderer->ConverterType().value_or(TNotation::Markdown));
   SyncLines(FToc, lines);
   SyncLines(editorToc, lines);
   const int selected = TocIndexForCaret(FHeadings, FEditor.CaretLine());

@@ -28,7 +28,8 @@ class TPageView : public QObject {
   Q_OBJECT
 
  public:
-  TPageView(TWikiSession& session, TfrmEditor& editor, const QString& appFolder, const QString& userDataFolder);
+  TPageView(TWikiSession& session, TfrmEditor& editor, const QString& appFolder,
+            const QString& userDataFolder);
   ~TPageView() override;
 
   TCustomBrowser* brwMain() const { return FBrowser; }

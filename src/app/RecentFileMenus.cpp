@@ -2,8 +2,8 @@
 
 #include <QMenu>
 
-#include "ui/MessageBoxes.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 
 namespace brisko {
 
@@ -36,14 +36,16 @@ void TRecentFileMenus::Build() {
     caption.replace(QLatin1String("&"), QLatin1String("&&"));
     for (QMenu* target : {FPopup, FMenu}) {
       QAction* item = target->addAction(caption);
-      item->setObjectName((target == FPopup ? QStringLiteral("mniOpenRecent") : QStringLiteral("mniWikiOpenRecent")) +
-                          QString::number(i));
+      item->setObjectName(
+          (target == FPopup ? QStringLiteral("mniOpenRecent") : QStringLiteral("mniWikiOpenRecent")) +
+          QString::number(i));
       item->setData(static_cast<int>(i));
       connect(item, &QAction::triggered, this, [this, path] { emit openRequested(path); });
     }
   }
   FMenu->addSeparator();
-  QAction* clear = FMenu->addAction(Caption("Main.Menu.Wiki.ClearOpenRecent", "最近使ったWikiのクリア(&C)..."));
+  QAction* clear =
+      FMenu->addAction(Caption("Main.Menu.Wiki.ClearOpenRecent", "最近使ったWikiのクリア(&C)..."));
   connect(clear, &QAction::triggered, this, &TRecentFileMenus::Clear);
 }
 

@@ -5,24 +5,24 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QRegularExpression>
-#include <QStyledItemDelegate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/MessageBoxes.h"
 #include "storage/Document.h"
 #include "storage/PageSearcher.h"
 #include "storage/WikiSettings.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -39,7 +39,8 @@ constexpr int kContextBefore = 40;
 constexpr int kLineLimit = 200;
 
 // The line of the first match in `text`, trimmed to what a list row can show.
-std::optional<TMatchLine> FirstMatchLine(const QString& text, const QString& word, bool matchCase, bool regex) {
+std::optional<TMatchLine> FirstMatchLine(const QString& text, const QString& word, bool matchCase,
+                                         bool regex) {
   if (word.isEmpty()) return std::nullopt;
   qsizetype at = -1;
   qsizetype length = 0;
@@ -65,7 +66,8 @@ std::optional<TMatchLine> FirstMatchLine(const QString& text, const QString& wor
   end = std::min(end, begin + std::max<qsizetype>(kLineLimit, at - begin + length));
   QString line = text.mid(begin, end - begin);
   while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
-  return TMatchLine{line, static_cast<int>(at - begin), static_cast<int>(std::min(length, line.size() - (at - begin)))};
+  return TMatchLine{line, static_cast<int>(at - begin),
+                    static_cast<int>(std::min(length, line.size() - (at - begin)))};
 }
 
 // Draws the title and, under it, the line of the first match with the match marked.
@@ -111,10 +113,12 @@ class TResultDelegate : public QStyledItemDelegate {
     painter->setPen(dim);
     painter->setClipRect(lineRect);
     painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter, before);
-    painter->drawText(QRect(matchLeft + matchWidth, lineRect.top(), lineRect.right() - matchLeft - matchWidth + 1, height),
-                      Qt::AlignLeft | Qt::AlignVCenter, line.mid(start + length));
+    painter->drawText(
+        QRect(matchLeft + matchWidth, lineRect.top(), lineRect.right() - matchLeft - matchWidth + 1, height),
+        Qt::AlignLeft | Qt::AlignVCenter, line.mid(start + length));
     painter->setPen(QColor(Qt::black));
-    painter->drawText(QRect(matchLeft, lineRect.top(), matchWidth, height), Qt::AlignLeft | Qt::AlignVCenter, match);
+    painter->drawText(QRect(matchLeft, lineRect.top(), matchWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
+                      match);
     painter->restore();
   }
 
@@ -247,7 +251,8 @@ void TSearchTab::FillResults() {
       if (!searcher.IsContentsIncluded()) continue;
       std::optional<TMatchLine> found;
       try {
-        found = FirstMatchLine(QString::fromStdString(page->Content()), word, searcher.MatchCase(), searcher.UseRegex());
+        found = FirstMatchLine(QString::fromStdString(page->Content()), word, searcher.MatchCase(),
+                               searcher.UseRegex());
       } catch (const std::exception&) {
         // A page deleted since the search keeps its title only.
       }
@@ -266,7 +271,8 @@ void TSearchTab::lsbSearchResultClick(int row) {
   if (!results || row < 0 || row >= static_cast<int>(results->size())) return;
   const int index = FSession.IndexOfId((*results)[static_cast<std::size_t>(row)].Id());
   if (index < 0) return;
-  const QString word = searcher.IsContentsIncluded() ? QString::fromStdString(searcher.SearchWord()) : QString();
+  const QString word =
+      searcher.IsContentsIncluded() ? QString::fromStdString(searcher.SearchWord()) : QString();
   emit pageRequested(index, word, searcher.MatchCase(), searcher.UseRegex());
 }
 

@@ -20,10 +20,11 @@ int RunAdd(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"add", "FILE TITLE [--notation markdown|pukiwiki|text] [--after TITLE]",
-                            "adds a page with standard input as its text, after the page named by --after or at the "
-                            "end",
-                            RunAdd});
+const Registrar kRegistrar(
+    {"add", "FILE TITLE [--notation markdown|pukiwiki|text] [--after TITLE]",
+     "adds a page with standard input as its text, after the page named by --after or at the "
+     "end",
+     RunAdd});
 
 }  // namespace
 }  // namespace brisko::cli

@@ -38,12 +38,14 @@ std::string OneLine(std::string text) {
 int RunConvert(const std::vector<std::string>& argv) {
   Args args(argv, {"notation", "wiki", "plugins"}, {"no-heading-ids", "headings"});
   args.requireAtMost(1);
-  std::unique_ptr<TWikiConverter> converter = CreateConverter(ParseNotation(args.value("notation").value_or("markdown")));
+  std::unique_ptr<TWikiConverter> converter =
+      CreateConverter(ParseNotation(args.value("notation").value_or("markdown")));
 
   fs::path pluginFolder = AppFolder() / "plugin";
   if (auto folder = args.value("plugins")) {
     std::error_code error;
-    if (!fs::is_directory(*folder, error)) throw std::runtime_error("plugin folder not found: '" + *folder + "'");
+    if (!fs::is_directory(*folder, error))
+      throw std::runtime_error("plugin folder not found: '" + *folder + "'");
     pluginFolder = *folder;
   }
   TWikiPlugins plugins = LoadPlugins(pluginFolder);
@@ -62,7 +64,8 @@ int RunConvert(const std::vector<std::string>& argv) {
   if (args.has("headings")) {
     converter->SetHeader(text);
     for (const THeaderItem& item : converter->Header().HeaderList()) {
-      std::cout << item.Level << '\t' << item.Id << '\t' << item.Line << '\t' << OneLine(item.Caption) << '\n';
+      std::cout << item.Level << '\t' << item.Id << '\t' << item.Line << '\t' << OneLine(item.Caption)
+                << '\n';
     }
   } else {
     std::cout << converter->WikiToHtml(text);
@@ -72,7 +75,8 @@ int RunConvert(const std::vector<std::string>& argv) {
 
 const Registrar kRegistrar(Command{
     "convert",
-    "[--notation markdown|pukiwiki|text] [--wiki FILE] [--plugins DIR] [--no-heading-ids] [--headings] [FILE]",
+    "[--notation markdown|pukiwiki|text] [--wiki FILE] [--plugins DIR] [--no-heading-ids] [--headings] "
+    "[FILE]",
     "converts page text (FILE or standard input) to HTML; --headings lists the headings instead "
     "(level, id, line, caption)",
     RunConvert});

@@ -15,7 +15,8 @@ int RunDelete(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"delete", "FILE TITLE", "deletes a page unless it is read-only or protected", RunDelete});
+const Registrar kRegistrar({"delete", "FILE TITLE", "deletes a page unless it is read-only or protected",
+                            RunDelete});
 
 }  // namespace
 }  // namespace brisko::cli

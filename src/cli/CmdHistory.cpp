@@ -10,9 +10,12 @@ namespace {
 
 const char* KindName(TVersionKind kind) {
   switch (kind) {
-    case TVersionKind::Deleted: return "deleted";
-    case TVersionKind::SetAside: return "set-aside";
-    case TVersionKind::Replaced: break;
+    case TVersionKind::Deleted:
+      return "deleted";
+    case TVersionKind::SetAside:
+      return "set-aside";
+    case TVersionKind::Replaced:
+      break;
   }
   return "saved";
 }
@@ -61,7 +64,8 @@ int RunHistory(const std::vector<std::string>& argv) {
       }
     if (!deleted) throw std::runtime_error("no page named \"" + title + "\"");
   }
-  const std::int32_t pageId = deleted ? deleted->PageId : session.Pages()[static_cast<std::size_t>(index)].Id();
+  const std::int32_t pageId =
+      deleted ? deleted->PageId : session.Pages()[static_cast<std::size_t>(index)].Id();
 
   if (show) {
     CheckVersionOf(showVersion, pageId, title);
@@ -83,10 +87,11 @@ int RunHistory(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"history", "FILE TITLE [--show N | --restore N]",
-                            "lists a page's kept versions (number, time UTC, bytes, lines changed, kind), prints "
-                            "one, or restores one; a deleted page is found by its old title",
-                            RunHistory});
+const Registrar kRegistrar(
+    {"history", "FILE TITLE [--show N | --restore N]",
+     "lists a page's kept versions (number, time UTC, bytes, lines changed, kind), prints "
+     "one, or restores one; a deleted page is found by its old title",
+     RunHistory});
 
 }  // namespace
 }  // namespace brisko::cli

@@ -82,11 +82,13 @@ int RunMacro(const std::vector<std::string>& argv) {
   return result.Failed ? 1 : 0;
 }
 
-const Registrar kRegistrar({"macro", "MACRO.md [--notation markdown|pukiwiki|text] [--select LINE:CHAR[-LINE:CHAR]] "
-                            "[--time-limit SECONDS]",
-                            "runs a macro file on the text from stdin (caret or selection from --select) and prints "
-                            "the result; a macro still running after the time limit (60 s, 0 for none) is stopped",
-                            RunMacro});
+const Registrar kRegistrar(
+    {"macro",
+     "MACRO.md [--notation markdown|pukiwiki|text] [--select LINE:CHAR[-LINE:CHAR]] "
+     "[--time-limit SECONDS]",
+     "runs a macro file on the text from stdin (caret or selection from --select) and prints "
+     "the result; a macro still running after the time limit (60 s, 0 for none) is stopped",
+     RunMacro});
 
 }  // namespace
 }  // namespace brisko::cli

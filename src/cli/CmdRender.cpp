@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <optional>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 

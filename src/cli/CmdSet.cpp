@@ -35,12 +35,13 @@ int RunSet(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"set",
-                            "FILE TITLE [--text] [--notation markdown|pukiwiki|text] [--title NEW [--rewrite-links]] "
-                            "[--read-only on|off] [--protect on|off]",
-                            "changes a page in one transaction; --text takes the new text from standard input; "
-                            "--rewrite-links points every link to the page at its new title",
-                            RunSet});
+const Registrar kRegistrar(
+    {"set",
+     "FILE TITLE [--text] [--notation markdown|pukiwiki|text] [--title NEW [--rewrite-links]] "
+     "[--read-only on|off] [--protect on|off]",
+     "changes a page in one transaction; --text takes the new text from standard input; "
+     "--rewrite-links points every link to the page at its new title",
+     RunSet});
 
 }  // namespace
 }  // namespace brisko::cli

@@ -17,9 +17,9 @@ int RunSort(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"sort", "FILE --by title|updated [--desc]",
-                            "renumbers the pages 10, 20, 30, ... by title or by the time their text was last written",
-                            RunSort});
+const Registrar kRegistrar(
+    {"sort", "FILE --by title|updated [--desc]",
+     "renumbers the pages 10, 20, 30, ... by title or by the time their text was last written", RunSort});
 
 }  // namespace
 }  // namespace brisko::cli

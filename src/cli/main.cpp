@@ -17,7 +17,8 @@ void PrintHelp(std::ostream& out) {
   out << "usage: brisko-cli COMMAND [ARGS...]\n\ncommands:\n";
   std::vector<Command> commands = Registry();
   std::sort(commands.begin(), commands.end(), [](auto& a, auto& b) { return a.name < b.name; });
-  for (const Command& c : commands) out << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
+  for (const Command& c : commands)
+    out << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
   out << "\nEvery command takes --help.\n";
 }
 

@@ -9,10 +9,10 @@
 namespace brisko {
 
 struct TFootnoteItem {
-  std::string Caption;      // footnote text, inline markup unprocessed
-  std::int32_t Count = 0;   // references made so far
-  std::string Id;           // lower case
-  std::int32_t Index = 0;   // 1-based order of first reference; 0 while unreferenced
+  std::string Caption;     // footnote text, inline markup unprocessed
+  std::int32_t Count = 0;  // references made so far
+  std::string Id;          // lower case
+  std::int32_t Index = 0;  // 1-based order of first reference; 0 while unreferenced
 };
 
 // The footnotes of one conversion, numbered in the order they are first referenced.

@@ -18,12 +18,14 @@ const THtmlEntity* HtmlEntityTable() { return kEntities; }
 std::size_t HtmlEntityCount() { return std::size(kEntities); }
 
 const THtmlEntity* FindHtmlEntity(std::string_view reference) {
-  auto it = std::lower_bound(std::begin(kEntities), std::end(kEntities), reference,
-                             [](const THtmlEntity& entity, std::string_view name) { return entity.Name < name; });
+  auto it =
+      std::lower_bound(std::begin(kEntities), std::end(kEntities), reference,
+                       [](const THtmlEntity& entity, std::string_view name) { return entity.Name < name; });
   return it != std::end(kEntities) && it->Name == reference ? it : nullptr;
 }
 
-std::optional<std::string_view> LookupHtmlEntity(std::string_view reference, std::span<const THtmlEntity> extras) {
+std::optional<std::string_view> LookupHtmlEntity(std::string_view reference,
+                                                 std::span<const THtmlEntity> extras) {
   for (const THtmlEntity& entity : extras) {
     if (entity.Name == reference) return entity.Value;
   }
@@ -33,9 +35,10 @@ std::optional<std::string_view> LookupHtmlEntity(std::string_view reference, std
 }
 
 std::size_t LongestHtmlEntity(std::span<const THtmlEntity> extras) {
-  static const std::size_t kLongest = std::max_element(std::begin(kEntities), std::end(kEntities), [](auto& a, auto& b) {
-                                        return a.Name.size() < b.Name.size();
-                                      })->Name.size();
+  static const std::size_t kLongest =
+      std::max_element(std::begin(kEntities), std::end(kEntities), [](auto& a, auto& b) {
+        return a.Name.size() < b.Name.size();
+      })->Name.size();
   std::size_t longest = kLongest;
   for (const THtmlEntity& entity : extras) longest = std::max(longest, entity.Name.size());
   return longest;

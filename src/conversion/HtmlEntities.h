@@ -21,7 +21,8 @@ const THtmlEntity* FindHtmlEntity(std::string_view reference);
 
 // The characters of a complete reference: a notation's own references in `extras` first,
 // then the table. Nothing when neither holds it.
-std::optional<std::string_view> LookupHtmlEntity(std::string_view reference, std::span<const THtmlEntity> extras = {});
+std::optional<std::string_view> LookupHtmlEntity(std::string_view reference,
+                                                 std::span<const THtmlEntity> extras = {});
 // Length of the longest complete reference of the table and of `extras`.
 std::size_t LongestHtmlEntity(std::span<const THtmlEntity> extras = {});
 

@@ -49,7 +49,8 @@ std::size_t ReferenceBytes(std::string_view text, bool quotes) {
   std::size_t i = 0;
   for (; i + kByteBlock <= text.size(); i += kByteBlock) {
     for (unsigned mask = ReferenceMask(data + i, quotes); mask != 0; mask &= mask - 1) {
-      extra += kExtra.Bytes[static_cast<unsigned char>(data[i + static_cast<std::size_t>(__builtin_ctz(mask))])];
+      extra +=
+          kExtra.Bytes[static_cast<unsigned char>(data[i + static_cast<std::size_t>(__builtin_ctz(mask))])];
     }
   }
   for (; i < text.size(); ++i) {
@@ -61,10 +62,18 @@ std::size_t ReferenceBytes(std::string_view text, bool quotes) {
 // Writes the reference of `c` (one of & < > ") at `out`; returns the position after it.
 char* WriteReference(char* out, char c) {
   switch (c) {
-    case '&': std::memcpy(out, "&amp;", 5); return out + 5;
-    case '<': std::memcpy(out, "&lt;", 4); return out + 4;
-    case '>': std::memcpy(out, "&gt;", 4); return out + 4;
-    default: std::memcpy(out, "&quot;", 6); return out + 6;
+    case '&':
+      std::memcpy(out, "&amp;", 5);
+      return out + 5;
+    case '<':
+      std::memcpy(out, "&lt;", 4);
+      return out + 4;
+    case '>':
+      std::memcpy(out, "&gt;", 4);
+      return out + 4;
+    default:
+      std::memcpy(out, "&quot;", 6);
+      return out + 6;
   }
 }
 
@@ -100,8 +109,10 @@ void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
   }
   for (; i < text.size(); ++i) {
     const char c = data[i];
-    if (c == '&' || c == '<' || c == '>' || (quotes && c == '"')) write = WriteReference(write, c);
-    else *write++ = c;
+    if (c == '&' || c == '<' || c == '>' || (quotes && c == '"'))
+      write = WriteReference(write, c);
+    else
+      *write++ = c;
   }
 }
 
@@ -133,8 +144,10 @@ void AppendUrlAttribute(std::string& out, std::string_view value) {
     while (kept < value.size() && kUrlKept.Bits[static_cast<unsigned char>(value[kept])]) ++kept;
     out.append(value, i, kept - i);
     if (kept == value.size()) break;
-    if (value[kept] == '&') out += "&amp;";
-    else AppendPercent(out, static_cast<unsigned char>(value[kept]));
+    if (value[kept] == '&')
+      out += "&amp;";
+    else
+      AppendPercent(out, static_cast<unsigned char>(value[kept]));
     i = kept + 1;
   }
 }

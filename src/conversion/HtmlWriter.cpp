@@ -19,49 +19,49 @@ enum class Vanish : std::uint8_t { Never, WhenEmpty, WithoutChildren };
 struct KindInfo {
   std::string_view open;  // empty: no opening tag and no attributes
   std::string_view close;
-  bool lead;          // CR LF first when the parent is a DescriptionDetail or a ListItem
+  bool lead;  // CR LF first when the parent is a DescriptionDetail or a ListItem
   OpenBreak openBreak;
   Vanish vanish;
 };
 
 constexpr KindInfo kKinds[kNodeTypeCount] = {
-    {"", "", false, OpenBreak::Never, Vanish::Never},                                    // Raw
-    {"<a", "</a>", false, OpenBreak::Never, Vanish::Never},                              // Anchor
-    {"<blockquote", "</blockquote>\r\n", true, OpenBreak::Always, Vanish::Never},        // BlockQuote
-    {"", "<br />\r\n", false, OpenBreak::Never, Vanish::Never},                          // Break
-    {"<code", "</code>", false, OpenBreak::Never, Vanish::Never},                        // Code
-    {"<del", "</del>", false, OpenBreak::Never, Vanish::Never},                          // Delete
-    {"<dd", "</dd>\r\n", false, OpenBreak::Never, Vanish::WhenEmpty},                    // DescriptionDetail
-    {"<dl", "</dl>\r\n", true, OpenBreak::Always, Vanish::Never},                        // DescriptionList
-    {"<dt", "</dt>\r\n", false, OpenBreak::Never, Vanish::Never},                        // DescriptionTerm
-    {"<div", "</div>\r\n", false, OpenBreak::UnlessFirstChildText, Vanish::Never},       // Division
-    {"<em", "</em>", false, OpenBreak::Never, Vanish::Never},                            // Emphasis
-    {"<h1", "</h1>\r\n", false, OpenBreak::Never, Vanish::Never},                        // Heading1
-    {"<h2", "</h2>\r\n", false, OpenBreak::Never, Vanish::Never},                        // Heading2
-    {"<h3", "</h3>\r\n", false, OpenBreak::Never, Vanish::Never},                        // Heading3
-    {"<h4", "</h4>\r\n", false, OpenBreak::Never, Vanish::Never},                        // Heading4
-    {"<h5", "</h5>\r\n", false, OpenBreak::Never, Vanish::Never},                        // Heading5
-    {"<h6", "</h6>\r\n", false, OpenBreak::Never, Vanish::Never},                        // Heading6
-    {"", "<hr />\r\n", false, OpenBreak::Never, Vanish::Never},                          // HorizontalRule
-    {"<img", "", false, OpenBreak::Never, Vanish::Never},                                // Image
-    {"<input", "", false, OpenBreak::Never, Vanish::Never},                              // Input
-    {"<ins", "</ins>", false, OpenBreak::Never, Vanish::Never},                          // Insert
-    {"<li", "</li>\r\n", false, OpenBreak::InLooseListWithChildren, Vanish::Never},      // ListItem
-    {"<ol", "</ol>\r\n", true, OpenBreak::Always, Vanish::Never},                        // OrderedList
-    {"<p", "</p>\r\n", false, OpenBreak::Never, Vanish::Never},                          // Paragraph
-    {"<pre", "</pre>\r\n", true, OpenBreak::Never, Vanish::WhenEmpty},                   // PreformattedText
-    {"<section", "</section>\r\n", false, OpenBreak::Always, Vanish::Never},             // Section
-    {"<strong", "</strong>", false, OpenBreak::Never, Vanish::Never},                    // Strong
-    {"<sup", "</sup>", false, OpenBreak::Never, Vanish::Never},                          // Superscript
-    {"<table", "</table>\r\n", true, OpenBreak::Always, Vanish::Never},                  // Table
-    {"<tbody", "</tbody>\r\n", false, OpenBreak::Always, Vanish::WithoutChildren},       // TableBody
-    {"<td", "</td>\r\n", false, OpenBreak::Never, Vanish::Never},                        // TableDataCell
-    {"<tfoot", "</tfoot>\r\n", false, OpenBreak::Always, Vanish::WithoutChildren},       // TableFooter
-    {"<thead", "</thead>\r\n", false, OpenBreak::Always, Vanish::WithoutChildren},       // TableHeader
-    {"<th", "</th>\r\n", false, OpenBreak::Never, Vanish::Never},                        // TableHeaderCell
-    {"<tr", "</tr>\r\n", false, OpenBreak::Always, Vanish::Never},                       // TableRow
-    {"", "", false, OpenBreak::Never, Vanish::Never},                                    // Text
-    {"<ul", "</ul>\r\n", true, OpenBreak::Always, Vanish::Never},                        // UnorderedList
+    {"", "", false, OpenBreak::Never, Vanish::Never},                                // Raw
+    {"<a", "</a>", false, OpenBreak::Never, Vanish::Never},                          // Anchor
+    {"<blockquote", "</blockquote>\r\n", true, OpenBreak::Always, Vanish::Never},    // BlockQuote
+    {"", "<br />\r\n", false, OpenBreak::Never, Vanish::Never},                      // Break
+    {"<code", "</code>", false, OpenBreak::Never, Vanish::Never},                    // Code
+    {"<del", "</del>", false, OpenBreak::Never, Vanish::Never},                      // Delete
+    {"<dd", "</dd>\r\n", false, OpenBreak::Never, Vanish::WhenEmpty},                // DescriptionDetail
+    {"<dl", "</dl>\r\n", true, OpenBreak::Always, Vanish::Never},                    // DescriptionList
+    {"<dt", "</dt>\r\n", false, OpenBreak::Never, Vanish::Never},                    // DescriptionTerm
+    {"<div", "</div>\r\n", false, OpenBreak::UnlessFirstChildText, Vanish::Never},   // Division
+    {"<em", "</em>", false, OpenBreak::Never, Vanish::Never},                        // Emphasis
+    {"<h1", "</h1>\r\n", false, OpenBreak::Never, Vanish::Never},                    // Heading1
+    {"<h2", "</h2>\r\n", false, OpenBreak::Never, Vanish::Never},                    // Heading2
+    {"<h3", "</h3>\r\n", false, OpenBreak::Never, Vanish::Never},                    // Heading3
+    {"<h4", "</h4>\r\n", false, OpenBreak::Never, Vanish::Never},                    // Heading4
+    {"<h5", "</h5>\r\n", false, OpenBreak::Never, Vanish::Never},                    // Heading5
+    {"<h6", "</h6>\r\n", false, OpenBreak::Never, Vanish::Never},                    // Heading6
+    {"", "<hr />\r\n", false, OpenBreak::Never, Vanish::Never},                      // HorizontalRule
+    {"<img", "", false, OpenBreak::Never, Vanish::Never},                            // Image
+    {"<input", "", false, OpenBreak::Never, Vanish::Never},                          // Input
+    {"<ins", "</ins>", false, OpenBreak::Never, Vanish::Never},                      // Insert
+    {"<li", "</li>\r\n", false, OpenBreak::InLooseListWithChildren, Vanish::Never},  // ListItem
+    {"<ol", "</ol>\r\n", true, OpenBreak::Always, Vanish::Never},                    // OrderedList
+    {"<p", "</p>\r\n", false, OpenBreak::Never, Vanish::Never},                      // Paragraph
+    {"<pre", "</pre>\r\n", true, OpenBreak::Never, Vanish::WhenEmpty},               // PreformattedText
+    {"<section", "</section>\r\n", false, OpenBreak::Always, Vanish::Never},         // Section
+    {"<strong", "</strong>", false, OpenBreak::Never, Vanish::Never},                // Strong
+    {"<sup", "</sup>", false, OpenBreak::Never, Vanish::Never},                      // Superscript
+    {"<table", "</table>\r\n", true, OpenBreak::Always, Vanish::Never},              // Table
+    {"<tbody", "</tbody>\r\n", false, OpenBreak::Always, Vanish::WithoutChildren},   // TableBody
+    {"<td", "</td>\r\n", false, OpenBreak::Never, Vanish::Never},                    // TableDataCell
+    {"<tfoot", "</tfoot>\r\n", false, OpenBreak::Always, Vanish::WithoutChildren},   // TableFooter
+    {"<thead", "</thead>\r\n", false, OpenBreak::Always, Vanish::WithoutChildren},   // TableHeader
+    {"<th", "</th>\r\n", false, OpenBreak::Never, Vanish::Never},                    // TableHeaderCell
+    {"<tr", "</tr>\r\n", false, OpenBreak::Always, Vanish::Never},                   // TableRow
+    {"", "", false, OpenBreak::Never, Vanish::Never},                                // Text
+    {"<ul", "</ul>\r\n", true, OpenBreak::Always, Vanish::Never},                    // UnorderedList
 };
 
 const KindInfo& InfoOf(const TWikiNode& node) {
@@ -74,23 +74,28 @@ const KindInfo& InfoOf(const TWikiNode& node) {
 
 bool Vanishes(const TWikiNode& node, const KindInfo& info) {
   switch (info.vanish) {
-    case Vanish::WhenEmpty: return !node.HasChildNodes() && node.Value.empty();
-    case Vanish::WithoutChildren: return !node.HasChildNodes();
-    case Vanish::Never: break;
+    case Vanish::WhenEmpty:
+      return !node.HasChildNodes() && node.Value.empty();
+    case Vanish::WithoutChildren:
+      return !node.HasChildNodes();
+    case Vanish::Never:
+      break;
   }
   return false;
 }
 
 bool BreaksAfterOpening(const TWikiNode& node, const KindInfo& info) {
   switch (info.openBreak) {
-    case OpenBreak::Always: return true;
+    case OpenBreak::Always:
+      return true;
     case OpenBreak::UnlessFirstChildText: {
       const TWikiNode* first = node.FirstChild();
       return !(first && first->NodeType == TNodeType::Text);
     }
     case OpenBreak::InLooseListWithChildren:
       return node.ParentNode && node.ParentNode->IsLooseList && node.HasChildNodes();
-    case OpenBreak::Never: break;
+    case OpenBreak::Never:
+      break;
   }
   return false;
 }
@@ -122,7 +127,8 @@ class Writer {
         const TWikiNode& child = *top.node->Child(top.next++);
         // Most nodes are leaves of text, which write their value and nothing else; only a
         // value that starts with CR needs a frame of its own for the joining rule.
-        if (child.ChildCount() == 0 && (child.NodeType == TNodeType::Text || child.NodeType == TNodeType::Raw) &&
+        if (child.ChildCount() == 0 &&
+            (child.NodeType == TNodeType::Text || child.NodeType == TNodeType::Raw) &&
             (child.Value.empty() || child.Value.front() != '\r')) {
           out_ += child.Value;
           continue;

@@ -115,7 +115,8 @@ struct TChildArrayAllocator {
   bool operator==(const TChildArrayAllocator&) const { return true; }
 };
 
-using TWikiNodeList = std::vector<std::unique_ptr<TWikiNode>, TChildArrayAllocator<std::unique_ptr<TWikiNode>>>;
+using TWikiNodeList =
+    std::vector<std::unique_ptr<TWikiNode>, TChildArrayAllocator<std::unique_ptr<TWikiNode>>>;
 
 // One node of the document tree every converter builds. A node owns its children; the
 // subtree is destroyed without recursion, so hostile nesting depth cannot exhaust the stack.
@@ -171,7 +172,9 @@ class TWikiNode {
 };
 
 // Shorthands for building trees.
-inline std::unique_ptr<TWikiNode> MakeNode(TNodeType nodeType) { return std::make_unique<TWikiNode>(nodeType); }
+inline std::unique_ptr<TWikiNode> MakeNode(TNodeType nodeType) {
+  return std::make_unique<TWikiNode>(nodeType);
+}
 inline std::unique_ptr<TWikiNode> MakeNode(TNodeType nodeType, std::string initial, bool processed) {
   return std::make_unique<TWikiNode>(nodeType, std::move(initial), processed);
 }

@@ -251,7 +251,8 @@ TWikiPlugins LoadPlugins(const std::filesystem::path& folder) {
       files.push_back(it->path());
     }
   }
-  if (error) throw std::runtime_error("Cannot list the plugin folder \"" + folder.string() + "\": " + error.message());
+  if (error)
+    throw std::runtime_error("Cannot list the plugin folder \"" + folder.string() + "\": " + error.message());
   // Listing order differs between file systems; file-name order makes "first wins" predictable.
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {

@@ -23,7 +23,7 @@ struct TPluginProcess {
   std::string Kind;                 // "fixed" or "embedded", any case
   std::vector<std::string> Format;  // embedded templates, chosen by argument count
   bool ParseMultiline = false;
-  std::string Value;                // output of a fixed plugin
+  std::string Value;  // output of a fixed plugin
 };
 
 struct TPluginSettings {

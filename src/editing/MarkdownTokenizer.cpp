@@ -83,8 +83,8 @@ struct TLineScan {
   TCloserHorizon Brackets;
   // For "_", "__" and "___": the first opener from which no closer was found. A later
   // opener of the same length has only fewer candidates.
-  std::size_t UnderscoresFailedFrom[4] = {std::string_view::npos, std::string_view::npos, std::string_view::npos,
-                                          std::string_view::npos};
+  std::size_t UnderscoresFailedFrom[4] = {std::string_view::npos, std::string_view::npos,
+                                          std::string_view::npos, std::string_view::npos};
 };
 
 bool IsAsciiWordByte(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
@@ -94,7 +94,8 @@ TTokenStep Underscores(std::string_view line, std::size_t pos, TLineScan& scan) 
   std::size_t run = 0;
   while (pos + run < line.size() && line[pos + run] == '_' && run < 4) ++run;
   // Only a run of one to three after a boundary and before another character can match.
-  const bool opener = run >= 1 && run <= 3 && (pos == 0 || !IsAsciiWordByte(line[pos - 1])) && pos + run < line.size();
+  const bool opener =
+      run >= 1 && run <= 3 && (pos == 0 || !IsAsciiWordByte(line[pos - 1])) && pos + run < line.size();
   if (opener && scan.UnderscoresFailedFrom[run] <= pos) return {};
   if (underscores.At(line, pos)) return Step(underscores.Length(), K::Emphasis);
   if (opener) scan.UnderscoresFailedFrom[run] = std::min(scan.UnderscoresFailedFrom[run], pos);
@@ -125,7 +126,8 @@ TTokenStep TextRule(std::string_view line, std::size_t pos, TMarkdownRange& rang
     case 'H':
       return LinkAt(line, pos);
     case '[':
-      return scan.Brackets.After(pos + 3) && pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link) : TTokenStep{};
+      return scan.Brackets.After(pos + 3) && pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link)
+                                                                    : TTokenStep{};
     case '`':
       return codeSpan.At(line, pos) ? Step(codeSpan.Length(), K::Code) : TTokenStep{};
     case '~':
@@ -186,7 +188,8 @@ TTokenStep TagName(std::string_view line, std::size_t pos, TMarkdownRange& range
   if (line[end] == '!' || line[end] == '/') ++end;
   const std::size_t nameStart = end;
   // Digits after the first letter belong to the name, as in "h1".
-  while (end < line.size() && (IsAsciiLetter(line[end]) || (end > nameStart && IsAsciiDigit(line[end])))) ++end;
+  while (end < line.size() && (IsAsciiLetter(line[end]) || (end > nameStart && IsAsciiDigit(line[end]))))
+    ++end;
   if (end == nameStart) {
     range.State = S::Text;
     return {};
@@ -199,7 +202,8 @@ TTokenStep Next(std::string_view line, std::size_t pos, TMarkdownRange& range, T
   switch (range.State) {
     case S::BacktickFence:
     case S::TildeFence:
-      if (pos == 0 && IsClosingFence(line, range.State == S::BacktickFence ? '`' : '~', range.Length)) range = {};
+      if (pos == 0 && IsClosingFence(line, range.State == S::BacktickFence ? '`' : '~', range.Length))
+        range = {};
       return Step(line.size() - pos, K::Code);
     case S::DoubleQuotedValue:
       return QuotedValue(line, pos, '"', range);

@@ -9,8 +9,20 @@ namespace brisko {
 
 // Token kinds of Markdown-style pages, in the order of their styles.
 enum class TMarkdownTokenKind : std::uint8_t {
-  Unknown, BlockQuote, Code, Delete, Emphasis, EntityReference, Header, HtmlAttrName, HtmlAttrValue,
-  HtmlComment, HtmlTag, Link, List, Space
+  Unknown,
+  BlockQuote,
+  Code,
+  Delete,
+  Emphasis,
+  EntityReference,
+  Header,
+  HtmlAttrName,
+  HtmlAttrValue,
+  HtmlComment,
+  HtmlTag,
+  Link,
+  List,
+  Space
 };
 
 // Where a line ends: inside fenced code, an HTML tag or an HTML comment, or in plain text.
@@ -33,7 +45,9 @@ struct TMarkdownRange {
 
   bool operator==(const TMarkdownRange&) const = default;
   // One integer, as the editor keeps it per line.
-  int Pack() const { return static_cast<int>(static_cast<std::uint32_t>(State) | (std::uint32_t{Length} << 16)); }
+  int Pack() const {
+    return static_cast<int>(static_cast<std::uint32_t>(State) | (std::uint32_t{Length} << 16));
+  }
   static TMarkdownRange Unpack(int value) {
     const auto bits = static_cast<std::uint32_t>(value);
     return {static_cast<TMarkdownState>(bits & 0xFFFF), static_cast<std::uint16_t>(bits >> 16)};

@@ -21,7 +21,8 @@ TTokenStep LineRule(std::string_view line) {
   if (quote.In(line)) return Step(quote.Length(), K::BlockQuote);
   if (line.size() >= 2 && line.starts_with("//")) return Step(line.size(), K::Comment);
   // "----" is a horizontal rule, not a list.
-  if (list.In(line) && !line.starts_with("----")) return Step(std::min<std::size_t>(list.Length(), 3), K::List);
+  if (list.In(line) && !line.starts_with("----"))
+    return Step(std::min<std::size_t>(list.Length(), 3), K::List);
   if (definition.In(line)) return Step(definition.Length(1), K::List);
   if (code.In(line)) return Step(code.Length(), K::Code);
   return {};
@@ -42,14 +43,16 @@ TTokenStep CharRule(std::string_view line, std::size_t pos, const THorizons& hor
     case '\'':
     case '%':
       if (quotes.At(line, pos)) return Step(quotes.Length(), K::Emphasis);
-      if (horizons.Percents.After(pos + 4) && percents.At(line, pos)) return Step(percents.Length(), K::Emphasis);
+      if (horizons.Percents.After(pos + 4) && percents.At(line, pos))
+        return Step(percents.Length(), K::Emphasis);
       if (deleted.At(line, pos)) return Step(deleted.Length(), K::Delete);
       return {};
     case 'h':
     case 'H':
       return Step(WebAddressAt(line, pos), K::Link);
     case '[':
-      return horizons.Brackets.After(pos + 3) && pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link) : TTokenStep{};
+      return horizons.Brackets.After(pos + 3) && pageLink.At(line, pos) ? Step(pageLink.Length(), K::Link)
+                                                                        : TTokenStep{};
     default:
       return {};
   }

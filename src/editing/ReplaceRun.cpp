@@ -6,8 +6,8 @@
 
 namespace brisko {
 
-TReplaceRun::TReplaceRun(const TSearchEngine& engine, std::string replaceText, std::string text, TConfirm confirm,
-                         TApply apply)
+TReplaceRun::TReplaceRun(const TSearchEngine& engine, std::string replaceText, std::string text,
+                         TConfirm confirm, TApply apply)
     : FEngine(engine),
       FReplaceText(std::move(replaceText)),
       FText(std::move(text)),
@@ -46,7 +46,8 @@ std::optional<std::size_t> TReplaceRun::InsertedEnd(const TSearchMatch& match) c
 }
 
 bool TReplaceRun::Declined(const TSearchMatch& match) const {
-  return std::find(FDeclined.begin(), FDeclined.end(), std::make_pair(match.Start, match.End())) != FDeclined.end();
+  return std::find(FDeclined.begin(), FDeclined.end(), std::make_pair(match.Start, match.End())) !=
+         FDeclined.end();
 }
 
 std::size_t TReplaceRun::Replace(const TSearchMatch& match, bool remember) {
@@ -54,7 +55,8 @@ std::size_t TReplaceRun::Replace(const TSearchMatch& match, bool remember) {
   FApply(match.Start, match.Length, replacement);
   FText.replace(match.Start, match.Length, replacement);
   ++FReplacements;
-  const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(replacement.size()) - static_cast<std::ptrdiff_t>(match.Length);
+  const std::ptrdiff_t delta =
+      static_cast<std::ptrdiff_t>(replacement.size()) - static_cast<std::ptrdiff_t>(match.Length);
   for (auto& [start, end] : FInserted) {
     if (start >= match.End()) {
       start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(start) + delta);
@@ -62,9 +64,8 @@ std::size_t TReplaceRun::Replace(const TSearchMatch& match, bool remember) {
     }
   }
   // A declined span the edit overlaps is a different text now.
-  std::erase_if(FDeclined, [&](const auto& span) {
-    return span.first < match.End() && span.second > match.Start;
-  });
+  std::erase_if(FDeclined,
+                [&](const auto& span) { return span.first < match.End() && span.second > match.Start; });
   for (auto& [start, end] : FDeclined) {
     if (start >= match.End()) {
       start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(start) + delta);
@@ -72,7 +73,8 @@ std::size_t TReplaceRun::Replace(const TSearchMatch& match, bool remember) {
     }
   }
   if (remember) {
-    const auto at = std::lower_bound(FInserted.begin(), FInserted.end(), std::make_pair(match.Start, std::size_t{0}));
+    const auto at =
+        std::lower_bound(FInserted.begin(), FInserted.end(), std::make_pair(match.Start, std::size_t{0}));
     FInserted.insert(at, {match.Start, match.Start + replacement.size()});
   }
   return match.Start + replacement.size();

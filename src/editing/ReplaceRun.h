@@ -24,7 +24,8 @@ class TReplaceRun {
   // The caller's copy of the text gets the same edit.
   using TApply = std::function<void(std::size_t start, std::size_t length, const std::string& replacement)>;
 
-  TReplaceRun(const TSearchEngine& engine, std::string replaceText, std::string text, TConfirm confirm, TApply apply);
+  TReplaceRun(const TSearchEngine& engine, std::string replaceText, std::string text, TConfirm confirm,
+              TApply apply);
 
   struct TResult {
     int Replacements = 0;

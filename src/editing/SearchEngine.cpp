@@ -81,14 +81,16 @@ void TPlainSearchEngine::SetPattern(const std::string& pattern, bool matchCase, 
 std::optional<TSearchMatch> TPlainSearchEngine::FindInLine(std::string_view line, std::size_t from) const {
   if (FPattern.empty()) return std::nullopt;
   while (std::optional<TSearchMatch> match = RunRegex(line, from)) {
-    if (!FWholeWord || (!IsWordCharBefore(line, match->Start) && !IsWordCharAt(line, match->End()))) return match;
+    if (!FWholeWord || (!IsWordCharBefore(line, match->Start) && !IsWordCharAt(line, match->End())))
+      return match;
     if (match->Start >= line.size()) break;
     from = NextCharacter(line, match->Start);
   }
   return std::nullopt;
 }
 
-std::string TPlainSearchEngine::Replacement(std::string_view, const TSearchMatch&, std::string_view replaceText) const {
+std::string TPlainSearchEngine::Replacement(std::string_view, const TSearchMatch&,
+                                            std::string_view replaceText) const {
   return std::string(replaceText);
 }
 
@@ -106,7 +108,8 @@ std::string TRegexSearchEngine::Replacement(std::string_view line, const TSearch
                                             std::string_view replaceText) const {
   std::string out;
   auto group = [&](std::size_t number) {
-    if (number < match.Groups.size()) out += line.substr(match.Groups[number].first, match.Groups[number].second);
+    if (number < match.Groups.size())
+      out += line.substr(match.Groups[number].first, match.Groups[number].second);
   };
   auto digits = [&](std::size_t& pos) {
     std::size_t number = 0;

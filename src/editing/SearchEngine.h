@@ -53,7 +53,8 @@ class TPlainSearchEngine : public TSearchEngine {
  public:
   void SetPattern(const std::string& pattern, bool matchCase, bool wholeWord) override;
   std::optional<TSearchMatch> FindInLine(std::string_view line, std::size_t from) const override;
-  std::string Replacement(std::string_view line, const TSearchMatch& match, std::string_view replaceText) const override;
+  std::string Replacement(std::string_view line, const TSearchMatch& match,
+                          std::string_view replaceText) const override;
 
  private:
   bool FWholeWord = false;
@@ -65,7 +66,8 @@ class TRegexSearchEngine : public TSearchEngine {
  public:
   void SetPattern(const std::string& pattern, bool matchCase, bool wholeWord) override;
   std::optional<TSearchMatch> FindInLine(std::string_view line, std::size_t from) const override;
-  std::string Replacement(std::string_view line, const TSearchMatch& match, std::string_view replaceText) const override;
+  std::string Replacement(std::string_view line, const TSearchMatch& match,
+                          std::string_view replaceText) const override;
 };
 
 // Whether `c` is part of a word for whole-word matching (letters, digits and "_").

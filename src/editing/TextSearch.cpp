@@ -56,7 +56,8 @@ std::optional<TSearchMatch> FindForward(const TSearchEngine& engine, std::string
   return std::nullopt;
 }
 
-std::optional<TSearchMatch> FindBackward(const TSearchEngine& engine, std::string_view text, std::size_t before) {
+std::optional<TSearchMatch> FindBackward(const TSearchEngine& engine, std::string_view text,
+                                         std::size_t before) {
   before = std::min(before, text.size());
   std::size_t lineStart = LineStartOf(text, before);
   std::size_t limit = before;

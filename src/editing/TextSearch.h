@@ -15,7 +15,8 @@ namespace brisko {
 std::optional<TSearchMatch> FindForward(const TSearchEngine& engine, std::string_view text, std::size_t from,
                                         bool allowEmpty = false);
 // The last non-empty match that ends at or before `before`.
-std::optional<TSearchMatch> FindBackward(const TSearchEngine& engine, std::string_view text, std::size_t before);
+std::optional<TSearchMatch> FindBackward(const TSearchEngine& engine, std::string_view text,
+                                         std::size_t before);
 
 // The position after the character at `pos`; a CR LF counts as one.
 std::size_t NextPosition(std::string_view text, std::size_t pos);

@@ -51,23 +51,31 @@ TEditorActions::TEditorActions(QMainWindow* window) {
     action->setShortcuts(always);
     QString tip = action->text();
     tip.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$")));
-    action->setToolTip(hint ? Text((std::string(key) + ".Hint").c_str(), tip.toUtf8().constData()) : QString());
+    action->setToolTip(hint ? Text((std::string(key) + ".Hint").c_str(), tip.toUtf8().constData())
+                            : QString());
     window->addAction(action);
     FEntries.push_back({action, key, icon, tag, always, hint});
     return action;
   };
-  const auto key = [](const char* text) { return QList<QKeySequence>{QKeySequence(QString::fromLatin1(text))}; };
+  const auto key = [](const char* text) {
+    return QList<QKeySequence>{QKeySequence(QString::fromLatin1(text))};
+  };
   actUndo = make("actUndo", "Editor.Menu.Edit.Undo", "元に戻す(&U)", true, key("Ctrl+Z"), {}, "edit-undo");
   actRedo = make("actRedo", "Editor.Menu.Edit.Redo", "やり直し(&R)", true, key("Ctrl+Y"), {}, "edit-redo");
   actCut = make("actCut", "Editor.Menu.Edit.Cut", "切り取り(&T)", true, key("Ctrl+X"), {}, "edit-cut");
   actCopy = make("actCopy", "Editor.Menu.Edit.Copy", "コピー(&C)", true, key("Ctrl+C"), {}, "edit-copy");
-  actPaste = make("actPaste", "Editor.Menu.Edit.Paste", "貼り付け(&P)", true, key("Ctrl+V"), {}, "edit-paste");
+  actPaste =
+      make("actPaste", "Editor.Menu.Edit.Paste", "貼り付け(&P)", true, key("Ctrl+V"), {}, "edit-paste");
   actDelete = make("actDelete", "Editor.Menu.Edit.Delete", "削除(&D)", true, {}, {}, "edit-delete");
   actFind = make("actFind", "Editor.Menu.Edit.Find", "検索(&F)...", true, key("Ctrl+F"), {}, "edit-find");
-  actFindNext = make("actFindNext", "Editor.Menu.Edit.FindNext", "次を検索(&N)", true, key("F3"), {}, "go-down");
-  actFindPrevious = make("actFindPrevious", "Editor.Menu.Edit.FindPrevious", "前を検索(&P)", true, key("Shift+F3"), {}, "go-up");
-  actRemoveFindMark = make("actRemoveFindMark", "Editor.Menu.Edit.RemoveFindMark", "検索マークの削除(&R)", true, key("Ctrl+F3"));
-  actReplace = make("actReplace", "Editor.Menu.Edit.Replace", "置換(&R)", true, key("Ctrl+R"), {}, "edit-find-replace");
+  actFindNext =
+      make("actFindNext", "Editor.Menu.Edit.FindNext", "次を検索(&N)", true, key("F3"), {}, "go-down");
+  actFindPrevious = make("actFindPrevious", "Editor.Menu.Edit.FindPrevious", "前を検索(&P)", true,
+                         key("Shift+F3"), {}, "go-up");
+  actRemoveFindMark = make("actRemoveFindMark", "Editor.Menu.Edit.RemoveFindMark", "検索マークの削除(&R)",
+                           true, key("Ctrl+F3"));
+  actReplace = make("actReplace", "Editor.Menu.Edit.Replace", "置換(&R)", true, key("Ctrl+R"), {},
+                    "edit-find-replace");
   // Ctrl+Shift+[ arrives as Ctrl+Shift+{ where "{" is the shifted "[" (US, JIS). One spelling only:
   // the shortcut map offers every spelling of a key, and two of them on one action make it ambiguous.
   actFoldNearest = make("actFoldNearest", "Editor.Menu.View.Fold", "折りたたむ(&F)", true, {},
@@ -76,9 +84,12 @@ TEditorActions::TEditorActions(QMainWindow* window) {
   actUnfoldNearest = make("actUnfoldNearest", "Editor.Menu.View.Unfold", "展開する(&U)", false, {},
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BraceRight)});
   actUnfoldAll = make("actUnfoldAll", "Editor.Menu.View.UnfoldAll", "すべて展開する(&A)", false, {});
-  actSettings = make("actSettings", "Editor.Menu.Settings.Editor", "エディター設定(&S)...", true, {}, {}, "preferences-system");
-  actHelpNotaion = make("actHelpNotaion", "Editor.Menu.Help.Notation", "テキスト整形のルール(&N)", true, {}, {}, "help-contents");
-  mniPageClose = make("mniPageClose", "Editor.Menu.Page.Close", "閉じる(&C)", false, {}, key("Ctrl+W"), "window-close");
+  actSettings = make("actSettings", "Editor.Menu.Settings.Editor", "エディター設定(&S)...", true, {}, {},
+                     "preferences-system");
+  actHelpNotaion = make("actHelpNotaion", "Editor.Menu.Help.Notation", "テキスト整形のルール(&N)", true, {},
+                        {}, "help-contents");
+  mniPageClose =
+      make("mniPageClose", "Editor.Menu.Page.Close", "閉じる(&C)", false, {}, key("Ctrl+W"), "window-close");
 
   QMenuBar* bar = window->menuBar();
   auto menu = [&](QMenu* parent, const char* name, const char* key, const char* caption) {
@@ -144,7 +155,8 @@ void TEditorActions::SetCaptions() {
   for (const auto& [menu, key] : FMenus) menu->setTitle(Caption(key, menu->title()));
   for (const TEntry& entry : FEntries) {
     entry.Action->setText(Caption(entry.Key, entry.Action->text()));
-    if (entry.HasHint) entry.Action->setToolTip(Caption((std::string(entry.Key) + ".Hint").c_str(), entry.Action->toolTip()));
+    if (entry.HasHint)
+      entry.Action->setToolTip(Caption((std::string(entry.Key) + ".Hint").c_str(), entry.Action->toolTip()));
   }
 }
 

@@ -1,10 +1,10 @@
 #include "editor/EditorFindDialog.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -13,7 +13,8 @@
 
 namespace brisko {
 
-TfrmEditorFindDialog::TfrmEditorFindDialog(QWidget* owner) : TEditorSearchDialog(owner, "EditorFind", "検索") {
+TfrmEditorFindDialog::TfrmEditorFindDialog(QWidget* owner)
+    : TEditorSearchDialog(owner, "EditorFind", "検索") {
   setObjectName(QStringLiteral("frmEditorFindDialog"));
   grbDirection = new QGroupBox(Caption(".Item.Direction", "検索する方向"));
   rdbUp = new QRadioButton(Caption(".Item.Direction.Up", "上へ(&U)"));

@@ -1,7 +1,7 @@
 #include "editor/EditorFolding.h"
 
-#include <QTimer>
 #include <Qsci/qsciscintilla.h>
+#include <QTimer>
 
 #include "editing/FoldRanges.h"
 
@@ -34,7 +34,8 @@ void TEditorFolding::SetEnabled(bool enabled) {
   FEditor->SendScintilla(Sci::SCI_FOLDALL, static_cast<unsigned long>(Sci::SC_FOLDACTION_EXPAND));
   const long lines = FEditor->SendScintilla(Sci::SCI_GETLINECOUNT);
   for (long line = 0; line < lines; ++line) {
-    FEditor->SendScintilla(Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), static_cast<long>(Sci::SC_FOLDLEVELBASE));
+    FEditor->SendScintilla(Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line),
+                           static_cast<long>(Sci::SC_FOLDLEVELBASE));
   }
   FEditor->setFolding(QsciScintilla::NoFoldStyle, kFoldMargin);
 }
@@ -82,7 +83,8 @@ void TEditorFolding::FoldNearest() {
   Rescan();
   const long header = NearestHeadingLine();
   if (header < 0) return;
-  FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header), static_cast<long>(Sci::SC_FOLDACTION_CONTRACT));
+  FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header),
+                         static_cast<long>(Sci::SC_FOLDACTION_CONTRACT));
   FEditor->setCursorPosition(static_cast<int>(header), 0);
 }
 
@@ -91,7 +93,8 @@ void TEditorFolding::UnfoldNearest() {
   Rescan();
   const long header = NearestHeadingLine();
   if (header < 0) return;
-  FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header), static_cast<long>(Sci::SC_FOLDACTION_EXPAND));
+  FEditor->SendScintilla(Sci::SCI_FOLDLINE, static_cast<unsigned long>(header),
+                         static_cast<long>(Sci::SC_FOLDACTION_EXPAND));
 }
 
 void TEditorFolding::FoldAll() {

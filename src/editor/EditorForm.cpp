@@ -1,29 +1,29 @@
 #include "editor/EditorForm.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QClipboard>
-#include <QCloseEvent>
-#include <QFontDatabase>
-#include <QListWidget>
-#include <QMenu>
-#include <QMimeData>
-#include <QScreen>
-#include <QSplitter>
-#include <QToolBar>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolBar>
 
+#include "editing/TabWidth.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorFindDialog.h"
 #include "editor/EditorFolding.h"
 #include "editor/EditorReplaceDialog.h"
 #include "editor/EditorSearch.h"
 #include "editor/EditorSettings.h"
-#include "editing/TabWidth.h"
 #include "editor/ReplaceConfirmDialog.h"
 #include "editor/SynHighlighter.h"
 #include "macros/ui/EditorMacros.h"
@@ -52,10 +52,7 @@ class TOwnedWindow : public QObject {
 }  // namespace
 
 TfrmEditor::TfrmEditor(QWidget* owner)
-    : QMainWindow(nullptr),
-      FEdit(new QsciScintilla),
-      FToc(new QListWidget),
-      FSplitter(new QSplitter) {
+    : QMainWindow(nullptr), FEdit(new QsciScintilla), FToc(new QListWidget), FSplitter(new QSplitter) {
   setObjectName(QStringLiteral("frmEditor"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -174,7 +171,8 @@ void TfrmEditor::ConnectActions() {
   connect(FEdit, &QsciScintilla::linesChanged, this, &TfrmEditor::UpdateLineNumberWidth);
   connect(FEdit, &QsciScintillaBase::SCN_CHARADDED, this, &TfrmEditor::CharAdded);
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmEditor::UpdatePasteAction);
-  connect(FToc, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { lsbTocClick(FToc->row(item)); });
+  connect(FToc, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { lsbTocClick(FToc->row(item)); });
 }
 
 void TfrmEditor::SetHighlighter(TSynHighlighter* highlighter) {
@@ -286,10 +284,12 @@ void TfrmEditor::UpdatePasteAction() {
 
 void TfrmEditor::UpdateFoldActions() {
   const bool on = FFolding->Enabled();
-  for (QAction* action : {FActions->actFoldNearest, FActions->actFoldAll, FActions->actUnfoldNearest, FActions->actUnfoldAll}) {
+  for (QAction* action :
+       {FActions->actFoldNearest, FActions->actFoldAll, FActions->actUnfoldNearest, FActions->actUnfoldAll}) {
     action->setEnabled(on);
-    action->setStatusTip(on ? QString()
-                            : Caption("Editor.Message.FoldingIsOff", "折りたたみはエディター設定で有効にします。"));
+    action->setStatusTip(
+        on ? QString()
+           : Caption("Editor.Message.FoldingIsOff", "折りたたみはエディター設定で有効にします。"));
   }
 }
 
@@ -359,13 +359,15 @@ void TfrmEditor::ShowFindDialog() {
 void TfrmEditor::ShowReplaceDialog() {
   if (FEdit->isReadOnly()) return;
   const QString selected = FEdit->selectedText();
-  if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n'))) FReplaceDialog->edtFind->setText(selected);
+  if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')))
+    FReplaceDialog->edtFind->setText(selected);
   FReplaceDialog->ShowDialog();
 }
 
 void TfrmEditor::SetFindOptions() {
   FSearch->SetFindState(FFindDialog->edtFind->text(), FFindDialog->ckbMatchCase->isChecked(),
-                        FFindDialog->ckbMatchWholeWord->isChecked(), FFindDialog->ckbRegularExpression->isChecked());
+                        FFindDialog->ckbMatchWholeWord->isChecked(),
+                        FFindDialog->ckbRegularExpression->isChecked());
 }
 
 void TfrmEditor::SetFindOptionsForPageSearch(const QString& word, bool useRegex, bool matchCase) {
@@ -404,15 +406,19 @@ QRect TfrmEditor::SelectionScreenRect() const {
   const long end = FEdit->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
   if (start == end) return {};
   auto point = [this](long position) {
-    return QPoint(static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
-                  static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)));
+    return QPoint(
+        static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+        static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)));
   };
   const QPoint first = point(start);
   const QPoint last = point(end);
-  const long line = FEdit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
-  const int height = static_cast<int>(FEdit->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
-  QRect area = first.y() == last.y() ? QRect(QPoint(first.x(), first.y()), QPoint(last.x(), last.y() + height - 1))
-                                     : QRect(0, first.y(), FEdit->viewport()->width(), last.y() + height - first.y());
+  const long line =
+      FEdit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+  const int height = static_cast<int>(
+      FEdit->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+  QRect area = first.y() == last.y()
+                   ? QRect(QPoint(first.x(), first.y()), QPoint(last.x(), last.y() + height - 1))
+                   : QRect(0, first.y(), FEdit->viewport()->width(), last.y() + height - first.y());
   area = area.intersected(FEdit->viewport()->rect());
   if (area.isEmpty()) return {};
   return QRect(FEdit->viewport()->mapToGlobal(area.topLeft()), area.size());
@@ -430,8 +436,9 @@ void TfrmEditor::MoveClearOfSelection(QWidget* dialog) const {
   int top = below;
   if (room.isValid() && below + frame.height() > room.bottom() + 1) {
     // Below would leave the screen: above when it fits, else the side with more room.
-    top = above >= room.top() || match.top() - room.top() > room.bottom() - match.bottom() ? std::max(above, room.top())
-                                                                                          : below;
+    top = above >= room.top() || match.top() - room.top() > room.bottom() - match.bottom()
+              ? std::max(above, room.top())
+              : below;
   }
   dialog->move(frame.left(), top);
 }

@@ -1,11 +1,11 @@
 // The editor window's settings: loading and saving them, the settings dialog, and the
 // font and colours they give the text.
+#include <Qsci/qsciscintilla.h>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
-#include <QCheckBox>
-#include <Qsci/qsciscintilla.h>
 
 #include "editing/TabWidth.h"
 #include "editor/EditorActions.h"
@@ -34,7 +34,8 @@ QFont FontFromSettings(const QString& name, int size, int style) {
 }
 
 int FontStyleBits(const QFont& font) {
-  return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0);
+  return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+         (font.strikeOut() ? 8 : 0);
 }
 
 // The font shown for the chosen one: a missing family gives way to an installed fixed-pitch
@@ -43,7 +44,9 @@ QFont DisplayFont(const QFont& chosen) {
   if (QFontDatabase::hasFamily(chosen.family())) return chosen;
   QFont shown = chosen;
   const QString cjkMono = QStringLiteral("Noto Sans Mono CJK JP");
-  shown.setFamily(QFontDatabase::hasFamily(cjkMono) ? cjkMono : QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  shown.setFamily(QFontDatabase::hasFamily(cjkMono)
+                      ? cjkMono
+                      : QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
   return shown;
 }
 
@@ -55,7 +58,8 @@ const QColor kDarkPaper(18, 18, 18);
 void TfrmEditor::LoadSettings() {
   int left = 0, top = 0, width = 800, height = 600, tabWidth = 4, tocWidth = 200;
   QFont font = FontFromSettings(QStringLiteral("BIZ UDゴシック"), 12, 0);
-  bool lineNumbers = false, lineBreaks = false, whiteSpace = false, wrap = false, showToc = true, autoIndent = true;
+  bool lineNumbers = false, lineBreaks = false, whiteSpace = false, wrap = false, showToc = true,
+       autoIndent = true;
   try {
     height = TWikiSettings::FormEditorHeight();
     left = TWikiSettings::FormEditorLeft();
@@ -126,8 +130,9 @@ void TfrmEditor::ApplyAppearance() {
   const QColor text = FDark ? kDarkText : QColor(Qt::black);
   const QColor paper = FDark ? kDarkPaper : QColor(Qt::white);
   const QFont shown = DisplayFont(FEditorFont);
-  for (TSynHighlighter* highlighter : {static_cast<TSynHighlighter*>(SynTextSyn), static_cast<TSynHighlighter*>(SynMarkdownSyn),
-                                       static_cast<TSynHighlighter*>(SynPukiWikiSyn)}) {
+  for (TSynHighlighter* highlighter :
+       {static_cast<TSynHighlighter*>(SynTextSyn), static_cast<TSynHighlighter*>(SynMarkdownSyn),
+        static_cast<TSynHighlighter*>(SynPukiWikiSyn)}) {
     highlighter->ApplyAppearance(shown, FDark, text, paper);
   }
   FEdit->setColor(text);
@@ -137,7 +142,8 @@ void TfrmEditor::ApplyAppearance() {
   FEdit->setMarginsFont(gutter);
   FEdit->setMarginsForegroundColor(FDark ? QColor(240, 240, 240) : QColor(0, 0, 255));
   FEdit->setMarginsBackgroundColor(FDark ? QColor(51, 51, 51) : QColor(244, 244, 244));
-  FEdit->setFoldMarginColors(FDark ? QColor(51, 51, 51) : QColor(244, 244, 244), FDark ? QColor(51, 51, 51) : QColor(244, 244, 244));
+  FEdit->setFoldMarginColors(FDark ? QColor(51, 51, 51) : QColor(244, 244, 244),
+                             FDark ? QColor(51, 51, 51) : QColor(244, 244, 244));
   FEdit->setSelectionBackgroundColor(FDark ? QColor(185, 209, 234) : QColor(173, 214, 255));
   if (FDark) {
     FEdit->setSelectionForegroundColor(kDarkPaper);
@@ -151,7 +157,8 @@ void TfrmEditor::ApplyAppearance() {
   FEdit->setUnmatchedBraceForegroundColor(QColor(255, 0, 0));
   FEdit->setUnmatchedBraceBackgroundColor(paper);
   FEdit->setWhitespaceForegroundColor(QColor(100, 149, 237));
-  FEdit->SendScintilla(Sci::SCI_STYLESETBOLD, static_cast<unsigned long>(QsciScintillaBase::STYLE_BRACEBAD), 1L);
+  FEdit->SendScintilla(Sci::SCI_STYLESETBOLD, static_cast<unsigned long>(QsciScintillaBase::STYLE_BRACEBAD),
+                       1L);
   FActions->SetIconColour(palette().color(QPalette::WindowText));
   UpdateLineNumberWidth();
 }
@@ -190,14 +197,16 @@ void TfrmEditor::FillSettingsDialog(TfrmEditorSettings& dialog) const {
 
 void TfrmEditor::ApplySettingsDialog(const TfrmEditorSettings& dialog) {
   if (dialog.ckbOverflowWrap->isChecked() && dialog.ckbCodeFolding->isChecked()) {
-    ShowInfoMessage(Caption("Editor.Message.EablingFolding", QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。")),
+    ShowInfoMessage(Caption("Editor.Message.EablingFolding",
+                            QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。")),
                     this);
   }
   SetEditorFont(dialog.SelectedFont());
   FEdit->setMarginWidth(0, dialog.ckbShowLineNumber->isChecked() ? 1 : 0);
   UpdateLineNumberWidth();
   FEdit->setEolVisibility(dialog.ckbShowEnter->isChecked());
-  FEdit->setWhitespaceVisibility(dialog.ckbShowWhiteSpace->isChecked() ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
+  FEdit->setWhitespaceVisibility(dialog.ckbShowWhiteSpace->isChecked() ? QsciScintilla::WsVisible
+                                                                       : QsciScintilla::WsInvisible);
   SetCodeFolding(dialog.ckbCodeFolding->isChecked());
   SetOverflowWrap(dialog.ckbOverflowWrap->isChecked());
   FEdit->setTabWidth(TabWidthFromText(dialog.edtTabWidth->text().toStdString(), FEdit->tabWidth()));

@@ -1,8 +1,8 @@
 // Typing in the editor window: closing brackets and quotes, and the clipboard that copies
 // the caret's line when nothing is selected.
+#include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QClipboard>
-#include <Qsci/qsciscintilla.h>
 
 #include "editor/EditorForm.h"
 
@@ -14,7 +14,8 @@ using Sci = QsciScintillaBase;
 
 bool IsWordByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         c == '_';
 }
 
 }  // namespace
@@ -26,8 +27,12 @@ void TfrmEditor::CharAdded(int character) {
   const bool quote = character == '"' || character == '\'';
   if (!((bracket || closer) && FCompleteBrackets) && !(quote && FCompleteQuotes)) return;
   const long caret = FEdit->SendScintilla(Sci::SCI_GETCURRENTPOS);
-  const char next = static_cast<char>(FEdit->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret)));
-  const char before = caret >= 2 ? static_cast<char>(FEdit->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret - 2))) : '\0';
+  const char next =
+      static_cast<char>(FEdit->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret)));
+  const char before =
+      caret >= 2
+          ? static_cast<char>(FEdit->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret - 2)))
+          : '\0';
   // Typing the closing character that is already there steps over it.
   if ((closer || quote) && next == static_cast<char>(character)) {
     FEdit->SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(caret), 1L);
@@ -36,7 +41,11 @@ void TfrmEditor::CharAdded(int character) {
   if (closer || IsWordByte(next)) return;
   // An apostrophe inside a word ("don't") is no opening quote.
   if (quote && IsWordByte(before)) return;
-  const char pair[2] = {character == '(' ? ')' : character == '[' ? ']' : character == '{' ? '}' : static_cast<char>(character), '\0'};
+  const char pair[2] = {character == '('   ? ')'
+                        : character == '[' ? ']'
+                        : character == '{' ? '}'
+                                           : static_cast<char>(character),
+                        '\0'};
   FEdit->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(caret), pair);
 }
 

@@ -11,7 +11,8 @@
 
 namespace brisko {
 
-TfrmEditorReplaceDialog::TfrmEditorReplaceDialog(QWidget* owner) : TEditorSearchDialog(owner, "EditorReplace", "置換") {
+TfrmEditorReplaceDialog::TfrmEditorReplaceDialog(QWidget* owner)
+    : TEditorSearchDialog(owner, "EditorReplace", "置換") {
   setObjectName(QStringLiteral("frmEditorReplaceDialog"));
   FReplaceLabel = new QLabel(Caption(".Item.ReplaceWith", "置換後の文字列(&P)"));
   edtReplace = new QLineEdit;

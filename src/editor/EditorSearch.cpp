@@ -2,9 +2,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "ui/MessageBoxes.h"
 #include "editing/TextSearch.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 
 namespace brisko {
 
@@ -50,8 +50,8 @@ void TEditorSearch::Select(std::size_t start, std::size_t end) {
   FEditor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
 }
 
-bool TEditorSearch::SetSearchHighlight(TSearchEngine& engine, const QString& pattern, bool matchCase, bool wholeWord,
-                                       bool quiet) {
+bool TEditorSearch::SetSearchHighlight(TSearchEngine& engine, const QString& pattern, bool matchCase,
+                                       bool wholeWord, bool quiet) {
   if (pattern.isEmpty()) return false;
   try {
     engine.SetPattern(pattern.toStdString(), matchCase, wholeWord);
@@ -113,11 +113,12 @@ void TEditorSearch::FindOnce() {
   TSearchEngine& engine = EngineFor(FRegex);
   if (!SetSearchHighlight(engine, FFindText, FMatchCase, false, true)) return;
   const auto caret = static_cast<std::size_t>(FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS));
-  if (std::optional<TSearchMatch> match = FindForward(engine, Text(), caret)) Select(match->Start, match->End());
+  if (std::optional<TSearchMatch> match = FindForward(engine, Text(), caret))
+    Select(match->Start, match->End());
 }
 
-void TEditorSearch::Replace(const QString& findText, const QString& replaceText, bool matchCase, bool wholeWord,
-                            bool regex, const TConfirm& confirm) {
+void TEditorSearch::Replace(const QString& findText, const QString& replaceText, bool matchCase,
+                            bool wholeWord, bool regex, const TConfirm& confirm) {
   if (findText.isEmpty() || FEditor->isReadOnly()) return;
   UnhighlightSearchText();
   TSearchEngine& engine = EngineFor(regex);
@@ -135,7 +136,8 @@ void TEditorSearch::Replace(const QString& findText, const QString& replaceText,
         return confirm(QString::fromUtf8(Text().substr(start, length)));
       },
       [&](std::size_t start, std::size_t length, const std::string& replacement) {
-        FEditor->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(start + length));
+        FEditor->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
+                               static_cast<long>(start + length));
         FEditor->SendScintilla(Sci::SCI_REPLACETARGET, replacement.size(), replacement.c_str());
       });
   FEditor->beginUndoAction();

@@ -36,8 +36,8 @@ class TEditorSearch : public QObject {
   void FindOnce();
   // Asks `confirm` for every match (the match is selected meanwhile).
   using TConfirm = std::function<TReplaceAnswer(const QString& word)>;
-  void Replace(const QString& findText, const QString& replaceText, bool matchCase, bool wholeWord, bool regex,
-               const TConfirm& confirm);
+  void Replace(const QString& findText, const QString& replaceText, bool matchCase, bool wholeWord,
+               bool regex, const TConfirm& confirm);
 
   bool Highlighted() const { return FHighlighted; }
   void UnhighlightSearchText();
@@ -48,7 +48,8 @@ class TEditorSearch : public QObject {
   TSearchEngine& EngineFor(bool regex);
   // Sets the engine's pattern and marks its matches; false (with the engine's message) when
   // the pattern does not compile.
-  bool SetSearchHighlight(TSearchEngine& engine, const QString& pattern, bool matchCase, bool wholeWord, bool quiet);
+  bool SetSearchHighlight(TSearchEngine& engine, const QString& pattern, bool matchCase, bool wholeWord,
+                          bool quiet);
   std::string_view Text() const;
   void Select(std::size_t start, std::size_t end);
 

@@ -28,7 +28,8 @@ TEditorSearchDialog::TEditorSearchDialog(QWidget* owner, const char* area, const
   ckbMatchCase = box("ckbMatchCase", ".Item.MatchCase", "大文字と小文字を区別する(&C)");
   ckbRegularExpression = box("ckbRegularExpression", ".Item.RegularExpression", "正規表現(&R)");
   // Whole word means nothing to a regular expression; its tick is kept all the same.
-  connect(ckbRegularExpression, &QCheckBox::toggled, ckbMatchWholeWord, [this](bool on) { ckbMatchWholeWord->setEnabled(!on); });
+  connect(ckbRegularExpression, &QCheckBox::toggled, ckbMatchWholeWord,
+          [this](bool on) { ckbMatchWholeWord->setEnabled(!on); });
 }
 
 QString TEditorSearchDialog::AreaCaption(const char* item, const char* builtIn) const {
@@ -36,7 +37,9 @@ QString TEditorSearchDialog::AreaCaption(const char* item, const char* builtIn) 
 }
 
 void TEditorSearchDialog::SetSharedCaptions() {
-  auto apply = [this](const char* item, const QString& current) { return brisko::Caption((FArea + item).c_str(), current); };
+  auto apply = [this](const char* item, const QString& current) {
+    return brisko::Caption((FArea + item).c_str(), current);
+  };
   setWindowTitle(apply(".Title", windowTitle()));
   FFindLabel->setText(apply(".Item.FindWhat", FFindLabel->text()));
   ckbMatchWholeWord->setText(apply(".Item.WhileWord", ckbMatchWholeWord->text()));

@@ -48,7 +48,8 @@ TfrmEditorSettings::TfrmEditorSettings(QWidget* owner) : QDialog(owner) {
 
   lsbSettings = new QListWidget;
   lsbSettings->setObjectName(QStringLiteral("lsbSettings"));
-  lsbSettings->addItems({Text("EditorSettings.List.Display", "表示"), Text("EditorSettings.List.Misc", "その他")});
+  lsbSettings->addItems(
+      {Text("EditorSettings.List.Display", "表示"), Text("EditorSettings.List.Misc", "その他")});
   lsbSettings->setFixedWidth(120);
   pgcEditorSettings = new QStackedWidget;
   pgcEditorSettings->setObjectName(QStringLiteral("pgcEditorSettings"));
@@ -57,19 +58,23 @@ TfrmEditorSettings::TfrmEditorSettings(QWidget* owner) : QDialog(owner) {
   btnFont = new QPushButton(Text("EditorSettings.Item.Display.Font", "フォント設定"));
   btnFont->setObjectName(QStringLiteral("btnFont"));
   FFontName = new QLabel;
-  ckbShowLineNumber = CheckBox("ckbShowLineNumber", "EditorSettings.Item.Display.ShowLineNumber", "行番号を表示する");
+  ckbShowLineNumber =
+      CheckBox("ckbShowLineNumber", "EditorSettings.Item.Display.ShowLineNumber", "行番号を表示する");
   lblSpecialChar = Heading("EditorSettings.Item.Display.SpecialCharacterDisplay", "特殊文字表示");
-  ckbShowWhiteSpace = CheckBox("ckbShowWhiteSpace", "EditorSettings.Item.Display.ShowWhiteSpace", "空白・タブを表示する");
+  ckbShowWhiteSpace =
+      CheckBox("ckbShowWhiteSpace", "EditorSettings.Item.Display.ShowWhiteSpace", "空白・タブを表示する");
   ckbShowEnter = CheckBox("ckbShowEnter", "EditorSettings.Item.Display.ShowLineBreak", "改行を表示する");
   ckbOverflowWrap = CheckBox("ckbOverflowWrap", "EditorSettings.Item.Display.FoldBack", "右端で折り返す");
-  ckbCodeFolding = CheckBox("ckbCodeFolding", "EditorSettings.Item.Display.Folding", "折りたたみ（右端で折り返すが無効になります）");
+  ckbCodeFolding = CheckBox("ckbCodeFolding", "EditorSettings.Item.Display.Folding",
+                            "折りたたみ（右端で折り返すが無効になります）");
   lblTabWidth = new QLabel(Text("EditorSettings.Item.Display.TabWidth", "タブ幅"));
   edtTabWidth = new QLineEdit;
   edtTabWidth->setObjectName(QStringLiteral("edtTabWidth"));
   edtTabWidth->setMaximumWidth(80);
   lblTabWidth->setBuddy(edtTabWidth);
   ckbShowToc = CheckBox("ckbShowToc", "EditorSettings.Item.Display.ShowToc", "目次を表示する");
-  ckbScrollMainView = CheckBox("ckbScrollMainView", "EditorSettings.Item.Display.ScrollMainView", "目次選択時にメイン画面もスクロールする");
+  ckbScrollMainView = CheckBox("ckbScrollMainView", "EditorSettings.Item.Display.ScrollMainView",
+                               "目次選択時にメイン画面もスクロールする");
   auto* fontRow = new QHBoxLayout;
   fontRow->addWidget(btnFont);
   fontRow->addWidget(FFontName, 1);
@@ -92,15 +97,20 @@ TfrmEditorSettings::TfrmEditorSettings(QWidget* owner) : QDialog(owner) {
 
   auto* misc = new QWidget;
   ckbAutoIndent = CheckBox("ckbAutoIndent", "EditorSettings.Item.Misc.AutoIndent", "オートインデント");
-  ckbScrollToBottomMainView = CheckBox("ckbScrollToBottomMainView", "EditorSettings.Item.Misc.ScrollToBottom", "追記時にメイン画面をスクロールする");
+  ckbScrollToBottomMainView = CheckBox("ckbScrollToBottomMainView", "EditorSettings.Item.Misc.ScrollToBottom",
+                                       "追記時にメイン画面をスクロールする");
   ckbScrollMainViewWhenEditing =
-      CheckBox("ckbScrollMainViewWhenEditing", "EditorSettings.Item.Misc.ScrollMainViewWhenEditing", "編集時にメイン画面をスクロールする");
+      CheckBox("ckbScrollMainViewWhenEditing", "EditorSettings.Item.Misc.ScrollMainViewWhenEditing",
+               "編集時にメイン画面をスクロールする");
   lblAutoComplete = Heading("EditorSettings.Item.Misc.Autocomplete", "オートコンプリート");
-  ckbCompleteBrackets = CheckBox("ckbCompleteBrackets", "EditorSettings.Item.Misc.Autocomplete.Brackets", "括弧");
-  ckbCompleteQuotes = CheckBox("ckbCompleteQuotes", "EditorSettings.Item.Misc.Autocomplete.Quotes", "クォート");
+  ckbCompleteBrackets =
+      CheckBox("ckbCompleteBrackets", "EditorSettings.Item.Misc.Autocomplete.Brackets", "括弧");
+  ckbCompleteQuotes =
+      CheckBox("ckbCompleteQuotes", "EditorSettings.Item.Misc.Autocomplete.Quotes", "クォート");
   auto* miscLayout = new QVBoxLayout(misc);
-  for (QWidget* widget : std::initializer_list<QWidget*>{ckbAutoIndent, ckbScrollToBottomMainView, ckbScrollMainViewWhenEditing,
-                                                          lblAutoComplete, ckbCompleteBrackets, ckbCompleteQuotes}) {
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{ckbAutoIndent, ckbScrollToBottomMainView, ckbScrollMainViewWhenEditing,
+                                       lblAutoComplete, ckbCompleteBrackets, ckbCompleteQuotes}) {
     miscLayout->addWidget(widget);
   }
   miscLayout->addStretch();
@@ -148,7 +158,8 @@ void TfrmEditorSettings::SetCaptions() {
   lsbSettings->item(0)->setText(Caption("EditorSettings.List.Display", lsbSettings->item(0)->text()));
   lsbSettings->item(1)->setText(Caption("EditorSettings.List.Misc", lsbSettings->item(1)->text()));
   btnFont->setText(Caption("EditorSettings.Item.Display.Font", btnFont->text()));
-  lblSpecialChar->setText(Caption("EditorSettings.Item.Display.SpecialCharacterDisplay", lblSpecialChar->text()));
+  lblSpecialChar->setText(
+      Caption("EditorSettings.Item.Display.SpecialCharacterDisplay", lblSpecialChar->text()));
   lblTabWidth->setText(Caption("EditorSettings.Item.Display.TabWidth", lblTabWidth->text()));
   lblAutoComplete->setText(Caption("EditorSettings.Item.Misc.Autocomplete", lblAutoComplete->text()));
   const TCaptionKey boxes[] = {

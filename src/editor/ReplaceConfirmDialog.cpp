@@ -73,10 +73,17 @@ void TfrmReplaceConfirmDialog::keyPressEvent(QKeyEvent* event) {
   if (mods == Qt::NoModifier) {
     QPushButton* button = nullptr;
     switch (event->key()) {
-      case Qt::Key_Y: button = btnYes; break;
-      case Qt::Key_N: button = btnNo; break;
-      case Qt::Key_A: button = btnYesToAll; break;
-      default: break;
+      case Qt::Key_Y:
+        button = btnYes;
+        break;
+      case Qt::Key_N:
+        button = btnNo;
+        break;
+      case Qt::Key_A:
+        button = btnYesToAll;
+        break;
+      default:
+        break;
     }
     if (button) {
       button->click();

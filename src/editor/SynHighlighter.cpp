@@ -79,24 +79,31 @@ void TSynHighlighter::styleText(int start, int end) {
   // The editor asks from the first line it has not styled since the last change (every
   // change moves that point back to its own line), and only as far as it shows. A line's
   // end state therefore reaches the following lines through the next request.
-  long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
-  const long lastLine = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
+  long line =
+      editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+  const long lastLine =
+      editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
   const long lineCount = editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
   const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-  int state = line > 0 ? static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : 0;
+  int state =
+      line > 0 ? static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1)) : 0;
   for (; line <= lastLine; ++line) {
     const long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long lineEnd = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-    const long next = line + 1 < lineCount ? editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1) : length;
+    const long next = line + 1 < lineCount
+                          ? editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)
+                          : length;
     const auto* bytes = reinterpret_cast<const char*>(
         editor->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, lineStart, lineEnd - lineStart));
-    const std::string_view text(bytes ? bytes : "", bytes ? static_cast<std::size_t>(lineEnd - lineStart) : 0);
+    const std::string_view text(bytes ? bytes : "",
+                                bytes ? static_cast<std::size_t>(lineEnd - lineStart) : 0);
     FTokens.clear();
     state = TokenizeLine(text, state, FTokens);
     startStyling(static_cast<int>(lineStart));
     for (const THighlightToken& token : FTokens) setStyling(static_cast<int>(token.Length), token.Kind);
     if (next > lineEnd) setStyling(static_cast<int>(next - lineEnd), 0);
-    editor->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line), static_cast<long>(state));
+    editor->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line),
+                          static_cast<long>(state));
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <Qsci/qscilexercustom.h>
 #include <QColor>
 #include <QFont>
-#include <Qsci/qscilexercustom.h>
 #include <string_view>
 #include <vector>
 

@@ -59,7 +59,8 @@ void TLanguage::Load(std::string_view id) {
       LoadFile(file);
       return;
     }
-    if (!samePrimary && unicode::equalsIgnoreAsciiCase(PrimaryId(file.Id()), PrimaryId(id))) samePrimary = &file;
+    if (!samePrimary && unicode::equalsIgnoreAsciiCase(PrimaryId(file.Id()), PrimaryId(id)))
+      samePrimary = &file;
   }
   if (samePrimary) LoadFile(*samePrimary);
 }

@@ -11,9 +11,10 @@ struct TCaptionText {
 // Opening and creating wikis; "%s" is the path.
 inline constexpr TCaptionText kFileNotFound{"Main.Message.FileNotFound", "ファイルが見つかりません。[%s]"};
 inline constexpr TCaptionText kCannotOpenFile{"Main.Message.CannotOpenFile", "ファイルを開けません。[%s]"};
-inline constexpr TCaptionText kCannotUseVersion{"Main.Message.CannotUseVersion", "利用できないバージョンです。[%s]"};
+inline constexpr TCaptionText kCannotUseVersion{"Main.Message.CannotUseVersion",
+                                                "利用できないバージョンです。[%s]"};
 inline constexpr TCaptionText kCannotUseFile{"Main.Message.CannotUseFile", "利用できないファイルです。[%s]"};
 inline constexpr TCaptionText kErrorOccurredWhileLoading{"Main.Message.ErrorOccurredWhileLoading",
-                                                          "読み込み中にエラーが発生しました。[%s]"};
+                                                         "読み込み中にエラーが発生しました。[%s]"};
 
 }  // namespace brisko

@@ -86,23 +86,36 @@ TTextPos WordLeft(const IMacroEditor& e, TTextPos p) {
 // Where a movement command takes the caret; the whole text is one page of a headless editor.
 TTextPos MoveTarget(const IMacroEditor& e, int move, TTextPos p) {
   switch (move) {
-    case ecLeft: return CharLeft(e, p);
-    case ecRight: return CharRight(e, p);
-    case ecUp: return p.Line > 0 ? ClampPos(e, {p.Line - 1, p.Column}) : p;
-    case ecDown: return p.Line < LastLine(e) ? ClampPos(e, {p.Line + 1, p.Column}) : p;
-    case ecWordLeft: return WordLeft(e, p);
-    case ecWordRight: return WordRight(e, p);
+    case ecLeft:
+      return CharLeft(e, p);
+    case ecRight:
+      return CharRight(e, p);
+    case ecUp:
+      return p.Line > 0 ? ClampPos(e, {p.Line - 1, p.Column}) : p;
+    case ecDown:
+      return p.Line < LastLine(e) ? ClampPos(e, {p.Line + 1, p.Column}) : p;
+    case ecWordLeft:
+      return WordLeft(e, p);
+    case ecWordRight:
+      return WordRight(e, p);
     case ecLineStart:
-    case ecPageLeft: return {p.Line, 0};
+    case ecPageLeft:
+      return {p.Line, 0};
     case ecLineEnd:
-    case ecPageRight: return {p.Line, LineLength(e, p.Line)};
+    case ecPageRight:
+      return {p.Line, LineLength(e, p.Line)};
     case ecPageUp:
-    case ecPageTop: return ClampPos(e, {0, p.Column});
+    case ecPageTop:
+      return ClampPos(e, {0, p.Column});
     case ecPageDown:
-    case ecPageBottom: return ClampPos(e, {LastLine(e), p.Column});
-    case ecEditorTop: return {0, 0};
-    case ecEditorBottom: return EndOfText(e);
-    default: return p;
+    case ecPageBottom:
+      return ClampPos(e, {LastLine(e), p.Column});
+    case ecEditorTop:
+      return {0, 0};
+    case ecEditorBottom:
+      return EndOfText(e);
+    default:
+      return p;
   }
 }
 
@@ -199,10 +212,18 @@ void ChangeCase(IMacroEditor& e, int command) {
   TTextPos start = std::min(e.Anchor(), e.Caret());
   std::string text = e.SelectedText();
   switch (command) {
-    case ecUpperCase: text = unicode::toUpper(text); break;
-    case ecLowerCase: text = unicode::toLower(text); break;
-    case ecTitleCase: text = unicode::toTitle(text); break;
-    default: text = ToggleCase(text); break;
+    case ecUpperCase:
+      text = unicode::toUpper(text);
+      break;
+    case ecLowerCase:
+      text = unicode::toLower(text);
+      break;
+    case ecTitleCase:
+      text = unicode::toTitle(text);
+      break;
+    default:
+      text = ToggleCase(text);
+      break;
   }
   e.ReplaceSelection(text);
   TTextPos end = e.Caret();
@@ -276,7 +297,9 @@ void SelectWord(IMacroEditor& e) {
   TTextPos caret = e.Caret();
   LineChars chars(e.Line(caret.Line));
   int i = chars.IndexAt(caret.Column);
-  auto word = [&](int k) { return k >= 0 && k < chars.size() && ClassOf(chars.cps[static_cast<std::size_t>(k)]) == CharClass::Word; };
+  auto word = [&](int k) {
+    return k >= 0 && k < chars.size() && ClassOf(chars.cps[static_cast<std::size_t>(k)]) == CharClass::Word;
+  };
   if (!word(i) && !word(i - 1)) return;
   int b = word(i) ? i : i - 1, end = b;
   while (word(b - 1)) --b;
@@ -293,13 +316,24 @@ bool Run(IMacroEditor& e, int command) {
     return true;
   }
   switch (command) {
-    case ecSelColumnLeft: case ecSelColumnRight: case ecSelColumnUp: case ecSelColumnDown:
+    case ecSelColumnLeft:
+    case ecSelColumnRight:
+    case ecSelColumnUp:
+    case ecSelColumnDown:
       Move(e, command - ecSelectColumn, true);
       return true;
-    case ecSelColumnPageUp: Move(e, ecPageUp, true); return true;
-    case ecSelColumnPageDown: Move(e, ecPageDown, true); return true;
-    case ecSelWord: SelectWord(e); return true;
-    case ecSelectAll: e.SetSelection({0, 0}, EndOfText(e)); return true;
+    case ecSelColumnPageUp:
+      Move(e, ecPageUp, true);
+      return true;
+    case ecSelColumnPageDown:
+      Move(e, ecPageDown, true);
+      return true;
+    case ecSelWord:
+      SelectWord(e);
+      return true;
+    case ecSelectAll:
+      e.SetSelection({0, 0}, EndOfText(e));
+      return true;
     case ecMatchBracket:
     case ecSelMatchBracket: {
       TTextPos bracket, match;
@@ -312,24 +346,50 @@ bool Run(IMacroEditor& e, int command) {
       }
       return true;
     }
-    case ecDeleteLastChar: DeleteTo(e, CharLeft(e, e.Caret())); return true;
-    case ecDeleteChar: DeleteTo(e, CharRight(e, e.Caret())); return true;
-    case ecDeleteWord: DeleteTo(e, WordRight(e, e.Caret())); return true;
-    case ecDeleteLastWord: DeleteTo(e, WordLeft(e, e.Caret())); return true;
-    case ecDeleteBOL: DeleteTo(e, {e.Caret().Line, 0}); return true;
-    case ecDeleteEOL: DeleteTo(e, {e.Caret().Line, LineLength(e, e.Caret().Line)}); return true;
-    case ecDeleteLine: DeleteWholeLine(e, e.Caret().Line); return true;
-    case ecClearAll: ReplaceRange(e, {0, 0}, EndOfText(e), ""); return true;
-    case ecLineBreak: e.ReplaceSelection("\r\n"); return true;
+    case ecDeleteLastChar:
+      DeleteTo(e, CharLeft(e, e.Caret()));
+      return true;
+    case ecDeleteChar:
+      DeleteTo(e, CharRight(e, e.Caret()));
+      return true;
+    case ecDeleteWord:
+      DeleteTo(e, WordRight(e, e.Caret()));
+      return true;
+    case ecDeleteLastWord:
+      DeleteTo(e, WordLeft(e, e.Caret()));
+      return true;
+    case ecDeleteBOL:
+      DeleteTo(e, {e.Caret().Line, 0});
+      return true;
+    case ecDeleteEOL:
+      DeleteTo(e, {e.Caret().Line, LineLength(e, e.Caret().Line)});
+      return true;
+    case ecDeleteLine:
+      DeleteWholeLine(e, e.Caret().Line);
+      return true;
+    case ecClearAll:
+      ReplaceRange(e, {0, 0}, EndOfText(e), "");
+      return true;
+    case ecLineBreak:
+      e.ReplaceSelection("\r\n");
+      return true;
     case ecInsertLine: {
       TTextPos at = std::min(e.Anchor(), e.Caret());
       e.ReplaceSelection("\r\n");
       e.SetSelection(at, at);
       return true;
     }
-    case ecChar: case ecString: case ecImeStr: return true;  // they need a character, and get none
-    case ecBlockIndent: Indent(e, true); return true;
-    case ecBlockUnindent: case ecShiftTab: Indent(e, false); return true;
+    case ecChar:
+    case ecString:
+    case ecImeStr:
+      return true;  // they need a character, and get none
+    case ecBlockIndent:
+      Indent(e, true);
+      return true;
+    case ecBlockUnindent:
+    case ecShiftTab:
+      Indent(e, false);
+      return true;
     case ecTab: {
       auto [first, last] = SelectedLines(e);
       if (first != last) {
@@ -339,18 +399,29 @@ bool Run(IMacroEditor& e, int command) {
       }
       return true;
     }
-    case ecUpperCase: case ecLowerCase: case ecToggleCase: case ecTitleCase: ChangeCase(e, command); return true;
-    case ecCopyLineUp: case ecCopyLineDown: case ecMoveLineUp: case ecMoveLineDown:
+    case ecUpperCase:
+    case ecLowerCase:
+    case ecToggleCase:
+    case ecTitleCase:
+      ChangeCase(e, command);
+      return true;
+    case ecCopyLineUp:
+    case ecCopyLineDown:
+    case ecMoveLineUp:
+    case ecMoveLineDown:
       CopyOrMoveLines(e, command);
       return true;
-    case ecCancelSelections: case ecDeleteSelections: case ecSelMatchingText:
+    case ecCancelSelections:
+    case ecDeleteSelections:
+    case ecSelMatchingText:
       return true;  // one selection only: nothing to cancel, delete or add
     case ecCaretsAtLineEnds: {
       TTextPos end{e.Caret().Line, LineLength(e, e.Caret().Line)};
       e.SetSelection(end, end);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -366,8 +437,8 @@ TTextPos ClampPos(const IMacroEditor& editor, TTextPos pos) {
   LineChars chars(text);
   int column = std::clamp(pos.Column, 0, chars.cols.back());
   // A column inside a surrogate pair moves back to the pair's start.
-  column = chars.cols[static_cast<std::size_t>(std::upper_bound(chars.cols.begin(), chars.cols.end(), column) -
-                                               chars.cols.begin() - 1)];
+  column = chars.cols[static_cast<std::size_t>(
+      std::upper_bound(chars.cols.begin(), chars.cols.end(), column) - chars.cols.begin() - 1)];
   return {line, column};
 }
 
@@ -401,26 +472,66 @@ bool RunTextCommand(IMacroEditor& editor, int command) {
 const std::vector<TApiConstant>& ApiConstants() {
   static const std::vector<TApiConstant> constants = [] {
     std::vector<TApiConstant> c = {
-        {"NotationMarkdown", NotationMarkdown}, {"NotationPukiWiki", NotationPukiWiki}, {"NotationText", NotationText},
-        {"ecLeft", ecLeft}, {"ecRight", ecRight}, {"ecUp", ecUp}, {"ecDown", ecDown}, {"ecWordLeft", ecWordLeft},
-        {"ecWordRight", ecWordRight}, {"ecLineStart", ecLineStart}, {"ecLineEnd", ecLineEnd}, {"ecPageUp", ecPageUp},
-        {"ecPageDown", ecPageDown}, {"ecPageLeft", ecPageLeft}, {"ecPageRight", ecPageRight},
-        {"ecPageTop", ecPageTop}, {"ecPageBottom", ecPageBottom}, {"ecEditorTop", ecEditorTop},
-        {"ecEditorBottom", ecEditorBottom}, {"ecGotoXY", ecGotoXY}, {"ecSelection", ecSelection},
-        {"ecSelLeft", ecSelLeft}, {"ecSelRight", ecSelRight}, {"ecSelUp", ecSelUp}, {"ecSelDown", ecSelDown},
-        {"ecSelWordLeft", ecSelWordLeft}, {"ecSelWordRight", ecSelWordRight}, {"ecSelLineStart", ecSelLineStart},
-        {"ecSelLineEnd", ecSelLineEnd}, {"ecSelPageUp", ecSelPageUp}, {"ecSelPageDown", ecSelPageDown},
-        {"ecSelPageLeft", ecSelPageLeft}, {"ecSelPageRight", ecSelPageRight}, {"ecSelPageTop", ecSelPageTop},
-        {"ecSelPageBottom", ecSelPageBottom}, {"ecSelEditorTop", ecSelEditorTop},
-        {"ecSelEditorBottom", ecSelEditorBottom}, {"ecSelGotoXY", ecSelGotoXY}, {"ecSelectColumn", ecSelectColumn},
-        {"ecSelColumnLeft", ecSelColumnLeft}, {"ecSelColumnRight", ecSelColumnRight},
-        {"ecSelColumnUp", ecSelColumnUp}, {"ecSelColumnDown", ecSelColumnDown},
-        {"ecSelColumnPageUp", ecSelColumnPageUp}, {"ecSelColumnPageDown", ecSelColumnPageDown},
-        {"ecSelWord", ecSelWord}, {"ecSelectAll", ecSelectAll}, {"ecCopy", ecCopy}, {"ecScrollUp", ecScrollUp},
-        {"ecScrollDown", ecScrollDown}, {"ecScrollLeft", ecScrollLeft}, {"ecScrollRight", ecScrollRight},
-        {"ecInsertMode", ecInsertMode}, {"ecOverwriteMode", ecOverwriteMode}, {"ecToggleMode", ecToggleMode},
-        {"ecMatchBracket", ecMatchBracket}, {"ecSelMatchBracket", ecSelMatchBracket},
-        {"ecCommentBlock", ecCommentBlock}, {"ecNextChange", ecNextChange}, {"ecPreviousChange", ecPreviousChange},
+        {"NotationMarkdown", NotationMarkdown},
+        {"NotationPukiWiki", NotationPukiWiki},
+        {"NotationText", NotationText},
+        {"ecLeft", ecLeft},
+        {"ecRight", ecRight},
+        {"ecUp", ecUp},
+        {"ecDown", ecDown},
+        {"ecWordLeft", ecWordLeft},
+        {"ecWordRight", ecWordRight},
+        {"ecLineStart", ecLineStart},
+        {"ecLineEnd", ecLineEnd},
+        {"ecPageUp", ecPageUp},
+        {"ecPageDown", ecPageDown},
+        {"ecPageLeft", ecPageLeft},
+        {"ecPageRight", ecPageRight},
+        {"ecPageTop", ecPageTop},
+        {"ecPageBottom", ecPageBottom},
+        {"ecEditorTop", ecEditorTop},
+        {"ecEditorBottom", ecEditorBottom},
+        {"ecGotoXY", ecGotoXY},
+        {"ecSelection", ecSelection},
+        {"ecSelLeft", ecSelLeft},
+        {"ecSelRight", ecSelRight},
+        {"ecSelUp", ecSelUp},
+        {"ecSelDown", ecSelDown},
+        {"ecSelWordLeft", ecSelWordLeft},
+        {"ecSelWordRight", ecSelWordRight},
+        {"ecSelLineStart", ecSelLineStart},
+        {"ecSelLineEnd", ecSelLineEnd},
+        {"ecSelPageUp", ecSelPageUp},
+        {"ecSelPageDown", ecSelPageDown},
+        {"ecSelPageLeft", ecSelPageLeft},
+        {"ecSelPageRight", ecSelPageRight},
+        {"ecSelPageTop", ecSelPageTop},
+        {"ecSelPageBottom", ecSelPageBottom},
+        {"ecSelEditorTop", ecSelEditorTop},
+        {"ecSelEditorBottom", ecSelEditorBottom},
+        {"ecSelGotoXY", ecSelGotoXY},
+        {"ecSelectColumn", ecSelectColumn},
+        {"ecSelColumnLeft", ecSelColumnLeft},
+        {"ecSelColumnRight", ecSelColumnRight},
+        {"ecSelColumnUp", ecSelColumnUp},
+        {"ecSelColumnDown", ecSelColumnDown},
+        {"ecSelColumnPageUp", ecSelColumnPageUp},
+        {"ecSelColumnPageDown", ecSelColumnPageDown},
+        {"ecSelWord", ecSelWord},
+        {"ecSelectAll", ecSelectAll},
+        {"ecCopy", ecCopy},
+        {"ecScrollUp", ecScrollUp},
+        {"ecScrollDown", ecScrollDown},
+        {"ecScrollLeft", ecScrollLeft},
+        {"ecScrollRight", ecScrollRight},
+        {"ecInsertMode", ecInsertMode},
+        {"ecOverwriteMode", ecOverwriteMode},
+        {"ecToggleMode", ecToggleMode},
+        {"ecMatchBracket", ecMatchBracket},
+        {"ecSelMatchBracket", ecSelMatchBracket},
+        {"ecCommentBlock", ecCommentBlock},
+        {"ecNextChange", ecNextChange},
+        {"ecPreviousChange", ecPreviousChange},
     };
     static const char* const kGoto[] = {"ecGotoMarker0", "ecGotoMarker1", "ecGotoMarker2", "ecGotoMarker3",
                                         "ecGotoMarker4", "ecGotoMarker5", "ecGotoMarker6", "ecGotoMarker7",
@@ -431,25 +542,60 @@ const std::vector<TApiConstant>& ApiConstants() {
     for (int i = 0; i < 10; ++i) c.push_back({kGoto[i], ecGotoMarker0 + i});
     for (int i = 0; i < 10; ++i) c.push_back({kSet[i], ecSetMarker0 + i});
     c.insert(c.end(), {
-        {"ecZoomIn", ecZoomIn}, {"ecZoomOut", ecZoomOut}, {"ecZoomReset", ecZoomReset}, {"ecGotFocus", ecGotFocus},
-        {"ecLostFocus", ecLostFocus}, {"ecContextHelp", ecContextHelp}, {"ecDeleteLastChar", ecDeleteLastChar},
-        {"ecDeleteChar", ecDeleteChar}, {"ecDeleteWord", ecDeleteWord}, {"ecDeleteLastWord", ecDeleteLastWord},
-        {"ecDeleteBOL", ecDeleteBOL}, {"ecDeleteEOL", ecDeleteEOL}, {"ecDeleteLine", ecDeleteLine},
-        {"ecClearAll", ecClearAll}, {"ecLineBreak", ecLineBreak}, {"ecInsertLine", ecInsertLine}, {"ecChar", ecChar},
-        {"ecImeStr", ecImeStr}, {"ecUndo", ecUndo}, {"ecRedo", ecRedo}, {"ecCut", ecCut}, {"ecPaste", ecPaste},
-        {"ecBlockIndent", ecBlockIndent}, {"ecBlockUnindent", ecBlockUnindent}, {"ecTab", ecTab},
-        {"ecShiftTab", ecShiftTab}, {"ecUpperCase", ecUpperCase}, {"ecLowerCase", ecLowerCase},
-        {"ecToggleCase", ecToggleCase}, {"ecTitleCase", ecTitleCase}, {"ecString", ecString},
-        {"ecAutoCompletion", ecAutoCompletion}, {"ecCopyLineUp", ecCopyLineUp}, {"ecCopyLineDown", ecCopyLineDown},
-        {"ecMoveLineUp", ecMoveLineUp}, {"ecMoveLineDown", ecMoveLineDown}, {"ecFoldAll", ecFoldAll},
-        {"ecUnfoldAll", ecUnfoldAll}, {"ecFoldNearest", ecFoldNearest}, {"ecUnfoldNearest", ecUnfoldNearest},
-        {"ecFoldLevel1", ecFoldLevel1}, {"ecFoldLevel2", ecFoldLevel2}, {"ecFoldLevel3", ecFoldLevel3},
-        {"ecUnfoldLevel1", ecUnfoldLevel1}, {"ecUnfoldLevel2", ecUnfoldLevel2}, {"ecUnfoldLevel3", ecUnfoldLevel3},
-        {"ecFoldRegions", ecFoldRegions}, {"ecUnfoldRegions", ecUnfoldRegions},
-        {"ecCancelSelections", ecCancelSelections}, {"ecDeleteSelections", ecDeleteSelections},
-        {"ecSelMatchingText", ecSelMatchingText}, {"ecCaretsAtLineEnds", ecCaretsAtLineEnds},
-        {"ecUserFirst", ecUserFirst},
-    });
+                          {"ecZoomIn", ecZoomIn},
+                          {"ecZoomOut", ecZoomOut},
+                          {"ecZoomReset", ecZoomReset},
+                          {"ecGotFocus", ecGotFocus},
+                          {"ecLostFocus", ecLostFocus},
+                          {"ecContextHelp", ecContextHelp},
+                          {"ecDeleteLastChar", ecDeleteLastChar},
+                          {"ecDeleteChar", ecDeleteChar},
+                          {"ecDeleteWord", ecDeleteWord},
+                          {"ecDeleteLastWord", ecDeleteLastWord},
+                          {"ecDeleteBOL", ecDeleteBOL},
+                          {"ecDeleteEOL", ecDeleteEOL},
+                          {"ecDeleteLine", ecDeleteLine},
+                          {"ecClearAll", ecClearAll},
+                          {"ecLineBreak", ecLineBreak},
+                          {"ecInsertLine", ecInsertLine},
+                          {"ecChar", ecChar},
+                          {"ecImeStr", ecImeStr},
+                          {"ecUndo", ecUndo},
+                          {"ecRedo", ecRedo},
+                          {"ecCut", ecCut},
+                          {"ecPaste", ecPaste},
+                          {"ecBlockIndent", ecBlockIndent},
+                          {"ecBlockUnindent", ecBlockUnindent},
+                          {"ecTab", ecTab},
+                          {"ecShiftTab", ecShiftTab},
+                          {"ecUpperCase", ecUpperCase},
+                          {"ecLowerCase", ecLowerCase},
+                          {"ecToggleCase", ecToggleCase},
+                          {"ecTitleCase", ecTitleCase},
+                          {"ecString", ecString},
+                          {"ecAutoCompletion", ecAutoCompletion},
+                          {"ecCopyLineUp", ecCopyLineUp},
+                          {"ecCopyLineDown", ecCopyLineDown},
+                          {"ecMoveLineUp", ecMoveLineUp},
+                          {"ecMoveLineDown", ecMoveLineDown},
+                          {"ecFoldAll", ecFoldAll},
+                          {"ecUnfoldAll", ecUnfoldAll},
+                          {"ecFoldNearest", ecFoldNearest},
+                          {"ecUnfoldNearest", ecUnfoldNearest},
+                          {"ecFoldLevel1", ecFoldLevel1},
+                          {"ecFoldLevel2", ecFoldLevel2},
+                          {"ecFoldLevel3", ecFoldLevel3},
+                          {"ecUnfoldLevel1", ecUnfoldLevel1},
+                          {"ecUnfoldLevel2", ecUnfoldLevel2},
+                          {"ecUnfoldLevel3", ecUnfoldLevel3},
+                          {"ecFoldRegions", ecFoldRegions},
+                          {"ecUnfoldRegions", ecUnfoldRegions},
+                          {"ecCancelSelections", ecCancelSelections},
+                          {"ecDeleteSelections", ecDeleteSelections},
+                          {"ecSelMatchingText", ecSelMatchingText},
+                          {"ecCaretsAtLineEnds", ecCaretsAtLineEnds},
+                          {"ecUserFirst", ecUserFirst},
+                      });
     return c;
   }();
   return constants;

@@ -23,8 +23,10 @@ ReadState SectionState(std::string_view word) {
     std::string_view name;
     ReadState state;
   };
-  static constexpr Section kSections[] = {{"name", ReadState::Name},         {"category", ReadState::Category},
-                                          {"notation", ReadState::Notation}, {"shortcut", ReadState::Shortcut},
+  static constexpr Section kSections[] = {{"name", ReadState::Name},
+                                          {"category", ReadState::Category},
+                                          {"notation", ReadState::Notation},
+                                          {"shortcut", ReadState::Shortcut},
                                           {"code", ReadState::CodeHeader}};
   for (const Section& s : kSections) {
     if (unicode::equalsIgnoreAsciiCase(word, s.name)) return s.state;

@@ -21,7 +21,8 @@ std::vector<fs::path> MacroFiles(const std::string& folder) {
   if (!fs::is_directory(folder, error)) throw std::runtime_error("Directory not found. " + folder);
   std::vector<fs::path> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file(error) && unicode::equalsIgnoreAsciiCase(entry.path().extension().string(), ".md")) {
+    if (entry.is_regular_file(error) &&
+        unicode::equalsIgnoreAsciiCase(entry.path().extension().string(), ".md")) {
       files.push_back(entry.path());
     }
   }
@@ -60,7 +61,9 @@ std::vector<std::string> TMacroItems::SortedIds() const {
 }
 
 void TMacroItems::AddCategory(const std::string& category) {
-  auto less = [](const std::string& a, const std::string& b) { return unicode::compareIgnoreCaseLocale(a, b) < 0; };
+  auto less = [](const std::string& a, const std::string& b) {
+    return unicode::compareIgnoreCaseLocale(a, b) < 0;
+  };
   auto it = std::lower_bound(categorys_.begin(), categorys_.end(), category, less);
   if (it != categorys_.end() && unicode::compareIgnoreCaseLocale(*it, category) == 0) return;
   categorys_.insert(it, category);

@@ -36,9 +36,12 @@ const TMacro* TMacroMenu::Macro(int tag) const {
 bool MacroEnabled(const TMacro& macro, TNotation notation, bool readOnly) {
   if (readOnly) return false;
   switch (notation) {
-    case TNotation::Markdown: return macro.SupportMarkdown;
-    case TNotation::Pukiwiki: return macro.SupportPukiWiki;
-    case TNotation::Text: return macro.SupportText;
+    case TNotation::Markdown:
+      return macro.SupportMarkdown;
+    case TNotation::Pukiwiki:
+      return macro.SupportPukiWiki;
+    case TNotation::Text:
+      return macro.SupportText;
   }
   return false;
 }

@@ -6,9 +6,12 @@ namespace brisko::macros {
 
 int ScriptNotation(TNotation notation) {
   switch (notation) {
-    case TNotation::Markdown: return 1;
-    case TNotation::Pukiwiki: return 2;
-    case TNotation::Text: return 3;
+    case TNotation::Markdown:
+      return 1;
+    case TNotation::Pukiwiki:
+      return 2;
+    case TNotation::Text:
+      return 3;
   }
   throw std::out_of_range("Invalid notation. [" + std::to_string(static_cast<int>(notation)) + "]");
 }
@@ -19,7 +22,8 @@ TMacroRunner::TMacroRunner(IMacroEditor& edit, script::ScriptIO* io)
   engine_.setIO(io);
 }
 
-TMacroRunResult TMacroRunner::Run(const std::string& code, TNotation notation, const script::RunOptions& options) {
+TMacroRunResult TMacroRunner::Run(const std::string& code, TNotation notation,
+                                  const script::RunOptions& options) {
   editorApi_.SetNotation(ScriptNotation(notation));
   std::unique_ptr<script::Program> program = engine_.compile(code);
   TMacroRunResult result;

@@ -16,7 +16,8 @@ std::string_view TrimSpaces(std::string_view s) {
 }
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && unicode::equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         unicode::equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Key names a shortcut text may use, with the spelling the portable form gives them.
@@ -25,12 +26,14 @@ std::string KeyName(std::string_view key) {
     std::string_view text, portable;
   };
   static constexpr Name kNames[] = {
-      {"BkSp", "Backspace"}, {"Backspace", "Backspace"}, {"Tab", "Tab"},          {"Enter", "Return"},
-      {"Return", "Return"},  {"Esc", "Esc"},             {"Escape", "Esc"},       {"Space", "Space"},
-      {"PgUp", "PgUp"},      {"PageUp", "PgUp"},         {"PgDn", "PgDown"},      {"PageDown", "PgDown"},
-      {"End", "End"},        {"Home", "Home"},           {"Left", "Left"},        {"Up", "Up"},
-      {"Right", "Right"},    {"Down", "Down"},           {"Ins", "Ins"},          {"Insert", "Ins"},
-      {"Del", "Del"},        {"Delete", "Del"},
+      {"BkSp", "Backspace"}, {"Backspace", "Backspace"}, {"Tab", "Tab"},
+      {"Enter", "Return"},   {"Return", "Return"},       {"Esc", "Esc"},
+      {"Escape", "Esc"},     {"Space", "Space"},         {"PgUp", "PgUp"},
+      {"PageUp", "PgUp"},    {"PgDn", "PgDown"},         {"PageDown", "PgDown"},
+      {"End", "End"},        {"Home", "Home"},           {"Left", "Left"},
+      {"Up", "Up"},          {"Right", "Right"},         {"Down", "Down"},
+      {"Ins", "Ins"},        {"Insert", "Ins"},          {"Del", "Del"},
+      {"Delete", "Del"},
   };
   for (const Name& n : kNames) {
     if (unicode::equalsIgnoreAsciiCase(key, n.text)) return std::string(n.portable);
@@ -46,13 +49,16 @@ std::string KeyName(std::string_view key) {
   }
   std::size_t length = 0;
   char32_t cp = unicode::decode(key, 0, &length);
-  if (key.empty() || length != key.size() || cp <= ' ' || cp == 0x7F || cp == unicode::kReplacement) return {};
+  if (key.empty() || length != key.size() || cp <= ' ' || cp == 0x7F || cp == unicode::kReplacement)
+    return {};
   return unicode::toUpper(key);
 }
 
 }  // namespace
 
-void TMacroShortcuts::LoadFromFile(const std::string& path) { ParseText(DecodeByByteOrderMark(ReadFileBytes(path))); }
+void TMacroShortcuts::LoadFromFile(const std::string& path) {
+  ParseText(DecodeByByteOrderMark(ReadFileBytes(path)));
+}
 
 void TMacroShortcuts::ParseText(std::string_view text) {
   lines_.clear();
@@ -81,7 +87,8 @@ std::string NormalizeShortcut(std::string_view text) {
   bool ctrl = false, shift = false, alt = false;
   for (bool more = true; more;) {
     more = false;
-    for (auto [prefix, flag] : {std::pair<std::string_view, bool*>{"Ctrl+", &ctrl}, {"Shift+", &shift}, {"Alt+", &alt}}) {
+    for (auto [prefix, flag] :
+         {std::pair<std::string_view, bool*>{"Ctrl+", &ctrl}, {"Shift+", &shift}, {"Alt+", &alt}}) {
       // "Ctrl++" names the plus key, so a prefix needs a key after it.
       if (text.size() > prefix.size() && StartsWithIgnoreCase(text, prefix)) {
         *flag = true;

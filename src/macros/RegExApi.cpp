@@ -7,7 +7,8 @@ namespace brisko::macros {
 
 const Regex& TRegExApi::Compiled(const std::string& pattern, bool ignoreCase, bool multiLine) {
   // Editor text breaks lines with CR LF, so "$" must see a line end before a CR as well.
-  std::uint32_t options = kRegexAnyCrlf | (ignoreCase ? kRegexCaseless : 0u) | (multiLine ? kRegexMultiline : 0u);
+  std::uint32_t options =
+      kRegexAnyCrlf | (ignoreCase ? kRegexCaseless : 0u) | (multiLine ? kRegexMultiline : 0u);
   if (!cached_ || cached_->pattern() != pattern || cachedOptions_ != options) {
     cached_.reset();
     cached_ = std::make_unique<Regex>(pattern, options);
@@ -16,11 +17,13 @@ const Regex& TRegExApi::Compiled(const std::string& pattern, bool ignoreCase, bo
   return *cached_;
 }
 
-bool TRegExApi::IsMatch(const std::string& input, const std::string& pattern, bool ignoreCase, bool multiLine) {
+bool TRegExApi::IsMatch(const std::string& input, const std::string& pattern, bool ignoreCase,
+                        bool multiLine) {
   return Compiled(pattern, ignoreCase, multiLine).matches(input);
 }
 
-std::string TRegExApi::Match(const std::string& input, const std::string& pattern, bool ignoreCase, bool multiLine) {
+std::string TRegExApi::Match(const std::string& input, const std::string& pattern, bool ignoreCase,
+                             bool multiLine) {
   const Regex& regex = Compiled(pattern, ignoreCase, multiLine);
   RegexMatch m(regex);
   FMatch = {};
@@ -40,8 +43,8 @@ std::string TRegExApi::GroupValue(int index) const {
   return FMatch.groups[static_cast<std::size_t>(index)];
 }
 
-std::string TRegExApi::Replace(const std::string& input, const std::string& pattern, const std::string& replacement,
-                               bool ignoreCase, bool multiLine) {
+std::string TRegExApi::Replace(const std::string& input, const std::string& pattern,
+                               const std::string& replacement, bool ignoreCase, bool multiLine) {
   return Compiled(pattern, ignoreCase, multiLine).replaceAll(input, replacement);
 }
 

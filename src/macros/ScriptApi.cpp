@@ -98,12 +98,13 @@ void AddEditorClass(script::Unit& unit) {
     Ed(k).MoveCaret(IntArg(k, 0), IntArg(k, 1));
     return Value();
   });
-  c.method("SelectRange",
-           {{"StartLine", "Integer"}, {"StartChar", "Integer"}, {"EndLine", "Integer"}, {"EndChar", "Integer"}}, "",
-           [](Call& k) {
-             Ed(k).SelectRange(IntArg(k, 0), IntArg(k, 1), IntArg(k, 2), IntArg(k, 3));
-             return Value();
-           });
+  c.method(
+      "SelectRange",
+      {{"StartLine", "Integer"}, {"StartChar", "Integer"}, {"EndLine", "Integer"}, {"EndChar", "Integer"}},
+      "", [](Call& k) {
+        Ed(k).SelectRange(IntArg(k, 0), IntArg(k, 1), IntArg(k, 2), IntArg(k, 3));
+        return Value();
+      });
 }
 
 void AddRegExClass(script::Unit& unit) {
@@ -113,8 +114,9 @@ void AddRegExClass(script::Unit& unit) {
   c.method("IsMatch", search, "Boolean", [](Call& k) {
     return Value::boolean(Re(k).IsMatch(k.stringArg(0), k.stringArg(1), k.boolArg(2), k.boolArg(3)));
   });
-  c.method("Match", search, "String",
-           [](Call& k) { return Str(Re(k).Match(k.stringArg(0), k.stringArg(1), k.boolArg(2), k.boolArg(3))); });
+  c.method("Match", search, "String", [](Call& k) {
+    return Str(Re(k).Match(k.stringArg(0), k.stringArg(1), k.boolArg(2), k.boolArg(3)));
+  });
   c.method("Success", kNoParams, "Boolean", [](Call& k) { return Value::boolean(Re(k).Success()); });
   c.method("Value", kNoParams, "String", [](Call& k) { return Str(Re(k).Value()); });
   c.method("Index", kNoParams, "Integer", [](Call& k) { return Int(Re(k).Index()); });
@@ -122,12 +124,16 @@ void AddRegExClass(script::Unit& unit) {
   c.method("GroupCount", kNoParams, "Integer", [](Call& k) { return Int(Re(k).GroupCount()); });
   c.method("GroupValue", {{"Index", "Integer"}}, "String",
            [](Call& k) { return Str(Re(k).GroupValue(IntArg(k, 0))); });
-  c.method("Replace",
-           {{"Input", "String"}, {"Pattern", "String"}, {"Replacement", "String"}, {"IgnoreCase", "Boolean"},
-            {"MultiLine", "Boolean"}},
-           "String", [](Call& k) {
-             return Str(Re(k).Replace(k.stringArg(0), k.stringArg(1), k.stringArg(2), k.boolArg(3), k.boolArg(4)));
-           });
+  c.method(
+      "Replace",
+      {{"Input", "String"},
+       {"Pattern", "String"},
+       {"Replacement", "String"},
+       {"IgnoreCase", "Boolean"},
+       {"MultiLine", "Boolean"}},
+      "String", [](Call& k) {
+        return Str(Re(k).Replace(k.stringArg(0), k.stringArg(1), k.stringArg(2), k.boolArg(3), k.boolArg(4)));
+      });
 }
 
 }  // namespace

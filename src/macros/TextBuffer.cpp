@@ -53,7 +53,8 @@ void TTextBuffer::SetSelection(TTextPos anchor, TTextPos caret) {
 }
 
 std::size_t TTextBuffer::ByteOffset(TTextPos pos) const {
-  return unicode::byteOffsetOfUtf16(lines_[static_cast<std::size_t>(pos.Line)], static_cast<std::size_t>(pos.Column));
+  return unicode::byteOffsetOfUtf16(lines_[static_cast<std::size_t>(pos.Line)],
+                                    static_cast<std::size_t>(pos.Column));
 }
 
 std::string TTextBuffer::SelectedText() const {
@@ -74,7 +75,8 @@ void TTextBuffer::ReplaceSelection(std::string_view text) {
   std::string suffix = lines_[static_cast<std::size_t>(e.Line)].substr(ByteOffset(e));
   std::vector<std::string> parts = SplitAll(text);
   int lastPart = static_cast<int>(parts.size()) - 1;
-  TTextPos end{b.Line + lastPart, static_cast<int>(unicode::utf16Length(lastPart == 0 ? prefix + parts[0] : parts.back()))};
+  TTextPos end{b.Line + lastPart,
+               static_cast<int>(unicode::utf16Length(lastPart == 0 ? prefix + parts[0] : parts.back()))};
   parts.front().insert(0, prefix);
   parts.back() += suffix;
   lines_.erase(lines_.begin() + b.Line, lines_.begin() + e.Line + 1);
@@ -140,8 +142,12 @@ void TTextBuffer::EndMacroRun() {
 
 void TTextBuffer::ExecuteCommand(int command) {
   switch (command) {
-    case ecUndo: Undo(); return;
-    case ecRedo: Redo(); return;
+    case ecUndo:
+      Undo();
+      return;
+    case ecRedo:
+      Redo();
+      return;
     case ecCopy:
       if (anchor_ != caret_) clipboard_ = SelectedText();
       return;
@@ -151,8 +157,11 @@ void TTextBuffer::ExecuteCommand(int command) {
         ReplaceSelection("");
       }
       return;
-    case ecPaste: ReplaceSelection(clipboard_); return;
-    default: break;
+    case ecPaste:
+      ReplaceSelection(clipboard_);
+      return;
+    default:
+      break;
   }
   if (command >= ecGotoMarker0 && command <= ecGotoMarker9) {
     auto it = markers_.find(command - ecGotoMarker0);

@@ -35,29 +35,66 @@ struct Variable {
 
 enum class EK : std::uint8_t {
   // as parsed
-  Literal, Name, Call, Member, Index, Unary, Binary, SetLit, Range,
+  Literal,
+  Name,
+  Call,
+  Member,
+  Index,
+  Unary,
+  Binary,
+  SetLit,
+  Range,
   // as resolved by the checker
-  Global, Local, RefParam,    // variable slots; RefParam holds a reference to the caller's variable
-  Field,                      // kids[0].fields[slot]
-  Element,                    // kids[0][kids[1]] of an array
-  StrChar,                    // kids[0][kids[1]] of a string
-  CallRoutine, CallBuiltin, CallHost, CallMethod, CallConstructor,
-  PropGet,                    // kids[0] object, kids[1..] indexes
+  Global,
+  Local,
+  RefParam,  // variable slots; RefParam holds a reference to the caller's variable
+  Field,     // kids[0].fields[slot]
+  Element,   // kids[0][kids[1]] of an array
+  StrChar,   // kids[0][kids[1]] of a string
+  CallRoutine,
+  CallBuiltin,
+  CallHost,
+  CallMethod,
+  CallConstructor,
+  PropGet,  // kids[0] object, kids[1..] indexes
   HostGlobalGet,
-  TypeRef,                    // a class name before ".Create"
-  Cast,                       // class cast T(x) or x as T
+  TypeRef,  // a class name before ".Create"
+  Cast,     // class cast T(x) or x as T
   IsTest,
-  Convert,                    // Integer to Float widening
-  ArrayLit,                   // [a, b] as a dynamic array
+  Convert,   // Integer to Float widening
+  ArrayLit,  // [a, b] as a dynamic array
 };
 
 enum class Op : std::uint8_t {
   None,
-  IntAdd, IntSub, IntMul, IntDiv, IntMod, IntShl, IntShr, IntAnd, IntOr, IntXor, IntNeg, IntNot,
-  FltAdd, FltSub, FltMul, FltDiv, FltNeg,
+  IntAdd,
+  IntSub,
+  IntMul,
+  IntDiv,
+  IntMod,
+  IntShl,
+  IntShr,
+  IntAnd,
+  IntOr,
+  IntXor,
+  IntNeg,
+  IntNot,
+  FltAdd,
+  FltSub,
+  FltMul,
+  FltDiv,
+  FltNeg,
   StrAdd,
-  BoolAnd, BoolOr, BoolXor, BoolNot,
-  Eq, NotEq, Less, LessEq, Greater, GreaterEq,  // compared by operand kind
+  BoolAnd,
+  BoolOr,
+  BoolXor,
+  BoolNot,
+  Eq,
+  NotEq,
+  Less,
+  LessEq,
+  Greater,
+  GreaterEq,  // compared by operand kind
   In,
   SetDiff,  // sets are bit masks: union and intersection are IntOr and IntAnd
 };
@@ -65,17 +102,17 @@ enum class Op : std::uint8_t {
 struct Expr {
   EK kind = EK::Literal;
   Pos pos;
-  Tok tok = Tok::End;   // operator token as written
+  Tok tok = Tok::End;  // operator token as written
   Op op = Op::None;
   const Type* type = nullptr;
   const Type* operandType = nullptr;  // comparisons: the type both sides share
   std::vector<ExprPtr> kids;
   std::string name;
   Value value;
-  int slot = -1;        // variable slot (from `var` once lowered), field index, builtin id
+  int slot = -1;            // variable slot (from `var` once lowered), field index, builtin id
   Variable* var = nullptr;  // Global, Local, RefParam
   bool hasParens = false;
-  int depth = 1;       // height of the tree below, bounded by the parser
+  int depth = 1;  // height of the tree below, bounded by the parser
   RoutineDecl* routine = nullptr;
   const HostMethod* method = nullptr;
   const HostProperty* property = nullptr;
@@ -88,8 +125,24 @@ struct Expr {
 ExprPtr cloneExpr(const Expr& e);
 
 enum class SK : std::uint8_t {
-  Block, Assign, CompoundAssign, AppendString, ExprStmt, If, Case, For, ForIn, While, Repeat, Break, Continue,
-  Exit, Try, Raise, VarDecl, Empty,
+  Block,
+  Assign,
+  CompoundAssign,
+  AppendString,
+  ExprStmt,
+  If,
+  Case,
+  For,
+  ForIn,
+  While,
+  Repeat,
+  Break,
+  Continue,
+  Exit,
+  Try,
+  Raise,
+  VarDecl,
+  Empty,
 };
 
 struct CaseBranch {
@@ -126,12 +179,12 @@ struct Stmt {
   SK kind = SK::Empty;
   Pos pos;
   Tok tok = Tok::End;
-  ExprPtr target, value, value2;      // assignment; for: variable, start, stop; if/while/repeat: condition
-  std::vector<StmtPtr> body;          // block, then-branch, loop body, try body
-  std::vector<StmtPtr> elseBody;      // else branch, except-else, finally body
+  ExprPtr target, value, value2;  // assignment; for: variable, start, stop; if/while/repeat: condition
+  std::vector<StmtPtr> body;      // block, then-branch, loop body, try body
+  std::vector<StmtPtr> elseBody;  // else branch, except-else, finally body
   std::vector<CaseBranch> branches;
   std::vector<ExceptHandler> handlers;
-  std::unique_ptr<VarDecl> decl;      // inline var, for var
+  std::unique_ptr<VarDecl> decl;  // inline var, for var
   bool downto = false;
   bool hasExcept = false, hasFinally = false;
   // For-in over a string or an array: the hidden slot holding the collection.
@@ -139,7 +192,7 @@ struct Stmt {
   bool hiddenGlobal = false;
   Variable* hidden = nullptr;  // the collection; the position follows in the next slot
   Op op = Op::None;
-  std::vector<ExprPtr> pieces;        // AppendString: the texts appended in order
+  std::vector<ExprPtr> pieces;  // AppendString: the texts appended in order
 };
 
 enum class TypeExprKind { Named, DynArray, StaticArray, Record, Enum, SetOf };
@@ -193,11 +246,11 @@ struct RoutineDecl {
   bool isForward = false;
   std::vector<ParamDecl> params;
   TypeExprPtr returnType;
-  std::vector<Decl> decls;   // local var, const and type sections
-  StmtPtr body;              // null for a forward declaration
+  std::vector<Decl> decls;  // local var, const and type sections
+  StmtPtr body;             // null for a forward declaration
   // resolved
   const Type* resolvedReturn = nullptr;
-  int frameSize = 0;         // params first, then Result, then locals
+  int frameSize = 0;  // params first, then Result, then locals
   int resultSlot = -1;
   std::vector<Variable*> frame;  // every variable of the frame in declaration order, params first
   Variable* result = nullptr;

@@ -61,7 +61,8 @@ std::string opName(Tok t) {
 
 class Checker {
  public:
-  Checker(CompiledProgram& program, MessageList& messages) : prog_(program), types_(program.types), messages_(messages) {}
+  Checker(CompiledProgram& program, MessageList& messages)
+      : prog_(program), types_(program.types), messages_(messages) {}
 
   void run(const std::vector<std::shared_ptr<Unit>>& units) {
     scopes_.emplace_back();  // standard functions and host units
@@ -153,7 +154,8 @@ class Checker {
   void hintUnused(const std::unordered_map<std::string, Symbol*>& scope) {
     for (const auto& [key, s] : scope)
       if (s->kind == Symbol::Kind::Var && s->hintUnused && !s->used)
-        messages_.add(Severity::Hint, s->pos.line, s->pos.column, "Variable \"" + s->name + "\" declared but never used");
+        messages_.add(Severity::Hint, s->pos.line, s->pos.column,
+                      "Variable \"" + s->name + "\" declared but never used");
   }
 
   // A variable of the current frame; lowering gives it its slot.
@@ -187,7 +189,8 @@ class Checker {
       add(Symbol::Kind::Type, c->name(), {}).type = t;
       prog_.classesByName[lower(c->name())] = t;
     }
-    for (const auto& r : u.records()) add(Symbol::Kind::Type, r.name, {}).type = types_.make(TypeKind::Record, r.name);
+    for (const auto& r : u.records())
+      add(Symbol::Kind::Type, r.name, {}).type = types_.make(TypeKind::Record, r.name);
     for (const auto& e : u.enums()) {
       Type* t = types_.make(TypeKind::Enum, e.name);
       t->enumNames = e.values;
@@ -205,7 +208,8 @@ class Checker {
       auto* t = const_cast<Type*>(classType(c->name()));
       if (!c->parent().empty()) {
         t->cls.parent = classType(c->parent());
-        if (!t->cls.parent) hostError("Unknown parent class \"" + c->parent() + "\" of \"" + c->name() + "\"");
+        if (!t->cls.parent)
+          hostError("Unknown parent class \"" + c->parent() + "\" of \"" + c->name() + "\"");
       }
     }
     for (const auto& r : u.records()) {
@@ -262,11 +266,12 @@ class Checker {
       return elem ? types_.dynArrayOf(elem) : nullptr;
     }
     static const std::unordered_map<std::string, int> builtin = {
-        {"integer", 0}, {"int64", 0}, {"cardinal", 0}, {"longint", 0}, {"byte", 0}, {"word", 0}, {"smallint", 0},
-        {"shortint", 0}, {"longword", 0}, {"uint64", 0}, {"nativeint", 0},
-        {"float", 1}, {"double", 1}, {"real", 1}, {"extended", 1}, {"single", 1}, {"currency", 1}, {"tdatetime", 1},
-        {"boolean", 2}, {"string", 3}, {"char", 3}, {"widechar", 3}, {"unicodestring", 3}, {"widestring", 3},
-        {"ansistring", 3}, {"ansichar", 3}};
+        {"integer", 0},   {"int64", 0},    {"cardinal", 0},      {"longint", 0},    {"byte", 0},
+        {"word", 0},      {"smallint", 0}, {"shortint", 0},      {"longword", 0},   {"uint64", 0},
+        {"nativeint", 0}, {"float", 1},    {"double", 1},        {"real", 1},       {"extended", 1},
+        {"single", 1},    {"currency", 1}, {"tdatetime", 1},     {"boolean", 2},    {"string", 3},
+        {"char", 3},      {"widechar", 3}, {"unicodestring", 3}, {"widestring", 3}, {"ansistring", 3},
+        {"ansichar", 3}};
     if (Symbol* s = find(name); s && s->kind == Symbol::Kind::Type) {
       s->used = true;
       return s->type;
@@ -274,10 +279,14 @@ class Checker {
     auto it = builtin.find(key);
     if (it == builtin.end()) return nullptr;
     switch (it->second) {
-      case 0: return types_.integer();
-      case 1: return types_.floating();
-      case 2: return types_.boolean();
-      default: return types_.string();
+      case 0:
+        return types_.integer();
+      case 1:
+        return types_.floating();
+      case 2:
+        return types_.boolean();
+      default:
+        return types_.string();
     }
   }
 
@@ -289,13 +298,15 @@ class Checker {
         if (!r) fail(t.pos, "Unknown type \"" + t.name + "\"");
         return r;
       }
-      case TypeExprKind::DynArray: return types_.dynArrayOf(resolveType(*t.elem));
+      case TypeExprKind::DynArray:
+        return types_.dynArrayOf(resolveType(*t.elem));
       case TypeExprKind::StaticArray: {
         Type* a = types_.make(TypeKind::StaticArray);
         ExprPtr& lo = const_cast<ExprPtr&>(t.low);
         ExprPtr& hi = const_cast<ExprPtr&>(t.high);
         Value l = constant(lo), h = constant(hi);
-        if (!lo->type->isOrdinal() || !hi->type->isOrdinal()) fail(t.pos, "Array bounds must be ordinal constants");
+        if (!lo->type->isOrdinal() || !hi->type->isOrdinal())
+          fail(t.pos, "Array bounds must be ordinal constants");
         a->low = l.toInteger();
         a->high = h.toInteger();
         if (a->high < a->low - 1 || a->high - a->low >= kMaxValues) fail(t.pos, "Invalid array bounds");
@@ -308,7 +319,8 @@ class Checker {
         for (const auto& f : t.fields) {
           const Type* ft = resolveType(*f->type);
           for (std::size_t i = 0; i < f->names.size(); ++i) {
-            if (r->fieldIndex(f->names[i]) >= 0) error(f->namePositions[i], "Field \"" + f->names[i] + "\" already declared");
+            if (r->fieldIndex(f->names[i]) >= 0)
+              error(f->namePositions[i], "Field \"" + f->names[i] + "\" already declared");
             r->fields.push_back({f->names[i], ft});
           }
         }
@@ -352,7 +364,8 @@ class Checker {
 
   bool isConstant(const Expr& e) {
     switch (e.kind) {
-      case EK::Literal: return true;
+      case EK::Literal:
+        return true;
       case EK::ArrayLit:
       case EK::Unary:
       case EK::Binary:
@@ -364,15 +377,29 @@ class Checker {
         return true;
       case EK::CallBuiltin:
         switch (static_cast<Builtin>(e.slot)) {
-          case Builtin::Chr: case Builtin::Ord: case Builtin::Length: case Builtin::High: case Builtin::Low:
-          case Builtin::UpperCase: case Builtin::LowerCase: case Builtin::Abs: case Builtin::Min: case Builtin::Max:
-          case Builtin::IntToStr: case Builtin::Succ: case Builtin::Pred: case Builtin::Sqr: case Builtin::DupeString:
+          case Builtin::Chr:
+          case Builtin::Ord:
+          case Builtin::Length:
+          case Builtin::High:
+          case Builtin::Low:
+          case Builtin::UpperCase:
+          case Builtin::LowerCase:
+          case Builtin::Abs:
+          case Builtin::Min:
+          case Builtin::Max:
+          case Builtin::IntToStr:
+          case Builtin::Succ:
+          case Builtin::Pred:
+          case Builtin::Sqr:
+          case Builtin::DupeString:
             for (std::size_t i = 0; i < e.kids.size(); ++i)
               if (!isConstant(*e.kids[i])) return false;
             return true;
-          default: return false;
+          default:
+            return false;
         }
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -395,7 +422,8 @@ class Checker {
       const Type* it = check(v.init);
       if (!t) {
         if (it->kind == TypeKind::Void) fail(v.init->pos, "Expression has no value");
-        if (it->kind == TypeKind::Nil || it->kind == TypeKind::Set) fail(v.init->pos, "A type is needed here");
+        if (it->kind == TypeKind::Nil || it->kind == TypeKind::Set)
+          fail(v.init->pos, "A type is needed here");
         t = it;
       }
       coerce(v.init, t);
@@ -471,7 +499,8 @@ class Checker {
     }
     guard([&] { checkStmt(r.body); });
     if (r.isFunction && !result->used && !resultSet_)
-      messages_.add(Severity::Warning, r.pos.line, r.pos.column, "Result of function \"" + r.name + "\" is never set");
+      messages_.add(Severity::Warning, r.pos.line, r.pos.column,
+                    "Result of function \"" + r.name + "\" is never set");
     hintUnused(scopes_.back());
     scopes_.pop_back();
     frame_ = saved;
@@ -483,22 +512,30 @@ class Checker {
   bool assignable(const Type* to, const Type* from) {
     if (to == from || to->kind == TypeKind::Error || from->kind == TypeKind::Error) return true;
     switch (to->kind) {
-      case TypeKind::Float: return from->kind == TypeKind::Integer;
-      case TypeKind::DynArray: return from->kind == TypeKind::DynArray && assignable(to->elem, from->elem) && to->elem->kind == from->elem->kind &&
-                                      (to->elem == from->elem || to->elem->kind != TypeKind::Record);
-      case TypeKind::Class: return from->kind == TypeKind::Nil || (from->kind == TypeKind::Class && from->derivesFrom(to));
-      case TypeKind::Set: return from->kind == TypeKind::Set && (from->elem == nullptr || from->elem == to->elem);
-      case TypeKind::Integer: return false;
-      default: return false;
+      case TypeKind::Float:
+        return from->kind == TypeKind::Integer;
+      case TypeKind::DynArray:
+        return from->kind == TypeKind::DynArray && assignable(to->elem, from->elem) &&
+               to->elem->kind == from->elem->kind &&
+               (to->elem == from->elem || to->elem->kind != TypeKind::Record);
+      case TypeKind::Class:
+        return from->kind == TypeKind::Nil || (from->kind == TypeKind::Class && from->derivesFrom(to));
+      case TypeKind::Set:
+        return from->kind == TypeKind::Set && (from->elem == nullptr || from->elem == to->elem);
+      case TypeKind::Integer:
+        return false;
+      default:
+        return false;
     }
   }
 
   void coerce(ExprPtr& e, const Type* to) {
     const Type* from = e->type;
     if ((to->kind == TypeKind::StaticArray || to->kind == TypeKind::DynArray) && e->kind == EK::SetLit) {
-      if (to->kind == TypeKind::StaticArray && static_cast<std::int64_t>(e->kids.size()) != to->high - to->low + 1)
-        fail(e->pos, std::to_string(to->high - to->low + 1) + " elements expected but " + std::to_string(e->kids.size()) +
-                         " found");
+      if (to->kind == TypeKind::StaticArray &&
+          static_cast<std::int64_t>(e->kids.size()) != to->high - to->low + 1)
+        fail(e->pos, std::to_string(to->high - to->low + 1) + " elements expected but " +
+                         std::to_string(e->kids.size()) + " found");
       for (auto& k : e->kids) {
         if (k->kind == EK::Range) fail(k->pos, "Unexpected range");
         coerce(k, to->elem);
@@ -513,7 +550,8 @@ class Checker {
       return;
     }
     if (!assignable(to, from)) {
-      fail(e->pos, "Incompatible types: \"" + to->displayName() + "\" expected but \"" + from->displayName() + "\" found");
+      fail(e->pos, "Incompatible types: \"" + to->displayName() + "\" expected but \"" + from->displayName() +
+                       "\" found");
     }
     if (to->kind == TypeKind::Float && from->kind == TypeKind::Integer) {
       if (e->kind == EK::Literal) {
@@ -554,35 +592,50 @@ class Checker {
 
   const Type* literalType(const Value& v) {
     switch (v.kind()) {
-      case Value::Kind::Integer: return types_.integer();
-      case Value::Kind::Float: return types_.floating();
-      case Value::Kind::Boolean: return types_.boolean();
-      case Value::Kind::String: return types_.string();
-      default: return types_.nil();
+      case Value::Kind::Integer:
+        return types_.integer();
+      case Value::Kind::Float:
+        return types_.floating();
+      case Value::Kind::Boolean:
+        return types_.boolean();
+      case Value::Kind::String:
+        return types_.string();
+      default:
+        return types_.nil();
     }
   }
 
   const Type* checkInner(ExprPtr& e) {
     switch (e->kind) {
-      case EK::Literal: return e->type ? e->type : literalType(e->value);
-      case EK::Name: return checkName(e, false);
-      case EK::Call: return checkCall(e);
-      case EK::Member: return checkMember(e, nullptr);
-      case EK::Index: return checkIndex(e);
-      case EK::Unary: return checkUnary(*e);
-      case EK::Binary: return checkBinary(e);
+      case EK::Literal:
+        return e->type ? e->type : literalType(e->value);
+      case EK::Name:
+        return checkName(e, false);
+      case EK::Call:
+        return checkCall(e);
+      case EK::Member:
+        return checkMember(e, nullptr);
+      case EK::Index:
+        return checkIndex(e);
+      case EK::Unary:
+        return checkUnary(*e);
+      case EK::Binary:
+        return checkBinary(e);
       case EK::SetLit: {
         // A set literal's element type comes from its first element; "in" re-checks against its left side.
         const Type* elem = nullptr;
         for (auto& k : e->kids) {
-          const Type* t = k->kind == EK::Range ? (check(k->kids[0]), check(k->kids[1]), k->kids[0]->type) : check(k);
+          const Type* t =
+              k->kind == EK::Range ? (check(k->kids[0]), check(k->kids[1]), k->kids[0]->type) : check(k);
           if (k->kind == EK::Range) k->type = t;
           if (!elem) elem = t;
         }
         return types_.setOf(elem ? elem : types_.error());
       }
-      case EK::Range: fail(e->pos, "Unexpected range");
-      default: return e->type;  // already resolved (defaults copied into a call)
+      case EK::Range:
+        fail(e->pos, "Unexpected range");
+      default:
+        return e->type;  // already resolved (defaults copied into a call)
     }
   }
 
@@ -660,7 +713,8 @@ class Checker {
         checkArgs(*e, name, std::move(args), modes, ptypes, defaults);
         return r->resolvedReturn;
       }
-      case Symbol::Kind::Builtin: return checkBuiltin(e, *s->builtin, std::move(args));
+      case Symbol::Kind::Builtin:
+        return checkBuiltin(e, *s->builtin, std::move(args));
       case Symbol::Kind::HostFunction: {
         e->kind = EK::CallHost;
         e->method = s->hostFn;
@@ -690,9 +744,11 @@ class Checker {
           e->kind = EK::Convert;
           return to;
         }
-        fail(e->pos, "Invalid type cast from \"" + from->displayName() + "\" to \"" + to->displayName() + "\"");
+        fail(e->pos,
+             "Invalid type cast from \"" + from->displayName() + "\" to \"" + to->displayName() + "\"");
       }
-      default: fail(callee->pos, "\"" + name + "\" cannot be called");
+      default:
+        fail(callee->pos, "\"" + name + "\" cannot be called");
     }
   }
 
@@ -705,10 +761,11 @@ class Checker {
     fail(e.pos, "Argument " + std::to_string(i + 1) + " of \"" + name + "\" must be a variable");
   }
 
-  void checkArgs(Expr& call, const std::string& name, std::vector<ExprPtr> args, const std::vector<ParamMode>& modes,
-                 const std::vector<const Type*>& ptypes, const std::vector<const Expr*>& defaults,
-                 bool hostCall = false) {
-    if (args.size() > ptypes.size()) fail(args[ptypes.size()]->pos, "Too many arguments for \"" + name + "\"");
+  void checkArgs(Expr& call, const std::string& name, std::vector<ExprPtr> args,
+                 const std::vector<ParamMode>& modes, const std::vector<const Type*>& ptypes,
+                 const std::vector<const Expr*>& defaults, bool hostCall = false) {
+    if (args.size() > ptypes.size())
+      fail(args[ptypes.size()]->pos, "Too many arguments for \"" + name + "\"");
     for (std::size_t i = args.size(); i < ptypes.size(); ++i) {
       if (!defaults[i]) fail(call.pos, "Not enough arguments for \"" + name + "\"");
       args.push_back(cloneExpr(*defaults[i]));
@@ -717,10 +774,11 @@ class Checker {
       if (modes[i] == ParamMode::Var) {
         checkTarget(args[i], false);
         if (!hostCall) requirePlace(*args[i], i, name);
-        if (args[i]->type != ptypes[i] && !(args[i]->type->kind == TypeKind::DynArray && ptypes[i]->kind == TypeKind::DynArray &&
-                                            args[i]->type->elem == ptypes[i]->elem))
-          fail(args[i]->pos, "Argument " + std::to_string(i + 1) + " of \"" + name + "\" must be a variable of type \"" +
-                                 ptypes[i]->displayName() + "\"");
+        if (args[i]->type != ptypes[i] &&
+            !(args[i]->type->kind == TypeKind::DynArray && ptypes[i]->kind == TypeKind::DynArray &&
+              args[i]->type->elem == ptypes[i]->elem))
+          fail(args[i]->pos, "Argument " + std::to_string(i + 1) + " of \"" + name +
+                                 "\" must be a variable of type \"" + ptypes[i]->displayName() + "\"");
       } else {
         check(args[i]);
         coerce(args[i], ptypes[i]);
@@ -780,7 +838,8 @@ class Checker {
     std::vector<ExprPtr> noArgs;
     std::vector<ExprPtr>& a = args ? *args : noArgs;
     if (obj->kind == EK::TypeRef) {
-      if (ot->kind != TypeKind::Class) fail(e->pos, "\"" + ot->displayName() + "\" has no member \"" + e->name + "\"");
+      if (ot->kind != TypeKind::Class)
+        fail(e->pos, "\"" + ot->displayName() + "\" has no member \"" + e->name + "\"");
       const HostMethod* ctor = findMethod(ot, e->name, true);
       if (!ctor) fail(e->pos, "Unknown constructor \"" + e->name + "\" of \"" + ot->displayName() + "\"");
       auto c = std::make_unique<Expr>();
@@ -868,7 +927,8 @@ class Checker {
       return types_.string();
     }
     if (t->kind == TypeKind::DynArray || t->kind == TypeKind::StaticArray) {
-      if (!it->isOrdinal() && it->kind != TypeKind::Error) fail(e->kids[1]->pos, "Array index must be ordinal");
+      if (!it->isOrdinal() && it->kind != TypeKind::Error)
+        fail(e->kids[1]->pos, "Array index must be ordinal");
       e->kind = EK::Element;
       return t->elem;
     }
@@ -910,7 +970,8 @@ class Checker {
     if (e.tok == Tok::KwIs || e.tok == Tok::KwAs) {
       const Type* l = check(e.kids[0]);
       const Type* r = check(e.kids[1]);
-      if (e.kids[1]->kind != EK::TypeRef || r->kind != TypeKind::Class) fail(e.kids[1]->pos, "Class type expected");
+      if (e.kids[1]->kind != EK::TypeRef || r->kind != TypeKind::Class)
+        fail(e.kids[1]->pos, "Class type expected");
       if (l->kind != TypeKind::Class && l->kind != TypeKind::Nil) fail(e.kids[0]->pos, "Object expected");
       if (e.tok == Tok::KwIs) {
         e.kind = EK::IsTest;
@@ -926,8 +987,8 @@ class Checker {
     if (l->kind == TypeKind::Error || r->kind == TypeKind::Error) return types_.error();
     if (l->kind == TypeKind::Set || r->kind == TypeKind::Set) return checkSetBinary(e, l, r);
     auto bad = [&]() -> const Type* {
-      fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() +
-                      "\" and \"" + r->displayName() + "\"");
+      fail(e.pos, "Operator " + opName(e.tok) + " cannot be applied to \"" + l->displayName() + "\" and \"" +
+                      r->displayName() + "\"");
     };
     bool ints = l->kind == TypeKind::Integer && r->kind == TypeKind::Integer;
     bool nums = l->isNumeric() && r->isNumeric();
@@ -950,10 +1011,18 @@ class Checker {
       case Tok::Slash:
         if (nums) return toFloat(), types_.floating();
         return bad();
-      case Tok::KwDiv: if (ints) return l; return bad();
-      case Tok::KwMod: if (ints) return l; return bad();
-      case Tok::KwShl: if (ints) return l; return bad();
-      case Tok::KwShr: if (ints) return l; return bad();
+      case Tok::KwDiv:
+        if (ints) return l;
+        return bad();
+      case Tok::KwMod:
+        if (ints) return l;
+        return bad();
+      case Tok::KwShl:
+        if (ints) return l;
+        return bad();
+      case Tok::KwShr:
+        if (ints) return l;
+        return bad();
       case Tok::KwAnd:
         if (bools) return l;
         if (ints) return l;
@@ -975,14 +1044,16 @@ class Checker {
         bool equality = e.tok == Tok::Eq || e.tok == Tok::NotEq;
         if (ints) return e.operandType = l, types_.boolean();
         if (nums) return toFloat(), e.operandType = types_.floating(), types_.boolean();
-        if (l->kind == TypeKind::String && r->kind == TypeKind::String) return e.operandType = l, types_.boolean();
+        if (l->kind == TypeKind::String && r->kind == TypeKind::String)
+          return e.operandType = l, types_.boolean();
         if (bools || (l->kind == TypeKind::Enum && l == r)) return e.operandType = l, types_.boolean();
         if (equality && (l->kind == TypeKind::Class || l->kind == TypeKind::Nil) &&
             (r->kind == TypeKind::Class || r->kind == TypeKind::Nil))
           return e.operandType = types_.nil(), types_.boolean();
         return bad();
       }
-      default: return bad();
+      default:
+        return bad();
     }
   }
 
@@ -994,22 +1065,31 @@ class Checker {
     };
     if (l->kind != TypeKind::Set || r->kind != TypeKind::Set) return bad();
     // A literal takes the type of the other side; an empty literal fits any set.
-    auto known = [](const Expr& x) { return x.kind != EK::SetLit || (x.type->elem && x.type->elem->kind != TypeKind::Error); };
-    const Type* st = e.kids[0]->kind != EK::SetLit ? l : e.kids[1]->kind != EK::SetLit ? r : known(*e.kids[0]) ? l : r;
+    auto known = [](const Expr& x) {
+      return x.kind != EK::SetLit || (x.type->elem && x.type->elem->kind != TypeKind::Error);
+    };
+    const Type* st = e.kids[0]->kind != EK::SetLit   ? l
+                     : e.kids[1]->kind != EK::SetLit ? r
+                     : known(*e.kids[0])             ? l
+                                                     : r;
     for (auto& k : e.kids)
-      if (k->kind == EK::SetLit && k->type != st && st->elem && st->elem->kind != TypeKind::Error) coerce(k, st);
+      if (k->kind == EK::SetLit && k->type != st && st->elem && st->elem->kind != TypeKind::Error)
+        coerce(k, st);
     if (!assignable(st, e.kids[0]->type) || !assignable(st, e.kids[1]->type)) return bad();
     if (st->elem && !st->elem->isOrdinal() && st->elem->kind != TypeKind::Error)
       fail(e.pos, "Set elements must be ordinal");
     switch (e.tok) {
       case Tok::Plus:
       case Tok::Minus:
-      case Tok::Star: return st;
+      case Tok::Star:
+        return st;
       case Tok::Eq:
       case Tok::NotEq:
       case Tok::LessEq:
-      case Tok::GreaterEq: break;
-      default: return bad();
+      case Tok::GreaterEq:
+        break;
+      default:
+        return bad();
     }
     e.operandType = st;
     return types_.boolean();
@@ -1055,14 +1135,15 @@ class Checker {
     for (char c : spec)
       if (c != '?') letters += c;
     if (args.size() < required) fail(e->pos, "Not enough arguments for \"" + std::string(b.name) + "\"");
-    if (args.size() > letters.size()) fail(args[letters.size()]->pos, "Too many arguments for \"" + std::string(b.name) + "\"");
+    if (args.size() > letters.size())
+      fail(args[letters.size()]->pos, "Too many arguments for \"" + std::string(b.name) + "\"");
     bool anyFloat = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
       ExprPtr& a = args[i];
       char c = letters[i];
       auto argError = [&](const char* what) {
-        fail(a->pos, "Argument " + std::to_string(i + 1) + " of \"" + b.name + "\": " + what + " expected but \"" +
-                         a->type->displayName() + "\" found");
+        fail(a->pos, "Argument " + std::to_string(i + 1) + " of \"" + b.name + "\": " + what +
+                         " expected but \"" + a->type->displayName() + "\" found");
       };
       switch (c) {
         case 'S':
@@ -1074,7 +1155,8 @@ class Checker {
           const Type* t = a->type;
           if (t->kind == TypeKind::Error) break;
           if (c == 'S' && t->kind != TypeKind::String) argError("String variable");
-          if (c == 'D' && t->kind != TypeKind::String && t->kind != TypeKind::DynArray) argError("String or dynamic array variable");
+          if (c == 'D' && t->kind != TypeKind::String && t->kind != TypeKind::DynArray)
+            argError("String or dynamic array variable");
           if (c == 'V' && !t->isOrdinal()) argError("Ordinal variable");
           if (c == 'T' && t->kind != TypeKind::Set) argError("Set variable");
           break;
@@ -1093,7 +1175,8 @@ class Checker {
           break;
         case 'F': {
           Symbol* flags = find("TReplaceFlag");
-          if (a->kind != EK::SetLit || !flags || flags->kind != Symbol::Kind::Type) fail(a->pos, "Replace flags expected");
+          if (a->kind != EK::SetLit || !flags || flags->kind != Symbol::Kind::Type)
+            fail(a->pos, "Replace flags expected");
           checkSetElements(*a, flags->type);
           a->type = types_.setOf(flags->type);
           break;
@@ -1102,10 +1185,18 @@ class Checker {
           const Type* t = check(a);
           if (t->kind == TypeKind::Error) break;
           switch (c) {
-            case 'i': coerceArg(a, types_.integer(), i, b); break;
-            case 'f': coerceArg(a, types_.floating(), i, b); break;
-            case 's': coerceArg(a, types_.string(), i, b); break;
-            case 'b': coerceArg(a, types_.boolean(), i, b); break;
+            case 'i':
+              coerceArg(a, types_.integer(), i, b);
+              break;
+            case 'f':
+              coerceArg(a, types_.floating(), i, b);
+              break;
+            case 's':
+              coerceArg(a, types_.string(), i, b);
+              break;
+            case 'b':
+              coerceArg(a, types_.boolean(), i, b);
+              break;
             case 'n':
               if (!t->isNumeric()) argError("Number");
               anyFloat = anyFloat || t->kind == TypeKind::Float;
@@ -1114,8 +1205,10 @@ class Checker {
               if (!t->isOrdinal() && t->kind != TypeKind::String) argError("Ordinal");
               break;
             case 'L':
-              if (t->kind != TypeKind::String && t->kind != TypeKind::DynArray && t->kind != TypeKind::StaticArray &&
-                  !(a->kind == EK::TypeRef && (t->kind == TypeKind::Enum || t->kind == TypeKind::Integer || t->kind == TypeKind::StaticArray)))
+              if (t->kind != TypeKind::String && t->kind != TypeKind::DynArray &&
+                  t->kind != TypeKind::StaticArray &&
+                  !(a->kind == EK::TypeRef && (t->kind == TypeKind::Enum || t->kind == TypeKind::Integer ||
+                                               t->kind == TypeKind::StaticArray)))
                 argError("String or array");
               break;
             case 'A':
@@ -1138,15 +1231,24 @@ class Checker {
     const Type* first = args.empty() ? nullptr : args[0]->type;
     for (auto& a : args) e->kids.push_back(std::move(a));
     switch (b.result) {
-      case 'v': return types_.voidType();
-      case 'i': return types_.integer();
-      case 'f': return types_.floating();
-      case 's': return types_.string();
-      case 'b': return types_.boolean();
-      case 'n': return anyFloat ? types_.floating() : types_.integer();
-      case 'a': return types_.dynArrayOf(types_.string());
-      case 'e': return first;
-      case 'R': return e->kids.empty() ? types_.floating() : types_.integer();
+      case 'v':
+        return types_.voidType();
+      case 'i':
+        return types_.integer();
+      case 'f':
+        return types_.floating();
+      case 's':
+        return types_.string();
+      case 'b':
+        return types_.boolean();
+      case 'n':
+        return anyFloat ? types_.floating() : types_.integer();
+      case 'a':
+        return types_.dynArrayOf(types_.string());
+      case 'e':
+        return first;
+      case 'R':
+        return e->kids.empty() ? types_.floating() : types_.integer();
       case 'E':
         if (first->kind == TypeKind::Enum) return first;
         return types_.integer();
@@ -1164,8 +1266,8 @@ class Checker {
   // ---- statements
   // Checks an assignable place; `assigning` also refuses read-only places.
   const Type* checkTarget(ExprPtr& e, bool assigning) {
-    if (e->kind == EK::Name && routine_ && routine_->isFunction && unicode::equalsIgnoreAsciiCase(e->name, routine_->name) &&
-        assigning) {
+    if (e->kind == EK::Name && routine_ && routine_->isFunction &&
+        unicode::equalsIgnoreAsciiCase(e->name, routine_->name) && assigning) {
       e->kind = EK::Local;
       e->var = routine_->result;
       e->type = routine_->resolvedReturn;
@@ -1194,7 +1296,8 @@ class Checker {
       case EK::HostGlobalGet:
         if (!e->global->setter) fail(e->pos, "\"" + e->global->name + "\" is read-only");
         return t;
-      default: fail(e->pos, "Cannot assign to this expression");
+      default:
+        fail(e->pos, "Cannot assign to this expression");
     }
   }
 
@@ -1203,10 +1306,14 @@ class Checker {
     switch (e.kind) {
       case EK::Global:
       case EK::Local:
-      case EK::RefParam: return;
+      case EK::RefParam:
+        return;
       case EK::Field:
-      case EK::Element: checkTargetBase(*e.kids[0]); return;
-      default: fail(e.pos, "Cannot assign to a part of a value that is not a variable");
+      case EK::Element:
+        checkTargetBase(*e.kids[0]);
+        return;
+      default:
+        fail(e.pos, "Cannot assign to a part of a value that is not a variable");
     }
   }
 
@@ -1303,14 +1410,17 @@ class Checker {
         }
         return;
       }
-      case SK::Case: return checkCase(s);
+      case SK::Case:
+        return checkCase(s);
       case SK::Break:
       case SK::Continue:
-        if (loops_ == 0) fail(s.pos, std::string(s.kind == SK::Break ? "\"Break\"" : "\"Continue\"") + " outside a loop");
+        if (loops_ == 0)
+          fail(s.pos, std::string(s.kind == SK::Break ? "\"Break\"" : "\"Continue\"") + " outside a loop");
         return;
       case SK::Exit:
         if (s.value) {
-          if (!routine_ || !routine_->isFunction) fail(s.value->pos, "\"Exit\" takes a value only in a function");
+          if (!routine_ || !routine_->isFunction)
+            fail(s.value->pos, "\"Exit\" takes a value only in a function");
           check(s.value);
           coerce(s.value, routine_->resolvedReturn);
           resultSet_ = true;
@@ -1351,7 +1461,8 @@ class Checker {
         declareVar(*s.decl);
         return;
       case SK::AppendString:
-      case SK::Empty: return;
+      case SK::Empty:
+        return;
     }
   }
 
@@ -1396,9 +1507,9 @@ class Checker {
 
   void checkForIn(Stmt& s) {
     const Type* ct = check(s.value);
-    const Type* et = ct->kind == TypeKind::String ? types_.string()
-                   : (ct->kind == TypeKind::DynArray || ct->kind == TypeKind::StaticArray) ? ct->elem
-                   : nullptr;
+    const Type* et = ct->kind == TypeKind::String                                            ? types_.string()
+                     : (ct->kind == TypeKind::DynArray || ct->kind == TypeKind::StaticArray) ? ct->elem
+                                                                                             : nullptr;
     if (!et) fail(s.value->pos, "String or array expected after \"in\"");
     if (s.decl) {
       loopVar(s, et);
@@ -1460,7 +1571,8 @@ class Checker {
 
 }  // namespace
 
-void checkProgram(CompiledProgram& program, const std::vector<std::shared_ptr<Unit>>& units, MessageList& messages) {
+void checkProgram(CompiledProgram& program, const std::vector<std::shared_ptr<Unit>>& units,
+                  MessageList& messages) {
   Checker(program, messages).run(units);
   if (!messages.hasErrors()) lowerProgram(program);
 }

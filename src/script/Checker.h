@@ -12,6 +12,7 @@ namespace brisko::script {
 // host units: names become variables, calls and members, and implicit conversions are made
 // explicit. A program without errors is then lowered (Lowering.h) for the evaluator. Errors,
 // warnings and hints go to `messages`.
-void checkProgram(CompiledProgram& program, const std::vector<std::shared_ptr<Unit>>& units, MessageList& messages);
+void checkProgram(CompiledProgram& program, const std::vector<std::shared_ptr<Unit>>& units,
+                  MessageList& messages);
 
 }  // namespace brisko::script

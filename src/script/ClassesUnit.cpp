@@ -31,15 +31,18 @@ class StringList : public HostObject {
     return compareText(a, b);
   }
 
-  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const { return listIndex(i, items.size(), allowEnd); }
+  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const {
+    return listIndex(i, items.size(), allowEnd);
+  }
 
   std::int64_t add(std::u16string s) {
     if (!sorted) {
       items.push_back(std::move(s));
       return static_cast<std::int64_t>(items.size()) - 1;
     }
-    auto it = std::upper_bound(items.begin(), items.end(), s,
-                               [this](const std::u16string& a, const std::u16string& b) { return compare(a, b) < 0; });
+    auto it = std::upper_bound(
+        items.begin(), items.end(), s,
+        [this](const std::u16string& a, const std::u16string& b) { return compare(a, b) < 0; });
     auto at = it - items.begin();
     items.insert(it, std::move(s));
     return at;
@@ -88,7 +91,8 @@ class StringList : public HostObject {
   std::int64_t indexOfName(const std::u16string& name) const {
     for (std::size_t i = 0; i < items.size(); ++i) {
       auto eq = items[i].find(u'=');
-      if (eq != std::u16string::npos && compare(items[i].substr(0, eq), name) == 0) return static_cast<std::int64_t>(i);
+      if (eq != std::u16string::npos && compare(items[i].substr(0, eq), name) == 0)
+        return static_cast<std::int64_t>(i);
     }
     return -1;
   }
@@ -190,7 +194,9 @@ class ObjectList : public HostObject {
       }
     }
   }
-  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const { return listIndex(i, items.size(), allowEnd); }
+  std::size_t checkIndex(std::int64_t i, bool allowEnd = false) const {
+    return listIndex(i, items.size(), allowEnd);
+  }
 };
 
 Value str(std::u16string s) { return Value::string16(std::move(s)); }
@@ -252,7 +258,8 @@ void registerStringList(Unit& unit) {
               [](Call& c) { return Value::integer(c.self<L>().indexOf(c.arg(0).toUtf16())); })
       .method("IndexOfName", {{"Name", "String"}}, "Integer",
               [](Call& c) { return Value::integer(c.self<L>().indexOfName(c.arg(0).toUtf16())); })
-      .property("Count", "Integer", [](Call& c) { return Value::integer(static_cast<std::int64_t>(c.self<L>().items.size())); })
+      .property("Count", "Integer",
+                [](Call& c) { return Value::integer(static_cast<std::int64_t>(c.self<L>().items.size())); })
       .indexedProperty(
           "Strings", {{"Index", "Integer"}}, "String",
           [](Call& c) {
@@ -350,7 +357,8 @@ void registerList(Unit& unit) {
       .method("Insert", {{"Index", "Integer"}, {"Item", "TObject"}}, "",
               [](Call& c) {
                 L& l = c.self<L>();
-                l.items.insert(l.items.begin() + static_cast<std::ptrdiff_t>(l.checkIndex(c.intArg(0), true)), c.arg(1));
+                l.items.insert(l.items.begin() + static_cast<std::ptrdiff_t>(l.checkIndex(c.intArg(0), true)),
+                               c.arg(1));
                 return Value();
               })
       .method("Delete", {{"Index", "Integer"}}, "",
@@ -368,7 +376,8 @@ void registerList(Unit& unit) {
               [](Call& c) {
                 L& l = c.self<L>();
                 for (std::size_t i = 0; i < l.items.size(); ++i)
-                  if (l.items[i].object() == c.arg(0).object()) return Value::integer(static_cast<std::int64_t>(i));
+                  if (l.items[i].object() == c.arg(0).object())
+                    return Value::integer(static_cast<std::int64_t>(i));
                 return Value::integer(-1);
               })
       .method("Remove", {{"Item", "TObject"}}, "Integer",
@@ -381,7 +390,8 @@ void registerList(Unit& unit) {
                   }
                 return Value::integer(-1);
               })
-      .property("Count", "Integer", [](Call& c) { return Value::integer(static_cast<std::int64_t>(c.self<L>().items.size())); })
+      .property("Count", "Integer",
+                [](Call& c) { return Value::integer(static_cast<std::int64_t>(c.self<L>().items.size())); })
       .indexedProperty(
           "Items", {{"Index", "Integer"}}, "TObject",
           [](Call& c) {

@@ -24,8 +24,8 @@ struct CompiledProgram {
   ProgramAst ast;
   TypeTable types;
   std::vector<std::shared_ptr<Unit>> units;  // keeps host functions alive while the program lives
-  std::deque<Variable> variables;     // owns every variable
-  std::vector<Variable*> globalVars;  // in declaration order: numbered into globalTypes by lowering
+  std::deque<Variable> variables;            // owns every variable
+  std::vector<Variable*> globalVars;         // in declaration order: numbered into globalTypes by lowering
   std::vector<const Type*> globalTypes;
   std::vector<GlobalInit> globalInits;
   std::unordered_map<std::string, const Type*> classesByName;  // lower-case name

@@ -19,7 +19,9 @@ MessageList Program::run(const RunOptions& options) {
   return evaluator.run();
 }
 
-std::string Program::lowered() const { return hasErrors() || !compiled_ ? std::string() : printLowered(*compiled_); }
+std::string Program::lowered() const {
+  return hasErrors() || !compiled_ ? std::string() : printLowered(*compiled_);
+}
 
 Engine::Engine() {
   units_.push_back(makeSystemUnit());

@@ -21,7 +21,8 @@ class ScriptIO {
   virtual ~ScriptIO() = default;
   virtual void showMessage(const std::string& message) = 0;
   // The entered text, or aDefault when the user cancels.
-  virtual std::string inputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText) = 0;
+  virtual std::string inputBox(const std::string& caption, const std::string& prompt,
+                               const std::string& defaultText) = 0;
   virtual void print(const std::string& text) = 0;
 };
 
@@ -36,8 +37,8 @@ struct RunOptions {
   // Called every few milliseconds on the running thread, so a window can process its events
   // (and set the stop flag from a Stop button).
   std::function<void()> poll;
-  std::uint64_t maxSteps = 0;               // 0: no limit
-  std::chrono::milliseconds timeLimit{0};   // 0: no limit
+  std::uint64_t maxSteps = 0;              // 0: no limit
+  std::chrono::milliseconds timeLimit{0};  // 0: no limit
   int maxCallDepth = 1000;
   std::size_t memoryLimit = kDefaultMemoryLimit;  // bytes; 0: no limit
 };

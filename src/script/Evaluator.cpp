@@ -114,7 +114,8 @@ void Evaluator::heavyCheck(Pos pos) {
 
 void Evaluator::checkStack(Pos pos) {
   char marker;
-  std::size_t used = static_cast<std::size_t>(stackBase_ > &marker ? stackBase_ - &marker : &marker - stackBase_);
+  std::size_t used =
+      static_cast<std::size_t>(stackBase_ > &marker ? stackBase_ - &marker : &marker - stackBase_);
   if (depth_ > options_.maxCallDepth || used > stackLimit_)
     abort("Stack overflow: more than " + std::to_string(depth_ - 1) + " nested calls", pos);
 }
@@ -129,10 +130,14 @@ Value Evaluator::defaultValue(const Type* t) {
   switch (t->kind) {
     case TypeKind::Integer:
     case TypeKind::Enum:
-    case TypeKind::Set: return Value::integer(0);
-    case TypeKind::Float: return Value::floating(0);
-    case TypeKind::Boolean: return Value::boolean(false);
-    case TypeKind::String: return Value::string16({});
+    case TypeKind::Set:
+      return Value::integer(0);
+    case TypeKind::Float:
+      return Value::floating(0);
+    case TypeKind::Boolean:
+      return Value::boolean(false);
+    case TypeKind::String:
+      return Value::string16({});
     case TypeKind::Record: {
       std::vector<Value> fields;
       for (const auto& f : t->fields) fields.push_back(defaultValue(f.type));
@@ -146,10 +151,13 @@ Value Evaluator::defaultValue(const Type* t) {
       Value v = Value::record(std::move(items));
       return v;
     }
-    case TypeKind::DynArray: return Value::array({});
+    case TypeKind::DynArray:
+      return Value::array({});
     case TypeKind::Class:
-    case TypeKind::Nil: return Value::nil();
-    default: return Value();
+    case TypeKind::Nil:
+      return Value::nil();
+    default:
+      return Value();
   }
 }
 
@@ -202,15 +210,21 @@ MessageList Evaluator::run() {
 
 std::int64_t Evaluator::evalInt(Expr* e) {
   switch (e->kind) {
-    case EK::Literal: return e->value.toInteger();
-    case EK::Local: return frame_[e->slot].rawInt();
-    case EK::Global: return globals_[e->slot].rawInt();
+    case EK::Literal:
+      return e->value.toInteger();
+    case EK::Local:
+      return frame_[e->slot].rawInt();
+    case EK::Global:
+      return globals_[e->slot].rawInt();
     case EK::Binary: {
       auto u = [](std::int64_t v) { return static_cast<std::uint64_t>(v); };
       switch (e->op) {
-        case Op::IntAdd: return static_cast<std::int64_t>(u(evalInt(e->kids[0].get())) + u(evalInt(e->kids[1].get())));
-        case Op::IntSub: return static_cast<std::int64_t>(u(evalInt(e->kids[0].get())) - u(evalInt(e->kids[1].get())));
-        case Op::IntMul: return static_cast<std::int64_t>(u(evalInt(e->kids[0].get())) * u(evalInt(e->kids[1].get())));
+        case Op::IntAdd:
+          return static_cast<std::int64_t>(u(evalInt(e->kids[0].get())) + u(evalInt(e->kids[1].get())));
+        case Op::IntSub:
+          return static_cast<std::int64_t>(u(evalInt(e->kids[0].get())) - u(evalInt(e->kids[1].get())));
+        case Op::IntMul:
+          return static_cast<std::int64_t>(u(evalInt(e->kids[0].get())) * u(evalInt(e->kids[1].get())));
         case Op::IntDiv:
         case Op::IntMod: {
           std::int64_t a = evalInt(e->kids[0].get()), b = evalInt(e->kids[1].get());
@@ -226,73 +240,102 @@ std::int64_t Evaluator::evalInt(Expr* e) {
           std::int64_t a = evalInt(e->kids[0].get()), b = evalInt(e->kids[1].get());
           return b < 0 || b > 63 ? 0 : static_cast<std::int64_t>(u(a) >> b);
         }
-        case Op::IntAnd: return evalInt(e->kids[0].get()) & evalInt(e->kids[1].get());
-        case Op::IntOr: return evalInt(e->kids[0].get()) | evalInt(e->kids[1].get());
-        case Op::IntXor: return evalInt(e->kids[0].get()) ^ evalInt(e->kids[1].get());
+        case Op::IntAnd:
+          return evalInt(e->kids[0].get()) & evalInt(e->kids[1].get());
+        case Op::IntOr:
+          return evalInt(e->kids[0].get()) | evalInt(e->kids[1].get());
+        case Op::IntXor:
+          return evalInt(e->kids[0].get()) ^ evalInt(e->kids[1].get());
         case Op::SetDiff: {
           std::int64_t a = evalInt(e->kids[0].get());
           return a & ~evalInt(e->kids[1].get());
         }
-        default: break;
+        default:
+          break;
       }
       break;
     }
     case EK::Unary:
-      if (e->op == Op::IntNeg) return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(evalInt(e->kids[0].get())));
+      if (e->op == Op::IntNeg)
+        return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(evalInt(e->kids[0].get())));
       if (e->op == Op::IntNot) return ~evalInt(e->kids[0].get());
       break;
-    default: break;
+    default:
+      break;
   }
   return eval(e).toInteger();
 }
 
 double Evaluator::evalFloat(Expr* e) {
   switch (e->kind) {
-    case EK::Literal: return e->value.toFloat();
-    case EK::Local: return frame_[e->slot].toFloat();
-    case EK::Global: return globals_[e->slot].toFloat();
-    case EK::Convert: return static_cast<double>(evalInt(e->kids[0].get()));
+    case EK::Literal:
+      return e->value.toFloat();
+    case EK::Local:
+      return frame_[e->slot].toFloat();
+    case EK::Global:
+      return globals_[e->slot].toFloat();
+    case EK::Convert:
+      return static_cast<double>(evalInt(e->kids[0].get()));
     case EK::Binary:
       switch (e->op) {
-        case Op::FltAdd: return evalFloat(e->kids[0].get()) + evalFloat(e->kids[1].get());
-        case Op::FltSub: return evalFloat(e->kids[0].get()) - evalFloat(e->kids[1].get());
-        case Op::FltMul: return evalFloat(e->kids[0].get()) * evalFloat(e->kids[1].get());
+        case Op::FltAdd:
+          return evalFloat(e->kids[0].get()) + evalFloat(e->kids[1].get());
+        case Op::FltSub:
+          return evalFloat(e->kids[0].get()) - evalFloat(e->kids[1].get());
+        case Op::FltMul:
+          return evalFloat(e->kids[0].get()) * evalFloat(e->kids[1].get());
         case Op::FltDiv: {
           double a = evalFloat(e->kids[0].get()), b = evalFloat(e->kids[1].get());
           if (b == 0) raise(prog_.divByZeroType, "Division by zero", e->pos);
           return a / b;
         }
-        default: break;
+        default:
+          break;
       }
       break;
     case EK::Unary:
       if (e->op == Op::FltNeg) return -evalFloat(e->kids[0].get());
       break;
-    default: break;
+    default:
+      break;
   }
   return eval(e).toFloat();
 }
 
 bool Evaluator::evalBool(Expr* e) {
   switch (e->kind) {
-    case EK::Literal: return e->value.toBoolean();
-    case EK::Local: return frame_[e->slot].toBoolean();
-    case EK::Global: return globals_[e->slot].toBoolean();
+    case EK::Literal:
+      return e->value.toBoolean();
+    case EK::Local:
+      return frame_[e->slot].toBoolean();
+    case EK::Global:
+      return globals_[e->slot].toBoolean();
     case EK::Binary:
       switch (e->op) {
-        case Op::BoolAnd: return evalBool(e->kids[0].get()) && evalBool(e->kids[1].get());
-        case Op::BoolOr: return evalBool(e->kids[0].get()) || evalBool(e->kids[1].get());
-        case Op::BoolXor: return evalBool(e->kids[0].get()) != evalBool(e->kids[1].get());
-        case Op::Eq: case Op::NotEq: case Op::Less: case Op::LessEq: case Op::Greater: case Op::GreaterEq:
+        case Op::BoolAnd:
+          return evalBool(e->kids[0].get()) && evalBool(e->kids[1].get());
+        case Op::BoolOr:
+          return evalBool(e->kids[0].get()) || evalBool(e->kids[1].get());
+        case Op::BoolXor:
+          return evalBool(e->kids[0].get()) != evalBool(e->kids[1].get());
+        case Op::Eq:
+        case Op::NotEq:
+        case Op::Less:
+        case Op::LessEq:
+        case Op::Greater:
+        case Op::GreaterEq:
           return compare(e);
-        case Op::In: return evalIn(e);
-        default: break;
+        case Op::In:
+          return evalIn(e);
+        default:
+          break;
       }
       break;
     case EK::Unary:
       if (e->op == Op::BoolNot) return !evalBool(e->kids[0].get());
       break;
-    default: break;
+    default:
+      break;
   }
   return eval(e).toBoolean();
 }
@@ -305,10 +348,14 @@ bool Evaluator::compare(Expr* e) {
     case TypeKind::Set: {
       auto a = static_cast<std::uint64_t>(evalInt(l)), b = static_cast<std::uint64_t>(evalInt(r));
       switch (e->op) {
-        case Op::Eq: return a == b;
-        case Op::NotEq: return a != b;
-        case Op::LessEq: return (a & ~b) == 0;
-        default: return (b & ~a) == 0;
+        case Op::Eq:
+          return a == b;
+        case Op::NotEq:
+          return a != b;
+        case Op::LessEq:
+          return (a & ~b) == 0;
+        default:
+          return (b & ~a) == 0;
       }
     }
     case TypeKind::Integer:
@@ -335,12 +382,18 @@ bool Evaluator::compare(Expr* e) {
     }
   }
   switch (e->op) {
-    case Op::Eq: return c == 0;
-    case Op::NotEq: return c != 0;
-    case Op::Less: return c < 0;
-    case Op::LessEq: return c <= 0;
-    case Op::Greater: return c > 0;
-    default: return c >= 0;
+    case Op::Eq:
+      return c == 0;
+    case Op::NotEq:
+      return c != 0;
+    case Op::Less:
+      return c < 0;
+    case Op::LessEq:
+      return c <= 0;
+    case Op::Greater:
+      return c > 0;
+    default:
+      return c >= 0;
   }
 }
 
@@ -420,11 +473,24 @@ Value Evaluator::evalBinary(Expr* e) {
       s += b.toUtf16();
       return Value::string16(std::move(s));
     }
-    case Op::FltAdd: case Op::FltSub: case Op::FltMul: case Op::FltDiv: return Value::floating(evalFloat(e));
-    case Op::BoolAnd: case Op::BoolOr: case Op::BoolXor: case Op::Eq: case Op::NotEq: case Op::Less:
-    case Op::LessEq: case Op::Greater: case Op::GreaterEq: case Op::In:
+    case Op::FltAdd:
+    case Op::FltSub:
+    case Op::FltMul:
+    case Op::FltDiv:
+      return Value::floating(evalFloat(e));
+    case Op::BoolAnd:
+    case Op::BoolOr:
+    case Op::BoolXor:
+    case Op::Eq:
+    case Op::NotEq:
+    case Op::Less:
+    case Op::LessEq:
+    case Op::Greater:
+    case Op::GreaterEq:
+    case Op::In:
       return Value::boolean(evalBool(e));
-    default: return Value::integer(evalInt(e));
+    default:
+      return Value::integer(evalInt(e));
   }
 }
 
@@ -434,9 +500,10 @@ Value& Evaluator::elementPlace(Expr* e, Value& base, std::int64_t i) {
   std::int64_t low = t->kind == TypeKind::StaticArray ? t->low : 0;
   std::int64_t n = static_cast<std::int64_t>(items.size());
   if (i < low || i - low >= n)
-    raise(prog_.rangeErrorType, "Index out of range: " + std::to_string(i) +
-                                    (n == 0 ? " (the array is empty)"
-                                            : " (" + std::to_string(low) + ".." + std::to_string(low + n - 1) + ")"),
+    raise(prog_.rangeErrorType,
+          "Index out of range: " + std::to_string(i) +
+              (n == 0 ? " (the array is empty)"
+                      : " (" + std::to_string(low) + ".." + std::to_string(low + n - 1) + ")"),
           e->kids[1]->pos);
   return items[static_cast<std::size_t>(i - low)];
 }
@@ -450,9 +517,12 @@ void Evaluator::growString(Value& target, std::size_t added, Pos pos) {
 
 Value* Evaluator::place(Expr* e) {
   switch (e->kind) {
-    case EK::Global: return &globals_[e->slot];
-    case EK::Local: return &frame_[e->slot];
-    case EK::RefParam: return frame_[e->slot].rawRef();
+    case EK::Global:
+      return &globals_[e->slot];
+    case EK::Local:
+      return &frame_[e->slot];
+    case EK::RefParam:
+      return frame_[e->slot].rawRef();
     case EK::Field: {
       Value* base = place(e->kids[0].get());
       return &base->mutableItems()[static_cast<std::size_t>(e->slot)];
@@ -462,16 +532,21 @@ Value* Evaluator::place(Expr* e) {
       std::int64_t i = evalInt(e->kids[1].get());
       return &elementPlace(e, *place(e->kids[0].get()), i);
     }
-    default: raise(nullptr, "Cannot assign to this expression", e->pos);
+    default:
+      raise(nullptr, "Cannot assign to this expression", e->pos);
   }
 }
 
 Value Evaluator::eval(Expr* e) {
   switch (e->kind) {
-    case EK::Literal: return e->value;
-    case EK::Global: return globals_[e->slot];
-    case EK::Local: return frame_[e->slot];
-    case EK::RefParam: return *frame_[e->slot].rawRef();
+    case EK::Literal:
+      return e->value;
+    case EK::Global:
+      return globals_[e->slot];
+    case EK::Local:
+      return frame_[e->slot];
+    case EK::RefParam:
+      return *frame_[e->slot].rawRef();
     case EK::Field: {
       Value base = eval(e->kids[0].get());
       return base.items()[static_cast<std::size_t>(e->slot)];
@@ -485,19 +560,26 @@ Value Evaluator::eval(Expr* e) {
       std::int64_t i = evalInt(e->kids[1].get());
       const auto& s = base.toUtf16();
       if (i < 1 || i > static_cast<std::int64_t>(s.size()))
-        raise(prog_.rangeErrorType, "Index out of range: " + std::to_string(i) + " (string length " + std::to_string(s.size()) + ")",
-              e->kids[1]->pos);
+        raise(
+            prog_.rangeErrorType,
+            "Index out of range: " + std::to_string(i) + " (string length " + std::to_string(s.size()) + ")",
+            e->kids[1]->pos);
       return Value::string16(std::u16string(1, s[static_cast<std::size_t>(i - 1)]));
     }
     case EK::Unary:
       if (e->op == Op::BoolNot) return Value::boolean(evalBool(e));
       if (e->op == Op::FltNeg) return Value::floating(evalFloat(e));
       return Value::integer(evalInt(e));
-    case EK::Binary: return evalBinary(e);
-    case EK::Convert: return Value::floating(evalFloat(e));
-    case EK::CallRoutine: return callRoutine(e);
-    case EK::CallBuiltin: return callBuiltin(e);
-    case EK::CallHost: return callHost(e, e->method->fn, nullptr, 0);
+    case EK::Binary:
+      return evalBinary(e);
+    case EK::Convert:
+      return Value::floating(evalFloat(e));
+    case EK::CallRoutine:
+      return callRoutine(e);
+    case EK::CallBuiltin:
+      return callBuiltin(e);
+    case EK::CallHost:
+      return callHost(e, e->method->fn, nullptr, 0);
     case EK::CallMethod: {
       Value obj = eval(e->kids[0].get());
       if (!obj.object()) {
@@ -519,7 +601,8 @@ Value Evaluator::eval(Expr* e) {
       if (HostObject* o = v.object()) o->scriptClass = e->type->name;
       return v;
     }
-    case EK::PropGet: return getProperty(e);
+    case EK::PropGet:
+      return getProperty(e);
     case EK::HostGlobalGet: {
       std::vector<Value> none;
       Call call(nullptr, none, io_);
@@ -538,21 +621,25 @@ Value Evaluator::eval(Expr* e) {
             raise(nullptr, "Cannot cast " + ex->type->name + " to " + e->type->name, e->pos);
           return v;
         }
-        case TypeKind::Boolean: return Value::boolean(v.toInteger() != 0);
-        default: return Value::integer(v.toInteger());
+        case TypeKind::Boolean:
+          return Value::boolean(v.toInteger() != 0);
+        default:
+          return Value::integer(v.toInteger());
       }
     }
     case EK::IsTest: {
       Value v = eval(e->kids[0].get());
       if (!v.object()) return Value::boolean(false);
-      if (auto* ex = v.objectAs<ExceptionObject>()) return Value::boolean(ex->type && ex->type->derivesFrom(e->operandType));
+      if (auto* ex = v.objectAs<ExceptionObject>())
+        return Value::boolean(ex->type && ex->type->derivesFrom(e->operandType));
       return Value::boolean(e->kids[0]->type->derivesFrom(e->operandType));
     }
     case EK::ArrayLit: {
       std::vector<Value> items;
       for (auto& k : e->kids) items.push_back(copyOnStore(eval(k.get())));
       // Static arrays are values and travel as records; dynamic ones are shared.
-      return e->type->kind == TypeKind::StaticArray ? Value::record(std::move(items)) : Value::array(std::move(items));
+      return e->type->kind == TypeKind::StaticArray ? Value::record(std::move(items))
+                                                    : Value::array(std::move(items));
     }
     case EK::SetLit: {
       std::uint64_t mask = 0;
@@ -568,7 +655,8 @@ Value Evaluator::eval(Expr* e) {
       }
       return Value::integer(static_cast<std::int64_t>(mask));
     }
-    default: raise(nullptr, "Expression has no value", e->pos);
+    default:
+      raise(nullptr, "Expression has no value", e->pos);
   }
 }
 
@@ -642,7 +730,9 @@ Value Evaluator::callRoutine(Expr* e) {
   std::size_t n = e->kids.size();
   // A var argument that is a variable is passed by reference. A field or an element is copied
   // in and back out, because its storage may move while the routine runs (SetLength).
-  auto byReference = [](const Expr* a) { return a->kind == EK::Global || a->kind == EK::Local || a->kind == EK::RefParam; };
+  auto byReference = [](const Expr* a) {
+    return a->kind == EK::Global || a->kind == EK::Local || a->kind == EK::RefParam;
+  };
   std::vector<std::size_t> copyBack;
   std::vector<Value> copies;
   for (std::size_t i = 0; i < n; ++i)
@@ -691,13 +781,19 @@ Value Evaluator::callRoutine(Expr* e) {
 
 std::string Evaluator::display(const Value& v, const Type* t) {
   switch (t->kind) {
-    case TypeKind::Integer: return std::to_string(v.toInteger());
-    case TypeKind::Float: return utf16ToUtf8(formatFloat(v.toFloat()));
-    case TypeKind::Boolean: return v.toBoolean() ? "True" : "False";
-    case TypeKind::String: return v.toString();
+    case TypeKind::Integer:
+      return std::to_string(v.toInteger());
+    case TypeKind::Float:
+      return utf16ToUtf8(formatFloat(v.toFloat()));
+    case TypeKind::Boolean:
+      return v.toBoolean() ? "True" : "False";
+    case TypeKind::String:
+      return v.toString();
     case TypeKind::Enum: {
       auto i = v.toInteger();
-      return i >= 0 && i < static_cast<std::int64_t>(t->enumNames.size()) ? t->enumNames[static_cast<std::size_t>(i)] : std::to_string(i);
+      return i >= 0 && i < static_cast<std::int64_t>(t->enumNames.size())
+                 ? t->enumNames[static_cast<std::size_t>(i)]
+                 : std::to_string(i);
     }
     case TypeKind::Class: {
       if (!v.object()) return "nil";
@@ -733,7 +829,8 @@ std::string Evaluator::display(const Value& v, const Type* t) {
       }
       return s + ")";
     }
-    default: return "";
+    default:
+      return "";
   }
 }
 
@@ -741,7 +838,9 @@ std::string Evaluator::display(const Value& v, const Type* t) {
 
 void Evaluator::assign(Expr* target, Value value) {
   switch (target->kind) {
-    case EK::PropGet: setProperty(target, std::move(value)); return;
+    case EK::PropGet:
+      setProperty(target, std::move(value));
+      return;
     case EK::HostGlobalGet: {
       std::vector<Value> args{std::move(value)};
       Call call(nullptr, args, io_);
@@ -759,12 +858,15 @@ void Evaluator::assign(Expr* target, Value value) {
       std::int64_t i = evalInt(target->kids[1].get());
       Value* sv = place(target->kids[0].get());
       if (i < 1 || i > static_cast<std::int64_t>(sv->toUtf16().size()))
-        raise(prog_.rangeErrorType, "Index out of range: " + std::to_string(i) + " (string length " + std::to_string(sv->toUtf16().size()) + ")",
+        raise(prog_.rangeErrorType,
+              "Index out of range: " + std::to_string(i) + " (string length " +
+                  std::to_string(sv->toUtf16().size()) + ")",
               target->kids[1]->pos);
       sv->mutableString()[static_cast<std::size_t>(i - 1)] = c;
       return;
     }
-    default: *place(target) = copyOnStore(value);
+    default:
+      *place(target) = copyOnStore(value);
   }
 }
 
@@ -778,7 +880,8 @@ Flow Evaluator::execBody(std::vector<StmtPtr>& body) {
 
 Flow Evaluator::exec(Stmt* s) {
   switch (s->kind) {
-    case SK::Block: return execBody(s->body);
+    case SK::Block:
+      return execBody(s->body);
     case SK::Assign: {
       Expr* t = s->target.get();
       if (t->kind == EK::Local || t->kind == EK::Global) {
@@ -794,9 +897,14 @@ Flow Evaluator::exec(Stmt* s) {
               target = Value::integer(v);
             return Flow::Normal;
           }
-          case TypeKind::Float: slot = Value::floating(evalFloat(s->value.get())); return Flow::Normal;
-          case TypeKind::Boolean: slot = Value::boolean(evalBool(s->value.get())); return Flow::Normal;
-          default: break;
+          case TypeKind::Float:
+            slot = Value::floating(evalFloat(s->value.get()));
+            return Flow::Normal;
+          case TypeKind::Boolean:
+            slot = Value::boolean(evalBool(s->value.get()));
+            return Flow::Normal;
+          default:
+            break;
         }
       }
       assign(t, eval(s->value.get()));
@@ -809,18 +917,25 @@ Flow Evaluator::exec(Stmt* s) {
         if (t->type->kind == TypeKind::Integer) {
           auto b = static_cast<std::uint64_t>(evalInt(s->value.get()));
           auto a = static_cast<std::uint64_t>(eval(t).toInteger());
-          assign(t, Value::integer(static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b)));
+          assign(t, Value::integer(static_cast<std::int64_t>(s->op == Op::IntAdd   ? a + b
+                                                             : s->op == Op::IntSub ? a - b
+                                                                                   : a * b)));
           return Flow::Normal;
         }
         double v = evalFloat(s->value.get());
         double cur = eval(t).toFloat();
         if (s->op == Op::FltDiv && v == 0) raise(prog_.divByZeroType, "Division by zero", s->pos);
-        assign(t, Value::floating(s->op == Op::FltAdd ? cur + v : s->op == Op::FltSub ? cur - v : s->op == Op::FltMul ? cur * v : cur / v));
+        assign(t, Value::floating(s->op == Op::FltAdd   ? cur + v
+                                  : s->op == Op::FltSub ? cur - v
+                                  : s->op == Op::FltMul ? cur * v
+                                                        : cur / v));
         return Flow::Normal;
       }
       if (t->type->kind == TypeKind::Integer) {
         std::int64_t v = evalInt(s->value.get());
-        Value* p = t->kind == EK::Local ? &frame_[t->slot] : t->kind == EK::Global ? &globals_[t->slot] : place(t);
+        Value* p = t->kind == EK::Local    ? &frame_[t->slot]
+                   : t->kind == EK::Global ? &globals_[t->slot]
+                                           : place(t);
         auto a = static_cast<std::uint64_t>(p->toInteger()), b = static_cast<std::uint64_t>(v);
         auto r = static_cast<std::int64_t>(s->op == Op::IntAdd ? a + b : s->op == Op::IntSub ? a - b : a * b);
         if (p->kind() == Value::Kind::Integer)
@@ -832,12 +947,16 @@ Flow Evaluator::exec(Stmt* s) {
         Value* p = place(t);
         double cur = p->toFloat();
         if (s->op == Op::FltDiv && v == 0) raise(prog_.divByZeroType, "Division by zero", s->pos);
-        *p = Value::floating(s->op == Op::FltAdd ? cur + v : s->op == Op::FltSub ? cur - v : s->op == Op::FltMul ? cur * v : cur / v);
+        *p = Value::floating(s->op == Op::FltAdd   ? cur + v
+                             : s->op == Op::FltSub ? cur - v
+                             : s->op == Op::FltMul ? cur * v
+                                                   : cur / v);
       }
       return Flow::Normal;
     }
     case SK::AppendString: {
-      if (s->target->kind == EK::PropGet || s->target->kind == EK::HostGlobalGet || s->target->kind == EK::StrChar) {
+      if (s->target->kind == EK::PropGet || s->target->kind == EK::HostGlobalGet ||
+          s->target->kind == EK::StrChar) {
         Value cur = eval(s->target.get());
         std::u16string text = cur.toUtf16();
         for (auto& p : s->pieces) text += eval(p.get()).toUtf16();
@@ -863,7 +982,9 @@ Flow Evaluator::exec(Stmt* s) {
       for (const auto& p : pieces) str += p.toUtf16();
       return Flow::Normal;
     }
-    case SK::ExprStmt: eval(s->value.get()); return Flow::Normal;
+    case SK::ExprStmt:
+      eval(s->value.get());
+      return Flow::Normal;
     case SK::If:
       if (evalBool(s->value.get())) return execBody(s->body);
       return execBody(s->elseBody);
@@ -884,15 +1005,21 @@ Flow Evaluator::exec(Stmt* s) {
         if (evalBool(s->value.get())) break;
       }
       return Flow::Normal;
-    case SK::For: return execFor(s);
-    case SK::ForIn: return execForIn(s);
-    case SK::Case: return execCase(s);
-    case SK::Break: return Flow::Break;
-    case SK::Continue: return Flow::Continue;
+    case SK::For:
+      return execFor(s);
+    case SK::ForIn:
+      return execForIn(s);
+    case SK::Case:
+      return execCase(s);
+    case SK::Break:
+      return Flow::Break;
+    case SK::Continue:
+      return Flow::Continue;
     case SK::Exit:
       if (s->value) frame_[routine_->resultSlot] = copyOnStore(eval(s->value.get()));
       return Flow::Exit;
-    case SK::Try: return execTry(s);
+    case SK::Try:
+      return execTry(s);
     case SK::Raise: {
       if (!s->value) {
         if (handling_.empty()) raise(nullptr, "No exception to raise again", s->pos);
@@ -908,7 +1035,8 @@ Flow Evaluator::exec(Stmt* s) {
       for (int slot : d.slots) (d.global ? globals_[slot] : frame_[slot]) = copyOnStore(v);
       return Flow::Normal;
     }
-    case SK::Empty: return Flow::Normal;
+    case SK::Empty:
+      return Flow::Normal;
   }
   return Flow::Normal;
 }
@@ -920,7 +1048,9 @@ Flow Evaluator::execFor(Stmt* s) {
   bool isBool = t->type->kind == TypeKind::Boolean;
   if (s->downto ? from < to : from > to) return Flow::Normal;
   for (std::int64_t i = from;; s->downto ? --i : ++i) {
-    Value* v = t->kind == EK::Local ? &frame_[t->slot] : t->kind == EK::Global ? &globals_[t->slot] : place(t);
+    Value* v = t->kind == EK::Local    ? &frame_[t->slot]
+               : t->kind == EK::Global ? &globals_[t->slot]
+                                       : place(t);
     *v = isBool ? Value::boolean(i != 0) : Value::integer(i);
     tick(s->pos);
     Flow f = execBody(s->body);
@@ -962,7 +1092,8 @@ Flow Evaluator::execCase(Stmt* s) {
       bool hit;
       if (l->kind == EK::Range) {
         if (isString)
-          hit = eval(l->kids[0].get()).toUtf16().compare(sv.toUtf16()) <= 0 && sv.toUtf16().compare(eval(l->kids[1].get()).toUtf16()) <= 0;
+          hit = eval(l->kids[0].get()).toUtf16().compare(sv.toUtf16()) <= 0 &&
+                sv.toUtf16().compare(eval(l->kids[1].get()).toUtf16()) <= 0;
         else
           hit = evalInt(l->kids[0].get()) <= iv && iv <= evalInt(l->kids[1].get());
       } else {

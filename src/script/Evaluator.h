@@ -28,7 +28,8 @@ enum class Flow { Normal, Break, Continue, Exit };
 // Walks the checked tree. One evaluator serves one run.
 class Evaluator {
  public:
-  Evaluator(CompiledProgram& program, ScriptIO& io, const RunOptions& options, const std::atomic<bool>* stopRequested);
+  Evaluator(CompiledProgram& program, ScriptIO& io, const RunOptions& options,
+            const std::atomic<bool>* stopRequested);
   MessageList run();
   Value evaluate(Expr& e) { return eval(&e); }
 

@@ -22,7 +22,8 @@ std::u16string str(const Value& v) { return v.toUtf16(); }
 
 // Values one element of this type holds, records and static arrays counted whole.
 std::size_t valuesIn(const Type* t) {
-  if (t->kind == TypeKind::StaticArray) return static_cast<std::size_t>(std::max<std::int64_t>(t->high - t->low + 1, 0)) * valuesIn(t->elem);
+  if (t->kind == TypeKind::StaticArray)
+    return static_cast<std::size_t>(std::max<std::int64_t>(t->high - t->low + 1, 0)) * valuesIn(t->elem);
   if (t->kind == TypeKind::Record) {
     std::size_t n = 1;
     for (const auto& f : t->fields) n += valuesIn(f.type);
@@ -43,23 +44,27 @@ Value Evaluator::callBuiltin(Expr* e) {
   switch (static_cast<Builtin>(e->slot)) {
     case Builtin::Length: {
       const Type* t = k[0]->type;
-      if (k[0]->kind == EK::TypeRef && t->kind == TypeKind::StaticArray) return Value::integer(t->high - t->low + 1);
+      if (k[0]->kind == EK::TypeRef && t->kind == TypeKind::StaticArray)
+        return Value::integer(t->high - t->low + 1);
       if (t->kind == TypeKind::StaticArray) return Value::integer(t->high - t->low + 1);
       Value v = S(0);
-      return Value::integer(static_cast<std::int64_t>(t->kind == TypeKind::String ? v.toUtf16().size() : v.items().size()));
+      return Value::integer(
+          static_cast<std::int64_t>(t->kind == TypeKind::String ? v.toUtf16().size() : v.items().size()));
     }
     case Builtin::High:
     case Builtin::Low: {
       bool high = static_cast<Builtin>(e->slot) == Builtin::High;
       const Type* t = k[0]->type;
-      if (t->kind == TypeKind::Enum) return Value::integer(high ? static_cast<std::int64_t>(t->enumNames.size()) - 1 : 0);
+      if (t->kind == TypeKind::Enum)
+        return Value::integer(high ? static_cast<std::int64_t>(t->enumNames.size()) - 1 : 0);
       if (t->kind == TypeKind::Integer && k[0]->kind == EK::TypeRef)
         return Value::integer(high ? INT64_MAX : INT64_MIN);
       if (t->kind == TypeKind::StaticArray) return Value::integer(high ? t->high : t->low);
       Value v = S(0);
       if (!high) return Value::integer(t->kind == TypeKind::String ? 1 : 0);
-      return Value::integer(static_cast<std::int64_t>(t->kind == TypeKind::String ? v.toUtf16().size() : v.items().size()) -
-                            (t->kind == TypeKind::String ? 0 : 1));
+      return Value::integer(
+          static_cast<std::int64_t>(t->kind == TypeKind::String ? v.toUtf16().size() : v.items().size()) -
+          (t->kind == TypeKind::String ? 0 : 1));
     }
     case Builtin::SetLength: {
       std::int64_t n = I(1);
@@ -110,7 +115,8 @@ Value Evaluator::callBuiltin(Expr* e) {
       Value* p = place(k[0].get());
       auto size = static_cast<std::int64_t>(p->toUtf16().size());
       if (from < 1 || from > size || count <= 0) return Value();
-      p->mutableString().erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(std::min(count, size - from + 1)));
+      p->mutableString().erase(static_cast<std::size_t>(from - 1),
+                               static_cast<std::size_t>(std::min(count, size - from + 1)));
       return Value();
     }
     case Builtin::Insert: {
@@ -123,12 +129,18 @@ Value Evaluator::callBuiltin(Expr* e) {
       p->mutableString().insert(static_cast<std::size_t>(at - 1), src.toUtf16());
       return Value();
     }
-    case Builtin::UpperCase: return text(upperCase(str(S(0))));
-    case Builtin::LowerCase: return text(lowerCase(str(S(0))));
-    case Builtin::Trim: return text(trim(str(S(0)), true, true));
-    case Builtin::TrimLeft: return text(trim(str(S(0)), true, false));
-    case Builtin::TrimRight: return text(trim(str(S(0)), false, true));
-    case Builtin::IntToStr: return Value::string(std::to_string(I(0)));
+    case Builtin::UpperCase:
+      return text(upperCase(str(S(0))));
+    case Builtin::LowerCase:
+      return text(lowerCase(str(S(0))));
+    case Builtin::Trim:
+      return text(trim(str(S(0)), true, true));
+    case Builtin::TrimLeft:
+      return text(trim(str(S(0)), true, false));
+    case Builtin::TrimRight:
+      return text(trim(str(S(0)), false, true));
+    case Builtin::IntToStr:
+      return Value::string(std::to_string(I(0)));
     case Builtin::StrToInt: {
       Value v = S(0);
       auto r = parseInteger(v.toUtf16());
@@ -139,7 +151,8 @@ Value Evaluator::callBuiltin(Expr* e) {
       auto r = parseInteger(str(S(0)));
       return Value::integer(r ? *r : I(1));
     }
-    case Builtin::FloatToStr: return text(formatFloat(F(0)));
+    case Builtin::FloatToStr:
+      return text(formatFloat(F(0)));
     case Builtin::StrToFloat: {
       Value v = S(0);
       auto r = parseFloat(v.toUtf16());
@@ -150,7 +163,8 @@ Value Evaluator::callBuiltin(Expr* e) {
       auto r = parseFloat(str(S(0)));
       return Value::floating(r ? *r : F(1));
     }
-    case Builtin::IntToHex: return text(intToHex(I(0), k.size() > 1 ? I(1) : 0));
+    case Builtin::IntToHex:
+      return text(intToHex(I(0), k.size() > 1 ? I(1) : 0));
     case Builtin::Format: {
       Value f = S(0);
       std::vector<Value> args;
@@ -173,7 +187,8 @@ Value Evaluator::callBuiltin(Expr* e) {
     }
     case Builtin::StrBeginsWith: {
       Value s = S(0), p = S(1);
-      return Value::boolean(s.toUtf16().compare(0, p.toUtf16().size(), p.toUtf16()) == 0 && s.toUtf16().size() >= p.toUtf16().size());
+      return Value::boolean(s.toUtf16().compare(0, p.toUtf16().size(), p.toUtf16()) == 0 &&
+                            s.toUtf16().size() >= p.toUtf16().size());
     }
     case Builtin::StrEndsWith: {
       Value s = S(0), p = S(1);
@@ -190,7 +205,8 @@ Value Evaluator::callBuiltin(Expr* e) {
         std::size_t pos = 0;
         for (;;) {
           auto hit = a.find(sep, pos);
-          parts.push_back(text(a.substr(pos, hit == std::u16string::npos ? std::u16string::npos : hit - pos)));
+          parts.push_back(
+              text(a.substr(pos, hit == std::u16string::npos ? std::u16string::npos : hit - pos)));
           if (hit == std::u16string::npos) break;
           pos = hit + sep.size();
         }
@@ -233,7 +249,8 @@ Value Evaluator::callBuiltin(Expr* e) {
     }
     case Builtin::Chr: {
       std::int64_t c = I(0);
-      if (c < 0 || c > 0x10FFFF) raise(prog_.rangeErrorType, "Invalid character code: " + std::to_string(c), e->pos);
+      if (c < 0 || c > 0x10FFFF)
+        raise(prog_.rangeErrorType, "Invalid character code: " + std::to_string(c), e->pos);
       std::u16string s;
       appendCodePoint(s, static_cast<char32_t>(c));
       return text(std::move(s));
@@ -262,10 +279,12 @@ Value Evaluator::callBuiltin(Expr* e) {
     }
     case Builtin::Abs:
       if (e->type->kind == TypeKind::Float) return Value::floating(std::fabs(F(0)));
-      return Value::integer(I(0) < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(I(0))) : I(0));
+      return Value::integer(I(0) < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(I(0)))
+                                     : I(0));
     case Builtin::Sqr:
       if (e->type->kind == TypeKind::Float) return Value::floating(F(0) * F(0));
-      return Value::integer(static_cast<std::int64_t>(static_cast<std::uint64_t>(I(0)) * static_cast<std::uint64_t>(I(0))));
+      return Value::integer(
+          static_cast<std::int64_t>(static_cast<std::uint64_t>(I(0)) * static_cast<std::uint64_t>(I(0))));
     case Builtin::Min:
     case Builtin::Max: {
       bool isMin = static_cast<Builtin>(e->slot) == Builtin::Min;
@@ -286,8 +305,10 @@ Value Evaluator::callBuiltin(Expr* e) {
     case Builtin::Randomize:
       random_.seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
       return Value();
-    case Builtin::Now: return Value::floating(nowAsDateTime());
-    case Builtin::Date: return Value::floating(std::floor(nowAsDateTime()));
+    case Builtin::Now:
+      return Value::floating(nowAsDateTime());
+    case Builtin::Date:
+      return Value::floating(std::floor(nowAsDateTime()));
     case Builtin::Time: {
       double now = nowAsDateTime();
       return Value::floating(now - std::floor(now));
@@ -296,9 +317,13 @@ Value Evaluator::callBuiltin(Expr* e) {
       Value f = S(0);
       return text(formatDateTime(f.toUtf16(), F(1)));
     }
-    case Builtin::DateToStr: return text(formatDateTime(u"yyyy/mm/dd", F(0)));
-    case Builtin::TimeToStr: return text(formatDateTime(u"hh:nn:ss", F(0)));
-    case Builtin::ShowMessage: io_.showMessage(S(0).toString()); return Value();
+    case Builtin::DateToStr:
+      return text(formatDateTime(u"yyyy/mm/dd", F(0)));
+    case Builtin::TimeToStr:
+      return text(formatDateTime(u"hh:nn:ss", F(0)));
+    case Builtin::ShowMessage:
+      io_.showMessage(S(0).toString());
+      return Value();
     case Builtin::InputBox: {
       std::string a = S(0).toString(), b = S(1).toString(), c = S(2).toString();
       return Value::string(io_.inputBox(a, b, c));
@@ -316,8 +341,10 @@ Value Evaluator::callBuiltin(Expr* e) {
       if (v.kind() == Value::Kind::Array) return Value::boolean(!v.items().empty());
       return Value::boolean(v.kind() != Value::Kind::Empty);
     }
-    case Builtin::SameText: return Value::boolean(compareText(str(S(0)), str(S(1))) == 0);
-    case Builtin::CompareText: return Value::integer(compareText(str(S(0)), str(S(1))));
+    case Builtin::SameText:
+      return Value::boolean(compareText(str(S(0)), str(S(1))) == 0);
+    case Builtin::CompareText:
+      return Value::integer(compareText(str(S(0)), str(S(1))));
     case Builtin::CompareStr: {
       int c = str(S(0)).compare(str(S(1)));
       return Value::integer(c < 0 ? -1 : c > 0 ? 1 : 0);
@@ -339,11 +366,14 @@ Value Evaluator::callBuiltin(Expr* e) {
     case Builtin::Trunc: {
       double v = F(0);
       double r = static_cast<Builtin>(e->slot) == Builtin::Round ? std::nearbyint(v) : std::trunc(v);
-      if (!(r >= -9.2e18 && r <= 9.2e18)) raise(prog_.rangeErrorType, "Invalid floating point operation", e->pos);
+      if (!(r >= -9.2e18 && r <= 9.2e18))
+        raise(prog_.rangeErrorType, "Invalid floating point operation", e->pos);
       return Value::integer(static_cast<std::int64_t>(r));
     }
-    case Builtin::Odd: return Value::boolean(I(0) & 1);
-    case Builtin::BoolToStr: return Value::string(evalBool(k[0].get()) ? "True" : "False");
+    case Builtin::Odd:
+      return Value::boolean(I(0) & 1);
+    case Builtin::BoolToStr:
+      return Value::string(evalBool(k[0].get()) ? "True" : "False");
     case Builtin::StringOfChar: {
       Value c = S(0);
       std::int64_t n = I(1);
@@ -351,7 +381,8 @@ Value Evaluator::callBuiltin(Expr* e) {
       bool pair = ch.size() == 2 && ch[0] >= 0xD800 && ch[0] <= 0xDBFF;
       if (ch.size() != 1 && !pair) raise(prog_.rangeErrorType, "One character expected", k[0]->pos);
       if (n <= 0) return text({});
-      if (n > kMaxLength / static_cast<std::int64_t>(ch.size())) raise(prog_.rangeErrorType, "String too long", e->pos);
+      if (n > kMaxLength / static_cast<std::int64_t>(ch.size()))
+        raise(prog_.rangeErrorType, "String too long", e->pos);
       std::u16string out;
       reserve(static_cast<std::size_t>(n) * ch.size() * sizeof(char16_t), e->pos);
       out.reserve(static_cast<std::size_t>(n) * ch.size());
@@ -364,7 +395,8 @@ Value Evaluator::callBuiltin(Expr* e) {
       const auto& s = v.toUtf16();
       std::int64_t n = std::clamp<std::int64_t>(I(1), 0, static_cast<std::int64_t>(s.size()));
       auto count = static_cast<std::size_t>(n);
-      return text(static_cast<Builtin>(e->slot) == Builtin::LeftStr ? s.substr(0, count) : s.substr(s.size() - count));
+      return text(static_cast<Builtin>(e->slot) == Builtin::LeftStr ? s.substr(0, count)
+                                                                    : s.substr(s.size() - count));
     }
     case Builtin::MidStr: {
       Value v = S(0);
@@ -372,10 +404,13 @@ Value Evaluator::callBuiltin(Expr* e) {
       std::int64_t from = std::max<std::int64_t>(I(1), 1), count = I(2);
       auto size = static_cast<std::int64_t>(s.size());
       if (from > size || count <= 0) return text({});
-      return text(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(std::min(count, size - from + 1))));
+      return text(s.substr(static_cast<std::size_t>(from - 1),
+                           static_cast<std::size_t>(std::min(count, size - from + 1))));
     }
-    case Builtin::ContainsStr: return Value::boolean(str(S(0)).find(str(S(1))) != std::u16string::npos);
-    case Builtin::ContainsText: return Value::boolean(foldText(str(S(0))).find(foldText(str(S(1)))) != std::u16string::npos);
+    case Builtin::ContainsStr:
+      return Value::boolean(str(S(0)).find(str(S(1))) != std::u16string::npos);
+    case Builtin::ContainsText:
+      return Value::boolean(foldText(str(S(0))).find(foldText(str(S(1)))) != std::u16string::npos);
     case Builtin::StartsText:
     case Builtin::EndsText: {
       // The part comes first, the whole text second.
@@ -404,7 +439,8 @@ Value Evaluator::callBuiltin(Expr* e) {
     case Builtin::Include:
     case Builtin::Exclude: {
       std::int64_t v = I(1);
-      if (v < 0 || v > 63) raise(prog_.rangeErrorType, "Set element out of range: " + std::to_string(v), k[1]->pos);
+      if (v < 0 || v > 63)
+        raise(prog_.rangeErrorType, "Set element out of range: " + std::to_string(v), k[1]->pos);
       Value* p = place(k[0].get());
       auto mask = static_cast<std::uint64_t>(p->toInteger());
       auto bit = std::uint64_t{1} << v;

@@ -76,8 +76,8 @@ class HostClass {
   HostClass& constructor(std::string name, std::vector<Param> params, NativeFunction fn);
   HostClass& method(std::string name, std::vector<Param> params, std::string returnType, NativeFunction fn);
   HostClass& property(std::string name, std::string type, NativeFunction getter, NativeFunction setter = {});
-  HostClass& indexedProperty(std::string name, std::vector<Param> indexes, std::string type, NativeFunction getter,
-                             NativeFunction setter = {}, bool isDefault = false);
+  HostClass& indexedProperty(std::string name, std::vector<Param> indexes, std::string type,
+                             NativeFunction getter, NativeFunction setter = {}, bool isDefault = false);
 
   const std::string& name() const { return name_; }
   const std::string& parent() const { return parent_; }
@@ -112,9 +112,9 @@ struct HostConstant {
 struct HostGlobal {
   std::string name;
   std::string type;
-  Value value;                    // initial value of each run, when no getter is given
-  NativeFunction getter;          // bound variable: read through the host
-  NativeFunction setter;          // empty: read-only for scripts
+  Value value;            // initial value of each run, when no getter is given
+  NativeFunction getter;  // bound variable: read through the host
+  NativeFunction setter;  // empty: read-only for scripts
 };
 
 // What a host declares for scripts. Every unit added to an engine is visible to every script,

@@ -16,22 +16,30 @@ struct Keyword {
 };
 
 constexpr Keyword kKeywords[] = {
-    {"and", Tok::KwAnd},       {"array", Tok::KwArray},         {"as", Tok::KwAs},
-    {"begin", Tok::KwBegin},   {"break", Tok::KwBreak},         {"case", Tok::KwCase},
-    {"const", Tok::KwConst},   {"continue", Tok::KwContinue},   {"div", Tok::KwDiv},
-    {"do", Tok::KwDo},         {"downto", Tok::KwDownto},       {"else", Tok::KwElse},
-    {"end", Tok::KwEnd},       {"except", Tok::KwExcept},       {"exit", Tok::KwExit},
-    {"false", Tok::KwFalse},   {"finally", Tok::KwFinally},     {"for", Tok::KwFor},
-    {"forward", Tok::KwForward}, {"function", Tok::KwFunction}, {"if", Tok::KwIf},
-    {"in", Tok::KwIn},         {"is", Tok::KwIs},               {"mod", Tok::KwMod},
-    {"nil", Tok::KwNil},       {"not", Tok::KwNot},             {"of", Tok::KwOf},
-    {"on", Tok::KwOn},         {"or", Tok::KwOr},               {"procedure", Tok::KwProcedure},
-    {"program", Tok::KwProgram}, {"raise", Tok::KwRaise},       {"record", Tok::KwRecord},
-    {"repeat", Tok::KwRepeat}, {"set", Tok::KwSet},             {"shl", Tok::KwShl},
-    {"shr", Tok::KwShr},       {"then", Tok::KwThen},           {"to", Tok::KwTo},
-    {"true", Tok::KwTrue},     {"try", Tok::KwTry},             {"type", Tok::KwType},
-    {"unit", Tok::KwUnit},     {"until", Tok::KwUntil},         {"uses", Tok::KwUses},
-    {"var", Tok::KwVar},       {"while", Tok::KwWhile},         {"xor", Tok::KwXor},
+    {"and", Tok::KwAnd},         {"array", Tok::KwArray},
+    {"as", Tok::KwAs},           {"begin", Tok::KwBegin},
+    {"break", Tok::KwBreak},     {"case", Tok::KwCase},
+    {"const", Tok::KwConst},     {"continue", Tok::KwContinue},
+    {"div", Tok::KwDiv},         {"do", Tok::KwDo},
+    {"downto", Tok::KwDownto},   {"else", Tok::KwElse},
+    {"end", Tok::KwEnd},         {"except", Tok::KwExcept},
+    {"exit", Tok::KwExit},       {"false", Tok::KwFalse},
+    {"finally", Tok::KwFinally}, {"for", Tok::KwFor},
+    {"forward", Tok::KwForward}, {"function", Tok::KwFunction},
+    {"if", Tok::KwIf},           {"in", Tok::KwIn},
+    {"is", Tok::KwIs},           {"mod", Tok::KwMod},
+    {"nil", Tok::KwNil},         {"not", Tok::KwNot},
+    {"of", Tok::KwOf},           {"on", Tok::KwOn},
+    {"or", Tok::KwOr},           {"procedure", Tok::KwProcedure},
+    {"program", Tok::KwProgram}, {"raise", Tok::KwRaise},
+    {"record", Tok::KwRecord},   {"repeat", Tok::KwRepeat},
+    {"set", Tok::KwSet},         {"shl", Tok::KwShl},
+    {"shr", Tok::KwShr},         {"then", Tok::KwThen},
+    {"to", Tok::KwTo},           {"true", Tok::KwTrue},
+    {"try", Tok::KwTry},         {"type", Tok::KwType},
+    {"unit", Tok::KwUnit},       {"until", Tok::KwUntil},
+    {"uses", Tok::KwUses},       {"var", Tok::KwVar},
+    {"while", Tok::KwWhile},     {"xor", Tok::KwXor},
 };
 
 const std::unordered_map<std::string, Tok>& keywordTable() {
@@ -43,7 +51,9 @@ const std::unordered_map<std::string, Tok>& keywordTable() {
   return table;
 }
 
-bool isIdentStart(char32_t c) { return c == '_' || (c < 0x80 ? std::isalpha(static_cast<int>(c)) : unicode::isLetter(c)); }
+bool isIdentStart(char32_t c) {
+  return c == '_' || (c < 0x80 ? std::isalpha(static_cast<int>(c)) : unicode::isLetter(c));
+}
 bool isIdentPart(char32_t c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 
 class Scanner {
@@ -90,7 +100,9 @@ class Scanner {
     return c;
   }
 
-  void error(int line, int column, const std::string& text) { messages_.add(Severity::Error, line, column, text); }
+  void error(int line, int column, const std::string& text) {
+    messages_.add(Severity::Error, line, column, text);
+  }
 
   void skipTrivia() {
     while (pos_ < src_.size()) {
@@ -139,11 +151,21 @@ class Scanner {
       }
     };
     switch (c) {
-      case '+': two('=', Tok::PlusAssign, Tok::Plus); break;
-      case '-': two('=', Tok::MinusAssign, Tok::Minus); break;
-      case '*': two('=', Tok::StarAssign, Tok::Star); break;
-      case '/': two('=', Tok::SlashAssign, Tok::Slash); break;
-      case '=': t.kind = Tok::Eq; break;
+      case '+':
+        two('=', Tok::PlusAssign, Tok::Plus);
+        break;
+      case '-':
+        two('=', Tok::MinusAssign, Tok::Minus);
+        break;
+      case '*':
+        two('=', Tok::StarAssign, Tok::Star);
+        break;
+      case '/':
+        two('=', Tok::SlashAssign, Tok::Slash);
+        break;
+      case '=':
+        t.kind = Tok::Eq;
+        break;
       case '<':
         if (peek() == '>') {
           advance();
@@ -152,25 +174,50 @@ class Scanner {
           two('=', Tok::LessEq, Tok::Less);
         }
         break;
-      case '>': two('=', Tok::GreaterEq, Tok::Greater); break;
-      case ':': two('=', Tok::Assign, Tok::Colon); break;
-      case '(': t.kind = Tok::LParen; break;
-      case ')': t.kind = Tok::RParen; break;
-      case '[': t.kind = Tok::LBracket; break;
-      case ']': t.kind = Tok::RBracket; break;
-      case ',': t.kind = Tok::Comma; break;
-      case ';': t.kind = Tok::Semicolon; break;
-      case '.': two('.', Tok::DotDot, Tok::Dot); break;
-      case '^': t.kind = Tok::Caret; break;
-      case '@': t.kind = Tok::At; break;
-      default: skipUnexpected(c, t); break;
+      case '>':
+        two('=', Tok::GreaterEq, Tok::Greater);
+        break;
+      case ':':
+        two('=', Tok::Assign, Tok::Colon);
+        break;
+      case '(':
+        t.kind = Tok::LParen;
+        break;
+      case ')':
+        t.kind = Tok::RParen;
+        break;
+      case '[':
+        t.kind = Tok::LBracket;
+        break;
+      case ']':
+        t.kind = Tok::RBracket;
+        break;
+      case ',':
+        t.kind = Tok::Comma;
+        break;
+      case ';':
+        t.kind = Tok::Semicolon;
+        break;
+      case '.':
+        two('.', Tok::DotDot, Tok::Dot);
+        break;
+      case '^':
+        t.kind = Tok::Caret;
+        break;
+      case '@':
+        t.kind = Tok::At;
+        break;
+      default:
+        skipUnexpected(c, t);
+        break;
     }
   }
 
   // Whether a character can start no token and is not white space or a comment.
   static bool isUnexpected(char32_t c) {
     if (isIdentStart(c) || (c >= '0' && c <= '9')) return false;
-    if (c < 0x80 && std::string_view("$'\"#+-*/=<>:()[],;.^@{ \t\r\n\f").find(static_cast<char>(c)) != std::string_view::npos)
+    if (c < 0x80 && std::string_view("$'\"#+-*/=<>:()[],;.^@{ \t\r\n\f").find(static_cast<char>(c)) !=
+                        std::string_view::npos)
       return false;
     return true;
   }
@@ -199,8 +246,9 @@ class Scanner {
     if (count == 1)
       error(t.line, t.column, "Unexpected character \"" + shown + "\"");
     else
-      error(t.line, t.column, "Unexpected characters \"" + shown + (count > 20 ? "..." : "") + "\" (" +
-                                  std::to_string(count) + ")");
+      error(t.line, t.column,
+            "Unexpected characters \"" + shown + (count > 20 ? "..." : "") + "\" (" + std::to_string(count) +
+                ")");
   }
 
   void scanIdent(Token& t) {
@@ -244,7 +292,8 @@ class Scanner {
     auto [p, ec] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
     (void)p;
     // 2^63 is allowed only after a minus sign; the parser checks that.
-    if (ec != std::errc() || v > 9223372036854775808ULL) error(t.line, t.column, "Integer constant too large");
+    if (ec != std::errc() || v > 9223372036854775808ULL)
+      error(t.line, t.column, "Integer constant too large");
     t.intValue = static_cast<std::int64_t>(v);
   }
 
@@ -300,8 +349,8 @@ class Scanner {
           advance();
           while (std::isxdigit(static_cast<unsigned char>(peek()))) {
             code = code * 16 + static_cast<std::uint32_t>(std::isdigit(static_cast<unsigned char>(peek()))
-                                                               ? peek() - '0'
-                                                               : (std::tolower(peek()) - 'a' + 10));
+                                                              ? peek() - '0'
+                                                              : (std::tolower(peek()) - 'a' + 10));
             if (code > 0x10FFFF) code = 0x110000;
             any = true;
             advance();
@@ -343,38 +392,70 @@ std::vector<Token> tokenize(std::string_view source, MessageList& messages) {
 
 const char* tokenName(Tok kind) {
   switch (kind) {
-    case Tok::End: return "end of file";
-    case Tok::Ident: return "identifier";
-    case Tok::IntLit: return "integer";
-    case Tok::FloatLit: return "float";
-    case Tok::StrLit: return "string";
-    case Tok::Plus: return "\"+\"";
-    case Tok::Minus: return "\"-\"";
-    case Tok::Star: return "\"*\"";
-    case Tok::Slash: return "\"/\"";
-    case Tok::Eq: return "\"=\"";
-    case Tok::NotEq: return "\"<>\"";
-    case Tok::Less: return "\"<\"";
-    case Tok::LessEq: return "\"<=\"";
-    case Tok::Greater: return "\">\"";
-    case Tok::GreaterEq: return "\">=\"";
-    case Tok::Assign: return "\":=\"";
-    case Tok::PlusAssign: return "\"+=\"";
-    case Tok::MinusAssign: return "\"-=\"";
-    case Tok::StarAssign: return "\"*=\"";
-    case Tok::SlashAssign: return "\"/=\"";
-    case Tok::LParen: return "\"(\"";
-    case Tok::RParen: return "\")\"";
-    case Tok::LBracket: return "\"[\"";
-    case Tok::RBracket: return "\"]\"";
-    case Tok::Comma: return "\",\"";
-    case Tok::Semicolon: return "\";\"";
-    case Tok::Colon: return "\":\"";
-    case Tok::Dot: return "\".\"";
-    case Tok::DotDot: return "\"..\"";
-    case Tok::Caret: return "\"^\"";
-    case Tok::At: return "\"@\"";
-    default: break;
+    case Tok::End:
+      return "end of file";
+    case Tok::Ident:
+      return "identifier";
+    case Tok::IntLit:
+      return "integer";
+    case Tok::FloatLit:
+      return "float";
+    case Tok::StrLit:
+      return "string";
+    case Tok::Plus:
+      return "\"+\"";
+    case Tok::Minus:
+      return "\"-\"";
+    case Tok::Star:
+      return "\"*\"";
+    case Tok::Slash:
+      return "\"/\"";
+    case Tok::Eq:
+      return "\"=\"";
+    case Tok::NotEq:
+      return "\"<>\"";
+    case Tok::Less:
+      return "\"<\"";
+    case Tok::LessEq:
+      return "\"<=\"";
+    case Tok::Greater:
+      return "\">\"";
+    case Tok::GreaterEq:
+      return "\">=\"";
+    case Tok::Assign:
+      return "\":=\"";
+    case Tok::PlusAssign:
+      return "\"+=\"";
+    case Tok::MinusAssign:
+      return "\"-=\"";
+    case Tok::StarAssign:
+      return "\"*=\"";
+    case Tok::SlashAssign:
+      return "\"/=\"";
+    case Tok::LParen:
+      return "\"(\"";
+    case Tok::RParen:
+      return "\")\"";
+    case Tok::LBracket:
+      return "\"[\"";
+    case Tok::RBracket:
+      return "\"]\"";
+    case Tok::Comma:
+      return "\",\"";
+    case Tok::Semicolon:
+      return "\";\"";
+    case Tok::Colon:
+      return "\":\"";
+    case Tok::Dot:
+      return "\".\"";
+    case Tok::DotDot:
+      return "\"..\"";
+    case Tok::Caret:
+      return "\"^\"";
+    case Tok::At:
+      return "\"@\"";
+    default:
+      break;
   }
   for (const auto& k : kKeywords)
     if (k.kind == kind) return k.text;

@@ -10,25 +10,46 @@ Op binaryOp(const Expr& e) {
   TypeKind t = e.type->kind;
   switch (e.tok) {
     case Tok::Plus:
-      return t == TypeKind::Set ? Op::IntOr : t == TypeKind::Float ? Op::FltAdd : t == TypeKind::String ? Op::StrAdd : Op::IntAdd;
-    case Tok::Minus: return t == TypeKind::Set ? Op::SetDiff : t == TypeKind::Float ? Op::FltSub : Op::IntSub;
-    case Tok::Star: return t == TypeKind::Set ? Op::IntAnd : t == TypeKind::Float ? Op::FltMul : Op::IntMul;
-    case Tok::Slash: return Op::FltDiv;
-    case Tok::KwDiv: return Op::IntDiv;
-    case Tok::KwMod: return Op::IntMod;
-    case Tok::KwShl: return Op::IntShl;
-    case Tok::KwShr: return Op::IntShr;
-    case Tok::KwAnd: return t == TypeKind::Boolean ? Op::BoolAnd : Op::IntAnd;
-    case Tok::KwOr: return t == TypeKind::Boolean ? Op::BoolOr : Op::IntOr;
-    case Tok::KwXor: return t == TypeKind::Boolean ? Op::BoolXor : Op::IntXor;
-    case Tok::Eq: return Op::Eq;
-    case Tok::NotEq: return Op::NotEq;
-    case Tok::Less: return Op::Less;
-    case Tok::LessEq: return Op::LessEq;
-    case Tok::Greater: return Op::Greater;
-    case Tok::GreaterEq: return Op::GreaterEq;
-    case Tok::KwIn: return Op::In;
-    default: return Op::None;
+      return t == TypeKind::Set      ? Op::IntOr
+             : t == TypeKind::Float  ? Op::FltAdd
+             : t == TypeKind::String ? Op::StrAdd
+                                     : Op::IntAdd;
+    case Tok::Minus:
+      return t == TypeKind::Set ? Op::SetDiff : t == TypeKind::Float ? Op::FltSub : Op::IntSub;
+    case Tok::Star:
+      return t == TypeKind::Set ? Op::IntAnd : t == TypeKind::Float ? Op::FltMul : Op::IntMul;
+    case Tok::Slash:
+      return Op::FltDiv;
+    case Tok::KwDiv:
+      return Op::IntDiv;
+    case Tok::KwMod:
+      return Op::IntMod;
+    case Tok::KwShl:
+      return Op::IntShl;
+    case Tok::KwShr:
+      return Op::IntShr;
+    case Tok::KwAnd:
+      return t == TypeKind::Boolean ? Op::BoolAnd : Op::IntAnd;
+    case Tok::KwOr:
+      return t == TypeKind::Boolean ? Op::BoolOr : Op::IntOr;
+    case Tok::KwXor:
+      return t == TypeKind::Boolean ? Op::BoolXor : Op::IntXor;
+    case Tok::Eq:
+      return Op::Eq;
+    case Tok::NotEq:
+      return Op::NotEq;
+    case Tok::Less:
+      return Op::Less;
+    case Tok::LessEq:
+      return Op::LessEq;
+    case Tok::Greater:
+      return Op::Greater;
+    case Tok::GreaterEq:
+      return Op::GreaterEq;
+    case Tok::KwIn:
+      return Op::In;
+    default:
+      return Op::None;
   }
 }
 
@@ -59,14 +80,17 @@ class Lowerer {
       case EK::RefParam:
         if (e.var) e.slot = e.var->slot;
         break;
-      case EK::Binary: e.op = binaryOp(e); break;
+      case EK::Binary:
+        e.op = binaryOp(e);
+        break;
       case EK::Unary:
         if (e.tok == Tok::KwNot)
           e.op = e.type->kind == TypeKind::Boolean ? Op::BoolNot : Op::IntNot;
         else
           e.op = e.type->kind == TypeKind::Float ? Op::FltNeg : Op::IntNeg;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -116,9 +140,14 @@ class Lowerer {
       case SK::Assign:
         if (s.target->type->kind == TypeKind::String) makeAppend(s);
         break;
-      case SK::CompoundAssign: compound(s); break;
-      case SK::ForIn: s.hiddenSlot = s.hidden->slot; break;
-      default: break;
+      case SK::CompoundAssign:
+        compound(s);
+        break;
+      case SK::ForIn:
+        s.hiddenSlot = s.hidden->slot;
+        break;
+      default:
+        break;
     }
   }
 
@@ -163,94 +192,170 @@ class Lowerer {
 
 const char* exprKindName(EK k) {
   switch (k) {
-    case EK::Literal: return "Literal";
-    case EK::Name: return "Name";
-    case EK::Call: return "Call";
-    case EK::Member: return "Member";
-    case EK::Index: return "Index";
-    case EK::Unary: return "Unary";
-    case EK::Binary: return "Binary";
-    case EK::SetLit: return "Set";
-    case EK::Range: return "Range";
-    case EK::Global: return "Global";
-    case EK::Local: return "Local";
-    case EK::RefParam: return "RefParam";
-    case EK::Field: return "Field";
-    case EK::Element: return "Element";
-    case EK::StrChar: return "StrChar";
-    case EK::CallRoutine: return "CallRoutine";
-    case EK::CallBuiltin: return "CallBuiltin";
-    case EK::CallHost: return "CallHost";
-    case EK::CallMethod: return "CallMethod";
-    case EK::CallConstructor: return "CallConstructor";
-    case EK::PropGet: return "PropGet";
-    case EK::HostGlobalGet: return "HostGlobal";
-    case EK::TypeRef: return "Type";
-    case EK::Cast: return "Cast";
-    case EK::IsTest: return "Is";
-    case EK::Convert: return "Convert";
-    case EK::ArrayLit: return "Array";
+    case EK::Literal:
+      return "Literal";
+    case EK::Name:
+      return "Name";
+    case EK::Call:
+      return "Call";
+    case EK::Member:
+      return "Member";
+    case EK::Index:
+      return "Index";
+    case EK::Unary:
+      return "Unary";
+    case EK::Binary:
+      return "Binary";
+    case EK::SetLit:
+      return "Set";
+    case EK::Range:
+      return "Range";
+    case EK::Global:
+      return "Global";
+    case EK::Local:
+      return "Local";
+    case EK::RefParam:
+      return "RefParam";
+    case EK::Field:
+      return "Field";
+    case EK::Element:
+      return "Element";
+    case EK::StrChar:
+      return "StrChar";
+    case EK::CallRoutine:
+      return "CallRoutine";
+    case EK::CallBuiltin:
+      return "CallBuiltin";
+    case EK::CallHost:
+      return "CallHost";
+    case EK::CallMethod:
+      return "CallMethod";
+    case EK::CallConstructor:
+      return "CallConstructor";
+    case EK::PropGet:
+      return "PropGet";
+    case EK::HostGlobalGet:
+      return "HostGlobal";
+    case EK::TypeRef:
+      return "Type";
+    case EK::Cast:
+      return "Cast";
+    case EK::IsTest:
+      return "Is";
+    case EK::Convert:
+      return "Convert";
+    case EK::ArrayLit:
+      return "Array";
   }
   return "?";
 }
 
 const char* opName(Op op) {
   switch (op) {
-    case Op::None: return "";
-    case Op::IntAdd: return "IntAdd";
-    case Op::IntSub: return "IntSub";
-    case Op::IntMul: return "IntMul";
-    case Op::IntDiv: return "IntDiv";
-    case Op::IntMod: return "IntMod";
-    case Op::IntShl: return "IntShl";
-    case Op::IntShr: return "IntShr";
-    case Op::IntAnd: return "IntAnd";
-    case Op::IntOr: return "IntOr";
-    case Op::IntXor: return "IntXor";
-    case Op::IntNeg: return "IntNeg";
-    case Op::IntNot: return "IntNot";
-    case Op::FltAdd: return "FltAdd";
-    case Op::FltSub: return "FltSub";
-    case Op::FltMul: return "FltMul";
-    case Op::FltDiv: return "FltDiv";
-    case Op::FltNeg: return "FltNeg";
-    case Op::StrAdd: return "StrAdd";
-    case Op::BoolAnd: return "BoolAnd";
-    case Op::BoolOr: return "BoolOr";
-    case Op::BoolXor: return "BoolXor";
-    case Op::BoolNot: return "BoolNot";
-    case Op::Eq: return "Eq";
-    case Op::NotEq: return "NotEq";
-    case Op::Less: return "Less";
-    case Op::LessEq: return "LessEq";
-    case Op::Greater: return "Greater";
-    case Op::GreaterEq: return "GreaterEq";
-    case Op::In: return "In";
-    case Op::SetDiff: return "SetDiff";
+    case Op::None:
+      return "";
+    case Op::IntAdd:
+      return "IntAdd";
+    case Op::IntSub:
+      return "IntSub";
+    case Op::IntMul:
+      return "IntMul";
+    case Op::IntDiv:
+      return "IntDiv";
+    case Op::IntMod:
+      return "IntMod";
+    case Op::IntShl:
+      return "IntShl";
+    case Op::IntShr:
+      return "IntShr";
+    case Op::IntAnd:
+      return "IntAnd";
+    case Op::IntOr:
+      return "IntOr";
+    case Op::IntXor:
+      return "IntXor";
+    case Op::IntNeg:
+      return "IntNeg";
+    case Op::IntNot:
+      return "IntNot";
+    case Op::FltAdd:
+      return "FltAdd";
+    case Op::FltSub:
+      return "FltSub";
+    case Op::FltMul:
+      return "FltMul";
+    case Op::FltDiv:
+      return "FltDiv";
+    case Op::FltNeg:
+      return "FltNeg";
+    case Op::StrAdd:
+      return "StrAdd";
+    case Op::BoolAnd:
+      return "BoolAnd";
+    case Op::BoolOr:
+      return "BoolOr";
+    case Op::BoolXor:
+      return "BoolXor";
+    case Op::BoolNot:
+      return "BoolNot";
+    case Op::Eq:
+      return "Eq";
+    case Op::NotEq:
+      return "NotEq";
+    case Op::Less:
+      return "Less";
+    case Op::LessEq:
+      return "LessEq";
+    case Op::Greater:
+      return "Greater";
+    case Op::GreaterEq:
+      return "GreaterEq";
+    case Op::In:
+      return "In";
+    case Op::SetDiff:
+      return "SetDiff";
   }
   return "?";
 }
 
 const char* stmtKindName(SK k) {
   switch (k) {
-    case SK::Block: return "Block";
-    case SK::Assign: return "Assign";
-    case SK::CompoundAssign: return "CompoundAssign";
-    case SK::AppendString: return "AppendString";
-    case SK::ExprStmt: return "Call";
-    case SK::If: return "If";
-    case SK::Case: return "Case";
-    case SK::For: return "For";
-    case SK::ForIn: return "ForIn";
-    case SK::While: return "While";
-    case SK::Repeat: return "Repeat";
-    case SK::Break: return "Break";
-    case SK::Continue: return "Continue";
-    case SK::Exit: return "Exit";
-    case SK::Try: return "Try";
-    case SK::Raise: return "Raise";
-    case SK::VarDecl: return "Var";
-    case SK::Empty: return "Empty";
+    case SK::Block:
+      return "Block";
+    case SK::Assign:
+      return "Assign";
+    case SK::CompoundAssign:
+      return "CompoundAssign";
+    case SK::AppendString:
+      return "AppendString";
+    case SK::ExprStmt:
+      return "Call";
+    case SK::If:
+      return "If";
+    case SK::Case:
+      return "Case";
+    case SK::For:
+      return "For";
+    case SK::ForIn:
+      return "ForIn";
+    case SK::While:
+      return "While";
+    case SK::Repeat:
+      return "Repeat";
+    case SK::Break:
+      return "Break";
+    case SK::Continue:
+      return "Continue";
+    case SK::Exit:
+      return "Exit";
+    case SK::Try:
+      return "Try";
+    case SK::Raise:
+      return "Raise";
+    case SK::VarDecl:
+      return "Var";
+    case SK::Empty:
+      return "Empty";
   }
   return "?";
 }
@@ -275,7 +380,9 @@ class Printer {
   }
 
  private:
-  void line(int depth, const std::string& text) { out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + text + "\n"; }
+  void line(int depth, const std::string& text) {
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + text + "\n";
+  }
 
   void decl(const Decl& d, int depth) {
     if (d.kind == Decl::Kind::Var) varDecl(*d.var, depth);
@@ -293,7 +400,8 @@ class Printer {
     std::string text = stmtKindName(s.kind);
     if (s.op != Op::None) text += std::string(" ") + opName(s.op);
     if (s.kind == SK::For && s.downto) text += " downto";
-    if (s.kind == SK::ForIn) text += " hidden " + std::string(s.hiddenGlobal ? "g" : "l") + std::to_string(s.hiddenSlot);
+    if (s.kind == SK::ForIn)
+      text += " hidden " + std::string(s.hiddenGlobal ? "g" : "l") + std::to_string(s.hiddenSlot);
     if (s.target) text += " " + expr(*s.target);
     if (s.kind == SK::Assign || s.kind == SK::CompoundAssign || s.kind == SK::AppendString) text += " <-";
     if (s.value) text += " " + expr(*s.value);
@@ -309,8 +417,9 @@ class Printer {
       if (br.body) stmt(*br.body, depth + 2);
     }
     for (const auto& h : s.handlers) {
-      line(depth + 1, "on " + (h.type ? h.type->displayName() : std::string("?")) +
-                          (h.slot >= 0 ? std::string(h.global ? " g" : " l") + std::to_string(h.slot) : std::string()));
+      line(depth + 1,
+           "on " + (h.type ? h.type->displayName() : std::string("?")) +
+               (h.slot >= 0 ? std::string(h.global ? " g" : " l") + std::to_string(h.slot) : std::string()));
       if (h.body) stmt(*h.body, depth + 2);
     }
     if (!s.elseBody.empty()) {
@@ -328,22 +437,36 @@ class Printer {
         if (e.value.kind() == Value::Kind::Boolean) return e.value.toBoolean() ? "True" : "False";
         if (e.value.kind() == Value::Kind::Object) return "nil";
         return std::to_string(e.value.toInteger());
-      case EK::Global: return "g" + std::to_string(e.slot);
-      case EK::Local: return "l" + std::to_string(e.slot);
-      case EK::RefParam: return "ref" + std::to_string(e.slot);
+      case EK::Global:
+        return "g" + std::to_string(e.slot);
+      case EK::Local:
+        return "l" + std::to_string(e.slot);
+      case EK::RefParam:
+        return "ref" + std::to_string(e.slot);
       case EK::Binary:
-      case EK::Unary: text += opName(e.op); break;
-      case EK::Field: text += "Field " + std::to_string(e.slot); break;
+      case EK::Unary:
+        text += opName(e.op);
+        break;
+      case EK::Field:
+        text += "Field " + std::to_string(e.slot);
+        break;
       case EK::CallRoutine:
       case EK::CallBuiltin:
       case EK::CallHost:
       case EK::CallMethod:
-      case EK::CallConstructor: text += std::string(exprKindName(e.kind)) + " " + e.name; break;
-      case EK::PropGet: text += "PropGet " + e.property->name; break;
+      case EK::CallConstructor:
+        text += std::string(exprKindName(e.kind)) + " " + e.name;
+        break;
+      case EK::PropGet:
+        text += "PropGet " + e.property->name;
+        break;
       case EK::TypeRef:
       case EK::Cast:
-      case EK::Convert: text += std::string(exprKindName(e.kind)) + " " + e.type->displayName(); break;
-      default: text += exprKindName(e.kind);
+      case EK::Convert:
+        text += std::string(exprKindName(e.kind)) + " " + e.type->displayName();
+        break;
+      default:
+        text += exprKindName(e.kind);
     }
     for (const auto& k : e.kids) text += " " + expr(*k);
     return text + ")";

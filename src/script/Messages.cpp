@@ -5,10 +5,18 @@ namespace brisko::script {
 std::string Message::toString() const {
   const char* prefix = "Error";
   switch (severity) {
-    case Severity::Hint: prefix = "Hint"; break;
-    case Severity::Warning: prefix = "Warning"; break;
-    case Severity::Error: prefix = "Error"; break;
-    case Severity::RuntimeError: prefix = "Runtime Error"; break;
+    case Severity::Hint:
+      prefix = "Hint";
+      break;
+    case Severity::Warning:
+      prefix = "Warning";
+      break;
+    case Severity::Error:
+      prefix = "Error";
+      break;
+    case Severity::RuntimeError:
+      prefix = "Runtime Error";
+      break;
   }
   std::string s = std::string(prefix) + ": " + text;
   if (line > 0) s += " [line: " + std::to_string(line) + ", column: " + std::to_string(column) + "]";

@@ -48,7 +48,7 @@ class Parser {
         if (parseDeclaration(prog.items, true)) continue;
         if (at(Tok::KwBegin)) {
           Decl d;
-        d.kind = Decl::Kind::Statement;
+          d.kind = Decl::Kind::Statement;
           d.stmt = parseBlock();
           prog.items.push_back(std::move(d));
           if (accept(Tok::Dot)) break;  // "end." ends the program
@@ -72,9 +72,7 @@ class Parser {
  private:
   // ---- tokens
   const Token& cur() const { return toks_[i_]; }
-  const Token& peekTok(std::size_t ahead = 1) const {
-    return toks_[std::min(i_ + ahead, toks_.size() - 1)];
-  }
+  const Token& peekTok(std::size_t ahead = 1) const { return toks_[std::min(i_ + ahead, toks_.size() - 1)]; }
   bool at(Tok k) const { return cur().kind == k; }
   Pos pos() const { return {cur().line, cur().column}; }
   void next() {
@@ -122,8 +120,8 @@ class Parser {
     depth_ = 0;
     while (!at(Tok::End)) {
       if (accept(Tok::Semicolon)) return;
-      if (at(Tok::KwEnd) || at(Tok::KwProcedure) || at(Tok::KwFunction) || at(Tok::KwVar) || at(Tok::KwConst) ||
-          at(Tok::KwType)) {
+      if (at(Tok::KwEnd) || at(Tok::KwProcedure) || at(Tok::KwFunction) || at(Tok::KwVar) ||
+          at(Tok::KwConst) || at(Tok::KwType)) {
         if (at(Tok::KwEnd)) {
           next();
           accept(Tok::Semicolon);
@@ -208,7 +206,7 @@ class Parser {
     if (at(Tok::KwProcedure) || at(Tok::KwFunction)) {
       if (!topLevel) fail("Nested procedures and functions are not supported");
       Decl d;
-        d.kind = Decl::Kind::Routine;
+      d.kind = Decl::Kind::Routine;
       d.routine = parseRoutine();
       out.push_back(std::move(d));
       return true;
@@ -310,8 +308,8 @@ class Parser {
             mode = ParamMode::Var;
           } else if (accept(Tok::KwConst)) {
             mode = ParamMode::Const;
-          } else if (at(Tok::Ident) && cur().text.size() == 3 && (cur().text == "out" || cur().text == "Out") &&
-                     peekTok().kind == Tok::Ident) {
+          } else if (at(Tok::Ident) && cur().text.size() == 3 &&
+                     (cur().text == "out" || cur().text == "Out") && peekTok().kind == Tok::Ident) {
             next();
             mode = ParamMode::Var;
           }
@@ -416,18 +414,22 @@ class Parser {
     Nest nest(*this);
     Pos p = pos();
     switch (cur().kind) {
-      case Tok::KwBegin: return parseBlock();
+      case Tok::KwBegin:
+        return parseBlock();
       case Tok::KwIf: {
         next();
         auto s = make(SK::If, p);
         s->value = parseExpr();
         expect(Tok::KwThen);
         if (!at(Tok::KwElse) && !at(Tok::Semicolon)) s->body.push_back(parseStatement());
-        if (accept(Tok::KwElse) && !at(Tok::Semicolon) && !at(Tok::KwEnd)) s->elseBody.push_back(parseStatement());
+        if (accept(Tok::KwElse) && !at(Tok::Semicolon) && !at(Tok::KwEnd))
+          s->elseBody.push_back(parseStatement());
         return s;
       }
-      case Tok::KwCase: return parseCase(p);
-      case Tok::KwFor: return parseFor(p);
+      case Tok::KwCase:
+        return parseCase(p);
+      case Tok::KwFor:
+        return parseFor(p);
       case Tok::KwWhile: {
         next();
         auto s = make(SK::While, p);
@@ -444,8 +446,12 @@ class Parser {
         s->value = parseExpr();
         return s;
       }
-      case Tok::KwBreak: next(); return make(SK::Break, p);
-      case Tok::KwContinue: next(); return make(SK::Continue, p);
+      case Tok::KwBreak:
+        next();
+        return make(SK::Break, p);
+      case Tok::KwContinue:
+        next();
+        return make(SK::Continue, p);
       case Tok::KwExit: {
         next();
         auto s = make(SK::Exit, p);
@@ -455,7 +461,8 @@ class Parser {
         }
         return s;
       }
-      case Tok::KwTry: return parseTry(p);
+      case Tok::KwTry:
+        return parseTry(p);
       case Tok::KwRaise: {
         next();
         auto s = make(SK::Raise, p);
@@ -469,8 +476,10 @@ class Parser {
         s->decl = parseVarDecl(true);
         return s;
       }
-      case Tok::Semicolon: return make(SK::Empty, p);
-      default: break;
+      case Tok::Semicolon:
+        return make(SK::Empty, p);
+      default:
+        break;
     }
     ExprPtr target = parseExpr();
     Tok k = cur().kind;
@@ -633,7 +642,8 @@ class Parser {
       case Level::Relation:
         return k == Tok::Eq || k == Tok::NotEq || k == Tok::Less || k == Tok::LessEq || k == Tok::Greater ||
                k == Tok::GreaterEq || k == Tok::KwIn || k == Tok::KwIs || k == Tok::KwAs;
-      case Level::Adding: return k == Tok::Plus || k == Tok::Minus || k == Tok::KwOr || k == Tok::KwXor;
+      case Level::Adding:
+        return k == Tok::Plus || k == Tok::Minus || k == Tok::KwOr || k == Tok::KwXor;
       case Level::Multiplying:
         return k == Tok::Star || k == Tok::Slash || k == Tok::KwDiv || k == Tok::KwMod || k == Tok::KwAnd ||
                k == Tok::KwShl || k == Tok::KwShr;
@@ -648,7 +658,8 @@ class Parser {
 
   ExprPtr parseLevel(Level level) {
     auto operand = [&] {
-      return level == Level::Multiplying ? parseUnary() : parseLevel(static_cast<Level>(static_cast<int>(level) + 1));
+      return level == Level::Multiplying ? parseUnary()
+                                         : parseLevel(static_cast<Level>(static_cast<int>(level) + 1));
     };
     ExprPtr l = operand();
     while (isOperatorOf(level, cur().kind)) {
@@ -678,7 +689,8 @@ class Parser {
       // Fold negative literals so that the smallest Integer can be written.
       if (k == Tok::Minus && operand->kind == EK::Literal && !operand->hasParens) {
         if (operand->value.kind() == Value::Kind::Integer) {
-          operand->value = Value::integer(static_cast<std::int64_t>(0ULL - static_cast<std::uint64_t>(operand->value.toInteger())));
+          operand->value = Value::integer(
+              static_cast<std::int64_t>(0ULL - static_cast<std::uint64_t>(operand->value.toInteger())));
           operand->pos = p;
           return operand;
         }
@@ -738,7 +750,8 @@ class Parser {
         next();
         return e;
       }
-      case Tok::KwExit: fail("\"Exit\" is a statement");
+      case Tok::KwExit:
+        fail("\"Exit\" is a statement");
       case Tok::LParen: {
         next();
         ExprPtr e = parseExpr();
@@ -772,7 +785,8 @@ class Parser {
         expect(Tok::RBracket);
         return seal(std::move(e));
       }
-      default: expected("Expression");
+      default:
+        expected("Expression");
     }
   }
 

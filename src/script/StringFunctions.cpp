@@ -56,7 +56,7 @@ Civil toCivil(double dateTime) {
   c.second = static_cast<int>(ms / 1000 % 60);
   c.millisecond = static_cast<int>(ms % 1000);
   std::int64_t w = (static_cast<std::int64_t>(days) - 1) % 7;  // 1899-12-30 was a Saturday
-  c.weekday = static_cast<int>(w < 0 ? w + 7 : w);               // 0 Sunday
+  c.weekday = static_cast<int>(w < 0 ? w + 7 : w);             // 0 Sunday
   return c;
 }
 
@@ -66,9 +66,10 @@ std::string pad(int v, int width) {
   return s;
 }
 
-const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kMonthLong[] = {"January", "February", "March", "April", "May", "June", "July",
-                                  "August", "September", "October", "November", "December"};
+const char* const kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthLong[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
 const char* const kDayShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kDayLong[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
@@ -109,8 +110,8 @@ int compareText(const std::u16string& a, const std::u16string& b) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-std::u16string stringReplace(const std::u16string& s, const std::u16string& from, const std::u16string& to, bool all,
-                             bool ignoreCase) {
+std::u16string stringReplace(const std::u16string& s, const std::u16string& from, const std::u16string& to,
+                             bool all, bool ignoreCase) {
   if (from.empty()) return s;
   // Case-insensitive search compares lower-case forms; when lower-casing changes a length
   // (rare letters), only ASCII letters are folded so that positions still match.
@@ -159,10 +160,14 @@ std::optional<std::int64_t> parseInteger(const std::u16string& raw) {
   for (; i < s.size(); ++i) {
     char16_t c = s[i];
     int d;
-    if (isDigit(c)) d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (isDigit(c))
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     if (v > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) return std::nullopt;
     v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
   }
@@ -179,7 +184,8 @@ std::optional<double> parseFloat(const std::u16string& raw) {
   }
   // Only plain decimal notation: no hex floats, no "inf" or "nan" words.
   for (char c : a)
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '+' ||
+          c == '-'))
       return std::nullopt;
   char* end = nullptr;
   double v = std::strtod(a.c_str(), &end);
@@ -247,7 +253,8 @@ std::u16string formatString(const std::u16string& f, const std::vector<Value>& a
     char16_t type = static_cast<char16_t>(f[i] < 0x80 ? std::tolower(f[i]) : f[i]);
     if (index >= 0) next = static_cast<std::size_t>(index);
     if (next >= args.size())
-      throw std::invalid_argument("Format: no argument for \"" + utf16ToUtf8(f.substr(start, i - start + 1)) + "\"");
+      throw std::invalid_argument("Format: no argument for \"" + utf16ToUtf8(f.substr(start, i - start + 1)) +
+                                  "\"");
     const Value& a = args[next++];
     std::string text;
     char buf[512];
@@ -260,7 +267,8 @@ std::u16string formatString(const std::u16string& f, const std::vector<Value>& a
       case 'd':
       case 'u':
         if (a.kind() != Value::Kind::Integer) bad();
-        std::snprintf(buf, sizeof buf, "%0*lld", static_cast<int>(precision < 0 ? 1 : std::min<std::int64_t>(precision, 400)),
+        std::snprintf(buf, sizeof buf, "%0*lld",
+                      static_cast<int>(precision < 0 ? 1 : std::min<std::int64_t>(precision, 400)),
                       static_cast<long long>(a.toInteger()));
         piece = ascii(buf);
         if (a.toInteger() < 0 && precision > 0) {
@@ -280,7 +288,8 @@ std::u16string formatString(const std::u16string& f, const std::vector<Value>& a
       case 'm': {
         if (a.kind() != Value::Kind::Float && a.kind() != Value::Kind::Integer) bad();
         double v = a.toFloat();
-        int p = static_cast<int>(precision < 0 ? (type == 'g' ? 15 : 2) : std::min<std::int64_t>(precision, 100));
+        int p =
+            static_cast<int>(precision < 0 ? (type == 'g' ? 15 : 2) : std::min<std::int64_t>(precision, 100));
         if (type == 'e') {
           std::snprintf(buf, sizeof buf, "%.*E", p < 0 ? 15 : p, v);
           piece = ascii(buf);
@@ -308,9 +317,12 @@ std::u16string formatString(const std::u16string& f, const std::vector<Value>& a
         } else {
           bad();
         }
-        if (precision >= 0 && piece.size() > static_cast<std::size_t>(precision)) piece.resize(static_cast<std::size_t>(precision));
+        if (precision >= 0 && piece.size() > static_cast<std::size_t>(precision))
+          piece.resize(static_cast<std::size_t>(precision));
         break;
-      default: throw std::invalid_argument("Format: unknown directive \"" + utf16ToUtf8(f.substr(start, i - start + 1)) + "\"");
+      default:
+        throw std::invalid_argument("Format: unknown directive \"" +
+                                    utf16ToUtf8(f.substr(start, i - start + 1)) + "\"");
     }
     if (width > static_cast<std::int64_t>(piece.size())) {
       std::u16string fill(static_cast<std::size_t>(width) - piece.size(), u' ');
@@ -366,12 +378,18 @@ std::u16string formatDateTime(const std::u16string& f, double dateTime) {
         if (afterHour && n <= 2) {
           out += pad(c.minute, static_cast<int>(n));
         } else {
-          out += n == 1 ? std::to_string(c.month) : n == 2 ? pad(c.month, 2) : n == 3 ? kMonthShort[c.month - 1] : kMonthLong[c.month - 1];
+          out += n == 1   ? std::to_string(c.month)
+                 : n == 2 ? pad(c.month, 2)
+                 : n == 3 ? kMonthShort[c.month - 1]
+                          : kMonthLong[c.month - 1];
         }
         afterHour = false;
         break;
       case 'd':
-        out += n == 1 ? std::to_string(c.day) : n == 2 ? pad(c.day, 2) : n == 3 ? kDayShort[c.weekday] : kDayLong[c.weekday];
+        out += n == 1   ? std::to_string(c.day)
+               : n == 2 ? pad(c.day, 2)
+               : n == 3 ? kDayShort[c.weekday]
+                        : kDayLong[c.weekday];
         afterHour = false;
         break;
       case 'h': {
@@ -380,9 +398,15 @@ std::u16string formatDateTime(const std::u16string& f, double dateTime) {
         afterHour = true;
         break;
       }
-      case 'n': out += n == 1 ? std::to_string(c.minute) : pad(c.minute, 2); break;
-      case 's': out += n == 1 ? std::to_string(c.second) : pad(c.second, 2); break;
-      case 'z': out += n >= 3 ? pad(c.millisecond, 3) : std::to_string(c.millisecond); break;
+      case 'n':
+        out += n == 1 ? std::to_string(c.minute) : pad(c.minute, 2);
+        break;
+      case 's':
+        out += n == 1 ? std::to_string(c.second) : pad(c.second, 2);
+        break;
+      case 'z':
+        out += n >= 3 ? pad(c.millisecond, 3) : std::to_string(c.millisecond);
+        break;
       default:
         out += utf16ToUtf8(f.substr(i, 1));
         i += 1;

@@ -18,8 +18,8 @@ std::u16string lowerCase(const std::u16string& s);
 // Case-insensitive comparison by Unicode case folding; foldText gives the key it compares.
 int compareText(const std::u16string& a, const std::u16string& b);
 std::u16string foldText(const std::u16string& s);
-std::u16string stringReplace(const std::u16string& s, const std::u16string& from, const std::u16string& to, bool all,
-                             bool ignoreCase);
+std::u16string stringReplace(const std::u16string& s, const std::u16string& from, const std::u16string& to,
+                             bool all, bool ignoreCase);
 std::optional<std::int64_t> parseInteger(const std::u16string& s);
 std::optional<double> parseFloat(const std::u16string& s);
 std::u16string intToHex(std::int64_t v, std::int64_t digits);

@@ -13,13 +13,18 @@ int Type::fieldIndex(const std::string& name) const {
 std::string Type::displayName() const {
   if (!name.empty()) return name;
   switch (kind) {
-    case TypeKind::DynArray: return "array of " + elem->displayName();
+    case TypeKind::DynArray:
+      return "array of " + elem->displayName();
     case TypeKind::StaticArray:
       return "array [" + std::to_string(low) + ".." + std::to_string(high) + "] of " + elem->displayName();
-    case TypeKind::Set: return "set of " + elem->displayName();
-    case TypeKind::Record: return "record";
-    case TypeKind::Enum: return "enumeration";
-    default: return "type";
+    case TypeKind::Set:
+      return "set of " + elem->displayName();
+    case TypeKind::Record:
+      return "record";
+    case TypeKind::Enum:
+      return "enumeration";
+    default:
+      return "type";
   }
 }
 

@@ -12,7 +12,18 @@ class HostClass;
 
 enum class TypeKind : std::uint8_t {
   Error,  // stands in after a reported error, compatible with everything
-  Void, Integer, Float, Boolean, String, Enum, Record, StaticArray, DynArray, Class, Set, Nil,
+  Void,
+  Integer,
+  Float,
+  Boolean,
+  String,
+  Enum,
+  Record,
+  StaticArray,
+  DynArray,
+  Class,
+  Set,
+  Nil,
 };
 
 struct Type;
@@ -30,13 +41,15 @@ struct ClassInfo {
 struct Type {
   TypeKind kind = TypeKind::Error;
   std::string name;
-  const Type* elem = nullptr;      // arrays and sets
-  std::int64_t low = 0, high = -1; // static arrays
-  std::vector<Field> fields;       // records
+  const Type* elem = nullptr;       // arrays and sets
+  std::int64_t low = 0, high = -1;  // static arrays
+  std::vector<Field> fields;        // records
   std::vector<std::string> enumNames;
   ClassInfo cls;
 
-  bool isOrdinal() const { return kind == TypeKind::Integer || kind == TypeKind::Enum || kind == TypeKind::Boolean; }
+  bool isOrdinal() const {
+    return kind == TypeKind::Integer || kind == TypeKind::Enum || kind == TypeKind::Boolean;
+  }
   bool isNumeric() const { return kind == TypeKind::Integer || kind == TypeKind::Float; }
   int fieldIndex(const std::string& name) const;
   std::string displayName() const;

@@ -87,29 +87,42 @@ Value Value::reference(Value* target) {
 
 std::int64_t Value::toInteger() const {
   switch (kind_) {
-    case Kind::Integer: return i_;
-    case Kind::Float: return static_cast<std::int64_t>(f_);
-    case Kind::Boolean: return b_ ? 1 : 0;
-    case Kind::Reference: return ref_->toInteger();
-    default: return 0;
+    case Kind::Integer:
+      return i_;
+    case Kind::Float:
+      return static_cast<std::int64_t>(f_);
+    case Kind::Boolean:
+      return b_ ? 1 : 0;
+    case Kind::Reference:
+      return ref_->toInteger();
+    default:
+      return 0;
   }
 }
 
 double Value::toFloat() const {
   switch (kind_) {
-    case Kind::Integer: return static_cast<double>(i_);
-    case Kind::Float: return f_;
-    case Kind::Reference: return ref_->toFloat();
-    default: return 0;
+    case Kind::Integer:
+      return static_cast<double>(i_);
+    case Kind::Float:
+      return f_;
+    case Kind::Reference:
+      return ref_->toFloat();
+    default:
+      return 0;
   }
 }
 
 bool Value::toBoolean() const {
   switch (kind_) {
-    case Kind::Boolean: return b_;
-    case Kind::Integer: return i_ != 0;
-    case Kind::Reference: return ref_->toBoolean();
-    default: return false;
+    case Kind::Boolean:
+      return b_;
+    case Kind::Integer:
+      return i_ != 0;
+    case Kind::Reference:
+      return ref_->toBoolean();
+    default:
+      return false;
   }
 }
 
@@ -147,7 +160,9 @@ std::vector<Value>& Value::mutableItems() {
   return static_cast<AggregateData*>(heap_.get())->items;
 }
 
-StringData* Value::stringData() const { return kind_ == Kind::String ? static_cast<StringData*>(heap_.get()) : nullptr; }
+StringData* Value::stringData() const {
+  return kind_ == Kind::String ? static_cast<StringData*>(heap_.get()) : nullptr;
+}
 
 std::u16string& Value::mutableString() {
   if (kind_ == Kind::Reference) return ref_->mutableString();

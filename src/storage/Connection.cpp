@@ -103,7 +103,8 @@ std::string DatabaseFailureText(int code, const std::string& message, int system
     case SQLITE_AUTH:
       return "Permission denied" + file;
     case SQLITE_IOERR:
-      if (systemError == ENOSPC || systemError == EDQUOT) return "The disk is full, so the file cannot be changed" + file;
+      if (systemError == ENOSPC || systemError == EDQUOT)
+        return "The disk is full, so the file cannot be changed" + file;
       return "The file cannot be read or written" + system + file;
     case SQLITE_CANTOPEN:
       // Opening a file that exists fails, or a journal beside it cannot be made.

@@ -11,17 +11,19 @@ namespace {
 
 constexpr long long kSearchMapBytes = 1LL << 30;
 
-
 constexpr const char* kCreateDocuments =
     "CREATE TABLE IF NOT EXISTS documents (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL UNIQUE, "
     "sort_order INTEGER NOT NULL, read_only INTEGER NOT NULL DEFAULT 0, deletion_protection INTEGER NOT NULL "
-    "DEFAULT 0, notation INTEGER NOT NULL, created_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, updated_at "
+    "DEFAULT 0, notation INTEGER NOT NULL, created_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, "
+    "updated_at "
     "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
 constexpr const char* kCreateContents =
-    "CREATE TABLE IF NOT EXISTS contents (id INTEGER PRIMARY KEY, content TEXT NOT NULL, created_at TIMESTAMP NOT "
+    "CREATE TABLE IF NOT EXISTS contents (id INTEGER PRIMARY KEY, content TEXT NOT NULL, created_at "
+    "TIMESTAMP NOT "
     "NULL DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
 constexpr const char* kCreateSchemata =
-    "CREATE TABLE IF NOT EXISTS schemata (key TEXT PRIMARY KEY, value TEXT NOT NULL, created_at TIMESTAMP NOT NULL "
+    "CREATE TABLE IF NOT EXISTS schemata (key TEXT PRIMARY KEY, value TEXT NOT NULL, created_at TIMESTAMP "
+    "NOT NULL "
     "DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
 
 constexpr const char* kListAll = "SELECT * FROM documents ORDER BY sort_order;";
@@ -31,20 +33,24 @@ constexpr const char* kPageText = "SELECT content FROM contents WHERE id = :Id;"
 constexpr const char* kDeleteRecord = "DELETE FROM documents WHERE id = :Id;";
 constexpr const char* kDeleteText = "DELETE FROM contents WHERE id = :Id;";
 constexpr const char* kInsertRecord =
-    "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) VALUES(:Title, :SortOrder, "
+    "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) VALUES(:Title, "
+    ":SortOrder, "
     ":ReadOnly, :DeletionProtection, :Notation);";
 constexpr const char* kReadBack = "SELECT * FROM documents WHERE rowid = last_insert_rowid();";
 constexpr const char* kInsertText = "INSERT INTO contents(id, content) VALUES(:Id, :Content);";
 constexpr const char* kUpdateRecord =
-    "UPDATE documents SET title = :Title, sort_order = :SortOrder, read_only = :ReadOnly, deletion_protection = "
+    "UPDATE documents SET title = :Title, sort_order = :SortOrder, read_only = :ReadOnly, "
+    "deletion_protection = "
     ":DeletionProtection, notation = :Notation, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;";
-constexpr const char* kUpdateText = "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;";
+constexpr const char* kUpdateText =
+    "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;";
 constexpr const char* kReadSetting = "SELECT value FROM schemata WHERE key = :Key;";
 constexpr const char* kWriteSetting =
     "INSERT INTO schemata (key, value) values (:Key, :Value) ON CONFLICT(key) DO UPDATE SET value = :Value, "
     "updated_at = CURRENT_TIMESTAMP";
 constexpr const char* kSortByTitle =
-    "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY title %s) * 10 AS rn FROM documents) UPDATE documents "
+    "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY title %s) * 10 AS rn FROM documents) UPDATE "
+    "documents "
     "SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
 constexpr const char* kSortByUpdatedAt =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at %s) * 10 AS rn FROM contents) UPDATE "
@@ -59,11 +65,20 @@ std::string GlobValue(const std::string& word) {
   std::string value = "*";
   for (char c : word) {
     switch (c) {
-      case '*': value += "[*]"; break;
-      case '?': value += "[?]"; break;
-      case '[': value += "[[]"; break;
-      case ']': value += "[]]"; break;
-      default: value += c;
+      case '*':
+        value += "[*]";
+        break;
+      case '?':
+        value += "[?]";
+        break;
+      case '[':
+        value += "[[]";
+        break;
+      case ']':
+        value += "[]]";
+        break;
+      default:
+        value += c;
     }
   }
   return value + "*";
@@ -92,7 +107,9 @@ std::string RegexCondition(bool titles, bool contents) {
   return " WHERE REGEX(:Word, c.content)";
 }
 
-std::string ErrorWithId(const char* text, std::int32_t id) { return std::string(text) + " [" + std::to_string(id) + "]"; }
+std::string ErrorWithId(const char* text, std::int32_t id) {
+  return std::string(text) + " [" + std::to_string(id) + "]";
+}
 
 }  // namespace
 
@@ -250,8 +267,8 @@ void TDocument::SortByTitle(std::string_view Order) { RunSort(kSortByTitle, Orde
 
 void TDocument::SortByUpdatedAt(std::string_view Order) { RunSort(kSortByUpdatedAt, Order); }
 
-TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNameIncluded, bool IsContentsIncluded,
-                                    bool UseRegex, bool MatchCase) {
+TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNameIncluded,
+                                    bool IsContentsIncluded, bool UseRegex, bool MatchCase) {
   TDocumentList pages;
   if (SearchWord.empty() || (!IsPageNameIncluded && !IsContentsIncluded)) return pages;
   std::string condition;

@@ -66,8 +66,8 @@ class TDocument : public TDataBaseCommon {
   static void SortByUpdatedAt(std::string_view Order);
   // Pages whose title and/or text contain `SearchWord` (literally, or as a PCRE pattern), in sort
   // order, without their text. An empty word or no target gives an empty list without a query.
-  static TDocumentList SearchPage(const std::string& SearchWord, bool IsPageNameIncluded, bool IsContentsIncluded,
-                                  bool UseRegex, bool MatchCase);
+  static TDocumentList SearchPage(const std::string& SearchWord, bool IsPageNameIncluded,
+                                  bool IsContentsIncluded, bool UseRegex, bool MatchCase);
 
   // Per-wiki settings in the `schemata` table.
   static std::string ReadSchemaValue(const std::string& key, const std::string& defaultValue);

@@ -12,9 +12,11 @@ namespace brisko {
 namespace {
 
 constexpr const char* kCreateHistory =
-    "CREATE TABLE IF NOT EXISTS page_history (id INTEGER PRIMARY KEY AUTOINCREMENT, page_id INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS page_history (id INTEGER PRIMARY KEY AUTOINCREMENT, page_id INTEGER NOT "
+    "NULL, "
     "title TEXT NOT NULL, notation INTEGER NOT NULL, content TEXT NOT NULL, size INTEGER NOT NULL, saved_at "
-    "TIMESTAMP NOT NULL, recorded_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, kind INTEGER NOT NULL DEFAULT "
+    "TIMESTAMP NOT NULL, recorded_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, kind INTEGER NOT NULL "
+    "DEFAULT "
     "0);"
     "CREATE INDEX IF NOT EXISTS page_history_page ON page_history (page_id);";
 
@@ -40,12 +42,15 @@ TPageVersion VersionFrom(const Row& row) {
   version.SavedAt = row.ColumnText("saved_at");
   version.Size = row.ColumnInt("size");
   const auto kind = row.ColumnInt("kind");
-  version.Kind = kind == 1 ? TVersionKind::Deleted : kind == 2 ? TVersionKind::SetAside : TVersionKind::Replaced;
+  version.Kind = kind == 1   ? TVersionKind::Deleted
+                 : kind == 2 ? TVersionKind::SetAside
+                             : TVersionKind::Replaced;
   return version;
 }
 
 std::int64_t StoredSize(std::int32_t pageId) {
-  TStatement select(TDataBaseCommon::Connection(), "SELECT length(CAST(content AS BLOB)) FROM contents WHERE id = :Id");
+  TStatement select(TDataBaseCommon::Connection(),
+                    "SELECT length(CAST(content AS BLOB)) FROM contents WHERE id = :Id");
   select.Bind("Id", pageId);
   return select.Step() ? select.ColumnInt(0) : 0;
 }
@@ -62,7 +67,8 @@ bool TPageHistory::TableExists() {
 
 bool TPageHistory::RecordReplaced(std::int32_t pageId, const std::string& newText) {
   EnsureTable();
-  TStatement insert(TDataBaseCommon::Connection(), std::string(kKeepStored) + " AND c.content IS NOT :Content");
+  TStatement insert(TDataBaseCommon::Connection(),
+                    std::string(kKeepStored) + " AND c.content IS NOT :Content");
   insert.Bind("Id", pageId).Bind("Kind", static_cast<int>(TVersionKind::Replaced)).Bind("Content", newText);
   insert.Execute();
   if (sqlite3_changes(TDataBaseCommon::Connection().Handle()) == 0) return false;
@@ -106,7 +112,8 @@ std::vector<TPageVersion> TPageHistory::Versions(std::int32_t pageId) {
 
 std::optional<TPageVersion> TPageHistory::FindVersion(std::int64_t versionId) {
   if (!TableExists()) return std::nullopt;
-  TStatement select(TDataBaseCommon::Connection(), std::string("SELECT ") + kColumns + " FROM page_history WHERE id = :Id");
+  TStatement select(TDataBaseCommon::Connection(),
+                    std::string("SELECT ") + kColumns + " FROM page_history WHERE id = :Id");
   select.Bind("Id", versionId);
   if (!select.Step()) return std::nullopt;
   return VersionFrom(select);
@@ -143,7 +150,8 @@ std::vector<TDeletedPage> TPageHistory::DeletedPages() {
 
 void TPageHistory::MoveVersions(std::int32_t fromPageId, std::int32_t toPageId) {
   if (!TableExists()) return;
-  TStatement update(TDataBaseCommon::Connection(), "UPDATE page_history SET page_id = :To WHERE page_id = :From");
+  TStatement update(TDataBaseCommon::Connection(),
+                    "UPDATE page_history SET page_id = :To WHERE page_id = :From");
   update.Bind("To", toPageId).Bind("From", fromPageId).Execute();
 }
 

@@ -19,7 +19,7 @@ struct TPageVersion {
   std::int32_t PageId = 0;
   std::string Title;
   TNotation Notation = TNotation::Text;
-  std::string SavedAt;  // UTC "YYYY-MM-DD HH:MM:SS", when this text was written
+  std::string SavedAt;    // UTC "YYYY-MM-DD HH:MM:SS", when this text was written
   std::int64_t Size = 0;  // bytes
   TVersionKind Kind = TVersionKind::Replaced;
 };
@@ -64,8 +64,8 @@ class TPageHistory {
   // Inside a delete's transaction, before the rows go: keeps the page's last text.
   static bool RecordDeleted(std::int32_t pageId);
   // Keeps `text` as a version of the page (an edit set aside).
-  static void RecordText(std::int32_t pageId, const std::string& title, TNotation notation, const std::string& text,
-                         TVersionKind kind);
+  static void RecordText(std::int32_t pageId, const std::string& title, TNotation notation,
+                         const std::string& text, TVersionKind kind);
 
   // The page's versions, oldest first.
   static std::vector<TPageVersion> Versions(std::int32_t pageId);

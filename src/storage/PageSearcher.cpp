@@ -4,7 +4,8 @@ namespace brisko {
 
 void TPageSearcher::Search() {
   FSearchResults.reset();
-  FSearchResults = TDocument::SearchPage(FSearchWord, FIsPageNameIncluded, FIsContentsIncluded, FUseRegex, FMatchCase);
+  FSearchResults =
+      TDocument::SearchPage(FSearchWord, FIsPageNameIncluded, FIsContentsIncluded, FUseRegex, FMatchCase);
 }
 
 void TPageSearcher::ChangePageName(std::int32_t id, const std::string& title) {

@@ -12,7 +12,8 @@ namespace brisko {
 namespace {
 
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, created_at TIMESTAMP NOT NULL "
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, created_at TIMESTAMP "
+    "NOT NULL "
     "DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
 constexpr const char* kRead = "SELECT value FROM settings WHERE key = :Key;";
 constexpr const char* kWrite =
@@ -32,7 +33,8 @@ std::filesystem::path ConfigHome() {
 
 }  // namespace
 
-std::filesystem::path TSettings::GetSettingsDirectory(const std::string& vendor, const std::string& application) {
+std::filesystem::path TSettings::GetSettingsDirectory(const std::string& vendor,
+                                                      const std::string& application) {
   std::filesystem::path directory = ConfigHome() / vendor / application;
   std::filesystem::create_directories(directory);
   return directory;

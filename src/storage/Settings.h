@@ -12,7 +12,8 @@ namespace brisko {
 class TSettings {
  public:
   // $XDG_CONFIG_HOME (or ~/.config) / vendor / application, created with its parents.
-  static std::filesystem::path GetSettingsDirectory(const std::string& vendor, const std::string& application);
+  static std::filesystem::path GetSettingsDirectory(const std::string& vendor,
+                                                    const std::string& application);
   static std::string GetSqlForTableCreate();
 
   // Opens (creating when missing) a settings file and its table.

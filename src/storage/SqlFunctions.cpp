@@ -14,13 +14,15 @@ namespace {
 std::string_view TextArgument(sqlite3_value* value) {
   const unsigned char* text = sqlite3_value_text(value);
   if (!text) return {};
-  return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  return std::string_view(reinterpret_cast<const char*>(text),
+                          static_cast<std::size_t>(sqlite3_value_bytes(value)));
 }
 
 void RegexCalculate(sqlite3_context* context, int, sqlite3_value** arguments) {
   auto* function = static_cast<TRegexFunction*>(sqlite3_user_data(context));
   try {
-    sqlite3_result_int(context, function->Calculate(TextArgument(arguments[0]), TextArgument(arguments[1])) ? 1 : 0);
+    sqlite3_result_int(context,
+                       function->Calculate(TextArgument(arguments[0]), TextArgument(arguments[1])) ? 1 : 0);
   } catch (const std::exception& e) {
     sqlite3_result_error(context, e.what(), -1);
   }
@@ -44,8 +46,8 @@ const TSqlFunction kSqlFunctions[] = {
 
 void RegisterSqlFunctions(sqlite3* db) {
   for (const TSqlFunction& f : kSqlFunctions)
-    sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8, f.makeState(), f.calculate, nullptr, nullptr,
-                               f.destroyState);
+    sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8, f.makeState(), f.calculate, nullptr,
+                               nullptr, f.destroyState);
 }
 
 }  // namespace brisko

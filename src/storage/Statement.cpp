@@ -24,8 +24,10 @@ std::string_view WithoutPrefix(std::string_view name) {
 
 }  // namespace
 
-TStatement::TStatement(const TConnection& connection, std::string_view sql) : connection_(connection), sql_(sql) {
-  int rc = sqlite3_prepare_v2(connection.Handle(), sql_.data(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+TStatement::TStatement(const TConnection& connection, std::string_view sql)
+    : connection_(connection), sql_(sql) {
+  int rc =
+      sqlite3_prepare_v2(connection.Handle(), sql_.data(), static_cast<int>(sql_.size()), &stmt_, nullptr);
   if (rc != SQLITE_OK) connection.Fail(rc);
 }
 
@@ -101,7 +103,8 @@ std::int64_t TStatement::ColumnInt(int index) const { return sqlite3_column_int6
 std::string TStatement::ColumnText(int index) const {
   const unsigned char* text = sqlite3_column_text(stmt_, index);
   if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
 }
 
 }  // namespace brisko

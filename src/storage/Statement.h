@@ -24,7 +24,9 @@ class TStatement {
   TStatement& Bind(std::string_view name, std::int64_t value);
   TStatement& Bind(std::string_view name, int value) { return Bind(name, static_cast<std::int64_t>(value)); }
   TStatement& Bind(std::string_view name, std::string_view value);
-  TStatement& Bind(std::string_view name, const std::string& value) { return Bind(name, std::string_view(value)); }
+  TStatement& Bind(std::string_view name, const std::string& value) {
+    return Bind(name, std::string_view(value));
+  }
   TStatement& Bind(std::string_view name, const char* value) { return Bind(name, std::string_view(value)); }
 
   // Advances to the next row; false when the statement has finished.

@@ -61,7 +61,8 @@ void CheckTables(const TConnection& connection) {
     exists.Bind("Name", table.name);
     if (!exists.Step()) Damaged(std::string("missing table ") + table.name, connection.Path());
     try {
-      TStatement columns(connection, std::string("SELECT ") + table.columns + " FROM " + table.name + " LIMIT 0;");
+      TStatement columns(connection,
+                         std::string("SELECT ") + table.columns + " FROM " + table.name + " LIMIT 0;");
     } catch (const EDatabaseError&) {
       Damaged(std::string("missing column in table ") + table.name, connection.Path());
     }
@@ -82,7 +83,8 @@ void CheckLength(const TConnection& connection) {
   const long long expected = PragmaNumber(connection, "page_count") * PragmaNumber(connection, "page_size");
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(connection.Path(), error);
-  if (!error && static_cast<long long>(size) < expected) Damaged("the file is shorter than it should be", connection.Path());
+  if (!error && static_cast<long long>(size) < expected)
+    Damaged("the file is shorter than it should be", connection.Path());
 }
 
 }  // namespace
@@ -94,14 +96,16 @@ void CheckWikiFile(const TConnection& connection) {
       throw EWikiOpenError(TWikiOpenError::NotWiki, "Not a wiki file (no schemata table): " + path.string());
     CheckLength(connection);
     if (SchemaValue(connection, "AppName").value_or("") != "Brisko")
-      throw EWikiOpenError(TWikiOpenError::OtherApplication, "Not a wiki file (AppName is not Brisko): " + path.string());
+      throw EWikiOpenError(TWikiOpenError::OtherApplication,
+                           "Not a wiki file (AppName is not Brisko): " + path.string());
     std::string text = SchemaValue(connection, "DataVersion").value_or("0");
     std::optional<int> version = TextToInt(text);
     if (!version)
-      throw EWikiOpenError(TWikiOpenError::UnsupportedVersion, "Invalid wiki data version '" + text + "': " + path.string());
+      throw EWikiOpenError(TWikiOpenError::UnsupportedVersion,
+                           "Invalid wiki data version '" + text + "': " + path.string());
     if (*version != kWikiDataVersion)
-      throw EWikiOpenError(TWikiOpenError::UnsupportedVersion, "Unsupported wiki data version " + text + " (" +
-                                                                   std::to_string(kWikiDataVersion) +
+      throw EWikiOpenError(TWikiOpenError::UnsupportedVersion, "Unsupported wiki data version " + text +
+                                                                   " (" + std::to_string(kWikiDataVersion) +
                                                                    " expected): " + path.string());
     CheckTables(connection);
   } catch (const EDatabaseError& error) {

@@ -26,7 +26,8 @@ enum class TWikiOpenError {
 
 class EWikiOpenError : public std::runtime_error {
  public:
-  EWikiOpenError(TWikiOpenError kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  EWikiOpenError(TWikiOpenError kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
   TWikiOpenError kind() const { return kind_; }
 
  private:

@@ -16,7 +16,8 @@ enum class TMessageKind { Error, Info, Confirm };
 
 // Every message box of the program goes through this hook; tests replace it so that no box
 // blocks them. The result is the button chosen (OK, Yes or No).
-using TMessageHook = std::function<QMessageBox::StandardButton(TMessageKind, const QString& text, QWidget* owner)>;
+using TMessageHook =
+    std::function<QMessageBox::StandardButton(TMessageKind, const QString& text, QWidget* owner)>;
 void SetMessageHook(TMessageHook hook);
 
 // The text of a message in the current language, "%s" filled with `value`.

@@ -36,7 +36,8 @@ std::size_t FindAnyByte(std::string_view text, std::size_t from) {
   const std::size_t size = text.size();
   std::size_t i = from;
   for (; i + kByteBlock <= size; i += kByteBlock) {
-    if (const unsigned mask = ByteMask<Set...>(data + i)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    if (const unsigned mask = ByteMask<Set...>(data + i))
+      return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
   for (; i < size; ++i) {
     if (((data[i] == Set) || ...)) return i;

@@ -12,8 +12,12 @@ namespace {
 // The block lies in the program file as a marker followed by "name=value" fields, each ended by
 // NUL, and an empty field. The marker is written in two halves everywhere else, so that the block
 // is the only place of the file where the whole marker stands.
-[[gnu::used]] const char kVersionBlock[] = "\x7f" "BriskoVersionInfo\x01" BRISKO_VERSION_BLOCK_FIELDS;
-constexpr std::string_view kMarkerHead = "\x7f" "BriskoVersion";
+[[gnu::used]] const char kVersionBlock[] =
+    "\x7f"
+    "BriskoVersionInfo\x01" BRISKO_VERSION_BLOCK_FIELDS;
+constexpr std::string_view kMarkerHead =
+    "\x7f"
+    "BriskoVersion";
 constexpr std::string_view kMarkerTail = "Info\x01";
 
 }  // namespace
@@ -36,9 +40,12 @@ void TFileVersionInfo::SetVersionInfo(const std::filesystem::path& file) {
     if (eq != std::string_view::npos) {
       const std::string_view name = field.substr(0, eq);
       std::string value(field.substr(eq + 1));
-      if (name == "ProductName") FProductName = std::move(value);
-      else if (name == "ProductVersion") FProductVersion = std::move(value);
-      else if (name == "LegalCopyright") FLegalCopyright = std::move(value);
+      if (name == "ProductName")
+        FProductName = std::move(value);
+      else if (name == "ProductVersion")
+        FProductVersion = std::move(value);
+      else if (name == "LegalCopyright")
+        FLegalCopyright = std::move(value);
     }
     pos = end + 1;
   }

@@ -117,8 +117,8 @@ std::string Regex::replaceAll(std::string_view subject, std::string_view replace
     PCRE2_SIZE length = out.size();
     const char* text = subject.data() ? subject.data() : "";
     int rc = pcre2_substitute(code(code_), reinterpret_cast<PCRE2_SPTR>(text), subject.size(), 0, options,
-                              nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
-                              reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+                              nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(replacement.data()),
+                              replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
     if (rc == PCRE2_ERROR_NOMEMORY) {
       out.assign(length, '\0');  // the length needed, told by the overflow option
       continue;

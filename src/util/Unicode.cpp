@@ -1,8 +1,8 @@
 #include "util/Unicode.h"
 
 #include <unicode/coll.h>
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -89,12 +89,14 @@ std::string sanitize(std::string_view text) {
 }
 
 bool isWhitespace(char32_t cp) {
-  return cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r' || u_charType(static_cast<UChar32>(cp)) == U_SPACE_SEPARATOR;
+  return cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r' ||
+         u_charType(static_cast<UChar32>(cp)) == U_SPACE_SEPARATOR;
 }
 
 bool isPunctuation(char32_t cp) {
-  if (cp < 0x80) return u_ispunct(static_cast<UChar32>(cp)) || (cp >= '!' && cp <= '/') ||
-                        (cp >= ':' && cp <= '@') || (cp >= '[' && cp <= '`') || (cp >= '{' && cp <= '~');
+  if (cp < 0x80)
+    return u_ispunct(static_cast<UChar32>(cp)) || (cp >= '!' && cp <= '/') || (cp >= ':' && cp <= '@') ||
+           (cp >= '[' && cp <= '`') || (cp >= '{' && cp <= '~');
   return u_ispunct(static_cast<UChar32>(cp));
 }
 
@@ -118,7 +120,8 @@ namespace {
 
 template <typename Fn>
 std::string mapText(std::string_view text, Fn fn) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString s =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   fn(s);
   std::string out;
   s.toUTF8String(out);
@@ -222,8 +225,9 @@ int compareIgnoreCaseLocale(std::string_view a, std::string_view b) {
     std::string fa = foldCase(a), fb = foldCase(b);
     return fa < fb ? -1 : fa > fb ? 1 : 0;
   }
-  UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                             icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  UCollationResult r =
+      collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                            icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 

@@ -11,9 +11,12 @@ namespace brisko {
 
 std::unique_ptr<TWikiConverter> CreateConverter(TNotation notation) {
   switch (notation) {
-    case TNotation::Text: return std::make_unique<TTextConverter>();
-    case TNotation::Markdown: return std::make_unique<TMarkdownConverter>();
-    case TNotation::Pukiwiki: return std::make_unique<TPukiwikiConverter>();
+    case TNotation::Text:
+      return std::make_unique<TTextConverter>();
+    case TNotation::Markdown:
+      return std::make_unique<TMarkdownConverter>();
+    case TNotation::Pukiwiki:
+      return std::make_unique<TPukiwikiConverter>();
   }
   throw std::invalid_argument("Invalid converter. Converter = [" +
                               std::to_string(static_cast<int>(notation)) + "]");

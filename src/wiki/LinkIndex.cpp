@@ -41,8 +41,8 @@ void TLinkIndex::Build() {
   const int notationColumn = query.ColumnIndex("notation");
   const int contentColumn = query.ColumnIndex("content");
   while (query.Step()) {
-    SetPage(static_cast<std::int32_t>(query.ColumnInt(idColumn)), NotationFromOrdinal(query.ColumnInt(notationColumn)),
-            query.ColumnText(contentColumn));
+    SetPage(static_cast<std::int32_t>(query.ColumnInt(idColumn)),
+            NotationFromOrdinal(query.ColumnInt(notationColumn)), query.ColumnText(contentColumn));
   }
   FBuilt = true;
 }
@@ -73,7 +73,8 @@ void TLinkIndex::SetPage(std::int32_t id, TNotation notation, const std::string&
   std::vector<std::string> links = FReader.Links(notation, text, FTitles, &headings);
   for (const std::string& title : links) {
     const TTitleId titleId = Intern(title);
-    if (std::find(page.Links.begin(), page.Links.end(), titleId) == page.Links.end()) page.Links.push_back(titleId);
+    if (std::find(page.Links.begin(), page.Links.end(), titleId) == page.Links.end())
+      page.Links.push_back(titleId);
   }
   for (const TLinkSpan& span : TPageLinkReader::Spans(notation, text)) {
     for (const std::string* name : {&span.Whole, span.HasSeparator ? &span.Target : nullptr}) {
@@ -83,7 +84,8 @@ void TLinkIndex::SetPage(std::int32_t id, TNotation notation, const std::string&
         page.Candidates.push_back(titleId);
     }
   }
-  for (const THeaderItem& item : headings.HeaderList()) page.Headings.push_back({item.Caption, item.Id, item.Level});
+  for (const THeaderItem& item : headings.HeaderList())
+    page.Headings.push_back({item.Caption, item.Id, item.Level});
   auto it = FPages.find(id);
   if (it != FPages.end()) Unlink(id, it->second);
   for (TTitleId title : page.Links) FLinkedFrom[title].push_back(id);

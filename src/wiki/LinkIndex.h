@@ -70,8 +70,8 @@ class TLinkIndex {
   std::unordered_map<std::int32_t, TPage> FPages;
   std::unordered_map<std::string, TTitleId> FTitleIds;
   std::vector<std::string> FTitleNames;
-  std::vector<std::vector<std::int32_t>> FLinkedFrom;   // by title id: pages linking to it
-  std::vector<std::vector<std::int32_t>> FNamedFrom;    // by title id: pages whose spans name it
+  std::vector<std::vector<std::int32_t>> FLinkedFrom;  // by title id: pages linking to it
+  std::vector<std::vector<std::int32_t>> FNamedFrom;   // by title id: pages whose spans name it
 };
 
 }  // namespace brisko

@@ -11,7 +11,8 @@ void TNavigationHistory::Visit(const std::string& title) {
   if (!FEntries.empty() && FEntries[FPosition] == title) return;
   if (!FEntries.empty()) FEntries.resize(FPosition + 1);
   FEntries.push_back(title);
-  if (FEntries.size() > kLimit) FEntries.erase(FEntries.begin(), FEntries.begin() + (FEntries.size() - kLimit));
+  if (FEntries.size() > kLimit)
+    FEntries.erase(FEntries.begin(), FEntries.begin() + (FEntries.size() - kLimit));
   FPosition = FEntries.size() - 1;
 }
 

@@ -10,9 +10,12 @@ namespace brisko {
 // Names used on the command line and in file names: "markdown", "pukiwiki", "text".
 constexpr std::string_view NotationName(TNotation notation) {
   switch (notation) {
-    case TNotation::Markdown: return "markdown";
-    case TNotation::Pukiwiki: return "pukiwiki";
-    default: return "text";
+    case TNotation::Markdown:
+      return "markdown";
+    case TNotation::Pukiwiki:
+      return "pukiwiki";
+    default:
+      return "text";
   }
 }
 

@@ -39,7 +39,8 @@ void TPageCommands::CheckNewPageName(const TDocumentList& pages, const std::stri
     std::size_t length = 1;
     const char32_t c = unicode::decode(name, i, &length);
     if (c == U'\t') throw EPageNameInvalid("it contains a tab");
-    if (c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029) throw EPageNameInvalid("it contains a line break");
+    if (c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029)
+      throw EPageNameInvalid("it contains a line break");
     if (c < 0x20 || (c >= 0x7f && c < 0xa0)) throw EPageNameInvalid("it contains a control character");
     i += length;
   }
@@ -48,7 +49,8 @@ void TPageCommands::CheckNewPageName(const TDocumentList& pages, const std::stri
 
 int TPageCommands::InsertPage(TDocumentList& pages, int selectedIndex, std::unique_ptr<TDocument> page) {
   const std::size_t first = static_cast<std::size_t>(std::max(selectedIndex + 1, 0));
-  if (first > pages.size()) throw std::out_of_range("No page at index " + std::to_string(selectedIndex) + ".");
+  if (first > pages.size())
+    throw std::out_of_range("No page at index " + std::to_string(selectedIndex) + ".");
   TSortOrderBackup backup;
   try {
     TDocument::Transaction([&] {

@@ -41,7 +41,8 @@ class EPageNameInvalid : public std::runtime_error {
 class EPageNotDeletable : public std::runtime_error {
  public:
   explicit EPageNotDeletable(const std::string& title)
-      : std::runtime_error("The page \"" + title + "\" is read-only or protected from deletion and cannot be deleted.") {}
+      : std::runtime_error("The page \"" + title +
+                           "\" is read-only or protected from deletion and cannot be deleted.") {}
 };
 
 // The database side of the page commands, on the open wiki and the page list shown for it

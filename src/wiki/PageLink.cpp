@@ -14,12 +14,15 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 
 }  // namespace
 
-std::string TPageLink::Encode(const std::string& title) { return std::string(kScheme) + html::EncodePageTitle(title); }
+std::string TPageLink::Encode(const std::string& title) {
+  return std::string(kScheme) + html::EncodePageTitle(title);
+}
 
 std::string TPageLink::Decode(const std::string& link) {
   const std::string_view encoded = std::string_view(link).substr(std::min(link.size(), kScheme.size()));
   for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%' && (i + 2 >= encoded.size() || !IsHexDigit(encoded[i + 1]) || !IsHexDigit(encoded[i + 2]))) {
+    if (encoded[i] == '%' &&
+        (i + 2 >= encoded.size() || !IsHexDigit(encoded[i + 1]) || !IsHexDigit(encoded[i + 2]))) {
       throw std::runtime_error("Invalid URL encoding: " + link);
     }
   }
@@ -29,7 +32,8 @@ std::string TPageLink::Decode(const std::string& link) {
 }
 
 bool TPageLink::IsPageLink(std::string_view url) {
-  return url.size() >= kScheme.size() && unicode::equalsIgnoreAsciiCase(url.substr(0, kScheme.size()), kScheme);
+  return url.size() >= kScheme.size() &&
+         unicode::equalsIgnoreAsciiCase(url.substr(0, kScheme.size()), kScheme);
 }
 
 TPageList TPageLink::MapOf(const TDocumentList& pages) {

@@ -163,8 +163,8 @@ TPageList TPageLinkReader::ListFor(const std::vector<TLinkSpan>& spans, const TP
   return list;
 }
 
-std::vector<std::string> TPageLinkReader::Parse(TNotation notation, const std::string& text, const TPageList& pageList,
-                                                THeader* headings) {
+std::vector<std::string> TPageLinkReader::Parse(TNotation notation, const std::string& text,
+                                                const TPageList& pageList, THeader* headings) {
   std::vector<std::string> links;
   TWikiConverter* converter = nullptr;
   const TWikiNode* root = nullptr;
@@ -184,8 +184,8 @@ std::vector<std::string> TPageLinkReader::Parse(TNotation notation, const std::s
   return links;
 }
 
-std::vector<std::string> TPageLinkReader::Links(TNotation notation, const std::string& text, const TPageList& titles,
-                                                THeader* headings) {
+std::vector<std::string> TPageLinkReader::Links(TNotation notation, const std::string& text,
+                                                const TPageList& titles, THeader* headings) {
   const std::vector<TLinkSpan> spans = Spans(notation, text);
   const TPageList list = ListFor(spans, titles, {});
   if (list.empty()) {
@@ -262,9 +262,8 @@ std::optional<std::string> TPageLinkReader::RewriteLinks(TNotation notation, con
     if (!written) continue;
     std::string candidate = current;
     candidate.replace(span.Begin, span.End - span.Begin, *written);
-    std::vector<std::string> after = Parse(notation, candidate, ListFor(Spans(notation, candidate), titles,
-                                                                        {oldTitle, newTitle}),
-                                           nullptr);
+    std::vector<std::string> after = Parse(
+        notation, candidate, ListFor(Spans(notation, candidate), titles, {oldTitle, newTitle}), nullptr);
     const std::size_t afterOld = CountOf(after, oldTitle);
     const std::size_t afterNew = CountOf(after, newTitle);
     if (afterOld + 1 == toOld && afterNew == toNew + 1 && after.size() == links.size()) {

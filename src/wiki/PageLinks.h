@@ -16,10 +16,10 @@ namespace brisko {
 // A "[[...]]" of page text that the notation may read as a page link. Whether it is one depends
 // on the titles and on what surrounds it (code, raw HTML...), which only the converter knows.
 struct TLinkSpan {
-  std::size_t Begin = 0;       // at "[["
-  std::size_t End = 0;         // after "]]"
-  std::string Whole;           // the title the whole inner text names
-  std::string Target;          // the part after the separator (">" or "|"); empty without one
+  std::size_t Begin = 0;  // at "[["
+  std::size_t End = 0;    // after "]]"
+  std::string Whole;      // the title the whole inner text names
+  std::string Target;     // the part after the separator (">" or "|"); empty without one
   bool HasSeparator = false;
   std::size_t RawSeparator = std::string::npos;  // the separator's byte offset in the text, when known
 };
@@ -50,8 +50,9 @@ class TPageLinkReader {
   // The text with every link to `oldTitle` pointing to `newTitle` instead, shown texts kept; links in
   // code and longer titles are left alone, and a link the notation cannot write with the new title
   // stays as it was. `titles` are the pages before the rename. None when nothing changes.
-  std::optional<std::string> RewriteLinks(TNotation notation, const std::string& text, const TPageList& titles,
-                                          const std::string& oldTitle, const std::string& newTitle);
+  std::optional<std::string> RewriteLinks(TNotation notation, const std::string& text,
+                                          const TPageList& titles, const std::string& oldTitle,
+                                          const std::string& newTitle);
 
  private:
   struct TParsers;

@@ -27,7 +27,8 @@ TPageRenderer::TPageRenderer(const TPageList& pageList, const TWikiPlugins& plug
 
 TPageRenderer::~TPageRenderer() = default;
 
-std::unique_ptr<TWikiConverter> TPageRenderer::CreateWikiConverter(TNotation notation, bool giveIdToHeader) const {
+std::unique_ptr<TWikiConverter> TPageRenderer::CreateWikiConverter(TNotation notation,
+                                                                   bool giveIdToHeader) const {
   std::unique_ptr<TWikiConverter> converter = CreateConverter(notation);
   converter->SetPageList(&FPageList);
   converter->SetPlugins(&FPlugins);
@@ -63,32 +64,35 @@ std::vector<THeaderItem> TPageRenderer::ScanHeadings(TNotation notation, const s
 std::string TPageRenderer::GetPageHtml(const TDocumentList& pages, const std::string& title) {
   TDocument* page = pages.FindByTitle(title);
   if (!page) return {};
-  std::unique_ptr<TWikiConverter>& converter = FIncludeConverters.at(static_cast<std::size_t>(page->Notation()));
+  std::unique_ptr<TWikiConverter>& converter =
+      FIncludeConverters.at(static_cast<std::size_t>(page->Notation()));
   if (!converter) converter = CreateWikiConverter(page->Notation(), false);
   return converter->WikiToHtml(page->Content());
 }
 
-TRenderOutput TPageRenderer::RenderTemplate(const std::filesystem::path& templateFile, const TRenderInput& input) {
+TRenderOutput TPageRenderer::RenderTemplate(const std::filesystem::path& templateFile,
+                                            const TRenderInput& input) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(templateFile, error)) throw ETemplateNotFound(templateFile);
   const std::string text = ReadFile(templateFile);
   TRenderOutput output;
-  output.Document = ProcessTemplate(text, [&](const std::string& tag, const std::vector<std::string>& params) {
-    if (tag == "CSSName") return input.DesignName;
-    if (!input.Page) return std::string();
-    if (tag == "Lang") return input.Language;
-    if (tag == "Title") return html::Escape(input.Page->Title());
-    if (tag == "Nonce") return input.Nonce;
-    if (tag == "Main") {
-      output.Main = Convert(input.Page->Notation(), input.Page->Content());
-      return "<div id=\"content\">\r\n" + output.Main->Html + "</div>\r\n";
-    }
-    if (tag == "Include") {
-      if (params.empty() || !input.Pages) return std::string();
-      return GetPageHtml(*input.Pages, params.front());
-    }
-    return std::string();
-  });
+  output.Document =
+      ProcessTemplate(text, [&](const std::string& tag, const std::vector<std::string>& params) {
+        if (tag == "CSSName") return input.DesignName;
+        if (!input.Page) return std::string();
+        if (tag == "Lang") return input.Language;
+        if (tag == "Title") return html::Escape(input.Page->Title());
+        if (tag == "Nonce") return input.Nonce;
+        if (tag == "Main") {
+          output.Main = Convert(input.Page->Notation(), input.Page->Content());
+          return "<div id=\"content\">\r\n" + output.Main->Html + "</div>\r\n";
+        }
+        if (tag == "Include") {
+          if (params.empty() || !input.Pages) return std::string();
+          return GetPageHtml(*input.Pages, params.front());
+        }
+        return std::string();
+      });
   return output;
 }
 

@@ -29,11 +29,11 @@ class ETemplateNotFound : public std::runtime_error {
 
 // What one render needs besides the template.
 struct TRenderInput {
-  TDocument* Page = nullptr;               // none: every tag but CSSName is empty
-  const TDocumentList* Pages = nullptr;    // for Include
-  std::string DesignName;                  // CSSName
-  std::string Language = "ja";             // Lang
-  std::string Nonce;                       // Nonce
+  TDocument* Page = nullptr;             // none: every tag but CSSName is empty
+  const TDocumentList* Pages = nullptr;  // for Include
+  std::string DesignName;                // CSSName
+  std::string Language = "ja";           // Lang
+  std::string Nonce;                     // Nonce
 };
 
 struct TRenderOutput {

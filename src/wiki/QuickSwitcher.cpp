@@ -79,12 +79,15 @@ int TQuickSwitcher::Score(std::string_view key, std::string_view query) {
   if (query.empty() || query.size() > key.size() || IsContinuation(query[0])) return 0;
   const int extra = static_cast<int>(std::min<std::size_t>(key.size() - query.size(), 999));
   std::size_t firstAt = std::string_view::npos;
-  for (std::size_t at = FindUnit(key, query, 0); at != std::string_view::npos; at = FindUnit(key, query, at + 1)) {
+  for (std::size_t at = FindUnit(key, query, 0); at != std::string_view::npos;
+       at = FindUnit(key, query, at + 1)) {
     if (at == 0) return kPrefix - extra;
-    if (IsWordStart(key, at)) return kWordSubstring - static_cast<int>(std::min<std::size_t>(at, 999)) - extra / 4;
+    if (IsWordStart(key, at))
+      return kWordSubstring - static_cast<int>(std::min<std::size_t>(at, 999)) - extra / 4;
     if (firstAt == std::string_view::npos) firstAt = at;
   }
-  if (firstAt != std::string_view::npos) return kSubstring - static_cast<int>(std::min<std::size_t>(firstAt, 999)) - extra / 4;
+  if (firstAt != std::string_view::npos)
+    return kSubstring - static_cast<int>(std::min<std::size_t>(firstAt, 999)) - extra / 4;
 
   // The query's characters in order: each taken at the next word start that has it when one
   // comes before the key runs out, else at its next place.
@@ -169,7 +172,8 @@ std::vector<TSwitchMatch> TQuickSwitcher::Find(std::string_view query, std::size
       if (FItems[i].Heading.empty()) pageItem.emplace(FItems[i].PageId, i);
     for (std::int32_t id : FRecentOrder) {
       auto it = pageItem.find(id);
-      if (it != pageItem.end() && matches.size() < limit) matches.push_back({it->second, FRecentBoost[it->second]});
+      if (it != pageItem.end() && matches.size() < limit)
+        matches.push_back({it->second, FRecentBoost[it->second]});
     }
     return matches;
   }
@@ -185,7 +189,8 @@ std::vector<TSwitchMatch> TQuickSwitcher::Find(std::string_view query, std::size
     matched.push_back(i);
     matches.push_back({i, score + FRecentBoost[i]});
   };
-  if (FHaveLast && lowered.size() > FLastQuery.size() && lowered.compare(0, FLastQuery.size(), FLastQuery) == 0) {
+  if (FHaveLast && lowered.size() > FLastQuery.size() &&
+      lowered.compare(0, FLastQuery.size(), FLastQuery) == 0) {
     for (std::uint32_t i : FLastMatches) consider(i);
   } else {
     for (std::uint32_t i = 0; i < FItems.size(); ++i) consider(i);
@@ -199,7 +204,8 @@ std::vector<TSwitchMatch> TQuickSwitcher::Find(std::string_view query, std::size
     return a.Score != b.Score ? a.Score > b.Score : a.Item < b.Item;
   };
   if (matches.size() > limit) {
-    std::nth_element(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(limit), matches.end(), better);
+    std::nth_element(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(limit), matches.end(),
+                     better);
     matches.resize(limit);
   }
   std::sort(matches.begin(), matches.end(), better);

@@ -83,9 +83,9 @@ std::optional<TRecovery> Parse(std::string_view in) {
   in.remove_prefix(kMagic.size());
   TRecovery recovery;
   std::string wiki, page, written;
-  if (!TakeField(in, "wiki", wiki) || !TakeField(in, "page", page) || !TakeField(in, "title", recovery.Title) ||
-      !TakeField(in, "base", recovery.BaseHash) || !TakeField(in, "written", written) ||
-      !TakeField(in, "text", recovery.Text) || in != "end\n")
+  if (!TakeField(in, "wiki", wiki) || !TakeField(in, "page", page) ||
+      !TakeField(in, "title", recovery.Title) || !TakeField(in, "base", recovery.BaseHash) ||
+      !TakeField(in, "written", written) || !TakeField(in, "text", recovery.Text) || in != "end\n")
     return std::nullopt;
   const auto id = ToNumber(page);
   const auto time = ToNumber(written);

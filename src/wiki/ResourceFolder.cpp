@@ -17,8 +17,11 @@ std::string AsciiLower(std::string text) {
 
 }  // namespace
 
-TResourceFolder::TResourceFolder(std::filesystem::path appFolder, std::string subFolder, std::string defaultFolder)
-    : FAppFolder(std::move(appFolder)), FDefaultFolder(std::move(defaultFolder)), FSubFolder(std::move(subFolder)) {
+TResourceFolder::TResourceFolder(std::filesystem::path appFolder, std::string subFolder,
+                                 std::string defaultFolder)
+    : FAppFolder(std::move(appFolder)),
+      FDefaultFolder(std::move(defaultFolder)),
+      FSubFolder(std::move(subFolder)) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(FAppFolder / FSubFolder, error), end; !error && it != end;
        it.increment(error)) {

@@ -20,7 +20,9 @@ class TResourceFolder {
   void SetCurrentName(const std::string& name);
   const std::vector<std::string>& Folders() const { return FFolders; }
   std::filesystem::path CurrentPath() const { return GetFolderPath(FCurrentFolderName); }
-  std::filesystem::path GetFolderPath(const std::string& name) const { return FAppFolder / FSubFolder / name; }
+  std::filesystem::path GetFolderPath(const std::string& name) const {
+    return FAppFolder / FSubFolder / name;
+  }
 
  private:
   std::filesystem::path FAppFolder;

@@ -23,8 +23,12 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-bool IsWordByte(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsSpaceByte(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsWordByte(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsSpaceByte(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;
@@ -51,8 +55,10 @@ std::vector<TDiffOp> Script(const std::vector<std::string_view>& a, const std::v
   // Tokens become numbers so that comparing them is cheap.
   std::unordered_map<std::string_view, int> ids;
   std::vector<int> x(a.size()), y(b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) x[i] = ids.emplace(a[i], static_cast<int>(ids.size())).first->second;
-  for (std::size_t i = 0; i < b.size(); ++i) y[i] = ids.emplace(b[i], static_cast<int>(ids.size())).first->second;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    x[i] = ids.emplace(a[i], static_cast<int>(ids.size())).first->second;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    y[i] = ids.emplace(b[i], static_cast<int>(ids.size())).first->second;
 
   std::size_t prefix = 0;
   while (prefix < x.size() && prefix < y.size() && x[prefix] == y[prefix]) ++prefix;
@@ -75,7 +81,8 @@ std::vector<TDiffOp> Script(const std::vector<std::string_view>& a, const std::v
   for (int d = 0; d <= maxD && found < 0; ++d) {
     for (int k = -d; k <= d; k += 2) {
       int i;
-      if (k == -d || (k != d && v[static_cast<std::size_t>(offset + k - 1)] < v[static_cast<std::size_t>(offset + k + 1)]))
+      if (k == -d || (k != d && v[static_cast<std::size_t>(offset + k - 1)] <
+                                    v[static_cast<std::size_t>(offset + k + 1)]))
         i = v[static_cast<std::size_t>(offset + k + 1)];
       else
         i = v[static_cast<std::size_t>(offset + k - 1)] + 1;
@@ -107,7 +114,10 @@ std::vector<TDiffOp> Script(const std::vector<std::string_view>& a, const std::v
         --i, --j;
       }
       middle.push_back(down ? TDiffOp::Insert : TDiffOp::Delete);
-      if (down) --j; else --i;
+      if (down)
+        --j;
+      else
+        --i;
     }
     while (i > 0 && j > 0) {
       middle.push_back(TDiffOp::Equal);
@@ -130,9 +140,18 @@ std::vector<TDiffLine> DiffLines(std::string_view before, std::string_view after
   int i = 0, j = 0;
   for (TDiffOp op : Script(a, b)) {
     switch (op) {
-      case TDiffOp::Equal: lines.push_back({op, std::string(a[static_cast<std::size_t>(i)]), i, j}); ++i, ++j; break;
-      case TDiffOp::Delete: lines.push_back({op, std::string(a[static_cast<std::size_t>(i)]), i, -1}); ++i; break;
-      case TDiffOp::Insert: lines.push_back({op, std::string(b[static_cast<std::size_t>(j)]), -1, j}); ++j; break;
+      case TDiffOp::Equal:
+        lines.push_back({op, std::string(a[static_cast<std::size_t>(i)]), i, j});
+        ++i, ++j;
+        break;
+      case TDiffOp::Delete:
+        lines.push_back({op, std::string(a[static_cast<std::size_t>(i)]), i, -1});
+        ++i;
+        break;
+      case TDiffOp::Insert:
+        lines.push_back({op, std::string(b[static_cast<std::size_t>(j)]), -1, j});
+        ++j;
+        break;
     }
   }
   return lines;

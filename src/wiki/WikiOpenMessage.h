@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/WikiFile.h"
 #include "language/MessageTexts.h"
+#include "storage/WikiFile.h"
 
 namespace brisko {
 

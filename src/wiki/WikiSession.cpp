@@ -99,7 +99,8 @@ void TWikiSession::Leave() {
 
 void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope) {
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
+  if (!std::filesystem::exists(path, error))
+    throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
   Leave();
   OpenWikiFile(path);
   if (scope == TWikiOpenScope::FileOnly) {
@@ -119,7 +120,8 @@ void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope)
     Clear();
     TDataBaseCommon::Connection().Close();
     Notify(&TWikiSessionObserver::PagesReset);
-    throw EWikiOpenError(TWikiOpenError::LoadFailed, "Error while loading " + path.string() + ": " + e.what());
+    throw EWikiOpenError(TWikiOpenError::LoadFailed,
+                         "Error while loading " + path.string() + ": " + e.what());
   }
   Notify(&TWikiSessionObserver::PagesReset);
 }
@@ -143,7 +145,8 @@ void TWikiSession::LoadPages() {
   FPages = TDocument::AllOrderBySortOrder();
   FLinkMap.clear();
   FLinks.Clear();
-  for (const auto& page : FPages) FLinkMap.emplace_hint(FLinkMap.end(), page->Title(), TPageLink::Encode(page->Title()));
+  for (const auto& page : FPages)
+    FLinkMap.emplace_hint(FLinkMap.end(), page->Title(), TPageLink::Encode(page->Title()));
 }
 
 void TWikiSession::ReloadPages() {
@@ -312,13 +315,14 @@ std::optional<int> TWikiSession::RandomOtherIndex() const {
 }
 
 TPdfSettings TWikiSession::PdfSettings() const {
-  return {TDocument::PrintPDFHeaderFooter(), TDocument::PDFHeaderType(), TDocument::PDFHeaderString(),
+  return {TDocument::PrintPDFHeaderFooter(), TDocument::PDFHeaderType(),   TDocument::PDFHeaderString(),
           TDocument::PDFFooterType(),        TDocument::PDFFooterString(), TDocument::PDFOrientation()};
 }
 
 void TWikiSession::StorePdfSettings(const TPdfSettings& loaded, const TPdfSettings& shown) {
   TDocument::Transaction([&] {
-    if (shown.PrintHeaderFooter != loaded.PrintHeaderFooter) TDocument::SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
+    if (shown.PrintHeaderFooter != loaded.PrintHeaderFooter)
+      TDocument::SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
     if (shown.HeaderType != loaded.HeaderType) TDocument::SetPDFHeaderType(shown.HeaderType);
     if (shown.HeaderString != loaded.HeaderString) TDocument::SetPDFHeaderString(shown.HeaderString);
     if (shown.FooterType != loaded.FooterType) TDocument::SetPDFFooterType(shown.FooterType);

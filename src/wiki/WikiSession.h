@@ -59,11 +59,11 @@ class TWikiSessionObserver {
 // A link to a page, with the line of the linking page it stands on.
 struct TBacklink {
   std::int32_t PageId = -1;
-  std::string Title;         // of the linking page
-  int Line = 0;              // 0-based line of the link
-  std::string LineText;      // that line, without its line break
-  std::size_t Column = 0;    // byte offset of the link's "[[" in the line
-  std::size_t Length = 0;    // bytes of the link, "[[" to "]]"
+  std::string Title;       // of the linking page
+  int Line = 0;            // 0-based line of the link
+  std::string LineText;    // that line, without its line break
+  std::size_t Column = 0;  // byte offset of the link's "[[" in the line
+  std::size_t Length = 0;  // bytes of the link, "[[" to "]]"
 };
 
 // What renaming a page with its links rewritten changes.

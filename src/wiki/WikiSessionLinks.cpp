@@ -59,8 +59,9 @@ std::vector<TBacklink> TWikiSession::Backlinks(const std::string& title) {
     std::size_t line = 0;
     std::size_t counted = 0;  // line breaks are counted up to here
     for (const TLinkSpan& span : reader.LinkSpansTo(page.Notation(), text, FLinkMap, title)) {
-      line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
-                                                  text.begin() + static_cast<std::ptrdiff_t>(span.Begin), '\n'));
+      line +=
+          static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                              text.begin() + static_cast<std::ptrdiff_t>(span.Begin), '\n'));
       counted = span.Begin;
       const std::size_t lineStart = text.rfind('\n', span.Begin == 0 ? 0 : span.Begin - 1);
       const std::size_t begin = (lineStart == std::string::npos || span.Begin == 0) ? 0 : lineStart + 1;
@@ -91,7 +92,9 @@ std::vector<TSwitchItem> TWikiSession::SwitchItems() {
   return items;
 }
 
-std::size_t TWikiSession::LinkingPageCount(const std::string& title) { return LinkIndex().LinkingPageCount(title); }
+std::size_t TWikiSession::LinkingPageCount(const std::string& title) {
+  return LinkIndex().LinkingPageCount(title);
+}
 
 namespace {
 
@@ -102,14 +105,16 @@ struct TRewrite {
 
 }  // namespace
 
-static std::vector<TRewrite> PlanRewrites(TWikiSession& session, const TDocumentList& pages, const TPageList& titles,
-                                          int index, const std::string& newTitle, TLinkRewritePlan& plan) {
+static std::vector<TRewrite> PlanRewrites(TWikiSession& session, const TDocumentList& pages,
+                                          const TPageList& titles, int index, const std::string& newTitle,
+                                          TLinkRewritePlan& plan) {
   std::vector<TRewrite> rewrites;
   const std::string oldTitle = pages[static_cast<std::size_t>(index)].Title();
   TPageLinkReader reader;
   for (int i : IndexesOf(pages, session.LinkIndex().LinkingPages(oldTitle))) {
     TDocument& page = pages[static_cast<std::size_t>(i)];
-    std::optional<std::string> text = reader.RewriteLinks(page.Notation(), page.Content(), titles, oldTitle, newTitle);
+    std::optional<std::string> text =
+        reader.RewriteLinks(page.Notation(), page.Content(), titles, oldTitle, newTitle);
     if (!text) continue;
     if (page.ReadOnly()) {
       plan.ReadOnly.push_back(page.Title());

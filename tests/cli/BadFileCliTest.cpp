@@ -68,15 +68,17 @@ class BadFileCliTest : public CliTest {
   }
 
   // Runs brisko-cli behind a shell prefix (environment or a change of user).
-  Result RunWith(const std::string& prefix, const std::vector<std::string>& args, const std::string& input = "text") {
+  Result RunWith(const std::string& prefix, const std::vector<std::string>& args,
+                 const std::string& input = "text") {
     if (prefix.empty()) return Run(args, input);
     WriteFile(dir_ / "stdin", input);
     std::string command = prefix + " " + ShellQuote(BRISKO_CLI_PATH);
     for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) + " 2>" +
-               ShellQuote((dir_ / "stderr").string());
+    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) +
+               " 2>" + ShellQuote((dir_ / "stderr").string());
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"),
+            ReadFile(dir_ / "stderr")};
   }
 
   // Root writes to any file whatever its mode, so a read-only file is tried as an ordinary user.
@@ -110,7 +112,9 @@ TEST_F(BadFileCliTest, DamagedFilesAreRefusedByEveryCommand) {
   for (char& c : noise) c = static_cast<char>(random());
   WriteFile(dir_ / "random.wiki", noise);
   WriteFile(dir_ / "zero.wiki", "");
-  Sql(dir_ / "other.wiki", "CREATE TABLE documents (id INTEGER PRIMARY KEY, title TEXT); INSERT INTO documents VALUES (1, 'Home');");
+  Sql(dir_ / "other.wiki",
+      "CREATE TABLE documents (id INTEGER PRIMARY KEY, title TEXT); INSERT INTO documents VALUES (1, "
+      "'Home');");
   fs::copy_file(good, dir_ / "no-contents.wiki");
   Sql(dir_ / "no-contents.wiki", "DROP TABLE contents;");
   fs::copy_file(good, dir_ / "no-documents.wiki");
@@ -153,11 +157,13 @@ TEST_F(BadFileCliTest, FullDiskRefusesChangesThatGrowTheFile) {
   const fs::path file = MakeWiki("full.wiki");
   // Room for the journal and in-place changes, none for growing the wiki itself.
   // A sanitized brisko-cli wants its runtime loaded first; this small library may come before it.
-  const std::string prefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" BRISKO_TEST_DISK_LIMIT=" + std::to_string(fs::file_size(file)) +
-                             " LD_PRELOAD=" + ShellQuote(BRISKO_DISK_FULL_PRELOAD);
+  const std::string prefix =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" BRISKO_TEST_DISK_LIMIT=" +
+      std::to_string(fs::file_size(file)) + " LD_PRELOAD=" + ShellQuote(BRISKO_DISK_FULL_PRELOAD);
   std::string big;
   for (int i = 0; i < 20000; ++i) big += "a line that makes the page grow " + std::to_string(i) + "\n";
-  for (const auto& command : std::vector<std::vector<std::string>>{{"add", "New"}, {"set", "Home", "--text"}}) {
+  for (const auto& command :
+       std::vector<std::vector<std::string>>{{"add", "New"}, {"set", "Home", "--text"}}) {
     const std::string before = ReadFile(file);
     Result r = RunWith(prefix, WithFile(command, file.string()), big);
     EXPECT_EQ(r.code, 1) << command[0];

@@ -52,10 +52,11 @@ class CliTest : public ::testing::Test {
     WriteFile(dir_ / "stdin", input);
     std::string command = ShellQuote(BRISKO_CLI_PATH);
     for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) + " 2>" +
-               ShellQuote((dir_ / "stderr").string());
+    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) +
+               " 2>" + ShellQuote((dir_ / "stderr").string());
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"),
+            ReadFile(dir_ / "stderr")};
   }
 
   fs::path dir_;

@@ -15,7 +15,9 @@ class ConvertCliTest : public CliTest {
 TEST_F(ConvertCliTest, PlainTextByteForByte) {
   Result r = Run({"--notation", "text"}, "see http://host/a?b=1&c=2 now");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "<pre class=\"text\">see <a href=\"http://host/a?b=1&amp;c=2\">http://host/a?b=1&c=2</a> now</pre>\r\n");
+  EXPECT_EQ(r.out,
+            "<pre class=\"text\">see <a href=\"http://host/a?b=1&amp;c=2\">http://host/a?b=1&c=2</a> "
+            "now</pre>\r\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -66,7 +68,9 @@ TEST_F(ConvertCliTest, PlainTextHasNoHeadings) {
 }
 
 TEST_F(ConvertCliTest, WikiTitlesAreRead) {
-  ASSERT_EQ(std::system((ShellQuote(BRISKO_CLI_PATH) + " new " + ShellQuote((dir_ / "w.wiki").string())).c_str()), 0);
+  ASSERT_EQ(
+      std::system((ShellQuote(BRISKO_CLI_PATH) + " new " + ShellQuote((dir_ / "w.wiki").string())).c_str()),
+      0);
   Result r = Run({"--notation", "text", "--wiki", (dir_ / "w.wiki").string()}, "x");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "<pre class=\"text\">x</pre>\r\n");
@@ -103,8 +107,9 @@ TEST_F(ConvertCliTest, MarkdownIsTheDefault) {
 
 TEST_F(ConvertCliTest, PluginsFromTheGivenFolder) {
   fs::create_directories(dir_ / "plugins");
-  WriteFile(dir_ / "plugins" / "hello.json",
-            R"({"FFormatVersion":1,"FPlugin":{"FName":"Hello"},"FProcess":{"FKind":"fixed","FValue":"<b>hi</b>"}})");
+  WriteFile(
+      dir_ / "plugins" / "hello.json",
+      R"({"FFormatVersion":1,"FPlugin":{"FName":"Hello"},"FProcess":{"FKind":"fixed","FValue":"<b>hi</b>"}})");
   Result r = Run({"--notation", "pukiwiki", "--plugins", (dir_ / "plugins").string()}, "#hello\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("<b>hi</b>"), std::string::npos) << r.out;

@@ -24,10 +24,12 @@ std::string Snapshot(const fs::path& wiki) {
   if (sqlite3_open_v2(wiki.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return "cannot open";
   sqlite3_exec(
       db,
-      "SELECT d.id, d.title, d.sort_order, d.read_only, d.deletion_protection, d.notation, length(c.content), "
+      "SELECT d.id, d.title, d.sort_order, d.read_only, d.deletion_protection, d.notation, "
+      "length(c.content), "
       "hex(substr(c.content, -16)) FROM documents d LEFT JOIN contents c ON c.id = d.id UNION ALL "
       "SELECT 'c', id, length(content), NULL, NULL, NULL, NULL, NULL FROM contents WHERE id NOT IN "
-      "(SELECT id FROM documents) UNION ALL SELECT 's', key, value, NULL, NULL, NULL, NULL, NULL FROM schemata",
+      "(SELECT id FROM documents) UNION ALL SELECT 's', key, value, NULL, NULL, NULL, NULL, NULL FROM "
+      "schemata",
       [](void* out, int count, char** values, char**) {
         auto& text = *static_cast<std::string*>(out);
         for (int i = 0; i < count; ++i) text += std::string(values[i] ? values[i] : "NULL") + "|";
@@ -105,7 +107,8 @@ TEST(KillSafetyCliTest, KilledCommandsLeaveEachChangeWholeOrAbsent) {
     return RunAndKill(args, input, std::chrono::seconds(30));
   };
   ASSERT_TRUE(quick({"new", wiki.string()}, ""));
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(quick({"add", wiki.string(), "Page " + std::to_string(i)}, "start"));
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(quick({"add", wiki.string(), "Page " + std::to_string(i)}, "start"));
 
   auto text = [&] {
     std::string t;
@@ -135,13 +138,32 @@ TEST(KillSafetyCliTest, KilledCommandsLeaveEachChangeWholeOrAbsent) {
     std::vector<std::string> args;
     std::string stdinText;
     switch (titles.size() < 3 ? 0 : random() % 7) {
-      case 0: args = {"add", wiki.string(), fresh, "--after", page}; stdinText = text(); break;
-      case 1: args = {"set", wiki.string(), page, "--text"}; stdinText = text(); break;
-      case 2: args = {"set", wiki.string(), page, "--title", fresh}; break;
-      case 3: args = {"set", wiki.string(), page, "--text", "--title", fresh, "--notation", "pukiwiki"}; stdinText = text(); break;
-      case 4: args = {"sort", wiki.string(), "--by", random() % 2 ? "title" : "updated"}; if (random() % 2) args.push_back("--desc"); break;
-      case 5: args = {"delete", wiki.string(), page}; break;
-      default: args = {"add", wiki.string(), fresh}; stdinText = text(); break;
+      case 0:
+        args = {"add", wiki.string(), fresh, "--after", page};
+        stdinText = text();
+        break;
+      case 1:
+        args = {"set", wiki.string(), page, "--text"};
+        stdinText = text();
+        break;
+      case 2:
+        args = {"set", wiki.string(), page, "--title", fresh};
+        break;
+      case 3:
+        args = {"set", wiki.string(), page, "--text", "--title", fresh, "--notation", "pukiwiki"};
+        stdinText = text();
+        break;
+      case 4:
+        args = {"sort", wiki.string(), "--by", random() % 2 ? "title" : "updated"};
+        if (random() % 2) args.push_back("--desc");
+        break;
+      case 5:
+        args = {"delete", wiki.string(), page};
+        break;
+      default:
+        args = {"add", wiki.string(), fresh};
+        stdinText = text();
+        break;
     }
     const std::string before = Snapshot(wiki);
     // The command run whole on a copy gives the state after it and how long it takes.
@@ -154,13 +176,21 @@ TEST(KillSafetyCliTest, KilledCommandsLeaveEachChangeWholeOrAbsent) {
     const auto took = Clock::now() - start;
     const std::string after = Snapshot(reference);
 
-    const auto delay = std::chrono::duration_cast<Clock::duration>(took * std::uniform_real_distribution<>(0, 1.1)(random));
+    const auto delay =
+        std::chrono::duration_cast<Clock::duration>(took * std::uniform_real_distribution<>(0, 1.1)(random));
     if (!RunAndKill(args, input, delay)) ++killed;
-    const std::string what = "run " + std::to_string(run) + ": " + args[0] + (args.size() > 3 ? " " + args[3] : "");
+    const std::string what =
+        "run " + std::to_string(run) + ": " + args[0] + (args.size() > 3 ? " " + args[3] : "");
     ASSERT_EQ(IntegrityCheck(wiki), "ok") << what;
     const std::string now = Snapshot(wiki);
-    ASSERT_TRUE(now == before || now == after) << what << "\nbefore:\n" << before << "after:\n" << after << "now:\n" << now;
-    ASSERT_EQ(std::system((ShellQuote(BRISKO_CLI_PATH) + " pages " + ShellQuote(wiki.string()) + " >/dev/null").c_str()), 0)
+    ASSERT_TRUE(now == before || now == after) << what << "\nbefore:\n"
+                                               << before << "after:\n"
+                                               << after << "now:\n"
+                                               << now;
+    ASSERT_EQ(
+        std::system(
+            (ShellQuote(BRISKO_CLI_PATH) + " pages " + ShellQuote(wiki.string()) + " >/dev/null").c_str()),
+        0)
         << what;
   }
   std::printf("%d runs, %d killed before their end\n", runs, killed);

@@ -10,7 +10,9 @@ namespace {
 using clitest::CliTest;
 using clitest::Result;
 
-std::string ShippedMacro(const std::string& id) { return std::string(BRISKO_RESOURCES_DIR) + "/macro/" + id + ".md"; }
+std::string ShippedMacro(const std::string& id) {
+  return std::string(BRISKO_RESOURCES_DIR) + "/macro/" + id + ".md";
+}
 
 class MacroCli : public CliTest {
  protected:
@@ -20,7 +22,8 @@ class MacroCli : public CliTest {
     if (!select.empty()) args.insert(args.end(), {"--select", select});
     return Run(args, input);
   }
-  Result RunCode(const std::string& code, const std::string& input, const std::string& notation = "markdown") {
+  Result RunCode(const std::string& code, const std::string& input,
+                 const std::string& notation = "markdown") {
     clitest::WriteFile(dir_ / "m.md", "# M\n## Name\nM\n## Code\n```\n" + code + "\n```\n");
     return Run({"macro", (dir_ / "m.md").string(), "--notation", notation}, input);
   }
@@ -46,7 +49,8 @@ TEST_F(MacroCli, ShippedMacros) {
       {"QuoteLines", "pukiwiki", "2:1", "a\nb", "a\n>b"},
       {"TableSkeleton", "markdown", "2:1", "Intro\n\nEnd",
        "Intro\n| 見出し1 | 見出し2 | 見出し3 |\n| --- | --- | --- |\n|  |  |  |\n|  |  |  |\nEnd"},
-      {"TableSkeleton", "pukiwiki", "1:3", "Intro\nEnd", "Intro\n|見出し1|見出し2|見出し3|h\n| | | |\n| | | |\nEnd"},
+      {"TableSkeleton", "pukiwiki", "1:3", "Intro\nEnd",
+       "Intro\n|見出し1|見出し2|見出し3|h\n| | | |\n| | | |\nEnd"},
       {"ToggleTask", "markdown", "1:1-5:1", "- [ ] open\n- [x] done\n* item\nplain\n\n",
        "- [x] open\n- [ ] done\n* [ ] item\n- [ ] plain\n\n"},
       {"ToggleTask", "markdown", "2:4", "x\n  1. [X] nested\n", "x\n  1. [ ] nested\n"},
@@ -54,7 +58,8 @@ TEST_F(MacroCli, ShippedMacros) {
       {"SortLines", "text", "", "b\na\n", "a\nb\n"},
       {"SortLines", "markdown", "2:1-4:1", "# Fruit\nc\na\nb\n", "# Fruit\na\nc\nb\n"},
       {"TrimTrailingSpaces", "text", "", "a  \nb\t\n c \n", "a\nb\n c\n"},
-      {"PromoteHeading", "markdown", "1:1-4:1", "## Two\n# One\n####### no\n#tag\n", "# Two\n# One\n####### no\n#tag\n"},
+      {"PromoteHeading", "markdown", "1:1-4:1", "## Two\n# One\n####### no\n#tag\n",
+       "# Two\n# One\n####### no\n#tag\n"},
       {"PromoteHeading", "pukiwiki", "1:1-2:3", "***three\n*one", "**three\n*one"},
       {"DemoteHeading", "markdown", "1:1-3:2", "# One\n###### Six\ntext", "## One\n###### Six\ntext"},
       {"DemoteHeading", "pukiwiki", "1:1-2:2", "**two\n***three", "***two\n***three"},
@@ -107,7 +112,8 @@ TEST_F(MacroCli, MessagesAndErrors) {
   EXPECT_EQ(r.out, "p");
 
   // An endless macro stops at the time limit; the edits made so far are printed.
-  clitest::WriteFile(dir_ / "loop.md", "# L\n## Name\nL\n## Code\n```\nwhile True do Editor.Insert('x');\n```\n");
+  clitest::WriteFile(dir_ / "loop.md",
+                     "# L\n## Name\nL\n## Code\n```\nwhile True do Editor.Insert('x');\n```\n");
   r = Run({"macro", (dir_ / "loop.md").string(), "--time-limit", "1"}, "!");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Time limit exceeded"), std::string::npos) << r.err;
@@ -132,24 +138,32 @@ TEST_F(MacroCli, ApiThroughScripts) {
     const char* output;
   };
   const Case cases[] = {
-      {"GetLine outside is empty", "Editor.Insert('[' + Editor.GetLine(0) + Editor.GetLine(3) + ']');", "a\nb",
-       "[]a\nb"},
+      {"GetLine outside is empty", "Editor.Insert('[' + Editor.GetLine(0) + Editor.GetLine(3) + ']');",
+       "a\nb", "[]a\nb"},
       {"SetLine beyond the end", "Editor.SetLine(5, 'E');", "a\nb\nc", "a\nb\nc\n\nE"},
       {"InsertLine 1", "Editor.InsertLine(1, 'new');", "a", "new\na"},
       {"AppendTextAtLine", "Editor.MoveCaret(2, 1); Editor.AppendTextAtLine(1, '!');", "abc\nd", "abc!\nd"},
-      {"two blocks opened, one closed", "Editor.BeginUndoBlock; Editor.BeginUndoBlock; Editor.Insert('x'); "
-       "Editor.EndUndoBlock;", "a", "xa"},
+      {"two blocks opened, one closed",
+       "Editor.BeginUndoBlock; Editor.BeginUndoBlock; Editor.Insert('x'); "
+       "Editor.EndUndoBlock;",
+       "a", "xa"},
       {"BlockBegin and BlockEnd are TPoint records",
        "var p: TPoint; begin Editor.SelectRange(2, 3, 1, 2); p := Editor.BlockBegin; "
        "Editor.Text := Format('%d,%d-%d,%d', [p.X, p.Y, Editor.BlockEnd.X, Editor.BlockEnd.Y]); end.",
        "abc\ndef", "2,1-3,2"},
-      {"ExecuteCommand", "Editor.ExecuteCommand(ecEditorBottom); Editor.ExecuteCommand(ecSelWordLeft); "
-       "Editor.ExecuteCommand(ecUpperCase); Editor.ExecuteCommand(ecString); Editor.ExecuteCommand(ecGotoXY);",
+      {"ExecuteCommand",
+       "Editor.ExecuteCommand(ecEditorBottom); Editor.ExecuteCommand(ecSelWordLeft); "
+       "Editor.ExecuteCommand(ecUpperCase); Editor.ExecuteCommand(ecString); "
+       "Editor.ExecuteCommand(ecGotoXY);",
        "one two", "one TWO"},
-      {"RegEx without a match", "if (RegEx.Match('abc', 'z', False, False) = '') and not RegEx.Success then "
-       "Editor.Text := 'none';", "x", "none"},
-      {"RegEx groups and positions", "RegEx.Match(Editor.Text, '(\\d+)-(\\d+)', False, False); "
-       "Editor.Text := Format('%d %d %d %s', [RegEx.Index, RegEx.Length, RegEx.GroupCount, RegEx.GroupValue(2)]);",
+      {"RegEx without a match",
+       "if (RegEx.Match('abc', 'z', False, False) = '') and not RegEx.Success then "
+       "Editor.Text := 'none';",
+       "x", "none"},
+      {"RegEx groups and positions",
+       "RegEx.Match(Editor.Text, '(\\d+)-(\\d+)', False, False); "
+       "Editor.Text := Format('%d %d %d %s', [RegEx.Index, RegEx.Length, RegEx.GroupCount, "
+       "RegEx.GroupValue(2)]);",
        "ab 12-345", "4 6 3 345"},
       {"RegEx.Replace", "Editor.Text := RegEx.Replace(Editor.Text, '^(\\w+)$', '<$1>', False, True);", "a\nb",
        "<a>\n<b>"},
@@ -174,9 +188,16 @@ TEST_F(MacroCli, RunawayMacrosEndWithAMessageAtTheirLine) {
   // The command line has the window's memory limit; the text is printed as the macro left it.
   Result r = RunCode("Editor.Insert('x');\nvar s := 'x';\nwhile True do\n  s := s + s;", "!");
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 3]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 3]"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(r.out, "x!");
-  r = RunCode("var a: array of array of Integer;\nSetLength(a, 100);\nfor var i := 0 to 99 do\n  SetLength(a[i], 2000000);", "");
+  r = RunCode(
+      "var a: array of array of Integer;\nSetLength(a, 100);\nfor var i := 0 to 99 do\n  SetLength(a[i], "
+      "2000000);",
+      "");
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 19]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 19]"),
+            std::string::npos)
+      << r.err;
 }

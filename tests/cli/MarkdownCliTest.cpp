@@ -11,7 +11,8 @@ TEST_F(MarkdownCliTest, PageLinksResolveAgainstTheWiki) {
   const std::string wiki = (dir_ / "w.wiki").string();
   ASSERT_EQ(Run({"new", wiki}).code, 0);
   ASSERT_EQ(Run({"add", wiki, "ホーム"}).code, 0);
-  Result r = Run({"convert", "--notation", "markdown", "--wiki", wiki}, "[[ホーム]] [[戻る|ホーム]] [[Missing]]\n");
+  Result r =
+      Run({"convert", "--notation", "markdown", "--wiki", wiki}, "[[ホーム]] [[戻る|ホーム]] [[Missing]]\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "<p><a href=\"wikipage://%E3%83%9B%E3%83%BC%E3%83%A0\">ホーム</a> "

@@ -41,11 +41,14 @@ TEST_F(RenderCliTest, ResolvesEveryFormOfPageLinkAsTheWholeWikiWould) {
   };
   // Links whose text is decoded before the lookup ("&amp;", a backslash) and links looked up as written.
   const std::vector<Case> cases{
-      {"markdown", "[[Home]] [[shown|Home]] [[Missing]] [[A &amp; B]] [[a\\_b]] [[x|Missing]]",
+      {"markdown",
+       "[[Home]] [[shown|Home]] [[Missing]] [[A &amp; B]] [[a\\_b]] [[x|Missing]]",
        {"wikipage://Home", "wikipage://Home", "wikipage://A%20&amp;%20B", "wikipage://a_b"}},
-      {"markdown", "[[Home]] [[shown|a_b]] [[Missing]] [[x|Missing]] [[[Home]]]",
+      {"markdown",
+       "[[Home]] [[shown|a_b]] [[Missing]] [[x|Missing]] [[[Home]]]",
        {"wikipage://Home", "wikipage://a_b", "wikipage://Home"}},
-      {"pukiwiki", "[[Home]] [[alias>A & B]] [[Missing]] [[a_b]]",
+      {"pukiwiki",
+       "[[Home]] [[alias>A & B]] [[Missing]] [[a_b]]",
        {"wikipage://Home", "wikipage://A%20&amp;%20B", "wikipage://a_b"}},
       {"pukiwiki", "[[Home]] [[alias>a_b]] [[Missing]] [[x>Missing]]", {"wikipage://Home", "wikipage://a_b"}},
   };

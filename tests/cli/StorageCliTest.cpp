@@ -1,5 +1,5 @@
-#include "cli/CliTestSupport.h"
 #include <sqlite3.h>
+#include "cli/CliTestSupport.h"
 
 namespace {
 
@@ -30,14 +30,17 @@ TEST_F(StorageCliTest, NewMakesAnEmptyWikiAndRefusesAnExistingFile) {
   ASSERT_EQ(sqlite3_open_v2(wiki_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   std::vector<std::string> rows;
   sqlite3_exec(
-      db, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' UNION ALL SELECT key || '=' || value FROM schemata",
+      db,
+      "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' UNION ALL SELECT key || '=' || value "
+      "FROM schemata",
       [](void* out, int, char** values, char**) {
         static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
         return 0;
       },
       &rows, nullptr);
   sqlite3_close(db);
-  EXPECT_EQ(rows, (std::vector<std::string>{"documents", "contents", "schemata", "AppName=Brisko", "DataVersion=1"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"documents", "contents", "schemata", "AppName=Brisko",
+                                            "DataVersion=1"}));
   EXPECT_EQ(Pages(), "");
 
   std::string before = ReadFile(wiki_);
@@ -111,8 +114,8 @@ TEST_F(StorageCliTest, SetChangesAPageInOneGo) {
   Ok({"new", wiki_});
   Ok({"add", wiki_, "Home"}, "old");
   Ok({"add", wiki_, "Other"}, "other");
-  Ok({"set", wiki_, "Home", "--text", "--notation", "pukiwiki", "--title", "Start", "--read-only", "on", "--protect",
-      "on"},
+  Ok({"set", wiki_, "Home", "--text", "--notation", "pukiwiki", "--title", "Start", "--read-only", "on",
+      "--protect", "on"},
      "new text");
   EXPECT_EQ(Pages(), "1\tpukiwiki\t1\t1\t1\tStart\n2\tmarkdown\t2\t0\t0\tOther\n");
   EXPECT_EQ(Ok({"show", wiki_, "Start"}), "new text");
@@ -182,7 +185,8 @@ TEST_F(StorageCliTest, SortRenumbersByTitleOrUpdateTime) {
   EXPECT_EQ(Pages(), "1\tmarkdown\t10\t0\t0\tb\n3\tmarkdown\t20\t0\t0\ta\n2\tmarkdown\t30\t0\t0\tA\n");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(wiki_.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "UPDATE contents SET updated_at = '2001-01-0' || id || ' 00:00:00'", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "UPDATE contents SET updated_at = '2001-01-0' || id || ' 00:00:00'", nullptr, nullptr,
+               nullptr);
   sqlite3_close(db);
   Ok({"sort", wiki_, "--by", "updated", "--desc"});
   EXPECT_EQ(Pages(), "3\tmarkdown\t10\t0\t0\ta\n2\tmarkdown\t20\t0\t0\tA\n1\tmarkdown\t30\t0\t0\tb\n");
@@ -196,8 +200,10 @@ TEST_F(StorageCliTest, EveryCommandRefusesFilesThatAreNoWikiWithoutChangingThem)
   fs::path foreign = dir_ / "foreign.db";
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE documents (id INTEGER PRIMARY KEY, title TEXT); INSERT INTO documents VALUES (1, 'x');",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db,
+      "CREATE TABLE documents (id INTEGER PRIMARY KEY, title TEXT); INSERT INTO documents VALUES (1, 'x');",
+      nullptr, nullptr, nullptr);
   sqlite3_close(db);
   fs::path missing = dir_ / "missing.wiki";
   for (const fs::path& file : {text, foreign, missing}) {
@@ -269,7 +275,8 @@ TEST_F(PageInputCliTest, TitlesMustBeOneLineOfText) {
   };
   for (const auto& c : cases) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"add", wiki_, c.title}, std::vector<std::string>{"set", wiki_, "Home", "--title", c.title}}) {
+         {std::vector<std::string>{"add", wiki_, c.title},
+          std::vector<std::string>{"set", wiki_, "Home", "--title", c.title}}) {
       Result r = Run(args, "text");
       EXPECT_EQ(r.code, 1) << args[0] << " " << c.title;
       EXPECT_EQ(r.err, "brisko-cli: The page name cannot be used: " + c.reason + ".\n") << args[0];

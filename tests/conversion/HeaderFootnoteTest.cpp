@@ -165,7 +165,8 @@ TEST(FootnoteSection, BackLinksForEveryReference) {
             "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-x\">note\r\n"
             "<a class=\"fnarrow\" href=\"#fnref-x\">\xE2\x86\xA9</a>\r\n"
             "<a class=\"fnarrow\" href=\"#fnref-x-2\">\xE2\x86\xA9<sup>2</sup></a>\r\n"
-            "<a class=\"fnarrow\" href=\"#fnref-x-3\">\xE2\x86\xA9<sup>3</sup></a></li>\r\n</ol>\r\n</section>\r\n");
+            "<a class=\"fnarrow\" "
+            "href=\"#fnref-x-3\">\xE2\x86\xA9<sup>3</sup></a></li>\r\n</ol>\r\n</section>\r\n");
 }
 
 TEST(FootnoteSection, MultiLineCaptionGetsBreaks) {

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                      table->AddChild(MakeNode(N::TableHeader));
                      TWikiNode* body = table->AddChild(MakeNode(N::TableBody));
                      table->AddChild(MakeNode(N::TableFooter));
-                     body->AddChild(MakeNode(N::TableRow))->AddChild(MakeNode(N::TableDataCell))->AddChild(Html(N::Text, "x"));
+                     body->AddChild(MakeNode(N::TableRow))
+                         ->AddChild(MakeNode(N::TableDataCell))
+                         ->AddChild(Html(N::Text, "x"));
                      return table;
                    },
                    "<table>\r\n<tbody>\r\n<tr>\r\n<td>x</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"},

@@ -13,14 +13,16 @@ const std::filesystem::path kPlugins = std::filesystem::path(BRISKO_TEST_DATA_DI
 
 TWikiPlugin Embedded(const std::string& formats) {
   TWikiPlugin plugin;
-  plugin.SetJsonString(R"({"FFormatVersion":1,"FPlugin":{"FName":"p"},"FProcess":{"FKind":"embedded","FFormat":[)" +
-                       formats + "]}}");
+  plugin.SetJsonString(
+      R"({"FFormatVersion":1,"FPlugin":{"FName":"p"},"FProcess":{"FKind":"embedded","FFormat":[)" + formats +
+      "]}}");
   return plugin;
 }
 
 TEST(TWikiPluginCall, FixedIgnoresArgumentsAndBody) {
   TWikiPlugin plugin;
-  plugin.SetJsonString(R"({"FFormatVersion":1,"FPlugin":{"FName":"hr"},"FProcess":{"FKind":"fixed","FValue":"<hr>"}})");
+  plugin.SetJsonString(
+      R"({"FFormatVersion":1,"FPlugin":{"FName":"hr"},"FProcess":{"FKind":"fixed","FValue":"<hr>"}})");
   EXPECT_TRUE(plugin.ErrorMessage().empty());
   EXPECT_TRUE(plugin.Fixed());
   EXPECT_EQ(plugin.Execute("", ""), "<hr>");
@@ -49,7 +51,8 @@ TEST(TWikiPluginCall, BlockBodyIsLastItem) {
 }
 
 TEST(TWikiPluginCall, EmptyFormatTellsTheAuthor) {
-  EXPECT_EQ(Embedded("").Execute("a", ""), "FFormat missing. An embedded plugin needs templates in \"FFormat\".");
+  EXPECT_EQ(Embedded("").Execute("a", ""),
+            "FFormat missing. An embedded plugin needs templates in \"FFormat\".");
 }
 
 struct DefinitionCase {
@@ -71,26 +74,30 @@ TEST_P(PluginDefinition, ErrorIsTheOutputOfEveryCall) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, PluginDefinition,
     testing::Values(
-        DefinitionCase{"Version", R"({"FFormatVersion":2,"FPlugin":{"FName":"v"},"FProcess":{"FKind":"fixed"}})",
+        DefinitionCase{"Version",
+                       R"({"FFormatVersion":2,"FPlugin":{"FName":"v"},"FProcess":{"FKind":"fixed"}})",
                        "FormatVersion invalid.[2]"},
         DefinitionCase{"MissingVersion", R"({"FPlugin":{"FName":"v"},"FProcess":{"FKind":"fixed"}})",
                        "FormatVersion invalid.[0]"},
         DefinitionCase{"Kind", R"({"FFormatVersion":1,"FPlugin":{"FName":"k"},"FProcess":{"FKind":"macro"}})",
                        "Kind invalid.[macro]"},
-        DefinitionCase{"KindReplacesVersion", R"({"FFormatVersion":3,"FPlugin":{"FName":"k"},"FProcess":{"FKind":"Macro"}})",
+        DefinitionCase{"KindReplacesVersion",
+                       R"({"FFormatVersion":3,"FPlugin":{"FName":"k"},"FProcess":{"FKind":"Macro"}})",
                        "Kind invalid.[Macro]"},
         DefinitionCase{"NoPlugin", R"({"FFormatVersion":1,"FProcess":{"FKind":"fixed"}})",
                        "FPlugin missing. The definition needs an \"FPlugin\" object with \"FName\"."},
         DefinitionCase{"NoProcess", R"({"FFormatVersion":1,"FPlugin":{"FName":"n"}})",
                        "FProcess missing. The definition needs an \"FProcess\" object with \"FKind\"."},
-        DefinitionCase{"WrongType", R"({"FFormatVersion":1,"FPlugin":{"FName":5},"FProcess":{"FKind":"fixed"}})",
+        DefinitionCase{"WrongType",
+                       R"({"FFormatVersion":1,"FPlugin":{"FName":5},"FProcess":{"FKind":"fixed"}})",
                        "\"FName\" must be a string."},
         DefinitionCase{"NotAnObject", "[1]", "A plugin definition must be a JSON object."}),
     [](const testing::TestParamInfo<DefinitionCase>& info) { return info.param.name; });
 
 TEST(PluginDefinitionParse, KeysIgnoreCaseAndKindIgnoresCase) {
   TWikiPlugin plugin;
-  plugin.SetJsonString(R"({"fformatVERSION":1,"fplugin":{"fname":"Big"},"FPROCESS":{"fkind":"EMBEDDED","fformat":["{1}"],"fparsemultiline":true}})");
+  plugin.SetJsonString(
+      R"({"fformatVERSION":1,"fplugin":{"fname":"Big"},"FPROCESS":{"fkind":"EMBEDDED","fformat":["{1}"],"fparsemultiline":true}})");
   EXPECT_EQ(plugin.ErrorMessage(), "");
   EXPECT_EQ(plugin.Name(), "Big");
   EXPECT_TRUE(plugin.ParseMultiline());
@@ -110,7 +117,8 @@ TEST(PluginDefinitionParse, SyntaxErrorLeavesNoDefinition) {
 TEST(PluginDefinitionParse, ReparseClearsPreviousError) {
   TWikiPlugin plugin;
   plugin.SetJsonString("nonsense");
-  plugin.SetJsonString(R"({"FFormatVersion":1,"FPlugin":{"FName":"ok"},"FProcess":{"FKind":"fixed","FValue":"v"}})");
+  plugin.SetJsonString(
+      R"({"FFormatVersion":1,"FPlugin":{"FName":"ok"},"FProcess":{"FKind":"fixed","FValue":"v"}})");
   EXPECT_EQ(plugin.Execute("", ""), "v");
 }
 
@@ -132,7 +140,8 @@ TEST(PluginArguments, SplitLikeCommaSeparatedRows) {
       {"\"q\"rest,x", {"q", "rest", "x"}},
       {"\"\"", {""}},
   };
-  for (const SplitCase& c : cases) EXPECT_EQ(TWikiPlugin::SplitArguments(c.arguments), c.items) << c.arguments;
+  for (const SplitCase& c : cases)
+    EXPECT_EQ(TWikiPlugin::SplitArguments(c.arguments), c.items) << c.arguments;
 }
 
 TEST(PluginTemplate, PlaceholdersAndBackslashes) {
@@ -150,7 +159,8 @@ TEST(PluginTemplate, PlaceholdersAndBackslashes) {
       {"\\\\\\", "\\\\\\"},
       {"{{1}}", "{one}"},
   };
-  for (const auto& [format, expected] : cases) EXPECT_EQ(TWikiPlugin::EmbedData(format, items), expected) << format;
+  for (const auto& [format, expected] : cases)
+    EXPECT_EQ(TWikiPlugin::EmbedData(format, items), expected) << format;
 }
 
 TEST(PluginFolder, LoadsJsonFilesFirstNameWins) {
@@ -198,10 +208,12 @@ TEST(ShippedPlugins, AllLoadWithoutErrors) {
   EXPECT_EQ(plugins.at("color")->Execute("red", "x"), "<span style=\"color:red\">x</span>");
   EXPECT_EQ(plugins.at("br")->Execute("", ""), "<br />");
   EXPECT_EQ(plugins.at("aname")->ExecuteMultiline("top", ""), "<a id=\"top\" class=\"anchor_super\"></a>");
-  EXPECT_EQ(plugins.at("contents")->ExecuteMultiline("A,B", ""),
-            "<nav class=\"contents\"><ul><li><a href=\"#A\">A</a></li><li><a href=\"#B\">B</a></li></ul></nav>");
-  EXPECT_NE(plugins.at("comment")->ExecuteMultiline("Title", "<p>body</p>").find("Title</div><p>body</p></div>"),
-            std::string::npos);
+  EXPECT_EQ(
+      plugins.at("contents")->ExecuteMultiline("A,B", ""),
+      "<nav class=\"contents\"><ul><li><a href=\"#A\">A</a></li><li><a href=\"#B\">B</a></li></ul></nav>");
+  EXPECT_NE(
+      plugins.at("comment")->ExecuteMultiline("Title", "<p>body</p>").find("Title</div><p>body</p></div>"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -27,9 +27,11 @@ std::string Render(std::string_view line, const THighlightTokens& tokens, const 
 }
 
 const char* const kTextNames[] = {"Text", "Link", "Space"};
-const char* const kPukiNames[] = {"Text", "Quote", "Code", "Comment", "Delete", "Emphasis", "Header", "Link", "List", "Space"};
-const char* const kMarkdownNames[] = {"Text",    "Quote",    "Code",    "Delete",  "Emphasis", "Entity", "Header",
-                                      "AttrName", "AttrValue", "Comment", "Tag", "Link", "List", "Space"};
+const char* const kPukiNames[] = {"Text",     "Quote",  "Code", "Comment", "Delete",
+                                  "Emphasis", "Header", "Link", "List",    "Space"};
+const char* const kMarkdownNames[] = {"Text",   "Quote",  "Code",     "Delete",    "Emphasis",
+                                      "Entity", "Header", "AttrName", "AttrValue", "Comment",
+                                      "Tag",    "Link",   "List",     "Space"};
 
 std::string Text(std::string_view line) {
   THighlightTokens tokens;
@@ -113,7 +115,8 @@ TEST(MarkdownHighlighter, SingleLineRules) {
       {"---  ", "Header:---  "},
       {"    indented code", "Code:    indented code"},
       {"\tcode", "Code:\tcode"},
-      {"&copy; &nosuch; &#123; &#x1F600; &amp", "Entity:&copy;|Text: &nosuch; |Entity:&#123;|Text: |Entity:&#x1F600;|Text: &amp"},
+      {"&copy; &nosuch; &#123; &#x1F600; &amp",
+       "Entity:&copy;|Text: &nosuch; |Entity:&#123;|Text: |Entity:&#x1F600;|Text: &amp"},
       {"a *em* and **strong** b", "Text:a |Emphasis:*em*|Text: and |Emphasis:**strong**|Text: b"},
       {"snake_case_name _em_", "Text:snake_case_name |Emphasis:_em_"},
       {"~~gone~~ ~x~", "Delete:~~gone~~|Text: |Delete:~x~"},
@@ -124,8 +127,11 @@ TEST(MarkdownHighlighter, SingleLineRules) {
       {"HTTP://a.b", "Text:HTTP://a.b"},
       {"a < b and c > d", "Text:a < b and c > d"},
       {"<br/>", "Text:<|Tag:br|Text:/>"},
-      {"<h2 id=\"x\">T</h2>", "Text:<|Tag:h2|Text: |AttrName:id|Text:=|AttrValue:\"x\"|Text:>T<|Tag:/h2|Text:>"},
-      {"<a href=/p title='t'>", "Text:<|Tag:a|Text: |AttrName:href|Text:=|AttrValue:/p|Text: |AttrName:title|Text:=|AttrValue:'t'|Text:>"},
+      {"<h2 id=\"x\">T</h2>",
+       "Text:<|Tag:h2|Text: |AttrName:id|Text:=|AttrValue:\"x\"|Text:>T<|Tag:/h2|Text:>"},
+      {"<a href=/p title='t'>",
+       "Text:<|Tag:a|Text: |AttrName:href|Text:=|AttrValue:/p|Text: "
+       "|AttrName:title|Text:=|AttrValue:'t'|Text:>"},
       {"x <!-- c --> y", "Text:x |Comment:<!-- c -->|Text: y"},
       {"日本語 *強調* です", "Text:日本語 |Emphasis:*強調*|Text: です"},
   };
@@ -154,9 +160,12 @@ TEST(MarkdownHighlighter, StateCarriesAcrossLines) {
        {"Text:a |Comment:<!-- one", "Comment:two *x*", "Comment:three -->|Text: b"}},
       {"tag attributes over lines",
        {"<div class=\"a", "b\" id='c'", "data=v>after"},
-       {"Text:<|Tag:div|Text: |AttrName:class|Text:=|AttrValue:\"a", "AttrValue:b\"|Text: |AttrName:id|Text:=|AttrValue:'c'",
+       {"Text:<|Tag:div|Text: |AttrName:class|Text:=|AttrValue:\"a",
+        "AttrValue:b\"|Text: |AttrName:id|Text:=|AttrValue:'c'",
         "AttrName:data|Text:=|AttrValue:v|Text:>after"}},
-      {"tag name at a line end", {"<span", "x=1>"}, {"Text:<|Tag:span", "AttrName:x|Text:=|AttrValue:1|Text:>"}},
+      {"tag name at a line end",
+       {"<span", "x=1>"},
+       {"Text:<|Tag:span", "AttrName:x|Text:=|AttrValue:1|Text:>"}},
       {"lone less-than leaves no tag state", {"if a < b", "then c"}, {"Text:if a < b", "Text:then c"}},
       {"less-than at a line end", {"a <", "b > c"}, {"Text:a <", "Text:b > c"}},
   };
@@ -216,7 +225,7 @@ std::vector<int> KindsOf(const THighlightTokens& tokens) {
 // the line again from every opener.
 TEST(Highlighters, PathologicalLinesStayPlainText) {
   const std::size_t size = 200 * 1024;
-  const std::string markdownLines[] = {Repeat("[[a ", size), Repeat("_a ", size), Repeat("__a ", size),
+  const std::string markdownLines[] = {Repeat("[[a ", size), Repeat("_a ", size),   Repeat("__a ", size),
                                        Repeat("< a ", size), Repeat("&amp ", size), Repeat("*", size)};
   for (const std::string& line : markdownLines) {
     TMarkdownRange range;

@@ -116,7 +116,8 @@ struct TScriptedReplace {
     TReplaceRun run(
         engine, replace, text,
         [&](std::size_t start, std::size_t length) {
-          Asked.push_back(Shown.substr(0, start) + "[" + Shown.substr(start, length) + "]" + Shown.substr(start + length));
+          Asked.push_back(Shown.substr(0, start) + "[" + Shown.substr(start, length) + "]" +
+                          Shown.substr(start + length));
           if (next >= Answers.size()) return TReplaceAnswer::Cancel;
           return Answers[next++];
         },
@@ -145,16 +146,47 @@ TEST(ReplaceRun, AnswersDecideThePasses) {
     bool RestoreCaret;
   };
   const TCase cases[] = {
-      {"yes to all replaces matches before the caret too", "a a a", 3, {A::YesToAll}, "b b b", {"a a [a]"}, false, false},
+      {"yes to all replaces matches before the caret too",
+       "a a a",
+       3,
+       {A::YesToAll},
+       "b b b",
+       {"a a [a]"},
+       false,
+       false},
       {"a declined match is not asked again", "x a", 0, {A::No, A::No}, "x a", {"x [a]"}, false, true},
-      {"no to every match ends the run", "a a", 0, {A::No, A::No, A::No, A::No, A::Cancel}, "a a",
-       {"[a] a", "a [a]"}, false, true},
-      {"declined before the caret, then yes to all skips it", "a a a", 1, {A::No, A::No, A::YesToAll}, "b a a",
-       {"a [a] a", "a a [a]", "[a] a a"}, false, false},
-      {"the pass from the caret, then the whole text", "a a a", 2, {A::Yes, A::Yes, A::Yes}, "b b b",
-       {"a [a] a", "a b [a]", "[a] b b"}, false, false},
-      {"declined around a yes, each asked once", "a a a", 0, {A::No, A::Yes, A::No, A::Yes}, "a b a",
-       {"[a] a a", "a [a] a", "a b [a]"}, false, true},
+      {"no to every match ends the run",
+       "a a",
+       0,
+       {A::No, A::No, A::No, A::No, A::Cancel},
+       "a a",
+       {"[a] a", "a [a]"},
+       false,
+       true},
+      {"declined before the caret, then yes to all skips it",
+       "a a a",
+       1,
+       {A::No, A::No, A::YesToAll},
+       "b a a",
+       {"a [a] a", "a a [a]", "[a] a a"},
+       false,
+       false},
+      {"the pass from the caret, then the whole text",
+       "a a a",
+       2,
+       {A::Yes, A::Yes, A::Yes},
+       "b b b",
+       {"a [a] a", "a b [a]", "[a] b b"},
+       false,
+       false},
+      {"declined around a yes, each asked once",
+       "a a a",
+       0,
+       {A::No, A::Yes, A::No, A::Yes},
+       "a b a",
+       {"[a] a a", "a [a] a", "a b [a]"},
+       false,
+       true},
       {"nothing found", "xyz", 1, {}, "xyz", {}, true, true},
   };
   for (const TCase& c : cases) {
@@ -182,8 +214,20 @@ TEST(ReplaceRun, InsertedTextIsNeverOfferedAgain) {
     const char* Expected;
   };
   const TCase cases[] = {
-      {"a replacement containing its pattern, answered yes", false, "a", "aa", "a\r\na", {A::Yes, A::Yes}, "aa\r\naa"},
-      {"the same with yes to all after a first yes", false, "a", "aa", "a a a", {A::Yes, A::YesToAll}, "aa aa aa"},
+      {"a replacement containing its pattern, answered yes",
+       false,
+       "a",
+       "aa",
+       "a\r\na",
+       {A::Yes, A::Yes},
+       "aa\r\naa"},
+      {"the same with yes to all after a first yes",
+       false,
+       "a",
+       "aa",
+       "a a a",
+       {A::Yes, A::YesToAll},
+       "aa aa aa"},
       {"line starts, prefixed once", true, "^", "> ", "x\r\ny", {A::Yes, A::Yes}, "> x\r\n> y"},
       {"empty matches replaced by nothing", true, "x*", "", "ab", {A::Yes, A::Yes, A::Yes}, "ab"},
   };
@@ -211,7 +255,7 @@ TEST(ReplaceRun, ADeclinedMatchStaysDeclinedWhileTheTextBeforeItGrows) {
 }
 
 TEST(TabWidth, WholeNumbersWithinOneTo256) {
-  const std::pair<const char*, int> cases[] = {{"8", 8}, {" 2 ", 2}, {"0", 1}, {"-3", 1}, {"1000", 256},
-                                               {"abc", 4}, {"", 4}, {"3.5", 4}, {"7x", 4}};
+  const std::pair<const char*, int> cases[] = {{"8", 8},   {" 2 ", 2}, {"0", 1},   {"-3", 1}, {"1000", 256},
+                                               {"abc", 4}, {"", 4},    {"3.5", 4}, {"7x", 4}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(TabWidthFromText(text, 4), expected) << text;
 }

@@ -15,10 +15,10 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
-#include "ui/MessageBoxes.h"
 #include "app/PageListView.h"
 #include "storage/Document.h"
 #include "storage/Statement.h"
+#include "ui/MessageBoxes.h"
 
 namespace brisko::test {
 
@@ -54,7 +54,8 @@ class TSandbox {
   QString Path(const QString& name) const { return Dir.filePath(name); }
 
   // Makes a wiki with the pages in this order; "LastOpenPage" is set when given.
-  QString MakeWiki(const QString& name, const std::vector<TPageSpec>& pages, const std::string& lastPage = {}) const {
+  QString MakeWiki(const QString& name, const std::vector<TPageSpec>& pages,
+                   const std::string& lastPage = {}) const {
     const QString path = Path(name);
     TDocument().Make(path.toStdString());
     int sortOrder = 10;
@@ -79,8 +80,8 @@ class TSandbox {
 inline std::string StoredText(const QString& wiki, const std::string& title) {
   TConnection connection;
   connection.Open(wiki.toStdString(), TOpenMode::Existing);
-  TStatement select(connection,
-                    "SELECT c.content FROM documents d JOIN contents c ON c.id = d.id WHERE d.title = :Title;");
+  TStatement select(
+      connection, "SELECT c.content FROM documents d JOIN contents c ON c.id = d.id WHERE d.title = :Title;");
   select.Bind("Title", title);
   return select.Step() ? select.ColumnText(0) : std::string("<no page>");
 }
@@ -141,10 +142,10 @@ inline void ShowAndWait(TfrmMain& window) {
 
 }  // namespace brisko::test
 
-#define BRISKO_GUI_TEST_MAIN(TestClass)              \
-  int main(int argc, char** argv) {                  \
-    brisko::RegisterBrowserSchemes();                \
-    QApplication app(argc, argv);                    \
-    TestClass test;                                  \
-    return QTest::qExec(&test, argc, argv);          \
+#define BRISKO_GUI_TEST_MAIN(TestClass)     \
+  int main(int argc, char** argv) {         \
+    brisko::RegisterBrowserSchemes();       \
+    QApplication app(argc, argv);           \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
   }

@@ -1,5 +1,5 @@
-#include <QSignalSpy>
 #include <Qsci/qsciscintilla.h>
+#include <QSignalSpy>
 
 #include "GuiTestSupport.h"
 #include "app/PageView.h"
@@ -25,7 +25,8 @@ bool ImagesSettled(QWebEngineView* view) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 20000) {
-    if (Evaluate(view, QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool()) return true;
+    if (Evaluate(view, QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool())
+      return true;
     QTest::qWait(20);
   }
   return false;
@@ -44,17 +45,20 @@ class ContentPolicyTest : public QObject {
   void pageContentRunsNoScriptButTheTemplatesDo() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("policy.wiki"), {{"Markdown", TNotation::Markdown, kMarkdownPage},
-                                                                          {"Puki", TNotation::Pukiwiki, kPukiwikiPage}});
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("policy.wiki"),
+        {{"Markdown", TNotation::Markdown, kMarkdownPage}, {"Puki", TNotation::Pukiwiki, kPukiwikiPage}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
     window.SelectPageByTitle("Markdown");
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(window.CurrentDocument()->Title()), QStringLiteral("Markdown"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(window.CurrentDocument()->Title()),
+                              QStringLiteral("Markdown"), 20000);
     QWebEngineView* view = window.brwMain();
     QVERIFY(WaitForContent(view, QStringLiteral("markdown page")));
     // The template's own script runs: it puts a copy button on the code block.
-    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(view, QStringLiteral("document.querySelector('.copy-button') !== null")).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Evaluate(view, QStringLiteral("document.querySelector('.copy-button') !== null")).toBool(), 20000);
     QVERIFY(ImagesSettled(view));
     Evaluate(view, QStringLiteral("document.getElementById('clickme').click(); "
                                   "document.querySelector('a[href^=\"javascript:\"]').click(); true"));
@@ -67,14 +71,16 @@ class ContentPolicyTest : public QObject {
     editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::keyClicks(editor, QStringLiteral("<img src=\"missing-b.png\" onerror=\"window.pwned='typed'\"> typed"));
+    QTest::keyClicks(editor,
+                     QStringLiteral("<img src=\"missing-b.png\" onerror=\"window.pwned='typed'\"> typed"));
     QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 1, 20000);
     QVERIFY(WaitForContent(view, QStringLiteral("typed")));
     QVERIFY(ImagesSettled(view));
     QCOMPARE(Pwned(view), QString());
 
     window.SelectPageByTitle("Puki");
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(window.CurrentDocument()->Title()), QStringLiteral("Puki"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(window.CurrentDocument()->Title()),
+                              QStringLiteral("Puki"), 20000);
     QVERIFY(WaitForContent(view, QStringLiteral("pukiwiki page")));
     QVERIFY(Evaluate(view, QStringLiteral("document.querySelector('a[onclick]') !== null")).toBool());
     Evaluate(view, QStringLiteral("document.querySelector('a[onclick]').click(); true"));

@@ -1,18 +1,18 @@
 // The editor window: text in and out, highlighting, actions, clipboard, headings, closing.
+#include <Qsci/qsciscintilla.h>
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
 
 #include "EditorTestSupport.h"
 #include "app/MainActions.h"
 #include "app/PageView.h"
+#include "editing/MarkdownTokenizer.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorReplaceDialog.h"
-#include "editing/MarkdownTokenizer.h"
 #include "storage/WikiSettings.h"
 
 using namespace brisko;
@@ -102,13 +102,15 @@ class EditorTest : public QObject {
     QCOMPARE(StyleAt(edit, emphasis), Style(TMarkdownTokenKind::Emphasis));
     // Closing the comment frees the last line.
     edit->insertAt(QStringLiteral(" -->"), 2, 6);
-    QCOMPARE(StyleAt(edit, static_cast<int>(edit->positionFromLineIndex(3, 0))), Style(TMarkdownTokenKind::Emphasis));
+    QCOMPARE(StyleAt(edit, static_cast<int>(edit->positionFromLineIndex(3, 0))),
+             Style(TMarkdownTokenKind::Emphasis));
   }
 
   void contentIsWrittenEvenWhileReadOnlyAndLeavesNothingToUndo() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("content.wiki"), {{"Page", TNotation::Markdown, "stored"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("content.wiki"), {{"Page", TNotation::Markdown, "stored"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
@@ -144,8 +146,10 @@ class EditorTest : public QObject {
     editor.edtMain()->selectAll();
     editor.SetReadOnly(readOnly);
     TEditorActions& a = *editor.Actions();
-    for (QAction* action : {a.actCut, a.actDelete, a.actPaste, a.actReplace}) QCOMPARE(action->isEnabled(), !readOnly);
-    for (QAction* action : {a.actCopy, a.actFind, a.actFindNext, a.actFindPrevious}) QVERIFY(action->isEnabled());
+    for (QAction* action : {a.actCut, a.actDelete, a.actPaste, a.actReplace})
+      QCOMPARE(action->isEnabled(), !readOnly);
+    for (QAction* action : {a.actCopy, a.actFind, a.actFindNext, a.actFindPrevious})
+      QVERIFY(action->isEnabled());
     a.actCopy->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("some text"));
   }
@@ -261,7 +265,8 @@ class EditorTest : public QObject {
   void closingTheEditorSavesThePageOnce() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("close.wiki"), {{"Page", TNotation::Markdown, "old"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("close.wiki"), {{"Page", TNotation::Markdown, "old"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
@@ -290,7 +295,8 @@ class EditorTest : public QObject {
   void readOnlyPageGetsItsCaption() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("ro.wiki"), {{"Locked", TNotation::Pukiwiki, "*Head"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("ro.wiki"), {{"Locked", TNotation::Pukiwiki, "*Head"}});
     SetReadOnlyInFile(wiki, "Locked");
     TfrmMain window;
     ShowAndWait(window);
@@ -314,7 +320,8 @@ class EditorTest : public QObject {
     QFETCH(bool, scrollMainView);
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("toc.wiki"), {{"Long", TNotation::Markdown, Headings()}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("toc.wiki"), {{"Long", TNotation::Markdown, Headings()}});
     TfrmMain window;
     ShowAndWait(window);
     TWikiSettings::SetScrollMainView(scrollMainView);
@@ -336,7 +343,8 @@ class EditorTest : public QObject {
   void ctrlRBelongsToTheActiveWindow() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("keys.wiki"), {{"Page", TNotation::Markdown, "text"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("keys.wiki"), {{"Page", TNotation::Markdown, "text"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);

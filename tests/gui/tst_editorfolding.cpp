@@ -1,9 +1,9 @@
 // Folding by headings on a real page, and the editor settings dialog.
+#include <Qsci/qsciscintilla.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
-#include <Qsci/qsciscintilla.h>
 
 #include "EditorTestSupport.h"
 #include "app/MainActions.h"
@@ -28,7 +28,8 @@ bool LineVisible(TfrmEditor& editor, int line) {
 QList<int> HeaderLines(TfrmEditor& editor) {
   QList<int> lines;
   for (int line = 0; line < editor.edtMain()->lines(); ++line) {
-    const long level = editor.edtMain()->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
+    const long level =
+        editor.edtMain()->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
     if (level & Sci::SC_FOLDLEVELHEADERFLAG) lines.append(line);
   }
   return lines;
@@ -68,7 +69,8 @@ class EditorFoldingTest : public QObject {
 
     editor->Actions()->actFoldAll->trigger();
     for (const int line : {0, 8}) QVERIFY(LineVisible(*editor, line));
-    for (const int line : {1, 2, 5, 7, 9}) QVERIFY2(!LineVisible(*editor, line), qPrintable(QString::number(line)));
+    for (const int line : {1, 2, 5, 7, 9})
+      QVERIFY2(!LineVisible(*editor, line), qPrintable(QString::number(line)));
     editor->Actions()->actUnfoldAll->trigger();
     for (int line = 0; line < 10; ++line) QVERIFY(LineVisible(*editor, line));
 
@@ -115,8 +117,8 @@ class EditorFoldingTest : public QObject {
   void viewAndFoldingKeepTheirOwnHeadings() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("both.wiki"),
-                                          {{"Page", TNotation::Markdown, "# A\r\ntext\r\nmore\r\n## B\r\nb"}});
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("both.wiki"), {{"Page", TNotation::Markdown, "# A\r\ntext\r\nmore\r\n## B\r\nb"}});
     TfrmMain window;
     ShowAndWait(window);
     TWikiSettings::SetCodeFolding(true);
@@ -149,7 +151,8 @@ class EditorFoldingTest : public QObject {
   void textPagesHaveNoSections() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("text.wiki"), {{"Plain", TNotation::Text, "# not\r\nheading"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("text.wiki"), {{"Plain", TNotation::Text, "# not\r\nheading"}});
     TfrmMain window;
     ShowAndWait(window);
     TWikiSettings::SetCodeFolding(true);
@@ -185,7 +188,8 @@ class EditorFoldingTest : public QObject {
     editor.ApplySettingsDialog(dialog);
 
     QCOMPARE(f.Log.Messages.size(), std::size_t{1});
-    QCOMPARE(f.Log.Messages[0].Text, QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。"));
+    QCOMPARE(f.Log.Messages[0].Text,
+             QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。"));
     QVERIFY(!editor.OverflowWrap());
     QVERIFY(editor.CodeFolding());
     QVERIFY(editor.lsbToc()->isHidden());

@@ -1,10 +1,10 @@
 // Find and replace in the editor window: wrap-around, messages, confirmed passes, marks.
+#include <Qsci/qsciscintilla.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <Qsci/qsciscintilla.h>
 
 #include "EditorTestSupport.h"
 #include "editor/EditorActions.h"
@@ -41,8 +41,8 @@ void FindWith(TfrmEditor& editor, const QString& text, bool regex = false, bool 
 }
 
 // Runs the replace dialog's Execute with scripted answers; records the words asked about.
-QStringList ReplaceWith(TfrmEditor& editor, const QString& find, const QString& replace, std::vector<TReplaceAnswer> answers,
-                        bool regex = false) {
+QStringList ReplaceWith(TfrmEditor& editor, const QString& find, const QString& replace,
+                        std::vector<TReplaceAnswer> answers, bool regex = false) {
   QStringList asked;
   std::size_t next = 0;
   editor.SetReplaceConfirm([&](const QString& word) {
@@ -61,8 +61,11 @@ long MarkCount(TfrmEditor& editor) {
   long count = 0;
   const long length = edit->SendScintilla(Sci::SCI_GETLENGTH);
   for (long pos = 0; pos < length;) {
-    const long end = edit->SendScintilla(Sci::SCI_INDICATOREND, static_cast<unsigned long>(TEditorSearch::kSearchIndicator), pos);
-    if (edit->SendScintilla(Sci::SCI_INDICATORVALUEAT, static_cast<unsigned long>(TEditorSearch::kSearchIndicator), pos)) ++count;
+    const long end = edit->SendScintilla(Sci::SCI_INDICATOREND,
+                                         static_cast<unsigned long>(TEditorSearch::kSearchIndicator), pos);
+    if (edit->SendScintilla(Sci::SCI_INDICATORVALUEAT,
+                            static_cast<unsigned long>(TEditorSearch::kSearchIndicator), pos))
+      ++count;
     if (end <= pos) break;
     pos = end;
   }
@@ -143,13 +146,15 @@ class EditorSearchTest : public QObject {
     TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("(a) (b)"));
     FindWith(f.Editor, QStringLiteral("(a"), true);
-    const QStringList asked = ReplaceWith(f.Editor, QStringLiteral("(a"), QStringLiteral("x"), {TReplaceAnswer::YesToAll}, true);
+    const QStringList asked =
+        ReplaceWith(f.Editor, QStringLiteral("(a"), QStringLiteral("x"), {TReplaceAnswer::YesToAll}, true);
     QVERIFY(asked.isEmpty());
     QCOMPARE(f.Editor.Content(), QStringLiteral("(a) (b)"));
     QCOMPARE(f.Log.Messages.size(), std::size_t{2});
     for (const auto& message : f.Log.Messages) {
       QCOMPARE(message.Kind, TMessageKind::Error);
-      QVERIFY2(message.Text.contains(QStringLiteral("missing closing parenthesis")), qPrintable(message.Text));
+      QVERIFY2(message.Text.contains(QStringLiteral("missing closing parenthesis")),
+               qPrintable(message.Text));
     }
     QVERIFY(!f.Editor.edtMain()->isUndoAvailable());
   }
@@ -158,7 +163,8 @@ class EditorSearchTest : public QObject {
     TStandaloneEditor f;
     f.Editor.SetContent(QStringLiteral("a x a\r\nx a"));
     SetCaret(f.Editor, 4);
-    const QStringList asked = ReplaceWith(f.Editor, QStringLiteral("a"), QStringLiteral("bb"), {TReplaceAnswer::YesToAll});
+    const QStringList asked =
+        ReplaceWith(f.Editor, QStringLiteral("a"), QStringLiteral("bb"), {TReplaceAnswer::YesToAll});
     QCOMPARE(asked, QStringList{QStringLiteral("a")});
     QCOMPARE(f.Editor.Content(), QStringLiteral("bb x bb\r\nx bb"));
     QCOMPARE(f.Log.Messages.size(), std::size_t{0});
@@ -179,15 +185,27 @@ class EditorSearchTest : public QObject {
     const int yes = static_cast<int>(TReplaceAnswer::Yes), no = static_cast<int>(TReplaceAnswer::No),
               cancel = static_cast<int>(TReplaceAnswer::Cancel);
     // A declined match is never offered again, so declining every match ends the run.
-    QTest::newRow("a declined match is not asked again") << "x a" << "a" << "b" << QList<int>{no, no} << 1 << "x a" << 0;
+    QTest::newRow("a declined match is not asked again") << "x a"
+                                                         << "a"
+                                                         << "b" << QList<int>{no, no} << 1 << "x a" << 0;
     QTest::newRow("no to two matches ends the run")
-        << "a a" << "a" << "b" << QList<int>{no, no, no, no, cancel} << 2 << "a a" << 0;
+        << "a a"
+        << "a"
+        << "b" << QList<int>{no, no, no, no, cancel} << 2 << "a a" << 0;
     QTest::newRow("declined, then replaced after the wrap")
-        << "a a a" << "a" << "b" << QList<int>{yes, no, yes, cancel} << 3 << "b a b" << 0;
-    QTest::newRow("own pattern in the replacement ends") << "a\r\na" << "a" << "aa" << QList<int>{yes, yes} << 2
-                                                         << "aa\r\naa" << 0;
-    QTest::newRow("nothing matches") << "xyz" << "a" << "b" << QList<int>{} << 0 << "xyz" << 1;
-    QTest::newRow("regex groups and line breaks") << "k=v" << "(\\w)=(\\w)" << "$2\\n$1" << QList<int>{yes} << 1 << "v\r\nk" << 0;
+        << "a a a"
+        << "a"
+        << "b" << QList<int>{yes, no, yes, cancel} << 3 << "b a b" << 0;
+    QTest::newRow("own pattern in the replacement ends")
+        << "a\r\na"
+        << "a"
+        << "aa" << QList<int>{yes, yes} << 2 << "aa\r\naa" << 0;
+    QTest::newRow("nothing matches") << "xyz"
+                                     << "a"
+                                     << "b" << QList<int>{} << 0 << "xyz" << 1;
+    QTest::newRow("regex groups and line breaks") << "k=v"
+                                                  << "(\\w)=(\\w)"
+                                                  << "$2\\n$1" << QList<int>{yes} << 1 << "v\r\nk" << 0;
   }
   void passesEndAsSpecified() {
     QFETCH(QString, text);
@@ -212,7 +230,8 @@ class EditorSearchTest : public QObject {
     f.Editor.SetContent(QStringLiteral("a a"));
     f.Editor.SetReadOnly(true);
     QVERIFY(!f.Editor.Actions()->actReplace->isEnabled());
-    QVERIFY(ReplaceWith(f.Editor, QStringLiteral("a"), QStringLiteral("b"), {TReplaceAnswer::YesToAll}).isEmpty());
+    QVERIFY(ReplaceWith(f.Editor, QStringLiteral("a"), QStringLiteral("b"), {TReplaceAnswer::YesToAll})
+                .isEmpty());
     QCOMPARE(f.Editor.Content(), QStringLiteral("a a"));
   }
 
@@ -222,8 +241,8 @@ class EditorSearchTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("N, Y, then A for the rest; the declined one stays")
         << QList<int>{Qt::Key_N, Qt::Key_Y, Qt::Key_A} << 3 << "a b b b";
-    QTest::newRow("N to every match asks each once") << QList<int>{Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_N} << 4
-                                                     << "a a a a";
+    QTest::newRow("N to every match asks each once")
+        << QList<int>{Qt::Key_N, Qt::Key_N, Qt::Key_N, Qt::Key_N} << 4 << "a a a a";
     QTest::newRow("Escape cancels") << QList<int>{Qt::Key_Y, Qt::Key_Escape} << 2 << "b a a a";
     QTest::newRow("A at once replaces all") << QList<int>{Qt::Key_A} << 1 << "b b b b";
   }

@@ -56,11 +56,14 @@ QByteArray ReadBytes(const QString& path) {
 std::vector<std::string> ListTitles(TfrmMain& window) {
   std::vector<std::string> titles;
   QAbstractItemModel* model = window.lsbTitle()->model();
-  for (int row = 0; row < model->rowCount(); ++row) titles.push_back(model->index(row, 0).data().toString().toStdString());
+  for (int row = 0; row < model->rowCount(); ++row)
+    titles.push_back(model->index(row, 0).data().toString().toStdString());
   return titles;
 }
 
-QString LastMessage(const TMessageLog& log) { return log.Messages.empty() ? QString() : log.Messages.back().Text; }
+QString LastMessage(const TMessageLog& log) {
+  return log.Messages.empty() ? QString() : log.Messages.back().Text;
+}
 
 struct TOpenWiki {
   TSandbox Sandbox;
@@ -105,7 +108,8 @@ class FileIoTest : public QObject {
       overrideWasChecked = dialog->rdbPageOverride()->isChecked();
       QVERIFY(!dialog->btnImport()->isEnabled());
       dialog->SetFileChooser([&](QWidget*) {
-        return QStringList{folder + "/note.txt", folder + "/Zeta.md", folder + "/alpha.txt", folder + "/locked.txt"};
+        return QStringList{folder + "/note.txt", folder + "/Zeta.md", folder + "/alpha.txt",
+                           folder + "/locked.txt"};
       });
       QTest::mouseClick(dialog->btnSelectFile(), Qt::LeftButton);
       for (int row = 0; row < dialog->lsbSelectedFiles()->count(); ++row)
@@ -208,7 +212,8 @@ class FileIoTest : public QObject {
     QStringList selectedAtShow;
     QString emptyFolderMessage;
     WhenModal<TfrmFileExporter>([&](TfrmFileExporter* dialog) {
-      for (QListWidgetItem* item : dialog->lsbSpecifiedFiles()->selectedItems()) selectedAtShow << item->text();
+      for (QListWidgetItem* item : dialog->lsbSpecifiedFiles()->selectedItems())
+        selectedAtShow << item->text();
       dialog->edtDestinationFolder()->clear();
       QTest::mouseClick(dialog->btnExport(), Qt::LeftButton);
       emptyFolderMessage = LastMessage(w.Log);
@@ -217,10 +222,11 @@ class FileIoTest : public QObject {
       dialog->rdbFormatText()->click();
       extensionButtonEnabled = dialog->btnExtension()->isEnabled() && !dialog->ckbPageLink()->isEnabled();
       // The extension typed without a dot is kept as typed.
-      QObject::connect(dialog, &TfrmFileExporter::extensionDialogShown, dialog, [](TfrmExportExtension* extension) {
-        extension->edtPukiwiki()->setText(QStringLiteral("wiki.txt"));
-        QMetaObject::invokeMethod(extension, &QDialog::accept, Qt::QueuedConnection);
-      });
+      QObject::connect(dialog, &TfrmFileExporter::extensionDialogShown, dialog,
+                       [](TfrmExportExtension* extension) {
+                         extension->edtPukiwiki()->setText(QStringLiteral("wiki.txt"));
+                         QMetaObject::invokeMethod(extension, &QDialog::accept, Qt::QueuedConnection);
+                       });
       QTest::mouseClick(dialog->btnExtension(), Qt::LeftButton);
       QSignalSpy finished(dialog, &TfrmFileExporter::exportFinished);
       QTest::mouseClick(dialog->btnExport(), Qt::LeftButton);
@@ -250,7 +256,8 @@ class FileIoTest : public QObject {
     std::string links;
     for (const std::string& title : targets) links += "[[" + title + "]]\n\n";
     std::vector<TPageSpec> pages = {{"Home", TNotation::Markdown, "# Home\n\n" + links}};
-    for (const std::string& title : targets) pages.push_back({title, TNotation::Markdown, "# " + title + "\n\n[[Home]]\n"});
+    for (const std::string& title : targets)
+      pages.push_back({title, TNotation::Markdown, "# " + title + "\n\n[[Home]]\n"});
     w.Open(pages, "Home");
     const QString out = w.Sandbox.Path(QStringLiteral("site"));
     QDir().mkpath(out);
@@ -279,12 +286,16 @@ class FileIoTest : public QObject {
       QVERIFY2(loaded.wait(30000), qPrintable(name));
       QVERIFY2(loaded.first().first().toBool(), qPrintable(name));
       // A style sheet that failed to load has no sheet object.
-      const QVariant styled = Evaluate(&view, QStringLiteral(
-          "(function(){var l=document.querySelector('link[rel=stylesheet]');"
-          "return !!(l && l.sheet && l.sheet.cssRules.length > 0);})()"));
+      const QVariant styled =
+          Evaluate(&view, QStringLiteral("(function(){var l=document.querySelector('link[rel=stylesheet]');"
+                                         "return !!(l && l.sheet && l.sheet.cssRules.length > 0);})()"));
       QVERIFY2(styled.toBool(), qPrintable(name));
-      const QStringList hrefs = Evaluate(&view, QStringLiteral(
-          "Array.from(document.querySelectorAll('#content a')).map(function(a){return a.href;})")).toStringList();
+      const QStringList hrefs =
+          Evaluate(
+              &view,
+              QStringLiteral(
+                  "Array.from(document.querySelectorAll('#content a')).map(function(a){return a.href;})"))
+              .toStringList();
       QVERIFY2(!hrefs.isEmpty(), qPrintable(name));
       for (const QString& href : hrefs) {
         const QUrl url(href);

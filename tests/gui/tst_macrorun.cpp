@@ -14,11 +14,11 @@
 
 #include "macros/EditorCommands.h"
 #include "macros/MacroRunner.h"
-#include "ui/MessageBoxes.h"
 #include "macros/ui/EditorMacros.h"
 #include "macros/ui/MacroMenus.h"
 #include "macros/ui/MacroRunProgress.h"
 #include "macros/ui/ScintillaMacroEditor.h"
+#include "ui/MessageBoxes.h"
 
 using namespace brisko;
 using namespace brisko::macros;
@@ -39,21 +39,35 @@ class TestMacroRun : public QObject {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("SetLine beyond the end") << "Editor.SetLine(5, 'E');" << "a\r\nb\r\nc" << "a\r\nb\r\nc\r\n\r\nE";
-    QTest::newRow("InsertLine 1") << "Editor.InsertLine(1, 'new');" << "a" << "new\r\na";
-    QTest::newRow("AppendTextAtLine") << "Editor.MoveCaret(2, 1); Editor.AppendTextAtLine(1, '!');" << "abc\r\nd"
+    QTest::newRow("SetLine beyond the end") << "Editor.SetLine(5, 'E');"
+                                            << "a\r\nb\r\nc"
+                                            << "a\r\nb\r\nc\r\n\r\nE";
+    QTest::newRow("InsertLine 1") << "Editor.InsertLine(1, 'new');"
+                                  << "a"
+                                  << "new\r\na";
+    QTest::newRow("AppendTextAtLine") << "Editor.MoveCaret(2, 1); Editor.AppendTextAtLine(1, '!');"
+                                      << "abc\r\nd"
                                       << "abc!\r\nd";
     QTest::newRow("UTF-16 columns") << "Editor.MoveCaret(1, 4); Editor.Insert('|' + IntToStr(Editor.CaretX));"
-                                    << QString::fromUtf8("a\xF0\x9D\x84\x9E" "b")
+                                    << QString::fromUtf8(
+                                           "a\xF0\x9D\x84\x9E"
+                                           "b")
                                     << QString::fromUtf8("a\xF0\x9D\x84\x9E|4b");
-    QTest::newRow("LF in inserted text becomes CR LF") << "Editor.SelText := 'x' + #10 + 'y';" << "" << "x\r\ny";
-    QTest::newRow("commands") << "Editor.ExecuteCommand(ecEditorBottom); Editor.ExecuteCommand(ecSelWordLeft); "
-                                 "Editor.ExecuteCommand(ecUpperCase); Editor.ExecuteCommand(ecString);"
-                              << "one two" << "one TWO";
-    QTest::newRow("DeleteLine") << "Editor.DeleteLine(2);" << "a\r\nb\r\nc" << "a\r\nc";
+    QTest::newRow("LF in inserted text becomes CR LF") << "Editor.SelText := 'x' + #10 + 'y';"
+                                                       << ""
+                                                       << "x\r\ny";
+    QTest::newRow("commands")
+        << "Editor.ExecuteCommand(ecEditorBottom); Editor.ExecuteCommand(ecSelWordLeft); "
+           "Editor.ExecuteCommand(ecUpperCase); Editor.ExecuteCommand(ecString);"
+        << "one two"
+        << "one TWO";
+    QTest::newRow("DeleteLine") << "Editor.DeleteLine(2);"
+                                << "a\r\nb\r\nc"
+                                << "a\r\nc";
     QTest::newRow("SelectRange and BlockEnd")
         << "Editor.SelectRange(2, 3, 1, 2); Editor.Text := IntToStr(Editor.BlockEnd.X) + Editor.SelText;"
-        << "abc\r\ndef" << "3bc\r\nde";
+        << "abc\r\ndef"
+        << "3bc\r\nde";
   }
   void editsAsOnTheHeadlessEditor() {
     QFETCH(QString, code);
@@ -74,23 +88,32 @@ class TestMacroRun : public QObject {
     QTest::addColumn<QString>("afterRun");
     QTest::addColumn<QString>("afterOneUndo");
     // Every text starts as "a\r\nb" after the user typed "!" at its start.
-    QTest::newRow("last single change") << "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo);"
-                                        << "x\r\nb" << "!a\r\nb";
-    QTest::newRow("last block") << "Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; Editor.SetLine(1, 'x'); "
-                                   "Editor.InsertLine(1, 'z'); Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);"
-                                << "!a\r\ny" << "!a\r\nb";
+    QTest::newRow("last single change")
+        << "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo);"
+        << "x\r\nb"
+        << "!a\r\nb";
+    QTest::newRow("last block")
+        << "Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; Editor.SetLine(1, 'x'); "
+           "Editor.InsertLine(1, 'z'); Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);"
+        << "!a\r\ny"
+        << "!a\r\nb";
     QTest::newRow("two steps") << "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.SetLine(1, 'w'); "
                                   "Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecUndo);"
-                               << "x\r\nb" << "!a\r\nb";
+                               << "x\r\nb"
+                               << "!a\r\nb";
     QTest::newRow("never behind the run") << "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'y'); "
                                              "Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecUndo);"
-                                          << "!a\r\nb" << "a\r\nb";
-    QTest::newRow("redo inside the run") << "Editor.SetLine(1, 'x'); Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecRedo);"
-                                         << "x\r\nb" << "!a\r\nb";
+                                          << "!a\r\nb"
+                                          << "a\r\nb";
+    QTest::newRow("redo inside the run")
+        << "Editor.SetLine(1, 'x'); Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecRedo);"
+        << "x\r\nb"
+        << "!a\r\nb";
     QTest::newRow("nested blocks are one step")
         << "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; "
            "Editor.Insert('q'); Editor.EndUndoBlock; Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);"
-        << "x\r\nb" << "!a\r\nb";
+        << "x\r\nb"
+        << "!a\r\nb";
     QTest::newRow("many steps with a character of several bytes")
         << QString::fromUtf8("Editor.SetLine(1, '!\u00e9'); Editor.SetLine(2, '\u00e8');")
         << QString::fromUtf8("!\u00e9\r\n\u00e8") << "!a\r\nb";
@@ -122,7 +145,8 @@ class TestMacroRun : public QObject {
     edit_->setText("text");
     TScintillaMacroEditor editor(edit_);
     TMacroRunner runner(editor, nullptr);
-    TMacroRunResult result = runner.Run("begin\r\n  Editor.Insert('x')\r\n  Editor.Insert('y');\r\nend.", TNotation::Text);
+    TMacroRunResult result =
+        runner.Run("begin\r\n  Editor.Insert('x')\r\n  Editor.Insert('y');\r\nend.", TNotation::Text);
     QVERIFY(!result.Compiled);
     QVERIFY2(result.Messages.find("[line: 3, column: 3]") != std::string::npos, result.Messages.c_str());
     QCOMPARE(edit_->text(), QString("text"));
@@ -142,7 +166,8 @@ class TestMacroRun : public QObject {
       QVERIFY(stop);
       QTest::mouseClick(stop, Qt::LeftButton);
     });
-    TMacroRunResult result = progress.Run(runner, "while True do\r\n  Editor.InsertLine(1, 'x');\r\n", TNotation::Markdown);
+    TMacroRunResult result =
+        progress.Run(runner, "while True do\r\n  Editor.InsertLine(1, 'x');\r\n", TNotation::Markdown);
     QVERIFY(shown);
     QVERIFY(!progress.IsRunning());
     QVERIFY2(result.Messages.find("Script stopped.") != std::string::npos, result.Messages.c_str());
@@ -209,7 +234,9 @@ class TestMacroRun : public QObject {
     QTemporaryDir dir;
     auto write = [&](const char* name, const std::string& code) {
       std::ofstream(dir.filePath(QString(name) + ".md").toStdString(), std::ios::binary)
-          << "# " << name << "\n## Name\n" << name << "\n## Notation\n- All\n## Code\n```\n" << code << "\n```\n";
+          << "# " << name << "\n## Name\n"
+          << name << "\n## Notation\n- All\n## Code\n```\n"
+          << code << "\n```\n";
     };
     write("broken", "begin\n  Editor.Insert('x')\n  Editor.Insert('y');\nend.");
     write("fails", "Editor.Insert('a');\nEditor.EndUndoBlock;");

@@ -1,13 +1,13 @@
-#include <QAction>
 #include <Qsci/qsciscintilla.h>
 #include <sqlite3.h>
+#include <QAction>
 
-#include "GuiTestSupport.h"
-#include "app/MainActions.h"
-#include "app/SearchTab.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include "GuiTestSupport.h"
+#include "app/MainActions.h"
+#include "app/SearchTab.h"
 #include "editor/EditorForm.h"
 
 using namespace brisko;
@@ -54,18 +54,24 @@ class OpenWikiTest : public QObject {
   void refusesFilesThatAreNoUsableWiki_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing" << "ファイルが見つかりません。[%1]";
-    QTest::newRow("sqlite but no wiki") << "sqlite" << "読み込み中にエラーが発生しました。[%1]";
-    QTest::newRow("not a database") << "garbage" << "読み込み中にエラーが発生しました。[%1]";
-    QTest::newRow("data version 2") << "version2" << "利用できないバージョンです。[%1]";
-    QTest::newRow("another program") << "appname" << "利用できないファイルです。[%1]";
+    QTest::newRow("missing") << "missing"
+                             << "ファイルが見つかりません。[%1]";
+    QTest::newRow("sqlite but no wiki") << "sqlite"
+                                        << "読み込み中にエラーが発生しました。[%1]";
+    QTest::newRow("not a database") << "garbage"
+                                    << "読み込み中にエラーが発生しました。[%1]";
+    QTest::newRow("data version 2") << "version2"
+                                    << "利用できないバージョンです。[%1]";
+    QTest::newRow("another program") << "appname"
+                                     << "利用できないファイルです。[%1]";
   }
   void refusesFilesThatAreNoUsableWiki() {
     QFETCH(QString, kind);
     QFETCH(QString, message);
     TSandbox sandbox;
     TMessageLog log;
-    const QString good = sandbox.MakeWiki(QStringLiteral("good.wiki"), {{"Page", TNotation::Markdown, "text"}});
+    const QString good =
+        sandbox.MakeWiki(QStringLiteral("good.wiki"), {{"Page", TNotation::Markdown, "text"}});
     const QString bad = sandbox.Path(QStringLiteral("bad file.wiki"));
     if (kind == "sqlite") {
       RunSql(bad, "CREATE TABLE other (x);");
@@ -100,7 +106,8 @@ class OpenWikiTest : public QObject {
   void startsWithAMissingLastWikiInStateNoWiki() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("gone.wiki"), {{"Page", TNotation::Markdown, "text"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("gone.wiki"), {{"Page", TNotation::Markdown, "text"}});
     {
       TfrmMain window;
       ShowAndWait(window);
@@ -118,9 +125,10 @@ class OpenWikiTest : public QObject {
   void reopensTheLastWikiAndPageAfterARestart() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("restart.wiki"), {{"One", TNotation::Markdown, "# One"},
-                                                                          {"Two", TNotation::Markdown, "# Two"},
-                                                                          {"Three", TNotation::Markdown, "# Three"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("restart.wiki"), {{"One", TNotation::Markdown, "# One"},
+                                                          {"Two", TNotation::Markdown, "# Two"},
+                                                          {"Three", TNotation::Markdown, "# Three"}});
     {
       TfrmMain window;
       ShowAndWait(window);
@@ -142,9 +150,11 @@ class OpenWikiTest : public QObject {
   void savesTypedTextBeforeSwitchingOpeningAndClosing() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString first = sandbox.MakeWiki(QStringLiteral("first.wiki"),
-                                           {{"A", TNotation::Markdown, "alpha"}, {"B", TNotation::Markdown, "beta"}});
-    const QString second = sandbox.MakeWiki(QStringLiteral("second.wiki"), {{"C", TNotation::Markdown, "gamma"}});
+    const QString first =
+        sandbox.MakeWiki(QStringLiteral("first.wiki"),
+                         {{"A", TNotation::Markdown, "alpha"}, {"B", TNotation::Markdown, "beta"}});
+    const QString second =
+        sandbox.MakeWiki(QStringLiteral("second.wiki"), {{"C", TNotation::Markdown, "gamma"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(first);
@@ -170,8 +180,9 @@ class OpenWikiTest : public QObject {
     TSandbox sandbox;
     TMessageLog log;
     log.ConfirmAnswer = QMessageBox::No;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("empty.wiki"),
-                                          {{"Keep", TNotation::Markdown, "keep me"}, {"Other", TNotation::Markdown, "x"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("empty.wiki"),
+                         {{"Keep", TNotation::Markdown, "keep me"}, {"Other", TNotation::Markdown, "x"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
@@ -226,8 +237,10 @@ class OpenWikiTest : public QObject {
   void opensTheFirstDroppedWikiFile() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString first = sandbox.MakeWiki(QStringLiteral("first.wiki"), {{"One", TNotation::Markdown, "one"}});
-    const QString upper = sandbox.MakeWiki(QStringLiteral("Upper.WIKI"), {{"Two", TNotation::Markdown, "two"}});
+    const QString first =
+        sandbox.MakeWiki(QStringLiteral("first.wiki"), {{"One", TNotation::Markdown, "one"}});
+    const QString upper =
+        sandbox.MakeWiki(QStringLiteral("Upper.WIKI"), {{"Two", TNotation::Markdown, "two"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenDroppedFiles({QUrl::fromLocalFile(sandbox.Path(QStringLiteral("notes.txt"))),
@@ -267,9 +280,10 @@ class OpenWikiTest : public QObject {
   void searchFindsPagesAndOpensThem() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("search.wiki"), {{"Apples", TNotation::Markdown, "red fruit"},
-                                                                         {"Bananas", TNotation::Markdown, "yellow"},
-                                                                         {"Cherries", TNotation::Markdown, "Red too"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("search.wiki"), {{"Apples", TNotation::Markdown, "red fruit"},
+                                                         {"Bananas", TNotation::Markdown, "yellow"},
+                                                         {"Cherries", TNotation::Markdown, "Red too"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
@@ -280,7 +294,8 @@ class OpenWikiTest : public QObject {
     QCOMPARE(results->count(), 2);
     QCOMPARE(results->item(1)->text(), QStringLiteral("Cherries"));
     window.pgcSide()->setCurrentIndex(2);
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(1)).center());
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualItemRect(results->item(1)).center());
     QTRY_COMPARE(window.CurrentIndex(), 2);
 
     search->ckbPageName()->setChecked(false);
@@ -311,9 +326,10 @@ class OpenWikiTest : public QObject {
       QString Title, Line;
       int Start, Length;
     };
-    const TRow rows[] = {{QStringLiteral("Apples"), QStringLiteral("a red fruit here"), 2, 3},
-                         {QStringLiteral("Red title"), QString(), 0, 0},
-                         {QStringLiteral("Cherries"), QString(39, QLatin1Char('x')) + QStringLiteral(" Red too"), 40, 3}};
+    const TRow rows[] = {
+        {QStringLiteral("Apples"), QStringLiteral("a red fruit here"), 2, 3},
+        {QStringLiteral("Red title"), QString(), 0, 0},
+        {QStringLiteral("Cherries"), QString(39, QLatin1Char('x')) + QStringLiteral(" Red too"), 40, 3}};
     for (int row = 0; row < 3; ++row) {
       QListWidgetItem* item = results->item(row);
       QCOMPARE(item->text(), rows[row].Title);
@@ -339,8 +355,8 @@ class OpenWikiTest : public QObject {
     window.Editor()->hide();
     // The events a double-click delivers to the list, straight to it.
     const QPoint at = results->visualItemRect(results->item(0)).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                    QEvent::MouseButtonRelease}) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
       const bool down = type != QEvent::MouseButtonRelease;
       QMouseEvent event(type, at, results->viewport()->mapToGlobal(at), Qt::LeftButton,
                         down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);

@@ -1,3 +1,4 @@
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,20 +9,19 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <Qsci/qsciscintilla.h>
 #include <functional>
 
+#include <Qsci/qsciscintilla.h>
+#include <QWebEngineView>
 #include "GuiTestSupport.h"
+#include "Version.h"
 #include "app/MainActions.h"
 #include "app/NotationForm.h"
-#include "editor/EditorActions.h"
-#include <QWebEngineView>
 #include "app/PageView.h"
-#include <Qsci/qsciscintilla.h>
 #include "app/SearchTab.h"
+#include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/WikiSettings.h"
-#include "Version.h"
 #include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/PageInformationForm.h"
 #include "ui/dialogs/PageSortForm.h"
@@ -61,7 +61,8 @@ void AnswerNameBox(const QString& name, bool ok = true, QString* shown = nullptr
 std::vector<std::string> ListTitles(TfrmMain& window) {
   std::vector<std::string> titles;
   QAbstractItemModel* model = window.lsbTitle()->model();
-  for (int row = 0; row < model->rowCount(); ++row) titles.push_back(model->index(row, 0).data().toString().toStdString());
+  for (int row = 0; row < model->rowCount(); ++row)
+    titles.push_back(model->index(row, 0).data().toString().toStdString());
   return titles;
 }
 
@@ -87,7 +88,8 @@ void ClickRow(TfrmMain& window, int row) {
 
 std::vector<TPageSpec> Pages(std::initializer_list<const char*> titles) {
   std::vector<TPageSpec> pages;
-  for (const char* title : titles) pages.push_back({title, TNotation::Markdown, std::string("text of ") + title});
+  for (const char* title : titles)
+    pages.push_back({title, TNotation::Markdown, std::string("text of ") + title});
   return pages;
 }
 
@@ -126,7 +128,8 @@ class PageCommandsTest : public QObject {
     AnswerNameBox(QStringLiteral("p11"));
     window.Actions()->actCreateNewPage->trigger();
     QCOMPARE(log.Messages.size(), std::size_t{1});
-    QCOMPARE(log.Messages[0].Text, QStringLiteral("ページ名「p11」は存在しています。ほかの名称にしてください。"));
+    QCOMPARE(log.Messages[0].Text,
+             QStringLiteral("ページ名「p11」は存在しています。ほかの名称にしてください。"));
     AnswerNameBox(QStringLiteral(" p11"));
     window.Actions()->actCreateNewPage->trigger();
     QCOMPARE(ListTitles(window).size(), std::size_t{6});
@@ -152,8 +155,9 @@ class PageCommandsTest : public QObject {
   void renameChecksTheNameAndKeepsListLinksAndResultsInStep() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("rename.wiki"),
-                                          {{"Home", TNotation::Markdown, "see [[Other]]"}, {"Other", TNotation::Markdown, "see"}});
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("rename.wiki"),
+        {{"Home", TNotation::Markdown, "see [[Other]]"}, {"Other", TNotation::Markdown, "see"}});
     SetStored(wiki, "UPDATE documents SET read_only = 1 WHERE title = 'Home';");
     TfrmMain window;
     ShowAndWait(window);
@@ -167,7 +171,8 @@ class PageCommandsTest : public QObject {
     window.Actions()->actChangePageName->trigger();
     QCOMPARE(shown, QStringLiteral("Home"));
     QCOMPARE(log.Messages.size(), std::size_t{1});
-    QCOMPARE(log.Messages[0].Text, QStringLiteral("ページ名「Home」は存在しています。ほかの名称にしてください。"));
+    QCOMPARE(log.Messages[0].Text,
+             QStringLiteral("ページ名「Home」は存在しています。ほかの名称にしてください。"));
 
     // Read-only pages may be renamed; a name differing in letter case only is free.
     AnswerNameBox(QStringLiteral("home"));
@@ -183,7 +188,8 @@ class PageCommandsTest : public QObject {
     TSandbox sandbox;
     TMessageLog log;
     const QString wiki =
-        sandbox.MakeWiki(QStringLiteral("copy.wiki"), {{"Locked", TNotation::Pukiwiki, "*locked"}, {"Next", TNotation::Markdown, ""}});
+        sandbox.MakeWiki(QStringLiteral("copy.wiki"),
+                         {{"Locked", TNotation::Pukiwiki, "*locked"}, {"Next", TNotation::Markdown, ""}});
     SetStored(wiki, "UPDATE documents SET read_only = 1, deletion_protection = 1 WHERE title = 'Locked';");
     TfrmMain window;
     ShowAndWait(window);
@@ -218,7 +224,8 @@ class PageCommandsTest : public QObject {
     window.Actions()->actDeletePage->trigger();
     QCOMPARE(log.Messages.size(), std::size_t{1});
     QCOMPARE(log.Messages[0].Kind, TMessageKind::Info);
-    QCOMPARE(log.Messages[0].Text, QStringLiteral("読み取り専用、または、削除保護のページは削除できません。"));
+    QCOMPARE(log.Messages[0].Text,
+             QStringLiteral("読み取り専用、または、削除保護のページは削除できません。"));
     QCOMPARE(ListTitles(window).size(), std::size_t{3});
 
     // The last page of the list: the new last page becomes current; No keeps it.
@@ -236,7 +243,9 @@ class PageCommandsTest : public QObject {
     QCOMPARE(window.SearchTab()->lsbSearchResult()->count(), 2);
     QCOMPARE(window.PageList().count("C"), 0u);
 
-    SetStored(wiki, "DELETE FROM documents WHERE title = 'A'; DELETE FROM contents WHERE id NOT IN (SELECT id FROM documents);");
+    SetStored(wiki,
+              "DELETE FROM documents WHERE title = 'A'; DELETE FROM contents WHERE id NOT IN (SELECT id FROM "
+              "documents);");
     window.OpenWiki(wiki);
     QCOMPARE(ListTitles(window), std::vector<std::string>{"B"});
     window.Actions()->actDeletePage->trigger();
@@ -297,7 +306,8 @@ class PageCommandsTest : public QObject {
   void notationChangeIsStoredAndRendered() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("notation.wiki"), {{"Page", TNotation::Markdown, "*Title"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("notation.wiki"), {{"Page", TNotation::Markdown, "*Title"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
@@ -306,7 +316,9 @@ class PageCommandsTest : public QObject {
     emit window.cmbNotation()->activated(1);
     QCOMPARE(window.CurrentDocument()->Notation(), TNotation::Pukiwiki);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Title")));
-    QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("document.querySelector('#content h2') !== null")).toBool(), true);
+    QCOMPARE(
+        Evaluate(window.brwMain(), QStringLiteral("document.querySelector('#content h2') !== null")).toBool(),
+        true);
     QCOMPARE(window.Editor()->Notation(), TNotation::Pukiwiki);
   }
 
@@ -361,7 +373,8 @@ class PageCommandsTest : public QObject {
     });
     window.Actions()->actAbout->trigger();
     QCOMPARE(title, QString::fromUtf8(version::kProductName));
-    QCOMPARE(application, QString::fromUtf8(version::kProductName) + QLatin1Char(' ') + QString::fromUtf8(version::kVersion));
+    QCOMPARE(application, QString::fromUtf8(version::kProductName) + QLatin1Char(' ') +
+                              QString::fromUtf8(version::kVersion));
     QCOMPARE(copyright, QString::fromUtf8(version::kCopyright));
   }
 
@@ -370,8 +383,10 @@ class PageCommandsTest : public QObject {
     ShowAndWait(window);
     window.Editor()->Actions()->actHelpNotaion->trigger();
     QVERIFY(window.Notation()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(window.Notation()->brwNotation()->url().path().endsWith(QStringLiteral("/notation/ja.html")), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.Notation()->brwNotation()->title(), QStringLiteral("テキスト整形のルール"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.Notation()->brwNotation()->url().path().endsWith(QStringLiteral("/notation/ja.html")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Notation()->brwNotation()->title(),
+                              QStringLiteral("テキスト整形のルール"), 20000);
     window.Notation()->close();
   }
 
@@ -452,8 +467,9 @@ class PageCommandsTest : public QObject {
   void searchResultHandsTheWordToTheEditor() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("find.wiki"), {{"Apples", TNotation::Markdown, "green"},
-                                                                       {"Cherries", TNotation::Markdown, "dark Red fruit"}});
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("find.wiki"),
+        {{"Apples", TNotation::Markdown, "green"}, {"Cherries", TNotation::Markdown, "dark Red fruit"}});
     TfrmMain window;
     ShowAndWait(window);
     window.SearchTab()->edtSearch()->setText(QStringLiteral("red"));
@@ -473,7 +489,8 @@ class PageCommandsTest : public QObject {
     search->ckbMatchCase()->setChecked(false);
     QTest::keyClick(search->edtSearch(), Qt::Key_Return);
     QCOMPARE(results->count(), 1);
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(0)).center());
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualItemRect(results->item(0)).center());
     QTRY_COMPARE(window.CurrentIndex(), 1);
     QTRY_COMPARE(window.Editor()->edtMain()->selectedText(), QStringLiteral("Red"));
     QCOMPARE(window.Editor()->edtMain()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 5);

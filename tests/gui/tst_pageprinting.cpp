@@ -93,7 +93,8 @@ class PagePrintingTest : public QObject {
     QVERIFY(size.hasMatch());
     QCOMPARE(size.captured(1).toDouble() > size.captured(2).toDouble(), landscape);
 
-    const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     // Header glyphs shared by an ideograph and its radical come back as the radical: compare
     // compatibility-folded text.
     const QStringList pageTexts = text.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
@@ -108,7 +109,8 @@ class PagePrintingTest : public QObject {
       QVERIFY2(header.contains(date) == headerFooter, qPrintable(both));
       QVERIFY2(header.contains(QStringLiteral("印刷する頁")) == titleInHeader, qPrintable(both));
       const QString pageNumbers = QStringLiteral("%1/%2").arg(page + 1).arg(count);
-      QVERIFY2((footer.simplified().remove(QLatin1Char(' ')) == pageNumbers) == headerFooter, qPrintable(both));
+      QVERIFY2((footer.simplified().remove(QLatin1Char(' ')) == pageNumbers) == headerFooter,
+               qPrintable(both));
       if (headerFooter && !titleInHeader) QCOMPARE(header.trimmed(), date);
     }
     // The page's own Japanese text stays extractable.
@@ -119,15 +121,26 @@ class PagePrintingTest : public QObject {
     TOpenPage open;
     QVERIFY(open.Open("Long", ManyLines(150, "The last line."), QStringLiteral("The last line.")));
     QWebEngineView* view = open.Window.brwMain();
-    Evaluate(view, QStringLiteral(
-                       "document.body.insertAdjacentHTML('afterbegin', '<div id=\"first\" style=\"height:40px;background:#0000ff\"></div>');"
-                       "document.body.insertAdjacentHTML('beforeend', '<div id=\"last\" style=\"height:40px;background:#ff0000\"></div>');"));
-    const int scrollHeight = Evaluate(view, QStringLiteral("Math.max(document.documentElement.scrollHeight, document.body.scrollHeight)")).toInt();
+    Evaluate(view, QStringLiteral("document.body.insertAdjacentHTML('afterbegin', '<div id=\"first\" "
+                                  "style=\"height:40px;background:#0000ff\"></div>');"
+                                  "document.body.insertAdjacentHTML('beforeend', '<div id=\"last\" "
+                                  "style=\"height:40px;background:#ff0000\"></div>');"));
+    const int scrollHeight =
+        Evaluate(view, QStringLiteral(
+                           "Math.max(document.documentElement.scrollHeight, document.body.scrollHeight)"))
+            .toInt();
     const int viewport = Evaluate(view, QStringLiteral("window.innerHeight")).toInt();
-    QVERIFY2(scrollHeight >= 3 * viewport, qPrintable(QStringLiteral("%1 / %2").arg(scrollHeight).arg(viewport)));
+    QVERIFY2(scrollHeight >= 3 * viewport,
+             qPrintable(QStringLiteral("%1 / %2").arg(scrollHeight).arg(viewport)));
     const double dpr = view->devicePixelRatioF();
-    const int firstTop = Evaluate(view, QStringLiteral("document.getElementById('first').getBoundingClientRect().top + window.scrollY")).toInt();
-    const int lastTop = Evaluate(view, QStringLiteral("document.getElementById('last').getBoundingClientRect().top + window.scrollY")).toInt();
+    const int firstTop =
+        Evaluate(view, QStringLiteral(
+                           "document.getElementById('first').getBoundingClientRect().top + window.scrollY"))
+            .toInt();
+    const int lastTop =
+        Evaluate(view, QStringLiteral(
+                           "document.getElementById('last').getBoundingClientRect().top + window.scrollY"))
+            .toInt();
 
     // Two captures asked one after the other each land in their own file.
     const QString first = open.Sandbox.Path(QStringLiteral("first.png"));

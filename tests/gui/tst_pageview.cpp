@@ -1,8 +1,8 @@
+#include <Qsci/qsciscintilla.h>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QImage>
 #include <QWebEngineHistory>
-#include <Qsci/qsciscintilla.h>
 
 #include "GuiTestSupport.h"
 #include "app/CustomBrowser.h"
@@ -14,7 +14,9 @@ using namespace brisko::test;
 
 namespace {
 
-QString Text(QWebEngineView* view, const char* script) { return Evaluate(view, QString::fromUtf8(script)).toString(); }
+QString Text(QWebEngineView* view, const char* script) {
+  return Evaluate(view, QString::fromUtf8(script)).toString();
+}
 
 std::string LongPage() {
   std::string text = "# Top\n\nintro\n\n";
@@ -35,18 +37,22 @@ class PageViewTest : public QObject {
   void opensTheLastPageAndSwitchesThroughTheList() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(
-        QStringLiteral("pages & notes.wiki"),
-        {{"Home", TNotation::Markdown, "# Home page\n\nWelcome *here*."},
-         {"Second", TNotation::Markdown, "# Second page\n\n- [x] done\n- [ ] open\n\n| a | b |\n|---|---|\n| 1 | 2 |"}},
-        "Second");
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("pages & notes.wiki"),
+                         {{"Home", TNotation::Markdown, "# Home page\n\nWelcome *here*."},
+                          {"Second", TNotation::Markdown,
+                           "# Second page\n\n- [x] done\n- [ ] open\n\n| a | b |\n|---|---|\n| 1 | 2 |"}},
+                         "Second");
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
     QCOMPARE(window.CurrentIndex(), 1);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Second page")));
-    QCOMPARE(Text(window.brwMain(), "document.querySelector('#content h1').textContent"), QStringLiteral("Second page"));
-    QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content td').length")).toInt(), 2);
+    QCOMPARE(Text(window.brwMain(), "document.querySelector('#content h1').textContent"),
+             QStringLiteral("Second page"));
+    QCOMPARE(
+        Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content td').length")).toInt(),
+        2);
     QCOMPARE(Text(window.brwMain(), "document.title"), QStringLiteral("Second"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Second - pages & notes.wiki - Brisko"));
 
@@ -54,7 +60,8 @@ class PageViewTest : public QObject {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
     QTRY_COMPARE(window.CurrentIndex(), 0);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("Welcome here")));
-    QCOMPARE(Text(window.brwMain(), "document.querySelector('#content em').textContent"), QStringLiteral("here"));
+    QCOMPARE(Text(window.brwMain(), "document.querySelector('#content em').textContent"),
+             QStringLiteral("here"));
     QVERIFY(log.Messages.empty());
   }
 
@@ -62,10 +69,11 @@ class PageViewTest : public QObject {
     TSandbox sandbox;
     TMessageLog log;
     const std::string target = "A + B & C <D>";
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("links.wiki"),
-                                          {{"Start", TNotation::Pukiwiki, "*Start\n\nGo to [[" + target + "]] now."},
-                                           {target, TNotation::Text, "the awkward page"}},
-                                          "Start");
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("links.wiki"),
+                         {{"Start", TNotation::Pukiwiki, "*Start\n\nGo to [[" + target + "]] now."},
+                          {target, TNotation::Text, "the awkward page"}},
+                         "Start");
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
@@ -82,7 +90,8 @@ class PageViewTest : public QObject {
   void typingUpdatesTheViewInPlace() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("edit.wiki"), {{"Page", TNotation::Markdown, "# Title\n\nold text"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("edit.wiki"), {{"Page", TNotation::Markdown, "# Title\n\nold text"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
@@ -114,7 +123,8 @@ class PageViewTest : public QObject {
   void tableOfContentsFollowsHeadingsAndScrollsTheView() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("toc.wiki"), {{"Long", TNotation::Markdown, LongPage()}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("toc.wiki"), {{"Long", TNotation::Markdown, LongPage()}});
     TfrmMain window;
     window.resize(900, 600);
     ShowAndWait(window);
@@ -129,10 +139,12 @@ class PageViewTest : public QObject {
 
     window.pgcSide()->setCurrentIndex(1);
     QTest::mouseClick(toc->viewport(), Qt::LeftButton, {}, toc->visualItemRect(toc->item(3)).center());
-    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble() > 100, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble() > 100,
+                             20000);
     const double atPart3 = Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble();
     const double headingTop =
-        Evaluate(window.brwMain(), QStringLiteral("document.getElementById('Part-3').getBoundingClientRect().top"))
+        Evaluate(window.brwMain(),
+                 QStringLiteral("document.getElementById('Part-3').getBoundingClientRect().top"))
             .toDouble();
     QVERIFY2(headingTop > -5 && headingTop < 50, qPrintable(QString::number(headingTop)));
     QVERIFY(atPart3 > 0);
@@ -157,7 +169,9 @@ class PageViewTest : public QObject {
     window.OpenWiki(wiki);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("end")));
     const QUrl page = window.brwMain()->url();
-    Evaluate(window.brwMain(), QStringLiteral("window.briskoMark = 3; document.querySelectorAll('#content a')[0].click(); true"));
+    Evaluate(
+        window.brwMain(),
+        QStringLiteral("window.briskoMark = 3; document.querySelectorAll('#content a')[0].click(); true"));
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 20000);
     QCOMPARE(opened[0], QUrl(QStringLiteral("https://example.invalid/a?b=1")));
     Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content a')[1].click(); true"));
@@ -166,7 +180,8 @@ class PageViewTest : public QObject {
 
     // An in-page anchor still scrolls the view itself.
     Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content a')[2].click(); true"));
-    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble() > 100, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("window.scrollY")).toDouble() > 100,
+                             20000);
     QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("window.briskoMark")).toInt(), 3);
     QCOMPARE(window.brwMain()->url().adjusted(QUrl::RemoveFragment), page);
     QVERIFY(window.brwMain()->IsGeneratedPage());
@@ -178,8 +193,9 @@ class PageViewTest : public QObject {
   void goingBackToTheGeneratedPageShowsTheCurrentText() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("back.wiki"),
-                                          {{"Page", TNotation::Markdown, "first [other](brisko://wiki/other.html)"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("back.wiki"),
+                         {{"Page", TNotation::Markdown, "first [other](brisko://wiki/other.html)"}});
     QFile other(sandbox.Path(QStringLiteral("other.html")));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("<html><body><p id='o'>a file beside the wiki</p></body></html>");
@@ -192,8 +208,10 @@ class PageViewTest : public QObject {
     QSignalSpy loaded(window.brwMain(), &QWebEngineView::loadFinished);
     Evaluate(window.brwMain(), QStringLiteral("document.querySelector('#content a').click(); true"));
     QTRY_VERIFY_WITH_TIMEOUT(!window.brwMain()->IsGeneratedPage() && loaded.count() >= 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(Text(window.brwMain(), "document.getElementById('o') ? document.getElementById('o').textContent : ''"),
-                              QStringLiteral("a file beside the wiki"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Text(window.brwMain(),
+             "document.getElementById('o') ? document.getElementById('o').textContent : ''"),
+        QStringLiteral("a file beside the wiki"), 20000);
 
     // Typing does not touch a page reached by a link.
     QsciScintilla* editor = window.Editor()->edtMain();
@@ -202,24 +220,30 @@ class PageViewTest : public QObject {
     QTest::keyClicks(editor, QStringLiteral(" second"));
     QTRY_COMPARE_WITH_TIMEOUT(ticks.count(), 1, 20000);
     QVERIFY(!window.PageView()->timHtmlUpdate()->isActive());
-    QCOMPARE(Text(window.brwMain(), "document.getElementById('o').textContent"), QStringLiteral("a file beside the wiki"));
+    QCOMPARE(Text(window.brwMain(), "document.getElementById('o').textContent"),
+             QStringLiteral("a file beside the wiki"));
 
     QVERIFY(window.brwMain()->history()->canGoBack());
     // The link was clicked by script, without a user gesture, so the engine's own Back would skip the entry.
     Evaluate(window.brwMain(), QStringLiteral("history.back(); true"));
-    QTRY_VERIFY2_WITH_TIMEOUT(window.brwMain()->IsGeneratedPage(), qPrintable(window.brwMain()->url().toString()), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(window.brwMain()->IsGeneratedPage(),
+                              qPrintable(window.brwMain()->url().toString()), 20000);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("first other second")));
   }
 
   void webMessagesPutCodeOnTheClipboard() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("clip.wiki"), {{"Code", TNotation::Markdown, "```\nx = 1\n```"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("clip.wiki"), {{"Code", TNotation::Markdown, "```\nx = 1\n```"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("x = 1")));
-    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('.copy-button').length")).toInt(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('.copy-button').length"))
+            .toInt(),
+        1, 20000);
     QGuiApplication::clipboard()->clear();
     Evaluate(window.brwMain(), QStringLiteral("document.querySelector('.copy-button').click(); true"));
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("x = 1\r\n"), 20000);
@@ -229,7 +253,8 @@ class PageViewTest : public QObject {
     TSandbox sandbox;
     TMessageLog log;
     QDir(sandbox.Dir.path()).mkpath(QStringLiteral("inner"));
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("inner/serve.wiki"), {{"Page", TNotation::Markdown, "text"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("inner/serve.wiki"), {{"Page", TNotation::Markdown, "text"}});
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(sandbox.Path(QStringLiteral("inner/pic.png"))));
@@ -241,9 +266,10 @@ class PageViewTest : public QObject {
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("text")));
     // An image reports whether the view could load its address.
     auto load = [&](const char* url) {
-      Evaluate(window.brwMain(), QStringLiteral("window.got = ''; var i = new Image(); i.onload = () => window.got = 'loaded';"
-                                                " i.onerror = () => window.got = 'refused'; i.src = '%1'; true")
-                                     .arg(QString::fromUtf8(url)));
+      Evaluate(window.brwMain(),
+               QStringLiteral("window.got = ''; var i = new Image(); i.onload = () => window.got = 'loaded';"
+                              " i.onerror = () => window.got = 'refused'; i.src = '%1'; true")
+                   .arg(QString::fromUtf8(url)));
       QString got;
       QElapsedTimer timer;
       timer.start();

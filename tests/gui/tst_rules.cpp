@@ -25,7 +25,8 @@ class RulesTest : public QObject {
     WriteFile(dir.filePath("secret.txt"), "s");
     QFile::link(dir.filePath("secret.txt"), dir.filePath("root/link.txt"));
     const QString root = dir.filePath("root");
-    QCOMPARE(TBrowserSchemeHandler::ResolveServedFile(root, "/a b.css"), QFileInfo(dir.filePath("root/a b.css")).canonicalFilePath());
+    QCOMPARE(TBrowserSchemeHandler::ResolveServedFile(root, "/a b.css"),
+             QFileInfo(dir.filePath("root/a b.css")).canonicalFilePath());
     QVERIFY(TBrowserSchemeHandler::ResolveServedFile(root, "/../secret.txt").isEmpty());
     QVERIFY(TBrowserSchemeHandler::ResolveServedFile(root, "/x/../../secret.txt").isEmpty());
     QVERIFY(TBrowserSchemeHandler::ResolveServedFile(root, "/link.txt").isEmpty());

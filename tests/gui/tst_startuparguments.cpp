@@ -17,16 +17,17 @@ class StartupArgumentsTest : public QObject {
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QStringList>("recent");
     QTest::addColumn<QString>("message");
-    QTest::newRow("absolute path") << QStringList{"@given.wiki"} << "given.wiki"
-                                   << QStringList{"given.wiki"} << "";
-    QTest::newRow("relative path") << QStringList{"given.wiki"} << "given.wiki"
-                                   << QStringList{"given.wiki"} << "";
-    QTest::newRow("file url") << QStringList{"url:given.wiki"} << "given.wiki"
-                              << QStringList{"given.wiki"} << "";
-    QTest::newRow("first wiki of several") << QStringList{"@notes.txt", "@given.wiki", "@last.wiki"} << "given.wiki"
-                                           << QStringList{"given.wiki"} << "";
+    QTest::newRow("absolute path") << QStringList{"@given.wiki"} << "given.wiki" << QStringList{"given.wiki"}
+                                   << "";
+    QTest::newRow("relative path") << QStringList{"given.wiki"} << "given.wiki" << QStringList{"given.wiki"}
+                                   << "";
+    QTest::newRow("file url") << QStringList{"url:given.wiki"} << "given.wiki" << QStringList{"given.wiki"}
+                              << "";
+    QTest::newRow("first wiki of several") << QStringList{"@notes.txt", "@given.wiki", "@last.wiki"}
+                                           << "given.wiki" << QStringList{"given.wiki"} << "";
     QTest::newRow("no argument") << QStringList{} << "last.wiki" << QStringList{"last.wiki"} << "";
-    QTest::newRow("not a wiki file") << QStringList{"@notes.txt"} << "last.wiki" << QStringList{"last.wiki"} << "";
+    QTest::newRow("not a wiki file") << QStringList{"@notes.txt"} << "last.wiki" << QStringList{"last.wiki"}
+                                     << "";
     QTest::newRow("missing wiki") << QStringList{"@gone.wiki"} << "last.wiki" << QStringList{"last.wiki"}
                                   << "ファイルが見つかりません。[%1]";
     QTest::newRow("broken wiki") << QStringList{"@broken.wiki"} << "last.wiki" << QStringList{"last.wiki"}
@@ -90,7 +91,8 @@ class StartupArgumentsTest : public QObject {
   void aNamedWikiIsOpenedInsteadOfTheLast() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString given = sandbox.MakeWiki(QStringLiteral("given.wiki"), {{"G", TNotation::Markdown, "given"}});
+    const QString given =
+        sandbox.MakeWiki(QStringLiteral("given.wiki"), {{"G", TNotation::Markdown, "given"}});
     TSettings::OpenDefault();
     TWikiSettings::SetLastOpenWiki(sandbox.Path(QStringLiteral("gone.wiki")).toStdString());
     TSettings::Close();

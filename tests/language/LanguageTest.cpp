@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "language/Caption.h"
 #include "language/CaptionKeys.h"
 #include "language/Language.h"
-#include "language/Caption.h"
 #include "util/TextFile.h"
 
 namespace brisko {
@@ -27,8 +27,8 @@ using Files = std::map<std::string, std::string>;
 class LanguageFolder {
  public:
   explicit LanguageFolder(const std::map<std::string, std::string>& files) {
-    FPath = fs::temp_directory_path() / ("brisko-language-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(++FCount));
+    FPath = fs::temp_directory_path() /
+            ("brisko-language-" + std::to_string(::getpid()) + "-" + std::to_string(++FCount));
     fs::remove_all(FPath);
     fs::create_directories(FPath);
     for (const auto& [name, content] : files) std::ofstream(FPath / name, std::ios::binary) << content;
@@ -66,8 +66,11 @@ TEST(LanguageFile, NameGivesIdAndCaption) {
 }
 
 TEST(Language, ListsMatchingFilesSortedByIdIgnoringCase) {
-  LanguageFolder folder({{"ja_日本語.txt", ""}, {"EN-gb_British.txt", ""}, {"de_Deutsch.txt", ""},
-                         {"notes.txt", ""}, {"fr_Français.md", ""}});
+  LanguageFolder folder({{"ja_日本語.txt", ""},
+                         {"EN-gb_British.txt", ""},
+                         {"de_Deutsch.txt", ""},
+                         {"notes.txt", ""},
+                         {"fr_Français.md", ""}});
   TLanguage language(folder.Path());
   std::vector<std::string> ids;
   for (const TLanguageFile& file : language.Files()) ids.push_back(file.Id());
@@ -118,14 +121,14 @@ TEST(Language, AnUnknownIdentifierKeepsTheLoadedLanguage) {
 
 TEST(Language, ReadsKeysAndValuesOfTheFileFormat) {
   LanguageFolder folder(Files{{"en_English.txt",
-                          "\xEF\xBB\xBF"
-                          "First.Key=first\r\n"
-                          "Main.Message.DeletePage=Delete %s? a=b\r\n"
-                          "main.message.deletepage=second occurrence\r\n"
-                          "Line without equals sign\r\n"
-                          "Empty.Value=\r\n"
-                          "Spaces.Kept= padded \r\n"
-                          "Last.Line=no line break"}});
+                               "\xEF\xBB\xBF"
+                               "First.Key=first\r\n"
+                               "Main.Message.DeletePage=Delete %s? a=b\r\n"
+                               "main.message.deletepage=second occurrence\r\n"
+                               "Line without equals sign\r\n"
+                               "Empty.Value=\r\n"
+                               "Spaces.Kept= padded \r\n"
+                               "Last.Line=no line break"}});
   TLanguage language(folder.Path());
   language.Load("en");
   struct Case {
@@ -169,14 +172,10 @@ TEST(Locale, ComesFromTheEnvironmentInOrder) {
     const char* lang;
     const char* expected;
   } cases[] = {
-      {nullptr, nullptr, "ja_JP.UTF-8", "ja-JP"},
-      {"de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8", "de-DE"},
-      {"", "fr_FR", "ja_JP.UTF-8", "fr-FR"},
-      {nullptr, nullptr, "sr_RS@latin", "sr-RS"},
-      {nullptr, nullptr, "zh_HK.Big5", "zh-HK"},
-      {"C", nullptr, "ja_JP.UTF-8", "en"},
-      {nullptr, nullptr, "POSIX", "en"},
-      {nullptr, nullptr, "C.UTF-8", "en"},
+      {nullptr, nullptr, "ja_JP.UTF-8", "ja-JP"}, {"de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8", "de-DE"},
+      {"", "fr_FR", "ja_JP.UTF-8", "fr-FR"},      {nullptr, nullptr, "sr_RS@latin", "sr-RS"},
+      {nullptr, nullptr, "zh_HK.Big5", "zh-HK"},  {"C", nullptr, "ja_JP.UTF-8", "en"},
+      {nullptr, nullptr, "POSIX", "en"},          {nullptr, nullptr, "C.UTF-8", "en"},
       {nullptr, nullptr, nullptr, "en"},
   };
   const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};

@@ -27,7 +27,8 @@ std::map<std::string, std::string> ReadPairs(const std::string& name) {
     auto equals = line.find('=');
     EXPECT_NE(equals, std::string::npos) << name << ": " << line;
     if (equals == std::string::npos) continue;
-    EXPECT_TRUE(pairs.emplace(line.substr(0, equals), line.substr(equals + 1)).second) << name << ": " << line;
+    EXPECT_TRUE(pairs.emplace(line.substr(0, equals), line.substr(equals + 1)).second)
+        << name << ": " << line;
   }
   return pairs;
 }
@@ -49,8 +50,9 @@ TEST(ShippedLanguages, DefineExactlyTheKeyList) {
   EXPECT_EQ(KeysOf(ReadPairs("ja_日本語.txt")), keys);
   EXPECT_EQ(KeysOf(ReadPairs("en_English.txt")), keys);
   // Spellings the files of other languages rely on.
-  for (const char* key : {"Editor.Message.EablingFolding", "EditorFind.Item.WhileWord", "EditorReplace.Item.WhileWord",
-                          "HTML.Language", "File.Notation", "Dialog.SavePNG.Filter"}) {
+  for (const char* key :
+       {"Editor.Message.EablingFolding", "EditorFind.Item.WhileWord", "EditorReplace.Item.WhileWord",
+        "HTML.Language", "File.Notation", "Dialog.SavePNG.Filter"}) {
     EXPECT_TRUE(keys.contains(key)) << key;
   }
 }
@@ -64,7 +66,8 @@ TEST(ShippedLanguages, JapaneseIsTheBuiltInTextAndEnglishTranslatesEveryKey) {
     EXPECT_EQ(ja[key], entry.BuiltIn) << key;
     ASSERT_FALSE(en[key].empty()) << key;
     auto count = [&](const std::string& text) {
-      return std::distance(std::sregex_iterator(text.begin(), text.end(), placeholder), std::sregex_iterator());
+      return std::distance(std::sregex_iterator(text.begin(), text.end(), placeholder),
+                           std::sregex_iterator());
     };
     EXPECT_EQ(count(en[key]), count(ja[key])) << key;
     EXPECT_EQ(en[key].find('&') != std::string::npos, ja[key].find('&') != std::string::npos) << key;
@@ -86,9 +89,9 @@ TEST(ShippedLanguages, EnglishAcceleratorsAreUniqueWithinEachMenu) {
     if (key.find(".Menu") == std::string::npos || key.ends_with(".Hint")) continue;
     menus[key.substr(0, key.rfind('.'))].push_back(key);
   }
-  for (const char* key : {"Editor.Menu.Edit.Undo", "Editor.Menu.Edit.Redo", "Editor.Menu.Edit.Cut",
-                          "Editor.Menu.Edit.Copy", "Editor.Menu.Edit.Paste", "Editor.Menu.Edit.Delete",
-                          "Editor.Menu.Tool.Macro"}) {
+  for (const char* key :
+       {"Editor.Menu.Edit.Undo", "Editor.Menu.Edit.Redo", "Editor.Menu.Edit.Cut", "Editor.Menu.Edit.Copy",
+        "Editor.Menu.Edit.Paste", "Editor.Menu.Edit.Delete", "Editor.Menu.Tool.Macro"}) {
     menus["editor pop-up"].push_back(key);
   }
   for (const auto& [menu, keys] : menus) {
@@ -110,7 +113,8 @@ TEST(ShippedLanguages, EveryKeyTheSourcesLookUpIsListed) {
   std::set<std::string> keys = KeyList();
   std::regex literal(
       "\"((?:Main|Dialog|Editor|EditorFind|EditorReplace|EditorReplaceConfirm|EditorSettings|ExportExtension|"
-      "ExportFile|ImportFile|PageInfo|PageSort|WikiSettings|Notation|HTML|File)\\.[A-Za-z]+(?:\\.[A-Za-z]+)*)\"");
+      "ExportFile|ImportFile|PageInfo|PageSort|WikiSettings|Notation|HTML|File)\\.[A-Za-z]+(?:\\.[A-Za-z]+)*)"
+      "\"");
   fs::path sources = fs::path(BRISKO_RESOURCES_DIR).parent_path() / "src";
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(sources)) {

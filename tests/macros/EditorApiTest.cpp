@@ -29,61 +29,98 @@ TEST(EditorApi, LineEdits) {
     TPoint caret;
   };
   const Case cases[] = {
-      {"SetLine beyond the end adds empty lines", "a\r\nb\r\nc", [](TEditorApi& e) { e.SetLine(5, "E"); },
-       "a\r\nb\r\nc\r\n\r\nE", {2, 5}},
-      {"SetLine replaces a line; text may break lines", "a\r\nbb\r\nc", [](TEditorApi& e) { e.SetLine(2, "x\r\ny"); },
-       "a\r\nx\r\ny\r\nc", {2, 3}},
+      {"SetLine beyond the end adds empty lines",
+       "a\r\nb\r\nc",
+       [](TEditorApi& e) { e.SetLine(5, "E"); },
+       "a\r\nb\r\nc\r\n\r\nE",
+       {2, 5}},
+      {"SetLine replaces a line; text may break lines",
+       "a\r\nbb\r\nc",
+       [](TEditorApi& e) { e.SetLine(2, "x\r\ny"); },
+       "a\r\nx\r\ny\r\nc",
+       {2, 3}},
       {"SetLine below 1 does nothing", "a", [](TEditorApi& e) { e.SetLine(0, "x"); }, "a", {1, 1}},
-      {"InsertLine 1 goes before the first line", "a\r\nb", [](TEditorApi& e) { e.InsertLine(1, "new"); },
-       "new\r\na\r\nb", {1, 2}},
-      {"InsertLine after the end keeps the added empty line", "a", [](TEditorApi& e) { e.InsertLine(3, "x"); },
-       "a\r\n\r\nx\r\n", {1, 4}},
+      {"InsertLine 1 goes before the first line",
+       "a\r\nb",
+       [](TEditorApi& e) { e.InsertLine(1, "new"); },
+       "new\r\na\r\nb",
+       {1, 2}},
+      {"InsertLine after the end keeps the added empty line",
+       "a",
+       [](TEditorApi& e) { e.InsertLine(3, "x"); },
+       "a\r\n\r\nx\r\n",
+       {1, 4}},
       {"InsertLine below 1 does nothing", "a", [](TEditorApi& e) { e.InsertLine(-2, "x"); }, "a", {1, 1}},
-      {"AppendTextAtLine appends at the line's end, not at the caret", "abc\r\nde",
+      {"AppendTextAtLine appends at the line's end, not at the caret",
+       "abc\r\nde",
        [](TEditorApi& e) {
          e.MoveCaret(2, 1);
          e.AppendTextAtLine(1, "!");
        },
-       "abc!\r\nde", {5, 1}},
-      {"AppendTextAtLine beyond the end", "a", [](TEditorApi& e) { e.AppendTextAtLine(2, "z"); }, "a\r\nz", {2, 2}},
-      {"AppendTextAtLine replaces no selection", "abc",
+       "abc!\r\nde",
+       {5, 1}},
+      {"AppendTextAtLine beyond the end",
+       "a",
+       [](TEditorApi& e) { e.AppendTextAtLine(2, "z"); },
+       "a\r\nz",
+       {2, 2}},
+      {"AppendTextAtLine replaces no selection",
+       "abc",
        [](TEditorApi& e) {
          e.SelectRange(1, 1, 1, 3);
          e.AppendTextAtLine(1, "!");
        },
-       "abc!", {5, 1}},
-      {"InsertTextAtLineStart", "abc\r\ndef", [](TEditorApi& e) { e.InsertTextAtLineStart(2, "- "); },
-       "abc\r\n- def", {3, 2}},
-      {"InsertTextAtLineStart beyond the end", "", [](TEditorApi& e) { e.InsertTextAtLineStart(2, "x"); }, "\r\nx",
+       "abc!",
+       {5, 1}},
+      {"InsertTextAtLineStart",
+       "abc\r\ndef",
+       [](TEditorApi& e) { e.InsertTextAtLineStart(2, "- "); },
+       "abc\r\n- def",
+       {3, 2}},
+      {"InsertTextAtLineStart beyond the end",
+       "",
+       [](TEditorApi& e) { e.InsertTextAtLineStart(2, "x"); },
+       "\r\nx",
        {2, 2}},
       {"DeleteLine in the middle", "a\r\nb\r\nc", [](TEditorApi& e) { e.DeleteLine(2); }, "a\r\nc", {1, 2}},
-      {"DeleteLine of the last line moves the caret to the new last line", "a\r\nb\r\nc",
-       [](TEditorApi& e) { e.DeleteLine(3); }, "a\r\nb", {1, 2}},
+      {"DeleteLine of the last line moves the caret to the new last line",
+       "a\r\nb\r\nc",
+       [](TEditorApi& e) { e.DeleteLine(3); },
+       "a\r\nb",
+       {1, 2}},
       {"DeleteLine of the only line", "abc", [](TEditorApi& e) { e.DeleteLine(1); }, "", {1, 1}},
-      {"DeleteLine outside does nothing", "a\r\nb",
+      {"DeleteLine outside does nothing",
+       "a\r\nb",
        [](TEditorApi& e) {
          e.DeleteLine(0);
          e.DeleteLine(3);
        },
-       "a\r\nb", {1, 1}},
-      {"Insert replaces the selection", "hello world",
+       "a\r\nb",
+       {1, 1}},
+      {"Insert replaces the selection",
+       "hello world",
        [](TEditorApi& e) {
          e.SelectRange(1, 7, 1, 12);
          e.Insert("there");
        },
-       "hello there", {12, 1}},
-      {"SelText write replaces the selection", "abc",
+       "hello there",
+       {12, 1}},
+      {"SelText write replaces the selection",
+       "abc",
        [](TEditorApi& e) {
          e.SelectRange(1, 3, 1, 2);
          e.SetSelText("X");
        },
-       "aXc", {3, 1}},
-      {"SelText write inserts at the caret", "abc",
+       "aXc",
+       {3, 1}},
+      {"SelText write inserts at the caret",
+       "abc",
        [](TEditorApi& e) {
          e.MoveCaret(1, 2);
          e.SetSelText("X");
        },
-       "aXbc", {3, 1}},
+       "aXbc",
+       {3, 1}},
       {"Text write", "old", [](TEditorApi& e) { e.SetText("new\nlines"); }, "new\r\nlines", {1, 1}},
   };
   for (const Case& c : cases) {
@@ -117,7 +154,9 @@ TEST(EditorApi, GetLineOutsideTheTextIsEmpty) {
 
 TEST(EditorApi, CaretAndSelectionPositionsAreClampedAndCountUtf16) {
   // "𝄞" is two UTF-16 units, "é" one.
-  Fixture f("a\xF0\x9D\x84\x9E" "b\r\n\xC3\xA9");
+  Fixture f(
+      "a\xF0\x9D\x84\x9E"
+      "b\r\n\xC3\xA9");
   f.api.MoveCaret(1, 4);
   EXPECT_EQ(f.api.CaretX(), 4);
   f.api.SetSelText("|");
@@ -137,7 +176,9 @@ TEST(EditorApi, CaretAndSelectionPositionsAreClampedAndCountUtf16) {
   EXPECT_EQ(f.api.BlockBegin(), TPoint({2, 1}));
   EXPECT_EQ(f.api.BlockEnd(), TPoint({2, 2}));
   EXPECT_EQ(TPoint({f.api.CaretX(), f.api.CaretY()}), TPoint({2, 1}));  // the caret is the range's end
-  EXPECT_EQ(f.api.SelText(), "\xF0\x9D\x84\x9E" "|b\r\n\xC3\xA9");
+  EXPECT_EQ(f.api.SelText(),
+            "\xF0\x9D\x84\x9E"
+            "|b\r\n\xC3\xA9");
   f.api.SetCaretX(1);  // writing the caret clears the selection
   EXPECT_EQ(f.api.SelText(), "");
   EXPECT_EQ(f.api.BlockBegin(), f.api.BlockEnd());

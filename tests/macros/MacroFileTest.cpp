@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Flags(const TMacro& m) {
-  return std::string(m.SupportMarkdown ? "M" : "-") + (m.SupportPukiWiki ? "P" : "-") + (m.SupportText ? "T" : "-");
+  return std::string(m.SupportMarkdown ? "M" : "-") + (m.SupportPukiWiki ? "P" : "-") +
+         (m.SupportText ? "T" : "-");
 }
 
 const char* const kFull =
@@ -63,21 +64,23 @@ TEST(MacroFile, LineRules) {
     const char* flags;
   };
   const Case cases[] = {
-      {"a '# ' line inside code ends the code and replaces the Id",
-       "# A\n## Code\n```\nx;\n  # B\ny;\n```\n", "B", "x;\r\n", "---"},
-      {"a section line inside code ends the code", "# A\n## Code\n```\nx;\n## Name\nN\ny;\n```\n", "A", "x;\r\n",
+      {"a '# ' line inside code ends the code and replaces the Id", "# A\n## Code\n```\nx;\n  # B\ny;\n```\n",
+       "B", "x;\r\n", "---"},
+      {"a section line inside code ends the code", "# A\n## Code\n```\nx;\n## Name\nN\ny;\n```\n", "A",
+       "x;\r\n", "---"},
+      {"a fence with text after it still closes", "# A\n## Code\n```\nx;\n``` trailing\ny;\n", "A", "x;\r\n",
        "---"},
-      {"a fence with text after it still closes", "# A\n## Code\n```\nx;\n``` trailing\ny;\n", "A", "x;\r\n", "---"},
       {"a notation line without the hyphen counts as All", "# A\n## Notation\nMarkdown\n", "A", "", "MPT"},
       {"notation items accumulate; unknown words set nothing",
        "# A\n## Notation\n- PukiWiki\n- Other\n-Text\n", "A", "", "MPT"},
       {"only - All sets all three", "# A\n## notation\n- ALL\n", "A", "", "MPT"},
       {"without a Notation section no notation", "# A\n## Name\nN\n", "A", "", "---"},
       {"'#' without a space is no header; '##x' no section", "#A\n##Name\n# \tId \n", "Id", "", "---"},
-      {"an unknown section stops the notation list", "# A\n## Notation\n- Text\n## Other\n- Markdown\n", "A", "",
-       "--T"},
+      {"an unknown section stops the notation list", "# A\n## Notation\n- Text\n## Other\n- Markdown\n", "A",
+       "", "--T"},
       {"lone CR line breaks", "# A\r## Code\r```\rx;\r```\r", "A", "x;\r\n", "---"},
-      {"code lines after a language word on the fence", "# A\n## Code\n```delphi\nx;\n", "A", "x;\r\n", "---"},
+      {"code lines after a language word on the fence", "# A\n## Code\n```delphi\nx;\n", "A", "x;\r\n",
+       "---"},
   };
   for (const Case& c : cases) {
     TMacro m;
@@ -115,7 +118,8 @@ class MacroFolder : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   static std::string Macro(const std::string& id, const std::string& name, const std::string& category = "") {
-    return "# " + id + "\n## Name\n" + name + "\n## Category\n" + category + "\n## Code\n```\nbegin end;\n```\n";
+    return "# " + id + "\n## Name\n" + name + "\n## Category\n" + category +
+           "\n## Code\n```\nbegin end;\n```\n";
   }
   fs::path dir_;
 };
@@ -135,18 +139,18 @@ TEST_F(MacroFolder, RefusedFilesAreReportedAndTheRestLoads) {
   EXPECT_EQ(items.Find("dup")->Name, "First");
   EXPECT_EQ(items.Find("upper")->FilePath, (dir_ / "f.MD").string());
   EXPECT_EQ(items.Find("Dup"), nullptr);  // Ids are case-sensitive
-  EXPECT_EQ(items.Error(), "Id duplicate[dup]. " + (dir_ / "b.md").string() + "\r\n" +
-                               "ID not defined. " + (dir_ / "c.md").string() + "\r\n" +
-                               "Name not defined. " + (dir_ / "d.md").string() + "\r\n" +
-                               "Code not defined. " + (dir_ / "e.md").string() + "\r\n");
+  EXPECT_EQ(items.Error(), "Id duplicate[dup]. " + (dir_ / "b.md").string() + "\r\n" + "ID not defined. " +
+                               (dir_ / "c.md").string() + "\r\n" + "Name not defined. " +
+                               (dir_ / "d.md").string() + "\r\n" + "Code not defined. " +
+                               (dir_ / "e.md").string() + "\r\n");
 }
 
 TEST_F(MacroFolder, MenuOrderIsByIdOrdinallyAndCategoriesSortWithoutCase) {
   Write("1.md", Macro("b", "z name", "beta"));
   Write("2.md", Macro("B", "y name", "Alpha"));
   Write("3.md", Macro("a", "x name"));
-  Write("4.md", Macro("\xEF\xBC\xA1", "fullwidth A", "ALPHA"));   // U+FF21
-  Write("5.md", Macro("\xF0\x9F\x98\x80", "emoji", "beta"));      // U+1F600 sorts before U+FF21 in UTF-16
+  Write("4.md", Macro("\xEF\xBC\xA1", "fullwidth A", "ALPHA"));  // U+FF21
+  Write("5.md", Macro("\xF0\x9F\x98\x80", "emoji", "beta"));     // U+1F600 sorts before U+FF21 in UTF-16
   TMacroItems items;
   items.Load(dir_.string());
   EXPECT_EQ(items.Error(), "");
@@ -174,7 +178,10 @@ TEST(TextFile, DecodesUtf8ThenShiftJis) {
   };
   const Case cases[] = {
       {"UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
-      {"UTF-8 with BOM", "\xEF\xBB\xBF" "abc", "abc"},
+      {"UTF-8 with BOM",
+       "\xEF\xBB\xBF"
+       "abc",
+       "abc"},
       {"Shift_JIS", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
       {"code page 932 extension (circled one)", "\x87\x40", "\xE2\x91\xA0"},
       {"empty", "", ""},
@@ -200,11 +207,20 @@ TEST(Shortcuts, FileValuesOverrideOwnShortcut) {
 }
 
 TEST(Shortcuts, EncodingFromByteOrderMark) {
-  const std::string utf16le("\xFF\xFE" "a\0=\0F\0" "5\0", 10);
-  const std::string utf16be("\xFE\xFF\0a\0=\0F\0" "6", 10);
+  const std::string utf16le(
+      "\xFF\xFE"
+      "a\0=\0F\0"
+      "5\0",
+      10);
+  const std::string utf16be(
+      "\xFE\xFF\0a\0=\0F\0"
+      "6",
+      10);
   EXPECT_EQ(DecodeByByteOrderMark(utf16le), "a=F5");
   EXPECT_EQ(DecodeByByteOrderMark(utf16be), "a=F6");
-  EXPECT_EQ(DecodeByByteOrderMark("\xEF\xBB\xBF" "a=F7"), "a=F7");
+  EXPECT_EQ(DecodeByByteOrderMark("\xEF\xBB\xBF"
+                                  "a=F7"),
+            "a=F7");
 }
 
 TEST(Shortcuts, Normalize) {

@@ -25,11 +25,12 @@ TEST(MacroRunner, CompileErrorsListEveryMessageAndChangeNothing) {
   TTextBuffer buffer("text");
   TMacroRunner runner(buffer, nullptr);
   // An unused variable gives a hint or warning beside the error.
-  TMacroRunResult r = runner.Run("var unused: Integer;\r\nbegin\r\n  Editor.Insert('x');\r\n  y := 1;\r\nend.\r\n",
-                                 TNotation::Markdown);
+  TMacroRunResult r = runner.Run(
+      "var unused: Integer;\r\nbegin\r\n  Editor.Insert('x');\r\n  y := 1;\r\nend.\r\n", TNotation::Markdown);
   EXPECT_FALSE(r.Compiled);
   EXPECT_TRUE(r.Failed);
-  EXPECT_NE(r.Messages.find("Error: Unknown name \"y\" [line: 4, column: 3]\r\n"), std::string::npos) << r.Messages;
+  EXPECT_NE(r.Messages.find("Error: Unknown name \"y\" [line: 4, column: 3]\r\n"), std::string::npos)
+      << r.Messages;
   EXPECT_NE(r.Messages.find("Hint: Variable \"unused\" declared but never used [line: 1, column: 5]\r\n"),
             std::string::npos)
       << r.Messages;
@@ -56,9 +57,10 @@ TEST(MacroRunner, ARunUndoesInOneStepAndClosesWhatTheScriptLeftOpen) {
 TEST(MacroRunner, RunTimeErrorKeepsEarlierChanges) {
   TTextBuffer buffer("t");
   TMacroRunner runner(buffer, nullptr);
-  TMacroRunResult r = runner.Run("Editor.BeginUndoBlock;\r\nEditor.Insert('1');\r\nRegEx.GroupValue(5);\r\n"
-                                 "Editor.Insert('2');\r\n",
-                                 TNotation::Markdown);
+  TMacroRunResult r = runner.Run(
+      "Editor.BeginUndoBlock;\r\nEditor.Insert('1');\r\nRegEx.GroupValue(5);\r\n"
+      "Editor.Insert('2');\r\n",
+      TNotation::Markdown);
   EXPECT_TRUE(r.Compiled);
   EXPECT_TRUE(r.Failed);
   EXPECT_EQ(r.Messages, "Runtime Error: Group index out of range. [5] [line: 3, column: 7]\r\n");
@@ -83,7 +85,8 @@ TEST(MacroRunner, AnEndlessMacroCanBeStoppedAndUndoneInOneStep) {
   options.poll = [&] {
     if (buffer.LineCount() > 3) stop = true;
   };
-  TMacroRunResult r = runner.Run("while True do\r\n  Editor.InsertLine(1, 'x');\r\n", TNotation::Markdown, options);
+  TMacroRunResult r =
+      runner.Run("while True do\r\n  Editor.InsertLine(1, 'x');\r\n", TNotation::Markdown, options);
   EXPECT_TRUE(r.Failed);
   EXPECT_NE(r.Messages.find("Script stopped."), std::string::npos) << r.Messages;
   EXPECT_GT(buffer.LineCount(), 3);
@@ -101,24 +104,31 @@ TEST(MacroRunner, UndoInsideARunUndoesOnlyItsLastStep) {
   };
   // Every text starts as "a\r\nb" after the user typed "!" at its start.
   const Case cases[] = {
-      {"last_single_change", "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo);", "x\r\nb", "!a\r\nb"},
+      {"last_single_change", "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo);",
+       "x\r\nb", "!a\r\nb"},
       {"last_block",
        "Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; Editor.SetLine(1, 'x'); Editor.InsertLine(1, 'z'); "
        "Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);",
        "!a\r\ny", "!a\r\nb"},
-      {"two_steps", "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.SetLine(1, 'w'); "
-                    "Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecUndo);",
+      {"two_steps",
+       "Editor.SetLine(1, 'x'); Editor.SetLine(2, 'y'); Editor.SetLine(1, 'w'); "
+       "Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecUndo);",
        "x\r\nb", "!a\r\nb"},
-      {"never_behind_the_run", "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo); "
-                               "Editor.ExecuteCommand(ecUndo);",
+      {"never_behind_the_run",
+       "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'y'); Editor.ExecuteCommand(ecUndo); "
+       "Editor.ExecuteCommand(ecUndo);",
        "!a\r\nb", "a\r\nb"},  // nothing of the run is left to undo
-      {"redo_inside_the_run", "Editor.SetLine(1, 'x'); Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecRedo);", "x\r\nb", "!a\r\nb"},
+      {"redo_inside_the_run",
+       "Editor.SetLine(1, 'x'); Editor.ExecuteCommand(ecUndo); Editor.ExecuteCommand(ecRedo);", "x\r\nb",
+       "!a\r\nb"},
       {"nested_blocks_are_one_step",
-       "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; Editor.Insert('q'); "
+       "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); Editor.BeginUndoBlock; "
+       "Editor.Insert('q'); "
        "Editor.EndUndoBlock; Editor.EndUndoBlock; Editor.ExecuteCommand(ecUndo);",
        "x\r\nb", "!a\r\nb"},
-      {"open_block_left_to_the_runner", "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); "
-                                        "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'z');",
+      {"open_block_left_to_the_runner",
+       "Editor.SetLine(1, 'x'); Editor.BeginUndoBlock; Editor.SetLine(2, 'y'); "
+       "Editor.ExecuteCommand(ecUndo); Editor.SetLine(2, 'z');",
        "x\r\nz", "!a\r\nb"},
   };
   for (const auto& c : cases) {

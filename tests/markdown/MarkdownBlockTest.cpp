@@ -38,26 +38,33 @@ const TCase kBlockCases[] = {
     {"TabIndentIsCode", "\tcode", "<pre><code>code\n</code></pre>\n"},
     {"IndentedCodeEscapesHtml", "    <a> & b", "<pre><code>&lt;a&gt; &amp; b\n</code></pre>\n"},
     // Fenced code.
-    {"FenceWithInfoWord", "```ruby startline=3\ndef\n```", "<pre><code class=\"language-ruby\">def\n</code></pre>\n"},
+    {"FenceWithInfoWord", "```ruby startline=3\ndef\n```",
+     "<pre><code class=\"language-ruby\">def\n</code></pre>\n"},
     {"BackquoteInInfoIsNoFence", "```a`b", "<p>```a`b</p>\n"},
-    {"ClosingFenceWithTrailingSpacesDoesNotClose", "```\na\n```  \nb", "<pre><code>a\n```  \nb\n</code></pre>\n"},
+    {"ClosingFenceWithTrailingSpacesDoesNotClose", "```\na\n```  \nb",
+     "<pre><code>a\n```  \nb\n</code></pre>\n"},
     {"LongerClosingFenceCloses", "```\na\n````\nb", "<pre><code>a\n</code></pre>\n<p>b</p>\n"},
-    {"TildeFenceAllowsBackquotesInInfo", "~~~ a`b\nx\n~~~", "<pre><code class=\"language-a`b\">x\n</code></pre>\n"},
+    {"TildeFenceAllowsBackquotesInInfo", "~~~ a`b\nx\n~~~",
+     "<pre><code class=\"language-a`b\">x\n</code></pre>\n"},
     {"UnterminatedFenceRunsToEnd", "```\na\n\nb", "<pre><code>a\n\nb\n</code></pre>\n"},
     {"FenceIndentRemovedFromLines", "  ```\n    a\n b\n  ```", "<pre><code>  a\nb\n</code></pre>\n"},
     {"EmptyFence", "```\n```", "<pre><code></code></pre>\n"},
-    {"InfoWordEntitiesResolved", "```a&amp;b\nx\n```", "<pre><code class=\"language-a&amp;b\">x\n</code></pre>\n"},
+    {"InfoWordEntitiesResolved", "```a&amp;b\nx\n```",
+     "<pre><code class=\"language-a&amp;b\">x\n</code></pre>\n"},
     // Block quotes.
     {"BlockQuoteParagraph", "> a\n> b", "<blockquote>\n<p>a\nb</p>\n</blockquote>\n"},
     {"BlockQuoteLazyContinuation", "> a\nb", "<blockquote>\n<p>a\nb</p>\n</blockquote>\n"},
     {"EmptyQuoteLineEndsLazyContinuation", "> a\n>\nb", "<blockquote>\n<p>a</p>\n</blockquote>\n<p>b</p>\n"},
     {"NestedBlockQuote", "> > a", "<blockquote>\n<blockquote>\n<p>a</p>\n</blockquote>\n</blockquote>\n"},
-    {"BlankLineEndsBlockQuote", "> a\n\n> b", "<blockquote>\n<p>a</p>\n</blockquote>\n<blockquote>\n<p>b</p>\n</blockquote>\n"},
+    {"BlankLineEndsBlockQuote", "> a\n\n> b",
+     "<blockquote>\n<p>a</p>\n</blockquote>\n<blockquote>\n<p>b</p>\n</blockquote>\n"},
     // Lists.
     {"TightBulletList", "- a\n- b", "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n"},
-    {"LooseBulletListHasParagraphs", "- a\n\n- b", "<ul>\n<li>\n<p>a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
+    {"LooseBulletListHasParagraphs", "- a\n\n- b",
+     "<ul>\n<li>\n<p>a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
     {"ChangedBulletStartsNewList", "- a\n* b", "<ul>\n<li>a</li>\n</ul>\n<ul>\n<li>b</li>\n</ul>\n"},
-    {"ChangedDelimiterStartsNewList", "1. a\n2) b", "<ol>\n<li>a</li>\n</ol>\n<ol start=\"2\">\n<li>b</li>\n</ol>\n"},
+    {"ChangedDelimiterStartsNewList", "1. a\n2) b",
+     "<ol>\n<li>a</li>\n</ol>\n<ol start=\"2\">\n<li>b</li>\n</ol>\n"},
     {"OrderedListStartAttribute", "3. a\n4. b", "<ol start=\"3\">\n<li>a</li>\n<li>b</li>\n</ol>\n"},
     {"ZeroPaddedStart", "007. a", "<ol start=\"7\">\n<li>a</li>\n</ol>\n"},
     {"OrderedTwoDoesNotInterruptParagraph", "a\n2. item", "<p>a\n2. item</p>\n"},
@@ -67,28 +74,39 @@ const TCase kBlockCases[] = {
     {"ListLazyContinuation", "- a\nb", "<ul>\n<li>a\nb</li>\n</ul>\n"},
     {"BoldLineEndsList", "- a\n**b**", "<ul>\n<li>a</li>\n</ul>\n<p><strong>b</strong></p>\n"},
     {"EmptyBulletFollowedByContent", "-\n  foo", "<ul>\n<li>foo</li>\n</ul>\n"},
-    {"CodeInListItem", "- a\n\n      code", "<ul>\n<li>\n<p>a</p>\n<pre><code>code\n</code></pre>\n</li>\n</ul>\n"},
-    {"TaskItemChecked", "- [x] done", "<ul>\n<li class=\"task-list-item\"><input type=\"checkbox\" checked=\"\"> done</li>\n</ul>\n"},
-    {"TaskItemUnchecked", "- [ ] todo", "<ul>\n<li class=\"task-list-item\"><input type=\"checkbox\"> todo</li>\n</ul>\n"},
+    {"CodeInListItem", "- a\n\n      code",
+     "<ul>\n<li>\n<p>a</p>\n<pre><code>code\n</code></pre>\n</li>\n</ul>\n"},
+    {"TaskItemChecked", "- [x] done",
+     "<ul>\n<li class=\"task-list-item\"><input type=\"checkbox\" checked=\"\"> done</li>\n</ul>\n"},
+    {"TaskItemUnchecked", "- [ ] todo",
+     "<ul>\n<li class=\"task-list-item\"><input type=\"checkbox\"> todo</li>\n</ul>\n"},
     {"TaskMarkerWithoutTextIsOrdinary", "- [ ]", "<ul>\n<li>[ ]</li>\n</ul>\n"},
     {"LooseTaskItemIsParagraph", "- [X] a\n\n- b",
-     "<ul>\n<li class=\"task-list-item\">\n<p><input type=\"checkbox\" checked=\"\"> a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
+     "<ul>\n<li class=\"task-list-item\">\n<p><input type=\"checkbox\" checked=\"\"> "
+     "a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
     {"LoneDashIsEmptyList", "a\n\n-\n\nb", "<p>a</p>\n<ul>\n<li></li>\n</ul>\n<p>b</p>\n"},
     {"LoneNumberIsEmptyOrderedList", "7.", "<ol start=\"7\">\n<li></li>\n</ol>\n"},
     {"IndentedLoneDashStaysParagraph", " -", "<p>-</p>\n"},
     {"ListEndsAtBlankThenParagraph", "- a\n\nb", "<ul>\n<li>a</li>\n</ul>\n<p>b</p>\n"},
     // Lines inside containers.
     {"FinalEmptyQuoteLineMakesNoLine", "> a\n>", "<blockquote>\n<p>a</p>\n</blockquote>\n"},
-    {"TabAfterQuoteMarkerIndentsItsContent", ">\tcode", "<blockquote>\n<pre><code>code\n</code></pre>\n</blockquote>\n"},
-    {"TabsInsideQuoteExpandFromItsContent", ">\t- a\n>\t\tb", "<blockquote>\n<pre><code>- a\n    b\n</code></pre>\n</blockquote>\n"},
-    {"LoneCarriageReturnsInsideQuote", "> a\r> b\r\rc", "<blockquote>\n<p>a\nb</p>\n</blockquote>\n<p>c</p>\n"},
+    {"TabAfterQuoteMarkerIndentsItsContent", ">\tcode",
+     "<blockquote>\n<pre><code>code\n</code></pre>\n</blockquote>\n"},
+    {"TabsInsideQuoteExpandFromItsContent", ">\t- a\n>\t\tb",
+     "<blockquote>\n<pre><code>- a\n    b\n</code></pre>\n</blockquote>\n"},
+    {"LoneCarriageReturnsInsideQuote", "> a\r> b\r\rc",
+     "<blockquote>\n<p>a\nb</p>\n</blockquote>\n<p>c</p>\n"},
     {"EmptyItemJoinedWithNextLineStartsList", "1.\n   x\n2. y", "<ol>\n<li>x</li>\n<li>y</li>\n</ol>\n"},
     {"EmptyItemJoinedWithNextLineContinuesParagraph", "a\n2.\n   b", "<p>a\n2. b</p>\n"},
-    {"EmptyItemInsideLooseList", "- a\n-\n\n- b", "<ul>\n<li>\n<p>a</p>\n</li>\n<li></li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
-    {"QuoteInItemTakesLazyLine", "- a\n  > b\n  c", "<ul>\n<li>a\n<blockquote>\n<p>b\nc</p>\n</blockquote>\n</li>\n</ul>\n"},
+    {"EmptyItemInsideLooseList", "- a\n-\n\n- b",
+     "<ul>\n<li>\n<p>a</p>\n</li>\n<li></li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
+    {"QuoteInItemTakesLazyLine", "- a\n  > b\n  c",
+     "<ul>\n<li>a\n<blockquote>\n<p>b\nc</p>\n</blockquote>\n</li>\n</ul>\n"},
     {"EmptyQuoteLineClosesInnerQuotes", ">>> a\n>\n> b",
-     "<blockquote>\n<blockquote>\n<blockquote>\n<p>a</p>\n</blockquote>\n</blockquote>\n<p>b</p>\n</blockquote>\n"},
-    {"DefinitionInsideQuoteServesPage", "> [a]: /u\n\n[a]", "<blockquote>\n</blockquote>\n<p><a href=\"/u\">a</a></p>\n"},
+     "<blockquote>\n<blockquote>\n<blockquote>\n<p>a</p>\n</blockquote>\n</blockquote>\n<p>b</p>\n</"
+     "blockquote>\n"},
+    {"DefinitionInsideQuoteServesPage", "> [a]: /u\n\n[a]",
+     "<blockquote>\n</blockquote>\n<p><a href=\"/u\">a</a></p>\n"},
     // A quote's lines are read when it closes, so the definition that closes it comes first.
     {"DefinitionClosingQuoteIsReadBeforeQuote", "> [a]: /x\n[a]: /y\n\n[a]",
      "<blockquote>\n</blockquote>\n<p><a href=\"/y\">a</a></p>\n"},
@@ -112,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownBlocks, ::testing::ValuesIn(kBlockCases)
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(MarkdownPageText, NulReadsAsReplacementCharacter) {
-  EXPECT_EQ(Markdown(std::string("a\0b\n\n\0", 6)), Crlf("<p>a\xEF\xBF\xBD" "b</p>\n<p>\xEF\xBF\xBD</p>\n"));
+  EXPECT_EQ(Markdown(std::string("a\0b\n\n\0", 6)), Crlf("<p>a\xEF\xBF\xBD"
+                                                         "b</p>\n<p>\xEF\xBF\xBD</p>\n"));
 }
 
 std::string Times(const std::string& unit, int count) {
@@ -124,8 +143,9 @@ std::string Times(const std::string& unit, int count) {
 // Past the depth limit a container's lines stay one paragraph, every line of it kept.
 TEST(MarkdownDepth, TextPastTheLimitKeepsEveryLine) {
   const std::string quotes(34, '>');
-  EXPECT_EQ(Markdown(quotes + " a\n" + quotes + "\n" + quotes + " b"),
-            Crlf(Times("<blockquote>\n", 33) + "<p>&gt; a\n&gt;\n&gt; b</p>\n" + Times("</blockquote>\n", 33)));
+  EXPECT_EQ(
+      Markdown(quotes + " a\n" + quotes + "\n" + quotes + " b"),
+      Crlf(Times("<blockquote>\n", 33) + "<p>&gt; a\n&gt;\n&gt; b</p>\n" + Times("</blockquote>\n", 33)));
   EXPECT_EQ(Markdown(Times("- ", 34) + "a\n" + Times("  ", 34) + "b\n\n"),
             Crlf(Times("<ul>\n<li>\n", 32) + "<ul>\n<li>- a\nb</li>\n</ul>\n" + Times("</li>\n</ul>\n", 32)));
 }

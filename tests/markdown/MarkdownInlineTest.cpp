@@ -53,7 +53,8 @@ const TCase kInlineCases[] = {
     {"StarInsideLinkSkipped", "*a [*](u) b*", "<p><em>a <a href=\"u\">*</a> b</em></p>\n"},
     {"PunctuationFlanking", "a*\"b\"*", "<p>a*&quot;b&quot;*</p>\n"},
     {"NonBmpNeighbourIsNotPunctuation", "\xF0\x9F\x98\x80*a*", "<p>\xF0\x9F\x98\x80<em>a</em></p>\n"},
-    {"UnicodePunctuationFlanking", "\xE3\x80\x8C*a*\xE3\x80\x8D", "<p>\xE3\x80\x8C<em>a</em>\xE3\x80\x8D</p>\n"},
+    {"UnicodePunctuationFlanking", "\xE3\x80\x8C*a*\xE3\x80\x8D",
+     "<p>\xE3\x80\x8C<em>a</em>\xE3\x80\x8D</p>\n"},
     // Strikethrough.
     {"DoubleTildeDelete", "~~a~~", "<p><del>a</del></p>\n"},
     {"SingleTildeDelete", "~a~", "<p><del>a</del></p>\n"},
@@ -63,8 +64,10 @@ const TCase kInlineCases[] = {
     // Bare URLs.
     {"BareUrlLinked", "see https://a.com/x?b=1&c=2 now",
      "<p>see <a href=\"https://a.com/x?b=1&amp;c=2\">https://a.com/x?b=1&amp;c=2</a> now</p>\n"},
-    {"BareUrlUnbalancedParenOutside", "(http://a.com/x)", "<p>(<a href=\"http://a.com/x\">http://a.com/x</a>)</p>\n"},
-    {"BareUrlBalancedParenInside", "http://a.com/x(y)", "<p><a href=\"http://a.com/x(y)\">http://a.com/x(y)</a></p>\n"},
+    {"BareUrlUnbalancedParenOutside", "(http://a.com/x)",
+     "<p>(<a href=\"http://a.com/x\">http://a.com/x</a>)</p>\n"},
+    {"BareUrlBalancedParenInside", "http://a.com/x(y)",
+     "<p><a href=\"http://a.com/x(y)\">http://a.com/x(y)</a></p>\n"},
     {"BareUrlAfterLetter", "xhttp://a.com", "<p>x<a href=\"http://a.com\">http://a.com</a></p>\n"},
     {"BareUrlCapitals", "HTTP://A.COM", "<p><a href=\"HTTP://A.COM\">HTTP://A.COM</a></p>\n"},
     {"BareUrlKeepsTrailingFullStop", "http://a.com.", "<p><a href=\"http://a.com.\">http://a.com.</a></p>\n"},
@@ -84,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownInline, ::testing::ValuesIn(kInlineCases
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(MarkdownInlineText, NulInsideTextBecomesReplacementCharacter) {
-  EXPECT_EQ(Markdown(std::string("a\0b", 3)), Crlf("<p>a\xEF\xBF\xBD" "b</p>\n"));
+  EXPECT_EQ(Markdown(std::string("a\0b", 3)), Crlf("<p>a\xEF\xBF\xBD"
+                                                   "b</p>\n"));
 }
 
 }  // namespace

@@ -12,9 +12,17 @@ namespace {
 
 TEST(MarkdownRandomPages, ConvertWithoutErrors) {
   static const std::string kAlphabet = "**__[[]]()<>!!``~~\\&#;|-+:.= \n\n\t\"'/hxa1^@{}?";
-  static const char* kWords[] = {"http://a.b/", "<!--", "-->", "<div>", "</div>", "<span a=\"1\">", "```",
-                                 "[^1]", "[^1]: n\n", "[a]: /u 't'\n", "[[Home]]", "&amp;", "&#x41;", "    ",
-                                 "> ", "- ", "1. ", "| a | b |\n|---|---|\n", "<?x?>", "<![CDATA[", "# ", "===\n"};
+  static const char* kWords[] = {"http://a.b/", "<!--",
+                                 "-->",         "<div>",
+                                 "</div>",      "<span a=\"1\">",
+                                 "```",         "[^1]",
+                                 "[^1]: n\n",   "[a]: /u 't'\n",
+                                 "[[Home]]",    "&amp;",
+                                 "&#x41;",      "    ",
+                                 "> ",          "- ",
+                                 "1. ",         "| a | b |\n|---|---|\n",
+                                 "<?x?>",       "<![CDATA[",
+                                 "# ",          "===\n"};
   std::mt19937 random(20261214);
   const TPageList pages{{"Home", "wikipage://Home"}, {"a", "wikipage://a"}};
   TMarkdownConverter converter;
@@ -24,8 +32,10 @@ TEST(MarkdownRandomPages, ConvertWithoutErrors) {
     std::string page;
     std::size_t length = random() % 120;
     while (page.size() < length) {
-      if (random() % 5 == 0) page += kWords[random() % std::size(kWords)];
-      else page += kAlphabet[random() % kAlphabet.size()];
+      if (random() % 5 == 0)
+        page += kWords[random() % std::size(kWords)];
+      else
+        page += kAlphabet[random() % kAlphabet.size()];
     }
     std::string first;
     ASSERT_NO_THROW(first = converter.WikiToHtml(page)) << page;

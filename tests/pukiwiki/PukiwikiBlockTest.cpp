@@ -11,14 +11,16 @@ TEST_P(PukiwikiBlock, ConvertsToExactHtml) { EXPECT_EQ(ConvertPage(GetParam().in
 
 INSTANTIATE_TEST_SUITE_P(
     Rendered, PukiwikiBlock,
-    testing::Values(
-        TConversionCase{"HeadingThenParagraph", "* Title\r\ntext", "<h2 id=\"Title\">Title</h2>\r\n<p>text</p>\r\n"},
-        TConversionCase{"BulletList", "- a", "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n"},
-        TConversionCase{"Quote", "> q", "<blockquote>\r\n<p>q</p>\r\n</blockquote>\r\n"},
-        TConversionCase{"Definition", ":t|d", "<dl class=\"list1\">\r\n<dt>t</dt>\r\n<dd>d</dd>\r\n</dl>\r\n"},
-        TConversionCase{"Preformatted", " code", "<pre>code</pre>\r\n"},
-        TConversionCase{"HorizontalRule", "----", "<hr />\r\n"},
-        TConversionCase{"AlignedBlock", "CENTER:text", "<div style=\"text-align:center\">text</div>\r\n"}),
+    testing::Values(TConversionCase{"HeadingThenParagraph", "* Title\r\ntext",
+                                    "<h2 id=\"Title\">Title</h2>\r\n<p>text</p>\r\n"},
+                    TConversionCase{"BulletList", "- a", "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n"},
+                    TConversionCase{"Quote", "> q", "<blockquote>\r\n<p>q</p>\r\n</blockquote>\r\n"},
+                    TConversionCase{"Definition", ":t|d",
+                                    "<dl class=\"list1\">\r\n<dt>t</dt>\r\n<dd>d</dd>\r\n</dl>\r\n"},
+                    TConversionCase{"Preformatted", " code", "<pre>code</pre>\r\n"},
+                    TConversionCase{"HorizontalRule", "----", "<hr />\r\n"},
+                    TConversionCase{"AlignedBlock", "CENTER:text",
+                                    "<div style=\"text-align:center\">text</div>\r\n"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,18 +39,23 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Lists, PukiwikiBlock,
     testing::Values(
-        TConversionCase{"Nested", "- a\n-- b\n- c",
-                        "<ul class=\"list1\">\r\n<li>a\r\n<ul class=\"list2\">\r\n<li>b</li>\r\n</ul>\r\n</li>\r\n"
-                        "<li>c</li>\r\n</ul>\r\n"},
-        TConversionCase{"KindChangeMakesSibling", "- a\n+ b",
-                        "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<ol class=\"list1\">\r\n<li>b</li>\r\n</ol>\r\n"},
+        TConversionCase{
+            "Nested", "- a\n-- b\n- c",
+            "<ul class=\"list1\">\r\n<li>a\r\n<ul class=\"list2\">\r\n<li>b</li>\r\n</ul>\r\n</li>\r\n"
+            "<li>c</li>\r\n</ul>\r\n"},
+        TConversionCase{
+            "KindChangeMakesSibling", "- a\n+ b",
+            "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<ol class=\"list1\">\r\n<li>b</li>\r\n</ol>\r\n"},
         TConversionCase{"RuleBeforeList", "---- x\n- a\n---- b",
                         "<hr />\r\n<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<hr />\r\n"},
         TConversionCase{"FourthPlusIsText", "+++ a\n++++ b",
                         "<ol class=\"list3\">\r\n<li>a</li>\r\n<li>+ b</li>\r\n</ol>\r\n"},
-        TConversionCase{"PlainLineContinuesItem", "- a\nb", "<ul class=\"list1\">\r\n<li>a\r\nb</li>\r\n</ul>\r\n"},
-        TConversionCase{"TildeItemIsParagraph", "-~a", "<ul class=\"list1\">\r\n<li><p>a</p>\r\n</li>\r\n</ul>\r\n"},
-        TConversionCase{"BlankLineEndsList", "- a\n\nb", "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<p>b</p>\r\n"}),
+        TConversionCase{"PlainLineContinuesItem", "- a\nb",
+                        "<ul class=\"list1\">\r\n<li>a\r\nb</li>\r\n</ul>\r\n"},
+        TConversionCase{"TildeItemIsParagraph", "-~a",
+                        "<ul class=\"list1\">\r\n<li><p>a</p>\r\n</li>\r\n</ul>\r\n"},
+        TConversionCase{"BlankLineEndsList", "- a\n\nb",
+                        "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<p>b</p>\r\n"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,10 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"ExitWithoutText", "> q\n<\nafter",
                         "<blockquote>\r\n<p>q</p>\r\n</blockquote>\r\n<p>after</p>\r\n"},
         // No level-1 quote encloses the level-2 one, so "<" is text of its paragraph.
-        TConversionCase{"DeepAtTopLevel", ">> deep\n<x", "<blockquote>\r\n<p>deep\r\n&lt;x</p>\r\n</blockquote>\r\n"},
-        TConversionCase{"NestedLevels", "> a\n>> b\n<< c",
-                        "<blockquote>\r\n<p>a</p>\r\n<blockquote>\r\n<p>b</p>\r\n</blockquote>\r\n<p>c</p>\r\n"
-                        "</blockquote>\r\n"},
+        TConversionCase{"DeepAtTopLevel", ">> deep\n<x",
+                        "<blockquote>\r\n<p>deep\r\n&lt;x</p>\r\n</blockquote>\r\n"},
+        TConversionCase{
+            "NestedLevels", "> a\n>> b\n<< c",
+            "<blockquote>\r\n<p>a</p>\r\n<blockquote>\r\n<p>b</p>\r\n</blockquote>\r\n<p>c</p>\r\n"
+            "</blockquote>\r\n"},
         TConversionCase{"TildeDropped", ">~ q", "<blockquote>\r\n<p>q</p>\r\n</blockquote>\r\n"},
         TConversionCase{"LessThanOutsideQuoteIsText", "<a>", "<p>&lt;a&gt;</p>\r\n"},
         TConversionCase{"QuoteInListItem", "- a\n> q\n<\nb",
@@ -82,36 +91,40 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"ListInside", ":term|detail\n-- item",
                         "<dl class=\"list1\">\r\n<dt>term</dt>\r\n<dd>detail\r\n<ul class=\"list2\">\r\n"
                         "<li>item</li>\r\n</ul>\r\n</dd>\r\n</dl>\r\n"},
-        TConversionCase{"DetailOnly", ":|only detail", "<dl class=\"list1\">\r\n<dd>only detail</dd>\r\n</dl>\r\n"},
+        TConversionCase{"DetailOnly", ":|only detail",
+                        "<dl class=\"list1\">\r\n<dd>only detail</dd>\r\n</dl>\r\n"},
         TConversionCase{"WithoutBarIsParagraph", ":term", "<p>:term</p>\r\n"},
-        TConversionCase{"SameLevelReusesList", ":a|1\n:b|2",
-                        "<dl class=\"list1\">\r\n<dt>a</dt>\r\n<dd>1</dd>\r\n<dt>b</dt>\r\n<dd>2</dd>\r\n</dl>\r\n"},
+        TConversionCase{
+            "SameLevelReusesList", ":a|1\n:b|2",
+            "<dl class=\"list1\">\r\n<dt>a</dt>\r\n<dd>1</dd>\r\n<dt>b</dt>\r\n<dd>2</dd>\r\n</dl>\r\n"},
         TConversionCase{"EmptyDetailVanishes", ":a|", "<dl class=\"list1\">\r\n<dt>a</dt>\r\n</dl>\r\n"},
-        TConversionCase{"BesideListItem", "- a\n:t|d",
-                        "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<dl class=\"list1\">\r\n<dt>t</dt>\r\n"
-                        "<dd>d</dd>\r\n</dl>\r\n"}),
+        TConversionCase{
+            "BesideListItem", "- a\n:t|d",
+            "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<dl class=\"list1\">\r\n<dt>t</dt>\r\n"
+            "<dd>d</dd>\r\n</dl>\r\n"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     OtherBlocks, PukiwikiBlock,
-    testing::Values(
-        TConversionCase{"PreformattedTab", "\tcode", "<pre>\tcode</pre>\r\n"},
-        TConversionCase{"PreformattedJoined", " a\n b", "<pre>a\r\nb</pre>\r\n"},
-        TConversionCase{"PreformattedEscapedOnly", " ''<x>''", "<pre>''&lt;x&gt;''</pre>\r\n"},
-        TConversionCase{"LongRule", "------ x", "<hr />\r\n"},
-        TConversionCase{"RuleLeavesList", "- a\n----", "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<hr />\r\n"},
-        TConversionCase{"AlignLowerCaseIsText", "center:text", "<p>center:text</p>\r\n"},
-        TConversionCase{"AlignEmptyMakesNothing", "CENTER:", ""},
-        TConversionCase{"AlignRightContinues", "RIGHT: a\nb", "<div style=\"text-align:right\">a\r\nb</div>\r\n"},
-        TConversionCase{"CommentKeepsParagraph", "a\n// note\nb", "<p>a\r\nb</p>\r\n"},
-        TConversionCase{"BlankLineEndsParagraph", "a\n\nb", "<p>a</p>\r\n<p>b</p>\r\n"},
-        TConversionCase{"UnknownPluginIsText", "#unknown(1)", "<p>#unknown(1)</p>\r\n"},
-        TConversionCase{"ExplicitParagraph", "a\n~b", "<p>a</p>\r\n<p>b</p>\r\n"},
-        TConversionCase{"LoneTildeIsBreak", "a\n~", "<p>a\r\n<br />\r\n</p>\r\n"},
-        TConversionCase{"BlanksLineIsPreformatted", "  ", "<pre> </pre>\r\n"},
-        TConversionCase{"SingleBlankEndsParagraph", "a\n \nb", "<p>a</p>\r\n<p>b</p>\r\n"},
-        TConversionCase{"LineEndings", "a\rb\r\n\nc", "<p>a\r\nb</p>\r\n<p>c</p>\r\n"},
-        TConversionCase{"EmptyPage", "", ""}),
+    testing::Values(TConversionCase{"PreformattedTab", "\tcode", "<pre>\tcode</pre>\r\n"},
+                    TConversionCase{"PreformattedJoined", " a\n b", "<pre>a\r\nb</pre>\r\n"},
+                    TConversionCase{"PreformattedEscapedOnly", " ''<x>''", "<pre>''&lt;x&gt;''</pre>\r\n"},
+                    TConversionCase{"LongRule", "------ x", "<hr />\r\n"},
+                    TConversionCase{"RuleLeavesList", "- a\n----",
+                                    "<ul class=\"list1\">\r\n<li>a</li>\r\n</ul>\r\n<hr />\r\n"},
+                    TConversionCase{"AlignLowerCaseIsText", "center:text", "<p>center:text</p>\r\n"},
+                    TConversionCase{"AlignEmptyMakesNothing", "CENTER:", ""},
+                    TConversionCase{"AlignRightContinues", "RIGHT: a\nb",
+                                    "<div style=\"text-align:right\">a\r\nb</div>\r\n"},
+                    TConversionCase{"CommentKeepsParagraph", "a\n// note\nb", "<p>a\r\nb</p>\r\n"},
+                    TConversionCase{"BlankLineEndsParagraph", "a\n\nb", "<p>a</p>\r\n<p>b</p>\r\n"},
+                    TConversionCase{"UnknownPluginIsText", "#unknown(1)", "<p>#unknown(1)</p>\r\n"},
+                    TConversionCase{"ExplicitParagraph", "a\n~b", "<p>a</p>\r\n<p>b</p>\r\n"},
+                    TConversionCase{"LoneTildeIsBreak", "a\n~", "<p>a\r\n<br />\r\n</p>\r\n"},
+                    TConversionCase{"BlanksLineIsPreformatted", "  ", "<pre> </pre>\r\n"},
+                    TConversionCase{"SingleBlankEndsParagraph", "a\n \nb", "<p>a</p>\r\n<p>b</p>\r\n"},
+                    TConversionCase{"LineEndings", "a\rb\r\n\nc", "<p>a\r\nb</p>\r\n<p>c</p>\r\n"},
+                    TConversionCase{"EmptyPage", "", ""}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,20 +133,25 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"SpanJoinsLeft", ",a,==,b",
                         "<table>\r\n<tbody>\r\n<tr>\r\n<td colspan=\"2\">a</td>\r\n<td>b</td>\r\n</tr>\r\n"
                         "</tbody>\r\n</table>\r\n"},
-        TConversionCase{"SpanAtEnd", ",a,==",
-                        "<table>\r\n<tbody>\r\n<tr>\r\n<td colspan=\"2\">a</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"},
-        TConversionCase{"Alignment", ", x ,y, z",
-                        "<table>\r\n<tbody>\r\n<tr>\r\n<td style=\"text-align:center\">x</td>\r\n<td>y</td>\r\n"
-                        "<td style=\"text-align:right\">z</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"},
-        TConversionCase{"FieldCountChangeStartsTable", ",a,b\n,c,d,e",
-                        "<table>\r\n<tbody>\r\n<tr>\r\n<td>a</td>\r\n<td>b</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"
-                        "<table>\r\n<tbody>\r\n<tr>\r\n<td>c</td>\r\n<td>d</td>\r\n<td>e</td>\r\n</tr>\r\n</tbody>\r\n"
-                        "</table>\r\n"},
-        TConversionCase{"QuotedComma", ",\"a,b\",c\n// skipped\n,d,e\nafter",
-                        "<table>\r\n<tbody>\r\n<tr>\r\n<td>a,b</td>\r\n<td>c</td>\r\n</tr>\r\n<tr>\r\n<td>d</td>\r\n"
-                        "<td>e</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n<p>after</p>\r\n"},
+        TConversionCase{
+            "SpanAtEnd", ",a,==",
+            "<table>\r\n<tbody>\r\n<tr>\r\n<td colspan=\"2\">a</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"},
+        TConversionCase{
+            "Alignment", ", x ,y, z",
+            "<table>\r\n<tbody>\r\n<tr>\r\n<td style=\"text-align:center\">x</td>\r\n<td>y</td>\r\n"
+            "<td style=\"text-align:right\">z</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"},
+        TConversionCase{
+            "FieldCountChangeStartsTable", ",a,b\n,c,d,e",
+            "<table>\r\n<tbody>\r\n<tr>\r\n<td>a</td>\r\n<td>b</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"
+            "<table>\r\n<tbody>\r\n<tr>\r\n<td>c</td>\r\n<td>d</td>\r\n<td>e</td>\r\n</tr>\r\n</tbody>\r\n"
+            "</table>\r\n"},
+        TConversionCase{
+            "QuotedComma", ",\"a,b\",c\n// skipped\n,d,e\nafter",
+            "<table>\r\n<tbody>\r\n<tr>\r\n<td>a,b</td>\r\n<td>c</td>\r\n</tr>\r\n<tr>\r\n<td>d</td>\r\n"
+            "<td>e</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n<p>after</p>\r\n"},
         TConversionCase{"CellsHaveInlineMarkup", ",''b''",
-                        "<table>\r\n<tbody>\r\n<tr>\r\n<td><strong>b</strong></td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"}),
+                        "<table>\r\n<tbody>\r\n<tr>\r\n<td><strong>b</strong></td>\r\n</tr>\r\n</tbody>\r\n</"
+                        "table>\r\n"}),
     CaseName);
 
 // The tree itself, where the HTML cannot show the difference.

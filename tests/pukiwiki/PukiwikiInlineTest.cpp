@@ -46,19 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     CharacterReferences, PukiwikiInline,
-    testing::Values(
-        TConversionCase{"Named", "&copy;", P("\u00A9")},
-        TConversionCase{"OwnReplacesStandard", "&smile;", P("\U0001F60A")},
-        TConversionCase{"OwnHeart", "&heart;&worried;", P("\u2764\U0001F61F")},
-        TConversionCase{"HexLowerCase", "&#x41;", P("A")},
-        TConversionCase{"Decimal", "&#65;", P("A")},
-        TConversionCase{"HexUpperCaseXIsText", "&#X41;", P("&amp;#X41;")},
-        TConversionCase{"HexUpperCaseDigitsAreText", "&#x4A;", P("&amp;#x4A;")},
-        TConversionCase{"BeyondBmp", "&#x1f600;", P("\U0001F600")},
-        TConversionCase{"UnknownName", "&unknownname;", P("&amp;unknownname;")},
-        TConversionCase{"LoneAmpersand", "a & b", P("a &amp; b")},
-        TConversionCase{"EscapedAgain", "&lt;&amp;", P("&lt;&amp;")},
-        TConversionCase{"NoCharacterAtZero", "&#0;&#xd800;&#x110000;", P("\uFFFD\uFFFD\uFFFD")}),
+    testing::Values(TConversionCase{"Named", "&copy;", P("\u00A9")},
+                    TConversionCase{"OwnReplacesStandard", "&smile;", P("\U0001F60A")},
+                    TConversionCase{"OwnHeart", "&heart;&worried;", P("\u2764\U0001F61F")},
+                    TConversionCase{"HexLowerCase", "&#x41;", P("A")},
+                    TConversionCase{"Decimal", "&#65;", P("A")},
+                    TConversionCase{"HexUpperCaseXIsText", "&#X41;", P("&amp;#X41;")},
+                    TConversionCase{"HexUpperCaseDigitsAreText", "&#x4A;", P("&amp;#x4A;")},
+                    TConversionCase{"BeyondBmp", "&#x1f600;", P("\U0001F600")},
+                    TConversionCase{"UnknownName", "&unknownname;", P("&amp;unknownname;")},
+                    TConversionCase{"LoneAmpersand", "a & b", P("a &amp; b")},
+                    TConversionCase{"EscapedAgain", "&lt;&amp;", P("&lt;&amp;")},
+                    TConversionCase{"NoCharacterAtZero", "&#0;&#xd800;&#x110000;", P("\uFFFD\uFFFD\uFFFD")}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,20 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"InsideWord", "xhttp://host", P("x<a href=\"http://host\">http://host</a>")},
         TConversionCase{"CapitalScheme", "HTTP://H", P("<a href=\"HTTP://H\">HTTP://H</a>")},
         TConversionCase{"SchemeOnlyIsText", "http:// x", P("http:// x")},
-        TConversionCase{"Footnote", "a((note))",
-                        P("a<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +
-                            "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-1\">note\r\n"
-                            "<a class=\"fnarrow\" href=\"#fnref-1\">\u21A9</a></li>\r\n</ol>\r\n</section>\r\n"},
-        TConversionCase{"NestedFootnote", "((a ((b)) c))",
-                        P("<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +
-                            "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-1\">a "
-                            "<a class=\"fnref\" href=\"#fn-2\" id=\"fnref-2\">*2</a> c\r\n"
-                            "<a class=\"fnarrow\" href=\"#fnref-1\">\u21A9</a></li>\r\n<li id=\"fn-2\">b\r\n"
-                            "<a class=\"fnarrow\" href=\"#fnref-2\">\u21A9</a></li>\r\n</ol>\r\n</section>\r\n"},
-        TConversionCase{"FootnoteMarkupInSection", "((''x''))",
-                        P("<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +
-                            "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-1\"><strong>x</strong>\r\n"
-                            "<a class=\"fnarrow\" href=\"#fnref-1\">\u21A9</a></li>\r\n</ol>\r\n</section>\r\n"},
+        TConversionCase{
+            "Footnote", "a((note))",
+            P("a<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +
+                "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-1\">note\r\n"
+                "<a class=\"fnarrow\" href=\"#fnref-1\">\u21A9</a></li>\r\n</ol>\r\n</section>\r\n"},
+        TConversionCase{
+            "NestedFootnote", "((a ((b)) c))",
+            P("<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +
+                "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-1\">a "
+                "<a class=\"fnref\" href=\"#fn-2\" id=\"fnref-2\">*2</a> c\r\n"
+                "<a class=\"fnarrow\" href=\"#fnref-1\">\u21A9</a></li>\r\n<li id=\"fn-2\">b\r\n"
+                "<a class=\"fnarrow\" href=\"#fnref-2\">\u21A9</a></li>\r\n</ol>\r\n</section>\r\n"},
+        TConversionCase{
+            "FootnoteMarkupInSection", "((''x''))",
+            P("<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +
+                "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-1\"><strong>x</strong>\r\n"
+                "<a class=\"fnarrow\" href=\"#fnref-1\">\u21A9</a></li>\r\n</ol>\r\n</section>\r\n"},
         TConversionCase{"UnclosedFootnote", "((a", P("((a")},
         TConversionCase{"FootnoteStopsAtLineEnd", "((a\nb))", P("((a\r\nb))")},
         TConversionCase{"SingleParentheses", "(a)", P("(a)")}),
@@ -116,7 +118,8 @@ TEST(PukiwikiLinks, NoPageListNoPageLinks) { EXPECT_EQ(ConvertPage("[[Home]]"), 
 
 TEST(PukiwikiFootnotes, ReferencesNumberedInOrder) {
   std::string html = ConvertPage("a((x)) b((y))\n\nc((z))");
-  EXPECT_NE(html.find("href=\"#fn-1\" id=\"fnref-1\">*1</a> b<a class=\"fnref\" href=\"#fn-2\""), std::string::npos);
+  EXPECT_NE(html.find("href=\"#fn-1\" id=\"fnref-1\">*1</a> b<a class=\"fnref\" href=\"#fn-2\""),
+            std::string::npos);
   EXPECT_NE(html.find("<li id=\"fn-3\">z"), std::string::npos);
 }
 

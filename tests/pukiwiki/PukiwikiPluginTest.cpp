@@ -9,11 +9,13 @@ class PukiwikiPlugins : public testing::Test {
  protected:
   PukiwikiPlugins() {
     plugins_["args"] = EmbeddedPlugin("args", R"(["none", "[{1}]", "[{1}|{2}]", "[{1}|{2}|{3}]"])", false);
-    plugins_["box"] = EmbeddedPlugin("box", R"(["<div></div>", "<div>{1}</div>", "<div class=\"{1}\">{2}</div>"])", true);
-    plugins_["span"] = EmbeddedPlugin("span", R"json(["<span>{0}</span>", "<span title=\"{1}\">{0}</span>", "{0}({1},{2})"])json",
-                                      false);
+    plugins_["box"] =
+        EmbeddedPlugin("box", R"(["<div></div>", "<div>{1}</div>", "<div class=\"{1}\">{2}</div>"])", true);
+    plugins_["span"] = EmbeddedPlugin(
+        "span", R"json(["<span>{0}</span>", "<span title=\"{1}\">{0}</span>", "{0}({1},{2})"])json", false);
     auto fixed = std::make_unique<TWikiPlugin>();
-    fixed->SetJsonString(R"({"FFormatVersion":1,"FPlugin":{"FName":"hr"},"FProcess":{"FKind":"fixed","FValue":"<hr>"}})");
+    fixed->SetJsonString(
+        R"({"FFormatVersion":1,"FPlugin":{"FName":"hr"},"FProcess":{"FKind":"fixed","FValue":"<hr>"}})");
     plugins_["hr"] = std::move(fixed);
   }
   std::string Convert(const std::string& text) { return ConvertPage(text, nullptr, &plugins_); }
@@ -35,8 +37,9 @@ TEST_F(PukiwikiPlugins, BlockCalls) {
       {"#args(a,b){{\nline 1\n\nline 3\n}}\nafter", "[a|b|line 1\r\n\r\nline 3]\r\n<p>after</p>\r\n"},
       {"#args{{\nbody\n}}", "[body]\r\n"},
       // A body converted first because the definition asks for HTML.
-      {"#box(note){{\n''b''\n- i\n}}", "<div class=\"note\"><p><strong>b</strong></p>\r\n<ul class=\"list1\">\r\n"
-                                       "<li>i</li>\r\n</ul>\r\n</div>\r\n"},
+      {"#box(note){{\n''b''\n- i\n}}",
+       "<div class=\"note\"><p><strong>b</strong></p>\r\n<ul class=\"list1\">\r\n"
+       "<li>i</li>\r\n</ul>\r\n</div>\r\n"},
       // Unclosed bodies leave the line as text and parse the lines after it normally.
       {"#args(a){{\n- x", "<p>#args(a){{</p>\r\n<ul class=\"list1\">\r\n<li>x</li>\r\n</ul>\r\n"},
       {"#args(a) {{ \n}}", "[a]\r\n"},

@@ -17,11 +17,24 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 
 // Fragments of every construct, so random pages open, nest and break them in every way.
 std::string RandomMarkup(std::size_t size, unsigned seed) {
-  static const char* const kPieces[] = {
-      "''", "'''", "'", "%%", "%%%", "((", "))", "(", ")", "[[", "]]", ">", "<", "|", "~", "-", "+", ":",
-      "*", "&", ";", "#p", "#box", "(a,b)", "{{", "}}", "{", "}", "\n", "\n", "\r\n", " ", "\t", "text",
-      "日本語", "http://h/x.png", "https://h", "CENTER:", "BGCOLOR(#ccc):", "LEFT:", ",", "==", "\"",
-      "&#x41;", "&#65;", "&copy;", "&smile", "//", "----", "|h", "|c", "Home", ">Home"};
+  static const char* const kPieces[] = {"''",        "'''",     "'",
+                                        "%%",        "%%%",     "((",
+                                        "))",        "(",       ")",
+                                        "[[",        "]]",      ">",
+                                        "<",         "|",       "~",
+                                        "-",         "+",       ":",
+                                        "*",         "&",       ";",
+                                        "#p",        "#box",    "(a,b)",
+                                        "{{",        "}}",      "{",
+                                        "}",         "\n",      "\n",
+                                        "\r\n",      " ",       "\t",
+                                        "text",      "日本語",  "http://h/x.png",
+                                        "https://h", "CENTER:", "BGCOLOR(#ccc):",
+                                        "LEFT:",     ",",       "==",
+                                        "\"",        "&#x41;",  "&#65;",
+                                        "&copy;",    "&smile",  "//",
+                                        "----",      "|h",      "|c",
+                                        "Home",      ">Home"};
   std::mt19937 random(seed);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::string out;

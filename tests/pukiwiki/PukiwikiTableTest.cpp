@@ -17,8 +17,9 @@ TEST_P(PukiwikiTable, ConvertsToExactHtml) { EXPECT_EQ(ConvertPage(GetParam().in
 INSTANTIATE_TEST_SUITE_P(
     Rows, PukiwikiTable,
     testing::Values(
-        TConversionCase{"Simple", "|a|b|",
-                        "<table>\r\n<tbody>\r\n<tr>\r\n<td>a</td>\r\n<td>b</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"},
+        TConversionCase{
+            "Simple", "|a|b|",
+            "<table>\r\n<tbody>\r\n<tr>\r\n<td>a</td>\r\n<td>b</td>\r\n</tr>\r\n</tbody>\r\n</table>\r\n"},
         TConversionCase{"HeaderBodyFooter", "|~Name|~Value|h\n|x|1|\n|sum|3|f",
                         Table("<thead>\r\n" + Row("<th>Name</th>\r\n<th>Value</th>\r\n") + "</thead>\r\n" +
                               "<tfoot>\r\n" + Row("<td>sum</td>\r\n<td>3</td>\r\n") + "</tfoot>\r\n" +
@@ -28,19 +29,26 @@ INSTANTIATE_TEST_SUITE_P(
                               Row("<td>b</td>\r\n") + "</tfoot>\r\n")},
         TConversionCase{"ColumnSpan", "|>|a|", Table(Body(Row("<td colspan=\"2\">a</td>\r\n")))},
         TConversionCase{"SpanLeftOverDropped", "|a|>|", Table(Body(Row("<td>a</td>\r\n")))},
-        TConversionCase{"RowSpanStaysInSection", "|a|b|\n|~|c|h",
-                        Table(Body(Row("<td rowspan=\"2\">a</td>\r\n<td>b</td>\r\n") + Row("<td>c</td>\r\n")))},
-        TConversionCase{"LongRowSpan", "|a|\n|~|\n|~|", Table(Body(Row("<td rowspan=\"3\">a</td>\r\n") + Row("") + Row("")))},
+        TConversionCase{
+            "RowSpanStaysInSection", "|a|b|\n|~|c|h",
+            Table(Body(Row("<td rowspan=\"2\">a</td>\r\n<td>b</td>\r\n") + Row("<td>c</td>\r\n")))},
+        TConversionCase{"LongRowSpan", "|a|\n|~|\n|~|",
+                        Table(Body(Row("<td rowspan=\"3\">a</td>\r\n") + Row("") + Row("")))},
         TConversionCase{"RowSpanFromFirstRowDropped", "|~|a|", Table(Body(Row("<td>a</td>\r\n")))},
         TConversionCase{"HeaderCellTildeRemoved", "|~~x|", Table(Body(Row("<th>~x</th>\r\n")))},
-        TConversionCase{"TextAfterTableIsParagraph", "|a|\ntext", Table(Body(Row("<td>a</td>\r\n"))) + "<p>text</p>\r\n"},
-        TConversionCase{"OtherBarCountEndsTable", "|a|\n|b|c|",
-                        Table(Body(Row("<td>a</td>\r\n"))) + Table(Body(Row("<td>b</td>\r\n<td>c</td>\r\n")))},
-        TConversionCase{"CommentBetweenRows", "|a|\n// x\n|b|", Table(Body(Row("<td>a</td>\r\n") + Row("<td>b</td>\r\n")))},
+        TConversionCase{"TextAfterTableIsParagraph", "|a|\ntext",
+                        Table(Body(Row("<td>a</td>\r\n"))) + "<p>text</p>\r\n"},
+        TConversionCase{
+            "OtherBarCountEndsTable", "|a|\n|b|c|",
+            Table(Body(Row("<td>a</td>\r\n"))) + Table(Body(Row("<td>b</td>\r\n<td>c</td>\r\n")))},
+        TConversionCase{"CommentBetweenRows", "|a|\n// x\n|b|",
+                        Table(Body(Row("<td>a</td>\r\n") + Row("<td>b</td>\r\n")))},
         TConversionCase{"BlankAfterLastBarIsText", "|a| ", "<p>|a|</p>\r\n"},
-        TConversionCase{"CellsTrimmedAndParsed", "| ''b'' |", Table(Body(Row("<td><strong>b</strong></td>\r\n")))},
-        TConversionCase{"InsideListItem", "- a\n|x|",
-                        "<ul class=\"list1\">\r\n<li>a\r\n" + Table(Body(Row("<td>x</td>\r\n"))) + "</li>\r\n</ul>\r\n"}),
+        TConversionCase{"CellsTrimmedAndParsed", "| ''b'' |",
+                        Table(Body(Row("<td><strong>b</strong></td>\r\n")))},
+        TConversionCase{
+            "InsideListItem", "- a\n|x|",
+            "<ul class=\"list1\">\r\n<li>a\r\n" + Table(Body(Row("<td>x</td>\r\n"))) + "</li>\r\n</ul>\r\n"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"LaterFormatRowReplaces", "|CENTER:|c\n|x|\n|RIGHT:|c\n|y|",
                         Table(Body(Row("<td style=\"text-align:center;\">x</td>\r\n") +
                                    Row("<td style=\"text-align:right;\">y</td>\r\n")))},
-        TConversionCase{"ChainedPrefixes", "|BGCOLOR(#ccc):BOLD: x |",
-                        Table(Body(Row("<td style=\"background-color:#ccc; font-weight:bold;\">x</td>\r\n")))},
+        TConversionCase{
+            "ChainedPrefixes", "|BGCOLOR(#ccc):BOLD: x |",
+            Table(Body(Row("<td style=\"background-color:#ccc; font-weight:bold;\">x</td>\r\n")))},
         TConversionCase{"CellOverColumnFormat", "|SIZE(10):|c\n|COLOR(red):y|",
                         Table(Body(Row("<td style=\"color:red; font-size:10px;\">y</td>\r\n")))},
         TConversionCase{"LowerCaseIsText", "|center:x|", Table(Body(Row("<td>center:x</td>\r\n")))},

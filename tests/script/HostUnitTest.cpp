@@ -41,12 +41,18 @@ std::shared_ptr<Unit> makeHostUnit(Counter& counter) {
                 ++c.self<Counter>().undo;
                 return Value();
               })
-      .property("LineCount", "Integer",
-                [](Call& c) { return Value::integer(static_cast<std::int64_t>(c.self<Counter>().lines.size())); })
-      .property("Caret", "TPoint", [](Call&) { return Value::record({Value::integer(3), Value::integer(2)}); })
+      .property(
+          "LineCount", "Integer",
+          [](Call& c) { return Value::integer(static_cast<std::int64_t>(c.self<Counter>().lines.size())); })
+      .property("Caret", "TPoint",
+                [](Call&) {
+                  return Value::record({Value::integer(3), Value::integer(2)});
+                })
       .indexedProperty(
           "Lines", {{"Index", "Integer"}}, "String",
-          [](Call& c) { return Value::string(c.self<Counter>().lines.at(static_cast<std::size_t>(c.intArg(0)))); },
+          [](Call& c) {
+            return Value::string(c.self<Counter>().lines.at(static_cast<std::size_t>(c.intArg(0))));
+          },
           [](Call& c) {
             c.self<Counter>().lines.at(static_cast<std::size_t>(c.intArg(0))) = c.stringArg(1);
             return Value();
@@ -74,18 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"property", "PrintLn(Editor.LineCount);", "2\n"},
         Case{"default_property", "Editor[0] := 'x'; PrintLn(Editor[0] + Editor.Lines[1]);", "xbeta\n"},
         Case{"record", "var p: TPoint := Editor.Caret; PrintLn(p.X * 10 + p.Y);", "32\n"},
-        Case{"enum_and_constants", "var m := mdWrite; PrintLn(Ord(m) + NotationMarkdown + ecLeft); PrintLn(m);",
-                 "3\nmdWrite\n"},
+        Case{"enum_and_constants",
+             "var m := mdWrite; PrintLn(Ord(m) + NotationMarkdown + ecLeft); PrintLn(m);", "3\nmdWrite\n"},
         Case{"uses_clause", "uses Api, Classes; PrintLn(Editor.GetLine(1));", "alpha\n"},
-        Case{"host_error_is_runtime_error", "Editor.BeginUndoBlock;\nEditor.EndUndoBlock;\n  Editor.EndUndoBlock;",
-                 "Runtime Error: Not begin undo block. [line: 3, column: 10]\r\n"},
-        Case{"host_error_caught", "try Editor.EndUndoBlock; except on E: Exception do PrintLn(E.Message); end;",
-                 "Not begin undo block.\n"},
-        Case{"unknown_member", "Editor.Foo;", "Error: Unknown member \"Foo\" of \"TCounterApi\" [line: 1, column: 8]\r\n"},
+        Case{"host_error_is_runtime_error",
+             "Editor.BeginUndoBlock;\nEditor.EndUndoBlock;\n  Editor.EndUndoBlock;",
+             "Runtime Error: Not begin undo block. [line: 3, column: 10]\r\n"},
+        Case{"host_error_caught",
+             "try Editor.EndUndoBlock; except on E: Exception do PrintLn(E.Message); end;",
+             "Not begin undo block.\n"},
+        Case{"unknown_member", "Editor.Foo;",
+             "Error: Unknown member \"Foo\" of \"TCounterApi\" [line: 1, column: 8]\r\n"},
         Case{"read_only_property", "Editor.LineCount := 3;",
-                 "Error: Property \"LineCount\" is read-only [line: 1, column: 8]\r\n"},
-        Case{"wrong_argument_type", "Editor.GetLine('a');",
-                 "Error: Incompatible types: \"Integer\" expected but \"String\" found [line: 1, column: 16]\r\n"},
+             "Error: Property \"LineCount\" is read-only [line: 1, column: 8]\r\n"},
+        Case{
+            "wrong_argument_type", "Editor.GetLine('a');",
+            "Error: Incompatible types: \"Integer\" expected but \"String\" found [line: 1, column: 16]\r\n"},
         Case{"unknown_unit", "uses Nope;", "Error: Unknown unit \"Nope\" [line: 1, column: 6]\r\n"}),
     test::caseName);
 

@@ -89,11 +89,12 @@ TEST(Limits, DeeplyNestedSourceIsRefusedWithAMessage) {
   const Case cases[] = {
       {"PrintLn(" + std::string(5000, '(') + "1" + std::string(5000, ')') + ");", "Nesting too deep"},
       {"PrintLn(" + std::string(100000, '-') + "1);", "Nesting too deep"},
-      {std::string(5000, ' ').replace(0, 0, "") + [] {
-         std::string s;
-         for (int i = 0; i < 3000; ++i) s += "begin ";
-         return s;
-       }(),
+      {std::string(5000, ' ').replace(0, 0, "") +
+           [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "begin ";
+             return s;
+           }(),
        "Nesting too deep"},
       {[] {
          std::string s = "var x := 1";
@@ -109,7 +110,8 @@ TEST(Limits, DeeplyNestedSourceIsRefusedWithAMessage) {
 }
 
 TEST(Limits, LongChainOfListsIsFreedWithoutRecursion) {
-  EXPECT_EQ(runScript("var l := TList.Create;\nfor var i := 1 to 300000 do begin var n := TList.Create; n.Add(l); l := n; end;\n"
+  EXPECT_EQ(runScript("var l := TList.Create;\nfor var i := 1 to 300000 do begin var n := TList.Create; "
+                      "n.Add(l); l := n; end;\n"
                       "PrintLn(l.Count); l := nil; PrintLn('freed');"),
             "1\nfreed\n");
 }
@@ -121,7 +123,6 @@ TEST(Limits, LongButShallowProgramsRun) {
   EXPECT_EQ(runScript(s), "5001\n");
 }
 
-
 // Runaway scripts of every kind end with a message at their line. The first runs under the default
 // memory limit, the others under a smaller one to keep the test quick.
 TEST(Limits, RunawayScriptsEndWithAMessageAtTheirLine) {
@@ -132,18 +133,22 @@ TEST(Limits, RunawayScriptsEndWithAMessageAtTheirLine) {
     std::size_t limit = std::size_t{64} << 20;
   };
   const Case cases[] = {
-      {"doubling_string", "var s := 'x';\nwhile True do\n  s := s + s;", "Memory limit exceeded (256 MB) [line: 3, column: 3]", kDefaultMemoryLimit},
+      {"doubling_string", "var s := 'x';\nwhile True do\n  s := s + s;",
+       "Memory limit exceeded (256 MB) [line: 3, column: 3]", kDefaultMemoryLimit},
       {"doubling_into_another", "var s := 'x';\nwhile True do begin\n  var t := s + s;\n  s := t;\nend;",
        "Memory limit exceeded (64 MB) [line: 3, column: 14]"},
       {"nested_huge_arrays",
-       "var a: array of array of Integer;\nSetLength(a, 1000);\nfor var i := 0 to 999 do\n  SetLength(a[i], 1000000);",
+       "var a: array of array of Integer;\nSetLength(a, 1000);\nfor var i := 0 to 999 do\n  SetLength(a[i], "
+       "1000000);",
        "Memory limit exceeded (64 MB) [line: 4, column: 19]"},
-      {"array_of_records", "type TR = record A, B, C, D, E, F, G, H: String; end;\nvar a: array of TR;\nSetLength(a, 10000000);",
+      {"array_of_records",
+       "type TR = record A, B, C, D, E, F, G, H: String; end;\nvar a: array of TR;\nSetLength(a, 10000000);",
        "Memory limit exceeded (64 MB) [line: 3, column: 14]"},
       {"static_arrays_in_recursion",
        "procedure R;\nvar big: array[1..1000000] of Integer;\nbegin\n  big[1] := 1;\n  R;\nend;\nR;",
        "Memory limit exceeded (64 MB) [line: 5, column: 3]"},
-      {"string_list_growing", "var l := TStringList.Create;\nwhile True do\n  l.Add(DupeString('x', 1000) + IntToStr(l.Count));",
+      {"string_list_growing",
+       "var l := TStringList.Create;\nwhile True do\n  l.Add(DupeString('x', 1000) + IntToStr(l.Count));",
        "Memory limit exceeded (64 MB) [line: 2, column: 1]"},
       {"dupe_string", "var s := DupeString('abcd', 1000);\nPrintLn(Length(DupeString(s, 40000)));",
        "Memory limit exceeded (64 MB) [line: 2, column: 16]"},
@@ -162,14 +167,16 @@ TEST(Limits, RunawayScriptsEndWithAMessageAtTheirLine) {
 // The limit is the run's own: a script that stays below it runs to its end, run after run.
 TEST(Limits, MemoryIsTheRunsOwn) {
   Engine engine;
-  auto program = engine.compile("var s := DupeString('x', 20000000); var a: array of Integer; SetLength(a, 2000000);\n"
-                                "PrintLn(Length(s) + Length(a));");
+  auto program = engine.compile(
+      "var s := DupeString('x', 20000000); var a: array of Integer; SetLength(a, 2000000);\n"
+      "PrintLn(Length(s) + Length(a));");
   test::RecordingIO io;
   engine.setIO(&io);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(program->run().empty());
   RunOptions small;
   small.memoryLimit = std::size_t{64} << 20;
-  EXPECT_EQ(program->run(small).toString(), "Runtime Error: Memory limit exceeded (64 MB) [line: 1, column: 75]\r\n");
+  EXPECT_EQ(program->run(small).toString(),
+            "Runtime Error: Memory limit exceeded (64 MB) [line: 1, column: 75]\r\n");
   RunOptions none;
   none.memoryLimit = 0;
   EXPECT_TRUE(program->run(none).empty());
@@ -184,14 +191,18 @@ TEST(Limits, StopIsHeededInsideCostlyOperations) {
     const char* message;
   };
   const Case cases[] = {
-      {"set_length", "var a: array of Integer;\nPrint('go');\nSetLength(a, 3000000);\nPrintLn('not reached');",
+      {"set_length",
+       "var a: array of Integer;\nPrint('go');\nSetLength(a, 3000000);\nPrintLn('not reached');",
        "Script stopped. [line: 3, column: 1]"},
-      {"sort", "var l := TStringList.Create;\nfor var i := 1 to 200000 do l.Add(IntToStr((i * 7919) mod 200000));\nPrint('go');\n"
-               "l.Sort;\nPrintLn('not reached');",
+      {"sort",
+       "var l := TStringList.Create;\nfor var i := 1 to 200000 do l.Add(IntToStr((i * 7919) mod "
+       "200000));\nPrint('go');\n"
+       "l.Sort;\nPrintLn('not reached');",
        "Script stopped. [line: 4, column: 3]"},
-      {"sort_case_sensitive", "var l := TStringList.Create; l.CaseSensitive := True;\n"
-                              "for var i := 1 to 200000 do l.Add(IntToStr((i * 7919) mod 200000));\nPrint('go');\n"
-                              "l.Sorted := True;\nPrintLn('not reached');",
+      {"sort_case_sensitive",
+       "var l := TStringList.Create; l.CaseSensitive := True;\n"
+       "for var i := 1 to 200000 do l.Add(IntToStr((i * 7919) mod 200000));\nPrint('go');\n"
+       "l.Sorted := True;\nPrintLn('not reached');",
        "Script stopped. [line: 4, column: 3]"},
   };
   for (const auto& c : cases) {
@@ -208,7 +219,8 @@ TEST(Limits, StopIsHeededInsideCostlyOperations) {
     Engine engine;
     RunOptions options;
     options.stop = &stop;
-    EXPECT_EQ(runScript(engine, c.source, &io, options), std::string("go") + "Runtime Error: " + c.message + "\r\n");
+    EXPECT_EQ(runScript(engine, c.source, &io, options),
+              std::string("go") + "Runtime Error: " + c.message + "\r\n");
   }
 }
 
@@ -217,7 +229,8 @@ TEST(Limits, TimeLimitIsHeededInsideALargeSetLength) {
   test::RecordingIO io;
   RunOptions options;
   options.timeLimit = std::chrono::milliseconds(1);
-  EXPECT_EQ(runScript(engine, "var a: array of Integer;\nSetLength(a, 4000000);\nPrintLn('not reached');", &io, options),
+  EXPECT_EQ(runScript(engine, "var a: array of Integer;\nSetLength(a, 4000000);\nPrintLn('not reached');",
+                      &io, options),
             "Runtime Error: Time limit exceeded [line: 2, column: 1]\r\n");
 }
 

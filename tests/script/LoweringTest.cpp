@@ -21,7 +21,8 @@ TEST(Lowering, Golden) {
   };
   const Case cases[] = {
       {"globals_operations_and_appends",
-       "var s := 'a';\nvar n := 2;\nvar f := n / 4 + 1;\ns := s + 'b' + IntToStr(n);\ns += 'c';\nn += 3;\nf *= n;\n"
+       "var s := 'a';\nvar n := 2;\nvar f := n / 4 + 1;\ns := s + 'b' + IntToStr(n);\ns += 'c';\nn += 3;\nf "
+       "*= n;\n"
        "if not (n > 1) and (s <> '') then n := -n;",
        "global 0: String\n"
        "global 1: Integer\n"
@@ -53,7 +54,8 @@ TEST(Lowering, Golden) {
        "  Var g0 := 0\n"
        "  Call (CallBuiltin PrintLn (CallRoutine Count (Array 'x' 'yz') g0))\n"},
       {"sets_and_exceptions",
-       "type TC = (R, G, B);\nvar a: set of TC := [R];\nInclude(a, B);\nif (a * [G, B] <> []) and (G in a + [G]) then a := a - [R];\n"
+       "type TC = (R, G, B);\nvar a: set of TC := [R];\nInclude(a, B);\nif (a * [G, B] <> []) and (G in a + "
+       "[G]) then a := a - [R];\n"
        "try raise Exception.Create('x'); except on E: Exception do PrintLn(E.Message); end;",
        "global 0: set of TC\n"
        "global 1: Exception\n"

@@ -10,12 +10,18 @@ namespace brisko::script {
 namespace {
 
 const char* const kPieces[] = {
-    "var", "x", "y", "s", ":=", "+=", "1", "0", "'a'", "#13", "\"q\"", ";", ":", ",", "(", ")", "[", "]", "..", ".",
-    "begin", "end", "if", "then", "else", "while", "do", "for", "to", "downto", "in", "repeat", "until", "case", "of",
-    "try", "except", "finally", "raise", "on", "E", "Exception", ".Create", "function", "procedure", "F", "Result",
-    "Exit", "break", "continue", "div", "mod", "and", "or", "not", "xor", "shl", "=", "<>", "<", "+", "-", "*", "/",
-    "Integer", "String", "array", "record", "type", "T", "const", "Length", "Copy", "SetLength", "Inc", "PrintLn",
-    "TStringList", "l", "Add", "Count", "nil", "True", "{c}", "//x\n", "\n", "1.5", "$FF", "Format", "@", "^", "Chr",
+    "var",     "x",         "y",       "s",        ":=",          "+=",      "1",      "0",
+    "'a'",     "#13",       "\"q\"",   ";",        ":",           ",",       "(",      ")",
+    "[",       "]",         "..",      ".",        "begin",       "end",     "if",     "then",
+    "else",    "while",     "do",      "for",      "to",          "downto",  "in",     "repeat",
+    "until",   "case",      "of",      "try",      "except",      "finally", "raise",  "on",
+    "E",       "Exception", ".Create", "function", "procedure",   "F",       "Result", "Exit",
+    "break",   "continue",  "div",     "mod",      "and",         "or",      "not",    "xor",
+    "shl",     "=",         "<>",      "<",        "+",           "-",       "*",      "/",
+    "Integer", "String",    "array",   "record",   "type",        "T",       "const",  "Length",
+    "Copy",    "SetLength", "Inc",     "PrintLn",  "TStringList", "l",       "Add",    "Count",
+    "nil",     "True",      "{c}",     "//x\n",    "\n",          "1.5",     "$FF",    "Format",
+    "@",       "^",         "Chr",
 };
 
 TEST(Robustness, RandomProgramsEndWithMessagesOrOutput) {
@@ -23,8 +29,9 @@ TEST(Robustness, RandomProgramsEndWithMessagesOrOutput) {
   Engine engine;
   test::RecordingIO io;
   engine.setIO(&io);
-  const std::string prefix = "var x, y: Integer; var s: String; var l := TStringList.Create;\n"
-                             "function F(a: Integer): Integer; begin Result := a + 1; end;\n";
+  const std::string prefix =
+      "var x, y: Integer; var s: String; var l := TStringList.Create;\n"
+      "function F(a: Integer): Integer; begin Result := a + 1; end;\n";
   int ran = 0;
   for (int round = 0; round < 3000; ++round) {
     std::string source = prefix;

@@ -13,7 +13,8 @@ namespace brisko::script::test {
 class RecordingIO : public ScriptIO {
  public:
   void showMessage(const std::string& message) override { shown.push_back(message); }
-  std::string inputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText) override {
+  std::string inputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override {
     asked.push_back(caption + "|" + prompt + "|" + defaultText);
     if (answers.empty()) return defaultText;
     std::string a = answers.front();

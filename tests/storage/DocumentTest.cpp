@@ -12,8 +12,9 @@ using DocumentTest = WikiTest;
 constexpr const char* kOld = "2000-01-01 00:00:00";
 
 TEST_F(DocumentTest, MakeCreatesOnlyTheThreeTablesAndTheVersion) {
-  TStatement select(TDataBaseCommon::Connection(),
-                    "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
+  TStatement select(
+      TDataBaseCommon::Connection(),
+      "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
   std::vector<std::string> objects;
   while (select.Step()) objects.push_back(select.ColumnText(0));
   EXPECT_EQ(objects, (std::vector<std::string>{"table contents", "table documents", "table schemata"}));
@@ -204,8 +205,8 @@ TEST_F(DocumentTest, SchemaSettingsConvertStoredText) {
   struct Case {
     const char* stored;
     bool expected;  // default of PrintPDFHeaderFooter is true, of nothing here false
-  } bools[] = {{"1", true}, {"-1", true}, {"true", true}, {"TRUE", true}, {"0", false},
-               {"False", false}, {"fALSE", false}, {"yes", true}, {"", true}, {"12", true}};
+  } bools[] = {{"1", true},      {"-1", true},     {"true", true}, {"TRUE", true}, {"0", false},
+               {"False", false}, {"fALSE", false}, {"yes", true},  {"", true},     {"12", true}};
   for (const Case& c : bools) {
     TDocument::WriteSchemaValue("PrintPDFHeaderFooter", c.stored);
     EXPECT_EQ(TDocument::PrintPDFHeaderFooter(), c.expected) << c.stored;

@@ -21,7 +21,8 @@ class PageHistoryTest : public WikiTest {
   }
   static std::vector<std::string> Texts(std::int32_t id) {
     std::vector<std::string> texts;
-    for (const TPageVersion& version : TPageHistory::Versions(id)) texts.push_back(*TPageHistory::VersionText(version.Id));
+    for (const TPageVersion& version : TPageHistory::Versions(id))
+      texts.push_back(*TPageHistory::VersionText(version.Id));
     return texts;
   }
 };
@@ -135,7 +136,8 @@ TEST_F(PageHistoryTest, ATextChangedByAReaderOfThePageTablesIsKeptAtTheNextSave)
   TDataBaseCommon::Connection().Open(file_, TOpenMode::Existing);
   SetText(id, "mine again");
   EXPECT_EQ(Texts(id), (std::vector<std::string>{"theirs"}));
-  const std::int32_t added = static_cast<std::int32_t>(QueryInt("SELECT id FROM documents WHERE title = 'New'"));
+  const std::int32_t added =
+      static_cast<std::int32_t>(QueryInt("SELECT id FROM documents WHERE title = 'New'"));
   SetText(added, "changed");
   EXPECT_EQ(Texts(added), (std::vector<std::string>{"added"}));
   EXPECT_EQ(QueryText("PRAGMA integrity_check"), "ok");

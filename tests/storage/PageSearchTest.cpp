@@ -20,7 +20,9 @@ class PageSearchTest : public WikiTest {
         {"Lines", "first line\r\nTitle at start"},
         {"Inline", "the Title inside"},
         {"Lower", "abc"},
-        {"Accent", "\xC3\xA0" "bc"},  // àbc
+        {"Accent",
+         "\xC3\xA0"
+         "bc"},  // àbc
         {"abc both", "abc"},
         {"Star", "x*y?"},
         {"Back\\slash", "c:\\dir"},
@@ -54,7 +56,13 @@ TEST_F(PageSearchTest, FindsPagesInSortOrder) {
       {"\\", true, true, false, true, {"Back\\slash"}},
       {"ABC", true, true, false, false, {"Lower", "abc both"}},
       {"ABC", true, true, false, true, {}},
-      {"\xC3\x80" "BC", true, true, false, false, {}},  // ÀBC does not find àbc
+      {"\xC3\x80"
+       "BC",
+       true,
+       true,
+       false,
+       false,
+       {}},  // ÀBC does not find àbc
       {"abc", true, false, false, false, {"abc both"}},
       {"abc", false, true, false, false, {"Lower", "abc both"}},
       {"^title", true, true, true, false, {"Lines"}},
@@ -80,7 +88,8 @@ TEST_F(PageSearchTest, InvalidPatternFailsWithTheEngineMessageAndAGoodOneWorksAf
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("missing closing parenthesis"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Titles(TDocument::SearchPage("^Le", true, false, true, true)), std::vector<std::string>{"Letter"});
+  EXPECT_EQ(Titles(TDocument::SearchPage("^Le", true, false, true, true)),
+            std::vector<std::string>{"Letter"});
 }
 
 TEST(RegexFunctionTest, KeepsTheLastPatternThatCompiled) {

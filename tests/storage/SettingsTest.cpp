@@ -74,9 +74,9 @@ TEST_F(SettingsTest, KeysAreStoredUnderTheirExactNames) {
 TEST_F(SettingsTest, StoredTextConvertsOrGivesTheDefault) {
   struct Case {
     const char* stored;
-    bool showToc;  // default true
+    bool showToc;      // default true
     bool codeFolding;  // default false
-  } cases[] = {{"-1", true, true}, {"1", true, true}, {"0", false, false}, {"true", true, true},
+  } cases[] = {{"-1", true, true},   {"1", true, true},       {"0", false, false},  {"true", true, true},
                {"TrUe", true, true}, {"FALSE", false, false}, {"yes", true, false}, {"", true, false}};
   for (const Case& c : cases) {
     TSettings::WriteString("ShowToc", c.stored);

@@ -20,10 +20,14 @@ class WikiFileTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path Wiki(const std::string& name, const std::string& appName, const std::string& version) {
-    return Database(name, "CREATE TABLE schemata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                          "INSERT INTO schemata VALUES ('AppName', '" + appName + "');" +
-                              (version.empty() ? "" : "INSERT INTO schemata VALUES ('DataVersion', '" + version + "');"));
+  std::filesystem::path Wiki(const std::string& name, const std::string& appName,
+                             const std::string& version) {
+    return Database(
+        name,
+        "CREATE TABLE schemata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO schemata VALUES ('AppName', '" +
+            appName + "');" +
+            (version.empty() ? "" : "INSERT INTO schemata VALUES ('DataVersion', '" + version + "');"));
   }
 
   // Opening must fail with `kind` and leave the file byte for byte and in time as it was.
@@ -74,8 +78,9 @@ TEST_F(WikiFileTest, ForeignFilesAreRefusedUnchanged) {
   WriteBytes(empty, "");
   ExpectRefused(empty, TWikiOpenError::NotWiki);
 
-  ExpectRefused(Database("other.db", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
-                                     "INSERT INTO notes VALUES (1, 'x');"),
+  ExpectRefused(Database("other.db",
+                         "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                         "INSERT INTO notes VALUES (1, 'x');"),
                 TWikiOpenError::NotWiki);
   ExpectRefused(Wiki("lower.wiki", "brisko", "1"), TWikiOpenError::OtherApplication);
   ExpectRefused(Wiki("v2.wiki", "Brisko", "2"), TWikiOpenError::UnsupportedVersion);

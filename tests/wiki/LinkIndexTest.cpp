@@ -48,7 +48,9 @@ class LinkIndexTest : public ::testing::Test {
   std::vector<std::string> To(const std::string& title) {
     return session_.LinkIndex().LinksFrom(session_.Pages()[session_.IndexOfTitle(title)].Id());
   }
-  std::string Text(const std::string& title) { return session_.Pages()[session_.IndexOfTitle(title)].Content(); }
+  std::string Text(const std::string& title) {
+    return session_.Pages()[session_.IndexOfTitle(title)].Content();
+  }
 
   TempFolder folder_;
   TWikiSession session_;
@@ -140,7 +142,8 @@ TEST_F(LinkIndexTest, RenameRewritesLinksInOneTransaction) {
   EXPECT_EQ(plan.ReadOnly, std::vector<std::string>{"Locked"});
   EXPECT_EQ(session_.LinkingPageCount("Plain text"), 4u);
 
-  const TLinkRewritePlan done = session_.RenamePageRewritingLinks(session_.IndexOfTitle("Plain text"), "Text");
+  const TLinkRewritePlan done =
+      session_.RenamePageRewritingLinks(session_.IndexOfTitle("Plain text"), "Text");
   EXPECT_EQ(done.Changed, plan.Changed);
   EXPECT_EQ(Text("Text"), "self: [[Text]]");
   EXPECT_EQ(Text("A"), "[[Text]], [[Plain text 2]], `[[Plain text]]`, [[x|Text]]");

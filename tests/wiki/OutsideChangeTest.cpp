@@ -20,13 +20,14 @@ class OutsideChangeTest : public ::testing::Test {
   // Another process (brisko-cli) changes a page's text.
   void ChangeWithCli(const std::string& title, const std::string& text) {
     WriteBytes(folder_.path() / "stdin", text);
-    const std::string command = std::string("'") + BRISKO_CLI_PATH + "' set '" + wiki_.string() + "' '" + title +
-                                "' --text < '" + (folder_.path() / "stdin").string() + "'";
+    const std::string command = std::string("'") + BRISKO_CLI_PATH + "' set '" + wiki_.string() + "' '" +
+                                title + "' --text < '" + (folder_.path() / "stdin").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   std::string Stored(const std::string& title) {
-    return QueryOutside(wiki_, "SELECT c.content FROM contents c JOIN documents d ON d.id = c.id WHERE d.title = '" +
-                                   title + "'");
+    return QueryOutside(
+        wiki_,
+        "SELECT c.content FROM contents c JOIN documents d ON d.id = c.id WHERE d.title = '" + title + "'");
   }
 
   TempFolder folder_;
@@ -99,8 +100,8 @@ TEST_F(OutsideChangeTest, KeepBothPutsMineIntoACopy) {
 }
 
 TEST_F(OutsideChangeTest, APageDeletedOutsideIsMadeAgainByKeepMine) {
-  RunOutside(wiki_, "DELETE FROM contents WHERE id = " + std::to_string(idA_) + "; DELETE FROM documents WHERE id = " +
-                        std::to_string(idA_) + ";");
+  RunOutside(wiki_, "DELETE FROM contents WHERE id = " + std::to_string(idA_) +
+                        "; DELETE FROM documents WHERE id = " + std::to_string(idA_) + ";");
   EXPECT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
   ASSERT_EQ(session_.KeepMine("mine"), TSaveResult::Saved);
   EXPECT_EQ(Stored("A"), "mine");
@@ -111,8 +112,9 @@ TEST_F(OutsideChangeTest, AFileReplacedByACopyIsReadAnew) {
   // A sync service writes the other version beside and renames it over the wiki.
   const fs::path copy = folder_.path() / "o.wiki.sync";
   fs::copy_file(wiki_, copy);
-  RunOutside(copy, "UPDATE contents SET content = 'synced B' WHERE id = 2;"
-                   "UPDATE contents SET content = 'synced A' WHERE id = 1;");
+  RunOutside(copy,
+             "UPDATE contents SET content = 'synced B' WHERE id = 2;"
+             "UPDATE contents SET content = 'synced A' WHERE id = 1;");
   fs::rename(copy, wiki_);
   EXPECT_EQ(session_.CheckOutside(), TOutsideChange::Replaced);
   // The editor's page changed in the new file: asked, not overwritten.

@@ -8,7 +8,8 @@ class PageCommandsTest : public WikiTest {
  protected:
   // Pages "p0", "p1", ... with these sort orders, loaded as the page list.
   TDocumentList Pages(const std::vector<int>& sortOrders) {
-    for (std::size_t i = 0; i < sortOrders.size(); ++i) AddPage("p" + std::to_string(i), sortOrders[i], "text " + std::to_string(i));
+    for (std::size_t i = 0; i < sortOrders.size(); ++i)
+      AddPage("p" + std::to_string(i), sortOrders[i], "text " + std::to_string(i));
     TDataBaseCommon::Connection().Execute("UPDATE documents SET updated_at = '2000-01-01 00:00:00'");
     return TDocument::AllOrderBySortOrder();
   }
@@ -43,7 +44,8 @@ TEST_F(PageCommandsTest, InsertionPushesFollowingPagesOnlyUpToTheFirstGap) {
 
 TEST_F(PageCommandsTest, FailingPushLeavesNewPageUnsavedAndTheListAsItWas) {
   TDocumentList pages = Pages({10, 11, 12});
-  TDataBaseCommon::Connection().Execute("DELETE FROM documents WHERE title = 'p2'");  // behind the list's back
+  TDataBaseCommon::Connection().Execute(
+      "DELETE FROM documents WHERE title = 'p2'");  // behind the list's back
   EXPECT_THROW(TPageCommands::InsertPage(pages, 0, NewPage("new", 11)), ERecordNotFoundException);
   EXPECT_EQ(Titles(TDocument::AllOrderBySortOrder()), (std::vector<std::string>{"p0", "p1"}));
   EXPECT_EQ(SortOrders(), (std::vector<int>{10, 11}));

@@ -91,7 +91,8 @@ TEST_F(PageHistorySessionTest, AWikiWithHistoryStaysAWikiForReadersOfThePageTabl
   session_.Leave();
   // Such a reader lists, changes, adds and deletes pages with plain SQL.
   const std::string sql =
-      "UPDATE contents SET content = 'from sqlite3', updated_at = CURRENT_TIMESTAMP WHERE id = (SELECT id FROM "
+      "UPDATE contents SET content = 'from sqlite3', updated_at = CURRENT_TIMESTAMP WHERE id = (SELECT id "
+      "FROM "
       "documents WHERE title = 'A'); "
       "INSERT INTO documents(title, sort_order, notation) VALUES('C', 30, 0); "
       "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), 'c text'); "

@@ -108,13 +108,25 @@ TEST(PageLinksTest, RewriteKeepsLinksWhole) {
   const TNotation md = TNotation::Markdown;
   const TNotation puki = TNotation::Pukiwiki;
   const std::vector<RewriteCase> cases = {
-      {md, "[[Plain text]] and [[see|Plain text]]", {"Plain text"}, "Plain text", "Plain",
+      {md,
+       "[[Plain text]] and [[see|Plain text]]",
+       {"Plain text"},
+       "Plain text",
+       "Plain",
        "[[Plain]] and [[see|Plain]]"},
-      {md, "[[Plain text]] [[Plain]] [[x|Plain text]]", {"Plain", "Plain text"}, "Plain", "Simple",
+      {md,
+       "[[Plain text]] [[Plain]] [[x|Plain text]]",
+       {"Plain", "Plain text"},
+       "Plain",
+       "Simple",
        "[[Plain text]] [[Simple]] [[x|Plain text]]"},
       {md, "[[plain]] [[PLAIN]] [[Plain]]", {"Plain"}, "Plain", "Simple", "[[plain]] [[PLAIN]] [[Simple]]"},
       {md, "[[Plain]] to [[plain]]", {"Plain"}, "Plain", "plain", "[[plain]] to [[plain]]"},
-      {md, "`[[Plain]]` [[Plain]]\n```\n[[Plain]]\n```\n", {"Plain"}, "Plain", "Simple",
+      {md,
+       "`[[Plain]]` [[Plain]]\n```\n[[Plain]]\n```\n",
+       {"Plain"},
+       "Plain",
+       "Simple",
        "`[[Plain]]` [[Simple]]\n```\n[[Plain]]\n```\n"},
       {md, "[[Plain]] and [[s\\|Plain]]", {"Plain"}, "Plain", "a|b]c", "[[a\\|b\\]c]] and [[s\\|a\\|b\\]c]]"},
       {md, "[[a\\]b]] [[A &amp; B]]", {"a]b", "A & B"}, "a]b", "A & B 2", "[[A & B 2]] [[A &amp; B]]"},
@@ -122,7 +134,11 @@ TEST(PageLinksTest, RewriteKeepsLinksWhole) {
       {md, "[[Plain]]", {"Plain"}, "Plain", "R&D <b>", "[[R\\&D \\<b>]]"},
       {md, "[[Plain]]", {"Plain"}, "Plain", "a\\b", "[[a\\\\b]]"},
       {md, "[[Missing]] [[x|Missing]]", {"Plain"}, "Missing", "New", "[[Missing]] [[x|Missing]]"},
-      {puki, "[[Plain]] and [[Start>Plain]] and [[Plain text]]", {"Plain", "Plain text"}, "Plain", "Simple",
+      {puki,
+       "[[Plain]] and [[Start>Plain]] and [[Plain text]]",
+       {"Plain", "Plain text"},
+       "Plain",
+       "Simple",
        "[[Simple]] and [[Start>Simple]] and [[Plain text]]"},
       {puki, "[[Plain]] [[s>Plain]]", {"Plain"}, "Plain", "a>b", "[[a>b]] [[s>a>b]]"},
       {puki, "[[Plain]]", {"Plain"}, "Plain", "x]", "[[Plain]]"},
@@ -133,7 +149,8 @@ TEST(PageLinksTest, RewriteKeepsLinksWhole) {
   TPageLinkReader reader;
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.text + " -> " + c.newTitle);
-    const auto rewritten = reader.RewriteLinks(c.notation, c.text, TitlesOf(c.titles), c.oldTitle, c.newTitle);
+    const auto rewritten =
+        reader.RewriteLinks(c.notation, c.text, TitlesOf(c.titles), c.oldTitle, c.newTitle);
     EXPECT_EQ(rewritten.value_or(c.text), c.expected);
     EXPECT_EQ(rewritten.has_value(), c.expected != c.text);
     if (!rewritten) continue;

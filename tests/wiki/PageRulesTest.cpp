@@ -81,7 +81,8 @@ TEST(RecentFileTest, KeepsTenMostRecentFirst) {
 TEST(TableOfContentsTest, IndentsBelowTheTopLevel) {
   std::vector<THeaderItem> headings{{"Top", "Top", 2, 0}, {"Sub", "Sub", 3, 4}, {"Next", "Next", 2, 9}};
   EXPECT_EQ(TocLines(headings, TNotation::Pukiwiki), (std::vector<std::string>{"Top", "   Sub", "Next"}));
-  EXPECT_EQ(TocLines(headings, TNotation::Markdown), (std::vector<std::string>{"   Top", "      Sub", "   Next"}));
+  EXPECT_EQ(TocLines(headings, TNotation::Markdown),
+            (std::vector<std::string>{"   Top", "      Sub", "   Next"}));
   EXPECT_EQ(TocIndexForCaret(headings, 1), 0);
   EXPECT_EQ(TocIndexForCaret(headings, 5), 1);
   EXPECT_EQ(TocIndexForCaret(headings, 9), 1);
@@ -92,7 +93,8 @@ TEST(TableOfContentsTest, IndentsBelowTheTopLevel) {
 
 TEST(ResourceFolderTest, FallsBackToTheDefaultOrTheFirst) {
   TempFolder dir;
-  for (const char* name : {"css/light/x", "css/Blue/x", "css/dark/x", "template/zeta/x", "template/Alpha/x"}) {
+  for (const char* name :
+       {"css/light/x", "css/Blue/x", "css/dark/x", "template/zeta/x", "template/Alpha/x"}) {
     WriteFile(dir.path() / name, "");
   }
   TResourceFolder designs(dir.path(), "css", "light");
@@ -143,8 +145,9 @@ class RendererTest : public WikiTest {};
 TEST_F(RendererTest, TemplateTagsAreAnswered) {
   AddPage("Main & more", 1, "# Head\n\nbody");
   AddPage("Side", 2, "# Side head\n\nside");
-  TRendering r(folder_.path(),
-               "<#CSSName>|<#Lang>|<#Title>|<#Unknown x>|<#Include Side>|<#Include Nowhere>|<#Main>|<#Nonce>");
+  TRendering r(
+      folder_.path(),
+      "<#CSSName>|<#Lang>|<#Title>|<#Unknown x>|<#Include Side>|<#Include Nowhere>|<#Main>|<#Nonce>");
   auto& [pages, links, plugins, renderer, templateFile, input] = r;
   input.DesignName = "dark";
   input.Nonce = "N-1";
@@ -195,7 +198,8 @@ TEST_F(RendererTest, IncludedPagesShareConvertersWithoutSharingState) {
   auto alone = [&](std::size_t index) {
     return renderer.CreateWikiConverter(pages[index].Notation(), false)->WikiToHtml(pages[index].Content());
   };
-  const std::string main = renderer.CreateWikiConverter(TNotation::Markdown, true)->WikiToHtml(pages[0].Content());
+  const std::string main =
+      renderer.CreateWikiConverter(TNotation::Markdown, true)->WikiToHtml(pages[0].Content());
   EXPECT_EQ(document, alone(1) + "|" + alone(2) + "|" + alone(3) + "|<div id=\"content\">\r\n" + main +
                           "</div>\r\n|" + alone(1) + "|" + alone(2));
   EXPECT_NE(alone(1).find("href=\"/target\""), std::string::npos);

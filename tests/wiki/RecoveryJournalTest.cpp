@@ -164,15 +164,17 @@ TEST_F(RecoverySessionTest, ARecoveryOfAPageStoredAnewElsewhereOrGoneIsStillOffe
   session_.SetCurrentIndex(1);
   session_.JournalCurrentText("my unsaved B");
   session_.Leave();
-  RunOutside(wiki_, "UPDATE contents SET content = 'theirs', updated_at = datetime('now', '+1 minute') WHERE id = "
-                    "(SELECT id FROM documents WHERE title = 'A');"
-                    "DELETE FROM contents WHERE id = (SELECT id FROM documents WHERE title = 'B');"
-                    "DELETE FROM documents WHERE title = 'B';");
+  RunOutside(wiki_,
+             "UPDATE contents SET content = 'theirs', updated_at = datetime('now', '+1 minute') WHERE id = "
+             "(SELECT id FROM documents WHERE title = 'A');"
+             "DELETE FROM contents WHERE id = (SELECT id FROM documents WHERE title = 'B');"
+             "DELETE FROM documents WHERE title = 'B';");
   session_.Open(wiki_);
   auto pending = session_.PendingRecoveries();
   ASSERT_EQ(pending.size(), 2u);
-  std::sort(pending.begin(), pending.end(),
-            [](const TPendingRecovery& a, const TPendingRecovery& b) { return a.Recovery.Text < b.Recovery.Text; });
+  std::sort(pending.begin(), pending.end(), [](const TPendingRecovery& a, const TPendingRecovery& b) {
+    return a.Recovery.Text < b.Recovery.Text;
+  });
   EXPECT_EQ(pending[0].Recovery.Text, "my unsaved A");
   EXPECT_EQ(pending[0].StoredText, "theirs");
   EXPECT_TRUE(pending[0].StoredChangedSince);
@@ -270,7 +272,8 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << status;
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+      reports.append(buffer, static_cast<std::size_t>(n));
     ::close(pipe[0]);
     // The last whole line: one cut by the kill does not count.
     std::size_t last = 0;

@@ -12,7 +12,8 @@
 namespace brisko::testing {
 
 // A closed wiki file with pages "A", "B", ... (sort orders 10, 20, ...) holding `texts`.
-inline std::filesystem::path MakeSessionWiki(const std::filesystem::path& path, const std::vector<std::string>& texts) {
+inline std::filesystem::path MakeSessionWiki(const std::filesystem::path& path,
+                                             const std::vector<std::string>& texts) {
   TDocument().Make(path);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     TDocument page;
@@ -44,7 +45,8 @@ inline std::string QueryOutside(const std::filesystem::path& path, const std::st
   // Read-write, so that a transaction cut short by a crash is rolled back first, as any opener does.
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
       value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     sqlite3_finalize(stmt);
   }
@@ -54,7 +56,8 @@ inline std::string QueryOutside(const std::filesystem::path& path, const std::st
 
 inline std::vector<std::string> VersionTexts(const TWikiSession& session, std::int32_t pageId) {
   std::vector<std::string> texts;
-  for (const TVersionInfo& info : TWikiSession::VersionsOf(pageId)) texts.push_back(session.VersionText(info.Version.Id));
+  for (const TVersionInfo& info : TWikiSession::VersionsOf(pageId))
+    texts.push_back(session.VersionText(info.Version.Id));
   return texts;
 }
 

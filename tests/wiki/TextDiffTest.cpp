@@ -14,19 +14,25 @@ namespace {
 std::string Render(const std::vector<TDiffLine>& lines) {
   std::string out;
   for (const TDiffLine& line : lines)
-    out += std::string(1, line.Op == TDiffOp::Equal ? '=' : line.Op == TDiffOp::Delete ? '-' : '+') + line.Text + "|";
+    out += std::string(1, line.Op == TDiffOp::Equal    ? '='
+                          : line.Op == TDiffOp::Delete ? '-'
+                                                       : '+') +
+           line.Text + "|";
   return out;
 }
 
 std::string Render(const std::vector<TDiffSpan>& spans) {
   std::string out;
   for (const TDiffSpan& span : spans)
-    out += span.Op == TDiffOp::Equal ? span.Text : (span.Op == TDiffOp::Delete ? "[-" : "[+") + span.Text + "]";
+    out +=
+        span.Op == TDiffOp::Equal ? span.Text : (span.Op == TDiffOp::Delete ? "[-" : "[+") + span.Text + "]";
   return out;
 }
 
-// Both texts come back from a diff: the old one from its Equal and Delete lines, the new one from Equal and Insert.
-void ExpectRebuilds(const std::string& before, const std::string& after, const std::vector<TDiffLine>& lines) {
+// Both texts come back from a diff: the old one from its Equal and Delete lines, the new one from Equal and
+// Insert.
+void ExpectRebuilds(const std::string& before, const std::string& after,
+                    const std::vector<TDiffLine>& lines) {
   std::string oldText, newText;
   int oldLine = 0, newLine = 0;
   for (const TDiffLine& line : lines) {

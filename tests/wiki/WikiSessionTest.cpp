@@ -26,14 +26,17 @@ class TRecorder : public TWikiSessionObserver {
   void PageInserted(int index) override { Log.push_back("insert " + std::to_string(index)); }
   void PageRemoved(int index) override { Log.push_back("remove " + std::to_string(index)); }
   void PageChanged(int index) override { Log.push_back("change " + std::to_string(index)); }
-  void PageMoved(int from, int to) override { Log.push_back("move " + std::to_string(from) + " " + std::to_string(to)); }
+  void PageMoved(int from, int to) override {
+    Log.push_back("move " + std::to_string(from) + " " + std::to_string(to));
+  }
   std::vector<std::string> Log;
 };
 
 class WikiSessionTest : public ::testing::Test {
  protected:
   // A closed wiki file with pages "A", "B", ... (sort orders 10, 20, ...) and their texts.
-  fs::path MakeWiki(const std::string& name, const std::vector<std::string>& texts, const std::string& lastPage = {}) {
+  fs::path MakeWiki(const std::string& name, const std::vector<std::string>& texts,
+                    const std::string& lastPage = {}) {
     const fs::path path = folder_.path() / name;
     TDocument().Make(path);
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -228,8 +231,8 @@ TEST_F(WikiSessionTest, PageCommandsKeepListLinkMapAndCurrentPageInStep) {
   EXPECT_TRUE(session.SetNotation(1, TNotation::Text));
   EXPECT_FALSE(session.SetNotation(1, TNotation::Text));
 
-  EXPECT_EQ(recorder.Log, (std::vector<std::string>{"insert 1", "insert 2", "change 0", "remove 4", "move 3 0",
-                                                    "change 1"}));
+  EXPECT_EQ(recorder.Log, (std::vector<std::string>{"insert 1", "insert 2", "change 0", "remove 4",
+                                                    "move 3 0", "change 1"}));
   session.Leave();
   session.Open(wiki);
   EXPECT_EQ(Titles(session), (std::vector<std::string>{"B", "a", "New", "Copy"}));
@@ -277,7 +280,8 @@ TEST_F(WikiSessionTest, FailedChangesLeaveTheRecordAsItWas) {
   const fs::path wiki = MakeWiki("fail.wiki", {"a", "b"});
   TWikiSession session;
   session.Open(wiki);
-  TDataBaseCommon::Connection().Execute("DELETE FROM documents WHERE title = 'A'");  // behind the session's back
+  TDataBaseCommon::Connection().Execute(
+      "DELETE FROM documents WHERE title = 'A'");  // behind the session's back
   TPageChanges changes;
   changes.Title = "Renamed";
   changes.ReadOnly = true;

@@ -20,11 +20,11 @@
 #include <cmath>
 
 #include "app/MainActions.h"
-#include "ui/MessageBoxes.h"
 #include "app/print/PdfStamp.h"
-#include "storage/Document.h"
 #include "language/Language.h"
+#include "storage/Document.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -126,7 +126,8 @@ void TPagePrinter::Print() {
   QPrintDialog dialog(printer.get(), FOwner);
   if (dialog.exec() != QDialog::Accepted) return;
   BeginBusy();
-  FPrintProgress = new QProgressDialog(Caption("Message.Printing", "印刷するページを準備しています..."), QString(), 0, 0, FOwner);
+  FPrintProgress = new QProgressDialog(Caption("Message.Printing", "印刷するページを準備しています..."),
+                                       QString(), 0, 0, FOwner);
   FPrintProgress->setWindowModality(Qt::NonModal);
   FPrintProgress->setMinimumDuration(0);
   FPrintProgress->show();
@@ -179,12 +180,12 @@ void TPagePrinter::FinishPdf(const QString& path, const QByteArray& printed, boo
     const TDocument* page = FSession.IsOpen() ? FSession.CurrentPage() : nullptr;
     const TPdfSettings settings = FSession.PdfSettings();
     texts.Header = settings.HeaderType != 0 ? QString::fromStdString(settings.HeaderString)
-                   : page                          ? QString::fromStdString(page->Title())
-                                                   : QString();
+                   : page                   ? QString::fromStdString(page->Title())
+                                            : QString();
     if (texts.Header.isEmpty()) texts.Header = QStringLiteral(" ");
     texts.Footer = settings.FooterType != 0 ? QString::fromStdString(settings.FooterString)
-                   : page                          ? QString::fromStdString(page->Title())
-                                                   : QString();
+                   : page                   ? QString::fromStdString(page->Title())
+                                            : QString();
     try {
       pdf = StampMarginTexts(pdf, texts, kBandMarginMm * kPointsPerMm, kBandMarginMm * kPointsPerMm);
     } catch (const std::exception& failure) {
@@ -226,8 +227,9 @@ void TPagePrinter::StartNextCapture() {
   FCapture->RestoreTo = FView->page()->scrollPosition();
   QPointer<TPagePrinter> self = this;
   FView->page()->runJavaScript(
-      QStringLiteral("[Math.max(document.documentElement.scrollHeight, document.body ? document.body.scrollHeight : 0),"
-                     " window.innerHeight]"),
+      QStringLiteral(
+          "[Math.max(document.documentElement.scrollHeight, document.body ? document.body.scrollHeight : 0),"
+          " window.innerHeight]"),
       [self](const QVariant& result) {
         if (!self || !self->FCapture) return;
         const QVariantList sizes = result.toList();
@@ -257,7 +259,8 @@ void TPagePrinter::CaptureTile() {
     const QPixmap shot = FView->grab();
     const double scale = static_cast<double>(shot.height()) / c.ViewportHeight;
     if (c.Image.isNull()) {
-      c.Image = QImage(shot.width(), static_cast<int>(std::lround(c.ScrollHeight * scale)), QImage::Format_RGB32);
+      c.Image =
+          QImage(shot.width(), static_cast<int>(std::lround(c.ScrollHeight * scale)), QImage::Format_RGB32);
       if (c.Image.isNull()) {
         FinishCapture(Caption("Message.CaptureTooLarge", "ページが大きすぎて画像にできません。"));
         return;
@@ -292,7 +295,8 @@ void TPagePrinter::CaptureTile() {
                               disconnect(FCapture->Waiting);
                               QTimer::singleShot(0, this, grabTile);
                             });
-  FView->page()->runJavaScript(QStringLiteral("window.scrollTo(window.scrollX, %1)").arg(capture.WantedScroll));
+  FView->page()->runJavaScript(
+      QStringLiteral("window.scrollTo(window.scrollX, %1)").arg(capture.WantedScroll));
 }
 
 void TPagePrinter::FinishCapture(const QString& failure) {
@@ -300,9 +304,8 @@ void TPagePrinter::FinishCapture(const QString& failure) {
   disconnect(capture->Waiting);
   capture->Timeout.stop();
   if (FView)
-    FView->page()->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)")
-                                     .arg(capture->RestoreTo.x())
-                                     .arg(capture->RestoreTo.y()));
+    FView->page()->runJavaScript(
+        QStringLiteral("window.scrollTo(%1, %2)").arg(capture->RestoreTo.x()).arg(capture->RestoreTo.y()));
   QString error = failure;
   if (error.isEmpty()) {
     const QImage image = capture->Image;
@@ -312,7 +315,8 @@ void TPagePrinter::FinishCapture(const QString& failure) {
   if (!error.isEmpty()) ShowWriteError(capture->Path, error);
   emit pngSaved(capture->Path, error.isEmpty());
   // The next capture starts from a fresh turn of the event loop, after the scroll back.
-  if (!FPendingPng.empty()) QTimer::singleShot(0, this, [this] {
+  if (!FPendingPng.empty())
+    QTimer::singleShot(0, this, [this] {
       if (!FCapture) StartNextCapture();
     });
 }

@@ -43,8 +43,9 @@ QByteArray DrawOverlay(const std::vector<TPageBox>& boxes, const TPdfMarginTexts
   writer.setResolution(72);
   writer.setCreator(QStringLiteral("Brisko"));
   auto layoutFor = [](const TPageBox& box) {
-    return QPageLayout(QPageSize(QSizeF(box.Width, box.Height), QPageSize::Point, QString(), QPageSize::ExactMatch),
-                       QPageLayout::Portrait, QMarginsF());
+    return QPageLayout(
+        QPageSize(QSizeF(box.Width, box.Height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF());
   };
   writer.setPageLayout(layoutFor(boxes.front()));
   QPainter painter;
@@ -67,7 +68,8 @@ QByteArray DrawOverlay(const std::vector<TPageBox>& boxes, const TPdfMarginTexts
     painter.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, texts.Date);
     painter.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter, texts.Header);
     painter.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter, texts.Footer);
-    painter.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(i + 1).arg(pages));
+    painter.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("%1 / %2").arg(i + 1).arg(pages));
   }
   painter.end();
   return bytes;
@@ -101,7 +103,8 @@ QByteArray StampMarginTexts(const QByteArray& bytes, const TPdfMarginTexts& text
     QPDF overlay;
     ReadPdf(overlay, overlayBytes, "header and footer");
     std::vector<QPDFPageObjectHelper> overlayPages = QPDFPageDocumentHelper(overlay).getAllPages();
-    if (overlayPages.size() != pages.size()) throw std::runtime_error("the header and footer pages do not match");
+    if (overlayPages.size() != pages.size())
+      throw std::runtime_error("the header and footer pages do not match");
     for (size_t i = 0; i < pages.size(); ++i) {
       QPDFPageObjectHelper& page = pages[i];
       QPDFObjectHandle form = body.copyForeignObject(overlayPages[i].getFormXObjectForPage());
@@ -131,7 +134,8 @@ QByteArray StampMarginTexts(const QByteArray& bytes, const TPdfMarginTexts& text
     writer.setOutputMemory();
     writer.write();
     std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()),
+                      static_cast<qsizetype>(out->getSize()));
   } catch (const std::runtime_error&) {
     throw;
   } catch (const std::exception& error) {

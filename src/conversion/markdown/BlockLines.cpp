@@ -22,8 +22,10 @@ std::string_view ExpandTabs(std::string_view line, std::string& scratch) {
   if (i == line.size() || line[i] != '\t') return line;
   scratch.assign(i, ' ');
   for (; i < line.size() && IsSpaceOrTab(line[i]); ++i) {
-    if (line[i] == ' ') scratch += ' ';
-    else scratch.append(4 - scratch.size() % 4, ' ');
+    if (line[i] == ' ')
+      scratch += ' ';
+    else
+      scratch.append(4 - scratch.size() % 4, ' ');
   }
   scratch.append(line.substr(i));
   return scratch;
@@ -58,8 +60,10 @@ bool IsThematicBreak(std::string_view line) {
   if (mark != '-' && mark != '*' && mark != '_') return false;
   int count = 0;
   for (; i < line.size(); ++i) {
-    if (line[i] == mark) ++count;
-    else if (!IsSpaceOrTab(line[i])) return false;
+    if (line[i] == mark)
+      ++count;
+    else if (!IsSpaceOrTab(line[i]))
+      return false;
   }
   return count >= 3;
 }
@@ -128,17 +132,37 @@ TBlockLine ClassifyLine(std::string_view expanded) {
     line.Kind = TLineKind::Indented;
   } else {
     switch (expanded[line.Indent]) {
-      case '>': line.Kind = TLineKind::Quote; break;
-      case '#': line.Kind = TLineKind::Hash; break;
+      case '>':
+        line.Kind = TLineKind::Quote;
+        break;
+      case '#':
+        line.Kind = TLineKind::Hash;
+        break;
       case '`':
-      case '~': line.Kind = TLineKind::Fence; break;
-      case '-': line.Kind = TLineKind::Dash; break;
-      case '*': line.Kind = TLineKind::Star; break;
-      case '+': line.Kind = TLineKind::Plus; break;
-      case '_': line.Kind = TLineKind::Underscore; break;
-      case '=': line.Kind = TLineKind::Equals; break;
-      case '<': line.Kind = TLineKind::Angle; break;
-      case '[': line.Kind = TLineKind::Bracket; break;
+      case '~':
+        line.Kind = TLineKind::Fence;
+        break;
+      case '-':
+        line.Kind = TLineKind::Dash;
+        break;
+      case '*':
+        line.Kind = TLineKind::Star;
+        break;
+      case '+':
+        line.Kind = TLineKind::Plus;
+        break;
+      case '_':
+        line.Kind = TLineKind::Underscore;
+        break;
+      case '=':
+        line.Kind = TLineKind::Equals;
+        break;
+      case '<':
+        line.Kind = TLineKind::Angle;
+        break;
+      case '[':
+        line.Kind = TLineKind::Bracket;
+        break;
       default:
         if (expanded[line.Indent] >= '0' && expanded[line.Indent] <= '9') line.Kind = TLineKind::Digit;
         break;
@@ -149,7 +173,8 @@ TBlockLine ClassifyLine(std::string_view expanded) {
 
 std::string_view TLineArena::Keep(std::string_view line) {
   constexpr std::size_t kBlockSize = 64 * 1024;
-  while (FBlock < FBlocks.size() && FBlocks[FBlock].capacity() - FBlocks[FBlock].size() < line.size()) ++FBlock;
+  while (FBlock < FBlocks.size() && FBlocks[FBlock].capacity() - FBlocks[FBlock].size() < line.size())
+    ++FBlock;
   if (FBlock == FBlocks.size()) FBlocks.emplace_back().reserve(std::max(kBlockSize, line.size()));
   std::vector<char>& block = FBlocks[FBlock];
   std::size_t at = block.size();

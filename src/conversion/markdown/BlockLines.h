@@ -38,11 +38,11 @@ bool IsClosingFence(std::string_view line, const TFence& fence);
 bool MatchBlockQuote(std::string_view line, std::string_view& rest);
 
 struct TListMarker {
-  std::size_t Indent = 0;      // spaces before the marker
-  char Mark = 0;               // "-", "+" or "*"; the delimiter "." or ")" for ordered items
-  std::size_t Digits = 0;      // digits of an ordered marker
+  std::size_t Indent = 0;  // spaces before the marker
+  char Mark = 0;           // "-", "+" or "*"; the delimiter "." or ")" for ordered items
+  std::size_t Digits = 0;  // digits of an ordered marker
   long Number = 0;
-  std::size_t MarkerEnd = 0;   // position after the marker character or delimiter
+  std::size_t MarkerEnd = 0;  // position after the marker character or delimiter
 };
 // "^ {0,3}([-+*])" / "^ {0,3}([0-9]{1,9})([.)])" at the start of the line.
 bool MatchBulletMarker(std::string_view line, TListMarker& marker);
@@ -65,19 +65,19 @@ struct TBlockLines {
 enum class TLineKind : unsigned char {
   Unclassified,
   Empty,
-  Blank,       // spaces only
-  Indented,    // content after 4 or more spaces
-  Quote,       // ">"
-  Hash,        // "#"
-  Fence,       // "`" or "~"
+  Blank,     // spaces only
+  Indented,  // content after 4 or more spaces
+  Quote,     // ">"
+  Hash,      // "#"
+  Fence,     // "`" or "~"
   Dash,
   Star,
   Plus,
   Underscore,
   Equals,
   Digit,
-  Angle,       // "<"
-  Bracket,     // "["
+  Angle,    // "<"
+  Bracket,  // "["
   Other
 };
 
@@ -89,7 +89,9 @@ struct TBlockLine {
 
   bool IsBlank() const { return Kind == TLineKind::Empty || Kind == TLineKind::Blank; }
   // A line that may hold a bullet or ordered list marker within its first 3 columns.
-  bool MayBeBullet() const { return Kind == TLineKind::Dash || Kind == TLineKind::Star || Kind == TLineKind::Plus; }
+  bool MayBeBullet() const {
+    return Kind == TLineKind::Dash || Kind == TLineKind::Star || Kind == TLineKind::Plus;
+  }
 };
 TBlockLine ClassifyLine(std::string_view expanded);
 
@@ -122,7 +124,8 @@ class TLevelLines {
  public:
   TLevelLines(TLineSpan raw, TLineArena& arena) : FRaw(raw), FArena(arena), FBase(arena.FTables.size()) {
     std::vector<TBlockLine>& table = arena.FTables;
-    if (table.capacity() < FBase + raw.size()) table.reserve(std::max(FBase + raw.size(), 2 * table.capacity()));
+    if (table.capacity() < FBase + raw.size())
+      table.reserve(std::max(FBase + raw.size(), 2 * table.capacity()));
   }
   ~TLevelLines() { FArena.FTables.resize(FBase); }
   TLevelLines(const TLevelLines&) = delete;

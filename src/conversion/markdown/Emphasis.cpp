@@ -42,8 +42,10 @@ std::size_t Consume(std::size_t& openerLength, std::size_t& remaining) {
     remaining = 0;
     return used;
   }
-  if (t % 3 != 0 && r % 3 != 0) used = (t % 2 == 1 || r % 2 == 1) ? 1 : 2;
-  else used = std::max(t % 3, r % 3);
+  if (t % 3 != 0 && r % 3 != 0)
+    used = (t % 2 == 1 || r % 2 == 1) ? 1 : 2;
+  else
+    used = std::max(t % 3, r % 3);
   openerLength -= used;
   remaining -= used;
   return used;
@@ -55,17 +57,18 @@ TFlanking RunFlanking(TInlineText& text, std::size_t start, std::size_t last) {
   TCharClass before = ClassBefore(text.Text(), start);
   TCharClass after = ClassAfter(text.Text(), last + 1, text.Size());
   auto spaceLike = [](TCharClass c) { return c == TCharClass::Missing || c == TCharClass::WhiteSpace; };
-  bool left = !spaceLike(after) && (after != TCharClass::Punctuation || spaceLike(before) ||
-                                    before == TCharClass::Punctuation);
-  bool right = !spaceLike(before) && (before != TCharClass::Punctuation || spaceLike(after) ||
-                                      after == TCharClass::Punctuation);
+  bool left = !spaceLike(after) &&
+              (after != TCharClass::Punctuation || spaceLike(before) || before == TCharClass::Punctuation);
+  bool right = !spaceLike(before) &&
+               (before != TCharClass::Punctuation || spaceLike(after) || after == TCharClass::Punctuation);
   if (text.At(start) == '*') return {left, right};
   bool beforeOk = spaceLike(before) || before == TCharClass::Punctuation;
   bool afterOk = spaceLike(after) || after == TCharClass::Punctuation;
   return {left && beforeOk, right && afterOk};
 }
 
-std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size_t runStart, std::size_t runLast) {
+std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size_t runStart,
+                                                      std::size_t runLast) {
   if (pos == runStart) {
     if (std::optional<TInlineText::TEmphasisResult> known = text_.KnownEmphasis(runStart)) {
       if (!known->Found) return std::nullopt;
@@ -94,8 +97,8 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
       result = static_cast<std::uint32_t>(results.size());
       results.emplace_back(static_cast<std::uint32_t>(start), TInlineText::TEmphasisSlot());
     }
-    stack.push_back(TEmphasisDelimiter{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(start), top,
-                                       result, c, canClose});
+    stack.push_back(TEmphasisDelimiter{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(start),
+                                       top, result, c, canClose});
     top = static_cast<std::uint32_t>(stack.size() - 1);
     lastPushed = static_cast<std::uint32_t>(start);
   };
@@ -132,8 +135,9 @@ std::optional<TEmphasisMatch> TEmphasisMatcher::Match(std::size_t pos, std::size
   };
   // Results settled, in the order of their positions.
   auto settled = [&]() {
-    results.erase(std::remove_if(results.begin(), results.end(), [](const auto& entry) { return !entry.second.Known; }),
-                  results.end());
+    results.erase(
+        std::remove_if(results.begin(), results.end(), [](const auto& entry) { return !entry.second.Known; }),
+        results.end());
   };
   const std::size_t firstPrevLength = pos - runStart;
   push(runLast - pos + 1, mark, false, runStart, false);

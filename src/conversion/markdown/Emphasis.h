@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,8 +65,7 @@ class TEmphasisMatcher {
   class TSkip {
    public:
     template <typename F>
-      requires(!std::is_same_v<std::remove_cv_t<F>, TSkip>)
-    explicit TSkip(F& skip)
+    requires(!std::is_same_v<std::remove_cv_t<F>, TSkip>) explicit TSkip(F& skip)
         : function_(&skip), call_([](void* f, std::size_t pos) { return (*static_cast<F*>(f))(pos); }) {}
     std::size_t operator()(std::size_t pos) const { return call_(function_, pos); }
 
@@ -75,7 +74,8 @@ class TEmphasisMatcher {
     std::size_t (*call_)(void*, std::size_t);
   };
 
-  TEmphasisMatcher(TInlineText& text, TEmphasisStack& stack, TSkip skip) : text_(text), stack_(stack), skip_(skip) {}
+  TEmphasisMatcher(TInlineText& text, TEmphasisStack& stack, TSkip skip)
+      : text_(text), stack_(stack), skip_(skip) {}
 
   // The opener at `pos` lies in the run from `runStart` to `runLast`.
   std::optional<TEmphasisMatch> Match(std::size_t pos, std::size_t runStart, std::size_t runLast);

@@ -41,7 +41,8 @@ std::size_t TInlineText::Find(std::string_view needle, std::size_t from) {
   if (it == finds_.end()) it = finds_.emplace(std::string(needle), TFindState{}).first;
   TFindState& state = it->second;
   // The last answer holds for every start between the last start and what it found.
-  if (state.generation == generation_ && from >= state.from && (state.found == npos || from <= state.found)) return state.found;
+  if (state.generation == generation_ && from >= state.from && (state.found == npos || from <= state.found))
+    return state.found;
   state.from = from;
   state.found = from > text_.size() ? npos : text_.find(needle, from);
   state.generation = generation_;
@@ -49,9 +50,11 @@ std::size_t TInlineText::Find(std::string_view needle, std::size_t from) {
 }
 
 std::size_t TInlineText::FindUnescaped(char first, char second, std::size_t from) {
-  auto key = static_cast<std::uint16_t>((static_cast<unsigned char>(first) << 8) | static_cast<unsigned char>(second));
+  auto key = static_cast<std::uint16_t>((static_cast<unsigned char>(first) << 8) |
+                                        static_cast<unsigned char>(second));
   TFindState& state = unescapedFinds_[key];
-  if (state.generation == generation_ && from >= state.from && (state.found == npos || from <= state.found)) return state.found;
+  if (state.generation == generation_ && from >= state.from && (state.found == npos || from <= state.found))
+    return state.found;
   std::size_t found = npos;
   std::size_t i = from;
   while (i < text_.size()) {
@@ -104,9 +107,12 @@ std::size_t TInlineText::DestinationEnd(std::size_t from) {
         ++i;
         continue;
       }
-      if (c == ' ' || (c >= '\t' && c <= '\r')) white[i] = true;
-      else if (c == '(') ++balance[i + 1];
-      else if (c == ')') --balance[i + 1];
+      if (c == ' ' || (c >= '\t' && c <= '\r'))
+        white[i] = true;
+      else if (c == '(')
+        ++balance[i + 1];
+      else if (c == ')')
+        --balance[i + 1];
     }
     constexpr std::uint32_t kNone = UINT32_MAX;
     memos_ = true;
@@ -173,7 +179,8 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size
   constexpr std::size_t kLookBehind = 4;
   if (!parent_ || pos == 0) return std::nullopt;
   if (pos < kLookBehind && static_cast<unsigned char>(text_[pos - 1]) >= 0x80) return std::nullopt;
-  std::optional<TEmphasisResult> inherited = parent_->InheritedEmphasis(pos + offset_, offset_ + text_.size());
+  std::optional<TEmphasisResult> inherited =
+      parent_->InheritedEmphasis(pos + offset_, offset_ + text_.size());
   if (!inherited) return std::nullopt;
   inherited->End -= offset_;
   inherited->Horizon -= offset_;
@@ -181,7 +188,8 @@ std::optional<TInlineText::TEmphasisResult> TInlineText::KnownEmphasis(std::size
   return inherited;
 }
 
-std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::size_t pos, std::size_t limit) {
+std::optional<TInlineText::TEmphasisResult> TInlineText::InheritedEmphasis(std::size_t pos,
+                                                                           std::size_t limit) {
   std::optional<TEmphasisResult> result;
   if (const TEmphasisSlot* slot = FindEmphasis(pos)) {
     result = TEmphasisResult{slot->Found, slot->Used, slot->End, slot->Horizon, slot->Simple};
@@ -227,7 +235,7 @@ std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
   if (length > UINT32_MAX) return npos;
   // The first run of the same length that starts after the opening run.
   std::pair<std::uint32_t, std::uint32_t> after{static_cast<std::uint32_t>(length),
-                                                 static_cast<std::uint32_t>(pos + length - 1)};
+                                                static_cast<std::uint32_t>(pos + length - 1)};
   auto next = std::upper_bound(backquoteRuns_.begin(), backquoteRuns_.end(), after);
   return next == backquoteRuns_.end() || next->first != length ? npos : next->second;
 }
@@ -239,6 +247,5 @@ bool TInlineText::HasGreaterAfter(std::size_t pos) {
   }
   return lastGreater_ != npos && lastGreater_ > pos;
 }
-
 
 }  // namespace brisko::markdown

@@ -49,8 +49,10 @@ class TInlineText {
   // An unmatched "[" stays unmatched whoever asks, so it needs no more than a bit.
   void SetBracketEnd(std::size_t pos, std::optional<std::size_t> end) {
     memos_ = true;
-    if (end) brackets_.Set(pos, end, text_.size());
-    else unmatchedBrackets_.Add(pos, text_.size());
+    if (end)
+      brackets_.Set(pos, end, text_.size());
+    else
+      unmatchedBrackets_.Add(pos, text_.size());
   }
 
   // Memo of emphasis searches by the start of the opening run. `Horizon` bounds what the
@@ -73,9 +75,14 @@ class TInlineText {
   };
   using TEmphasisResults = std::vector<std::pair<std::uint32_t, TEmphasisSlot>>;
   static TEmphasisSlot Compact(const TEmphasisResult& result) {
-    std::uint32_t horizon = result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
-    return TEmphasisSlot{static_cast<std::uint32_t>(result.End), horizon, static_cast<std::uint8_t>(result.Used),
-                         result.Found, result.Simple, true};
+    std::uint32_t horizon =
+        result.Horizon > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(result.Horizon);
+    return TEmphasisSlot{static_cast<std::uint32_t>(result.End),
+                         horizon,
+                         static_cast<std::uint8_t>(result.Used),
+                         result.Found,
+                         result.Simple,
+                         true};
   }
 
   // The remembered result, or one this text inherits from the text it lies in: a match
@@ -163,7 +170,7 @@ class TInlineText {
   bool memos_ = false;            // whether a memo below holds something since the last reset
   std::map<std::string, TFindState, std::less<>> finds_;
   std::map<std::uint16_t, TFindState> unescapedFinds_;
-  TPositionMap<std::uint32_t> runEnds_;  // last position of the run, by its start
+  TPositionMap<std::uint32_t> runEnds_;         // last position of the run, by its start
   std::vector<std::uint32_t> destinationEnds_;  // by start; empty until direct scans grow long
   std::size_t destinationScanned_ = 0;
   // Backquote runs as (length, start), in ascending order.

@@ -29,8 +29,10 @@ std::size_t LinesThrough(std::string_view text, std::size_t pos) { return CountL
 // Position of the unescaped `close` after `open`, or npos.
 std::size_t FindClosing(std::string_view text, std::size_t from, char close) {
   for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] == '\\') ++i;
-    else if (text[i] == close) return i;
+    if (text[i] == '\\')
+      ++i;
+    else if (text[i] == close)
+      return i;
   }
   return npos;
 }

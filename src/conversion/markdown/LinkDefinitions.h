@@ -25,7 +25,7 @@ std::string NormalizeLabel(std::string_view label);
 std::size_t ParseLinkDefinition(std::string_view text, TLinkDefinitions& definitions);
 
 struct TFootnoteDefinition {
-  std::string Label;    // lower case, escapes resolved
+  std::string Label;  // lower case, escapes resolved
   std::string Caption;
   std::size_t Lines = 0;  // lines used; 0 when the line is no definition
 };

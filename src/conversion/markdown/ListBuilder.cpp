@@ -15,11 +15,13 @@ bool MatchMarker(const TBlockLine& line, bool ordered, TListMarker& marker) {
 bool LooksLikeListItem(const TBlockLine& line) {
   std::string_view text = line.Text;
   std::size_t i = line.Indent;
-  if (i + 1 < text.size() && (text[i] == '-' || text[i] == '+' || text[i] == '*') && text[i + 1] == ' ') return true;
+  if (i + 1 < text.size() && (text[i] == '-' || text[i] == '+' || text[i] == '*') && text[i + 1] == ' ')
+    return true;
   std::size_t digits = i;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
   std::size_t count = digits - i;
-  return count >= 1 && count <= 9 && digits + 1 < text.size() && text[digits] == '.' && text[digits + 1] == ' ';
+  return count >= 1 && count <= 9 && digits + 1 < text.size() && text[digits] == '.' &&
+         text[digits + 1] == ' ';
 }
 
 bool StartsOtherBlock(const TBlockLine& line) {
@@ -27,10 +29,14 @@ bool StartsOtherBlock(const TBlockLine& line) {
   TFence fence;
   std::string_view content;
   switch (line.Kind) {
-    case TLineKind::Quote: return true;
-    case TLineKind::Fence: return MatchFence(line.Text, fence);
-    case TLineKind::Hash: return MatchAtxHeading(line.Text, content) > 0 && !content.empty();
-    default: return false;
+    case TLineKind::Quote:
+      return true;
+    case TLineKind::Fence:
+      return MatchFence(line.Text, fence);
+    case TLineKind::Hash:
+      return MatchAtxHeading(line.Text, content) > 0 && !content.empty();
+    default:
+      return false;
   }
 }
 
@@ -58,8 +64,10 @@ class TItemText {
   }
   bool Empty() const { return FLines.size() - FBegin == 1 && FLines.back().empty(); }
   void Add(std::string_view line) {
-    if (Empty()) FLines.back() = line;
-    else FLines.push_back(line);
+    if (Empty())
+      FLines.back() = line;
+    else
+      FLines.push_back(line);
   }
   TItemRange Finish() {
     if (Empty()) {

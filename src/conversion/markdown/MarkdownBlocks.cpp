@@ -25,7 +25,9 @@ bool IsParagraph(const std::unique_ptr<TWikiNode>& block) {
   return block && (block->NodeType == TNodeType::Paragraph || block->NodeType == TNodeType::Text);
 }
 
-bool IsType(const std::unique_ptr<TWikiNode>& block, TNodeType type) { return block && block->NodeType == type; }
+bool IsType(const std::unique_ptr<TWikiNode>& block, TNodeType type) {
+  return block && block->NodeType == type;
+}
 
 bool OnlySpacesFrom(std::string_view line, std::size_t pos) {
   for (std::size_t i = pos; i < line.size(); ++i) {
@@ -346,17 +348,22 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     const std::size_t lt = current->Indent;
     if (current->Kind == TLineKind::Angle && lt + 1 < line.size()) {
       std::string_view tail = line.substr(lt);
-      if (tail.substr(0, 4) == "<!--") endMarker = "-->";
-      else if (tail.substr(0, 9) == "<![CDATA[") endMarker = "]]>";
-      else if (tail.substr(0, 2) == "<?") endMarker = "?>";
-      else if (tail.size() > 2 && tail[1] == '!' && tail[2] >= 'A' && tail[2] <= 'Z') endMarker = ">";
+      if (tail.substr(0, 4) == "<!--")
+        endMarker = "-->";
+      else if (tail.substr(0, 9) == "<![CDATA[")
+        endMarker = "]]>";
+      else if (tail.substr(0, 2) == "<?")
+        endMarker = "?>";
+      else if (tail.size() > 2 && tail[1] == '!' && tail[2] >= 'A' && tail[2] <= 'Z')
+        endMarker = ">";
       if (!endMarker.empty()) {
         html = THtmlLine::UntilMarker;
       } else {
         std::size_t nameStart = tail[1] == '/' ? 2 : 1;
         std::size_t nameLength = TagNameLength(tail, nameStart);
         std::size_t after = nameStart + nameLength;
-        if (nameLength > 0 && (after == tail.size() || tail[after] == ' ' || tail[after] == '/' || tail[after] == '>')) {
+        if (nameLength > 0 &&
+            (after == tail.size() || tail[after] == ' ' || tail[after] == '/' || tail[after] == '>')) {
           std::string name = unicode::asciiLower(tail.substr(nameStart, nameLength));
           if (name == "script" || name == "style" || name == "pre") {
             html = THtmlLine::UntilMarker;
@@ -375,7 +382,8 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
               html = THtmlLine::Paragraph;
             } else {
               TInlineText probe(tail);
-              html = MatchRawHtml(probe, 0, tail.size()) != 0 ? THtmlLine::UntilEmptyLine : THtmlLine::Paragraph;
+              html =
+                  MatchRawHtml(probe, 0, tail.size()) != 0 ? THtmlLine::UntilEmptyLine : THtmlLine::Paragraph;
             }
           }
         }
@@ -485,8 +493,8 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
 }
 
 std::unique_ptr<TWikiNode> TMarkdownConverter::BuildList(TLevelLines& lines, std::size_t& index,
-                                                         std::string_view firstLine, bool ordered, long number,
-                                                         int depth) {
+                                                         std::string_view firstLine, bool ordered,
+                                                         long number, int depth) {
   TListLines collected = CollectListLines(lines, index, firstLine, ordered);
   TListItems items = BuildListItems(collected.Lines, ordered);
   auto list = MakeNode(ordered ? TNodeType::OrderedList : TNodeType::UnorderedList);

@@ -9,13 +9,13 @@ namespace brisko {
 namespace {
 
 constexpr const char* kBlockTags[] = {
-    "address", "article",  "aside",    "base",     "basefont", "blockquote", "body",     "caption",  "center",
-    "col",     "colgroup", "dd",       "details",  "dialog",   "dir",        "div",      "dl",       "dt",
+    "address",  "article",    "aside",  "base",    "basefont", "blockquote", "body",     "caption",  "center",
+    "col",      "colgroup",   "dd",     "details", "dialog",   "dir",        "div",      "dl",       "dt",
     "fieldset", "figcaption", "figure", "footer",  "form",     "frame",      "frameset", "h1",       "h2",
-    "h3",      "h4",       "h5",       "h6",       "head",     "header",     "hr",       "html",     "iframe",
-    "legend",  "li",       "link",     "main",     "menu",     "menuitem",   "nav",      "noframes", "ol",
-    "optgroup", "option",  "p",        "param",    "section",  "source",     "summary",  "table",    "tbody",
-    "td",      "tfoot",    "th",       "thead",    "title",    "tr",         "track",    "ul"};
+    "h3",       "h4",         "h5",     "h6",      "head",     "header",     "hr",       "html",     "iframe",
+    "legend",   "li",         "link",   "main",    "menu",     "menuitem",   "nav",      "noframes", "ol",
+    "optgroup", "option",     "p",      "param",   "section",  "source",     "summary",  "table",    "tbody",
+    "td",       "tfoot",      "th",     "thead",   "title",    "tr",         "track",    "ul"};
 
 // What a probe of a defined footnote reports: probes must not number or count references.
 const TFootnoteItem kProbeFootnote{};
@@ -25,8 +25,10 @@ std::string ReplaceNul(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
   for (char c : text) {
-    if (c == '\0') out += "\xEF\xBF\xBD";
-    else out += c;
+    if (c == '\0')
+      out += "\xEF\xBF\xBD";
+    else
+      out += c;
   }
   return out;
 }

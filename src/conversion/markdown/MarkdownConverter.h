@@ -55,13 +55,14 @@ class TMarkdownConverter : public TWikiConverter {
   void CloseBlock(TWikiNode* parent, std::unique_ptr<TWikiNode>& block, std::vector<std::string_view>& quote,
                   int depth);
   void CloseList(TWikiNode* list);
-  std::unique_ptr<TWikiNode> BuildList(markdown::TLevelLines& lines, std::size_t& index, std::string_view firstLine,
-                                       bool ordered, long number, int depth);
+  std::unique_ptr<TWikiNode> BuildList(markdown::TLevelLines& lines, std::size_t& index,
+                                       std::string_view firstLine, bool ordered, long number, int depth);
 
   // Inline pass.
   void ScanText(TWikiNode* node);
   // Scans `source`, which lies in the text of `enclosing` (if any) from `offset` on.
-  void ScanText(TWikiNode* node, std::string_view source, markdown::TInlineText* enclosing, std::size_t offset);
+  void ScanText(TWikiNode* node, std::string_view source, markdown::TInlineText* enclosing,
+                std::size_t offset);
   // Links: `end` bounds the scan (the end of a link text while testing it for nested links).
   TLinkResult ParseLink(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool isImage,
                         bool testNested = true);
@@ -79,8 +80,8 @@ class TMarkdownConverter : public TWikiConverter {
   // receives the position of its first closing "]".
   const TFootnoteItem* FootnoteAt(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool markUse,
                                   std::size_t& close);
-  std::unique_ptr<TWikiNode> PageLinkAt(markdown::TInlineText& text, std::size_t pos, std::size_t end, bool probe,
-                                        std::size_t& close);
+  std::unique_ptr<TWikiNode> PageLinkAt(markdown::TInlineText& text, std::size_t pos, std::size_t end,
+                                        bool probe, std::size_t& close);
   // The page link written as [[inner]], or null; a probe leaves the shown text unconverted.
   std::unique_ptr<TWikiNode> PageLink(std::string_view inner, bool probe);
   std::string PlainText(const TWikiNode& node) const;
@@ -88,7 +89,8 @@ class TMarkdownConverter : public TWikiConverter {
   std::unordered_set<std::string> FBlockTags;
   markdown::TLineArena FLineArena;
   std::string FCodeText;  // a fenced code block's text, joined before it is written as HTML
-  std::vector<std::string_view> FParagraphLines;  // the open paragraph's lines, as the block parser gathers them
+  std::vector<std::string_view>
+      FParagraphLines;  // the open paragraph's lines, as the block parser gathers them
   markdown::TLinkDefinitions FLinkDefinitions;
   // Lower-case ids of the footnotes defined in this parse, for probes that must not count uses.
   std::unordered_set<std::string> FFootnoteIds;

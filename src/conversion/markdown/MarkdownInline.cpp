@@ -126,19 +126,25 @@ constexpr TSpecialChars kSpecial;
 bool StopsAt(std::string_view text, std::size_t c) {
   char next = text[c + 1];
   switch (kSpecial.Table[static_cast<unsigned char>(text[c])]) {
-    case TStop::Never: return false;
-    case TStop::Always: return true;
-    case TStop::BeforeSpace: return next == ' ';
-    case TStop::BeforeBracket: return next == '[';
-    case TStop::BeforeT: return (next | 0x20) == 't';
+    case TStop::Never:
+      return false;
+    case TStop::Always:
+      return true;
+    case TStop::BeforeSpace:
+      return next == ' ';
+    case TStop::BeforeBracket:
+      return next == '[';
+    case TStop::BeforeT:
+      return (next | 0x20) == 't';
   }
   return true;
 }
 
 // Bit k: the scan stops at from[k], beside its next character from[k + 1].
 unsigned StopMask(const char* from) {
-  return ByteMask<'\\', '[', '`', '~', '*', '_', '<'>(from) | (ByteMask<' '>(from) & ByteMask<' '>(from + 1)) |
-         (ByteMask<'!'>(from) & ByteMask<'['>(from + 1)) | (ByteMask<'h', 'H'>(from) & ByteMask<'t', 'T'>(from + 1));
+  return ByteMask<'\\', '[', '`', '~', '*', '_', '<'>(from) |
+         (ByteMask<' '>(from) & ByteMask<' '>(from + 1)) | (ByteMask<'!'>(from) & ByteMask<'['>(from + 1)) |
+         (ByteMask<'h', 'H'>(from) & ByteMask<'t', 'T'>(from + 1));
 }
 
 // The first position from `c` on where the scan stops (StopsAt), or the last position
@@ -152,7 +158,8 @@ std::size_t NextStop(std::string_view text, std::size_t c) {
     return c;
   }
   for (; c + kByteBlock + 1 <= n; c += kByteBlock) {
-    if (const unsigned mask = StopMask(text.data() + c)) return c + static_cast<std::size_t>(__builtin_ctz(mask));
+    if (const unsigned mask = StopMask(text.data() + c))
+      return c + static_cast<std::size_t>(__builtin_ctz(mask));
   }
   if (c + 1 >= n) return c;
   const std::size_t last = n - kByteBlock - 1;
@@ -193,7 +200,8 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
 }
 
 TInlineText& TMarkdownConverter::InlineTextAt(std::size_t depth) {
-  while (FInlineTexts.size() <= depth) FInlineTexts.push_back(std::make_unique<TInlineText>(std::string_view()));
+  while (FInlineTexts.size() <= depth)
+    FInlineTexts.push_back(std::make_unique<TInlineText>(std::string_view()));
   return *FInlineTexts[depth];
 }
 
@@ -400,7 +408,8 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
       if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) {
         flush(c, false);
         TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(inner), true));
-        anchor->SetAttribute("href", IsAbsoluteUri(inner) ? std::string(inner) : "mailto:" + std::string(inner));
+        anchor->SetAttribute("href",
+                             IsAbsoluteUri(inner) ? std::string(inner) : "mailto:" + std::string(inner));
         consumed = c = greater + 1;
         continue;
       }
@@ -436,13 +445,16 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
 
   std::string_view rest = text.substr(consumed);
   std::string trimmed;
-  if (oneLine ? !rest.empty() && IsBlank(rest.back()) : HasLineEndBlanks(rest)) rest = trimmed = TrimLineEnds(rest);
+  if (oneLine ? !rest.empty() && IsBlank(rest.back()) : HasLineEndBlanks(rest))
+    rest = trimmed = TrimLineEnds(rest);
   if (rest.empty()) {
     if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
     return;
   }
-  if (node->HasChildNodes()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true), true));
-  else node->Value = DecodeText(rest, true);
+  if (node->HasChildNodes())
+    node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true), true));
+  else
+    node->Value = DecodeText(rest, true);
 }
 
 std::string TMarkdownConverter::PlainText(const TWikiNode& node) const {

@@ -32,7 +32,8 @@ bool SkipSpace(std::string_view s, std::size_t& i, std::size_t end, bool breakAl
 // The inline destination and title after "(" at `pos`; fills the link and returns the
 // position of the closing parenthesis, or npos. Every forward search goes through the text's
 // remembered horizons, so openers that fail never search the same stretch again.
-std::size_t ParseInlineDestination(TInlineText& text, std::size_t pos, std::size_t end, TLinkDefinition& link) {
+std::size_t ParseInlineDestination(TInlineText& text, std::size_t pos, std::size_t end,
+                                   TLinkDefinition& link) {
   std::string_view s = text.Text();
   std::size_t i = pos;
   if (!SkipSpace(s, i, end, true) || i >= end) return npos;
@@ -85,8 +86,10 @@ std::size_t TMarkdownConverter::SkipConstruct(TInlineText& text, std::size_t pos
     std::optional<std::optional<std::size_t>> known = text.KnownLinkEnd(pos);
     if (!known) {
       TLinkResult link = ParseLink(text, pos, s.size(), false);
-      if (link.Found) known = std::optional<std::size_t>(static_cast<std::size_t>(link.Link.EndPosition) + 1);
-      else known = std::optional<std::size_t>();
+      if (link.Found)
+        known = std::optional<std::size_t>(static_cast<std::size_t>(link.Link.EndPosition) + 1);
+      else
+        known = std::optional<std::size_t>();
       text.SetLinkEnd(pos, *known);
     }
     return *known ? **known : npos;
@@ -160,8 +163,9 @@ std::size_t TMarkdownConverter::ReferenceLabelEnd(TInlineText& text, std::size_t
   return npos;
 }
 
-TMarkdownConverter::TLinkResult TMarkdownConverter::ParseLink(TInlineText& text, std::size_t pos, std::size_t end,
-                                                              bool isImage, bool testNested) {
+TMarkdownConverter::TLinkResult TMarkdownConverter::ParseLink(TInlineText& text, std::size_t pos,
+                                                              std::size_t end, bool isImage,
+                                                              bool testNested) {
   TLinkResult result;
   std::string_view s = text.Text();
   if (pos >= end || s[pos] != '[') return result;
@@ -262,8 +266,8 @@ bool TMarkdownConverter::ContainsAnchor(TInlineText& text, std::size_t begin, st
   return false;
 }
 
-const TFootnoteItem* TMarkdownConverter::FootnoteAt(TInlineText& text, std::size_t pos, std::size_t end, bool markUse,
-                                                   std::size_t& close) {
+const TFootnoteItem* TMarkdownConverter::FootnoteAt(TInlineText& text, std::size_t pos, std::size_t end,
+                                                    bool markUse, std::size_t& close) {
   if (FFootnoteIds.empty()) return nullptr;
   close = text.FindUnescaped(']', '\0', pos + 2);
   if (close == npos || close >= end) return nullptr;
@@ -274,7 +278,7 @@ const TFootnoteItem* TMarkdownConverter::FootnoteAt(TInlineText& text, std::size
 }
 
 std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std::size_t pos, std::size_t end,
-                                                         bool probe, std::size_t& close) {
+                                                          bool probe, std::size_t& close) {
   if (!FPageList) return nullptr;
   close = text.FindUnescaped(']', ']', pos + 2);
   if (close == npos || close + 1 >= end) return nullptr;

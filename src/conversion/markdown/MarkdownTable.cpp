@@ -68,8 +68,10 @@ std::size_t CountCells(std::string_view line) {
   std::string_view trimmed = TrimPipes(line);
   std::size_t count = 1;
   for (std::size_t i = 0; i < trimmed.size(); ++i) {
-    if (trimmed[i] == '\\') ++i;
-    else if (trimmed[i] == '|') ++count;
+    if (trimmed[i] == '\\')
+      ++i;
+    else if (trimmed[i] == '|')
+      ++count;
   }
   return count;
 }

@@ -33,17 +33,23 @@ bool AppendNumericReference(std::string& out, std::string_view candidate, bool e
   char32_t value = 0;
   for (char c : digits) {
     int d;
-    if (IsAsciiDigit(c)) d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (IsAsciiDigit(c))
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     value = value * (hex ? 16 : 10) + static_cast<char32_t>(d);
   }
   // Surrogates and values beyond Unicode cannot be written; they read as the replacement character.
   if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = unicode::kReplacement;
   std::string decoded = unicode::encode(value);
-  if (escapeHtml) html::AppendEscaped(out, decoded);
-  else out += decoded;
+  if (escapeHtml)
+    html::AppendEscaped(out, decoded);
+  else
+    out += decoded;
   return true;
 }
 
@@ -66,7 +72,8 @@ std::string DecodeText(std::string_view text, bool escapeHtml) {
   bool semicolonKnown = false;
   std::size_t copied = 0;  // text before this position is in `out`
   auto next = [&](std::size_t from) {
-    return escapeHtml ? FindAnyByte<'\\', '&', '"', '<', '>'>(text, from) : FindAnyByte<'\\', '&'>(text, from);
+    return escapeHtml ? FindAnyByte<'\\', '&', '"', '<', '>'>(text, from)
+                      : FindAnyByte<'\\', '&'>(text, from);
   };
   for (std::size_t i = 0; (i = next(i)) < text.size(); ++i) {
     char c = text[i];
@@ -75,8 +82,10 @@ std::string DecodeText(std::string_view text, bool escapeHtml) {
     if (c == '\\' && i + 1 < text.size() && IsAsciiPunctuation(text[i + 1])) {
       ++i;
       copied = i + 1;
-      if (escapeHtml) html::AppendEscaped(out, text.substr(i, 1));
-      else out += text[i];
+      if (escapeHtml)
+        html::AppendEscaped(out, text.substr(i, 1));
+      else
+        out += text[i];
       continue;
     }
     if (c == '&') {
@@ -87,21 +96,26 @@ std::string DecodeText(std::string_view text, bool escapeHtml) {
       if (semicolon != std::string_view::npos && semicolon - i + 1 <= kLongestReference) {
         std::string_view candidate = text.substr(i, semicolon - i + 1);
         if (std::optional<std::string_view> found = LookupHtmlEntity(candidate)) {
-          if (escapeHtml && unicode::utf16Length(*found) == 1) html::AppendEscaped(out, *found);
-          else out += *found;
+          if (escapeHtml && unicode::utf16Length(*found) == 1)
+            html::AppendEscaped(out, *found);
+          else
+            out += *found;
           i = semicolon;
           copied = i + 1;
           continue;
         }
-        if (candidate.size() >= 4 && candidate[1] == '#' && AppendNumericReference(out, candidate, escapeHtml)) {
+        if (candidate.size() >= 4 && candidate[1] == '#' &&
+            AppendNumericReference(out, candidate, escapeHtml)) {
           i = semicolon;
           copied = i + 1;
           continue;
         }
       }
     }
-    if (escapeHtml) html::AppendEscaped(out, text.substr(i, 1));
-    else out += c;
+    if (escapeHtml)
+      html::AppendEscaped(out, text.substr(i, 1));
+    else
+      out += c;
   }
   out.append(text, copied);
   return out;

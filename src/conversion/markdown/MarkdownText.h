@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-
 // Character classes, escapes and references of the Markdown-style notation.
 namespace brisko::markdown {
 

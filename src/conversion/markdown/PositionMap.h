@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +13,10 @@ constexpr std::size_t kKeptMemoEntries = 4096;
 // Empties `memo`, keeping its memory for the next text unless it grew past the kept size.
 template <typename T>
 void ClearKeeping(std::vector<T>& memo) {
-  if (memo.capacity() > kKeptMemoEntries) std::vector<T>().swap(memo);
-  else memo.clear();
+  if (memo.capacity() > kKeptMemoEntries)
+    std::vector<T>().swap(memo);
+  else
+    memo.clear();
 }
 
 // Values kept by text position, sized by what is kept rather than by the text: an open
@@ -106,7 +108,9 @@ class TPositionMap {
 // comes: for facts that long hostile texts record at nearly every position.
 class TPositionBits {
  public:
-  bool Has(std::size_t pos) const { return pos / 64 < words_.size() && (words_[pos / 64] >> (pos % 64) & 1) != 0; }
+  bool Has(std::size_t pos) const {
+    return pos / 64 < words_.size() && (words_[pos / 64] >> (pos % 64) & 1) != 0;
+  }
   void Add(std::size_t pos, std::size_t textSize) {
     if (words_.empty()) words_.assign(textSize / 64 + 1, 0);
     words_[pos / 64] |= std::uint64_t{1} << (pos % 64);

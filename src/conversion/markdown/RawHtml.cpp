@@ -104,8 +104,8 @@ std::size_t MatchRawHtml(TInlineText& text, std::size_t pos, std::size_t end) {
 bool IsAbsoluteUri(std::string_view text) {
   if (text.empty() || !IsAsciiLetter(text[0])) return false;
   std::size_t i = 1;
-  while (i < text.size() && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '+' || text[i] == '.' ||
-                             text[i] == '-')) {
+  while (i < text.size() && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '+' ||
+                             text[i] == '.' || text[i] == '-')) {
     ++i;
   }
   if (i < 2 || i > 32 || i >= text.size() || text[i] != ':') return false;
@@ -138,7 +138,8 @@ bool IsEmailAddress(std::string_view text) {
   std::size_t i = at + 1;
   for (;;) {
     std::size_t start = i;
-    while (i < text.size() && i - start <= 63 && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '-')) {
+    while (i < text.size() && i - start <= 63 &&
+           (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '-')) {
       ++i;
     }
     std::size_t length = i - start;

@@ -202,7 +202,8 @@ bool TPukiwikiBlockParser::ListItem(std::string_view line) {
 bool TPukiwikiBlockParser::Definition(std::string_view line) {
   const std::int32_t level = Level(line, ':');
   const std::size_t bar = line.find('|');
-  std::string_view term = Trim(line.substr(static_cast<std::size_t>(level), bar - static_cast<std::size_t>(level)));
+  std::string_view term =
+      Trim(line.substr(static_cast<std::size_t>(level), bar - static_cast<std::size_t>(level)));
   std::string_view detail = line.substr(bar + 1);
   TWikiNode* target = FindAncestor(FCurrent, {TNodeType::DescriptionDetail}, level,
                                    {TNodeType::BlockQuote, TNodeType::ListItem});
@@ -362,7 +363,8 @@ bool TPukiwikiBlockParser::BlockPlugin(std::string_view line) {
   }
   FCurrent = FindContainer(FCurrent);
   if (plugin.ParseMultiline()) body = FConverter.ConvertBlock(body);
-  FCurrent = FCurrent->AddChild(Block(TNodeType::Raw, plugin.ExecuteMultiline(argumentString, body) + "\r\n"));
+  FCurrent =
+      FCurrent->AddChild(Block(TNodeType::Raw, plugin.ExecuteMultiline(argumentString, body) + "\r\n"));
   FIndex = last;
   return true;
 }

@@ -14,16 +14,14 @@ namespace {
 
 // The notation's own references; "&smile;" replaces the standard one.
 constexpr THtmlEntity kOwnEntities[] = {
-    {"&heart;", "\u2764"},        {"&smile;", "\U0001F60A"}, {"&bigsmile;", "\U0001F604"},
-    {"&huh;", "\U0001F914"},      {"&oh;", "\U0001F62E"},    {"&wink;", "\U0001F609"},
-    {"&sad;", "\U0001F622"},      {"&worried;", "\U0001F61F"},
+    {"&heart;", "\u2764"},   {"&smile;", "\U0001F60A"},   {"&bigsmile;", "\U0001F604"},
+    {"&huh;", "\U0001F914"}, {"&oh;", "\U0001F62E"},      {"&wink;", "\U0001F609"},
+    {"&sad;", "\U0001F622"}, {"&worried;", "\U0001F61F"},
 };
 
 }  // namespace
 
-TPukiwikiConverter::TPukiwikiConverter() {
-  FLongestEntity = LongestHtmlEntity(kOwnEntities);
-}
+TPukiwikiConverter::TPukiwikiConverter() { FLongestEntity = LongestHtmlEntity(kOwnEntities); }
 
 std::optional<std::string_view> TPukiwikiConverter::FindEntity(std::string_view reference) {
   return LookupHtmlEntity(reference, kOwnEntities);

@@ -56,7 +56,8 @@ TPukiwikiInlineParser::TPukiwikiInlineParser(TPukiwikiConverter& converter, TWik
     : FConverter(converter),
       FNode(node),
       FText(std::move(node->Text)),
-      FBreaksLines(node->NodeType != TNodeType::TableDataCell && node->NodeType != TNodeType::TableHeaderCell &&
+      FBreaksLines(node->NodeType != TNodeType::TableDataCell &&
+                   node->NodeType != TNodeType::TableHeaderCell &&
                    !pukiwiki::IsInside(node, TNodeType::DescriptionTerm)),
       FSemicolons(FText, ";"),
       FCloseParentheses(FText, ")"),
@@ -73,7 +74,8 @@ void TPukiwikiInlineParser::Run() {
     std::size_t end = npos;
     switch (FText[position]) {
       case '~':
-        if (FBreaksLines && (position + 1 == length || FText[position + 1] == '\r')) end = LineBreak(position);
+        if (FBreaksLines && (position + 1 == length || FText[position + 1] == '\r'))
+          end = LineBreak(position);
         break;
       case '&':
         end = PluginCall(position);
@@ -130,7 +132,8 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
   if (!plugins) return npos;
   std::size_t next = position + 1;
   while (next < FText.size() && pukiwiki::IsNameChar(FText[next])) ++next;
-  auto found = plugins->find(unicode::asciiLower(std::string_view(FText).substr(position + 1, next - position - 1)));
+  auto found =
+      plugins->find(unicode::asciiLower(std::string_view(FText).substr(position + 1, next - position - 1)));
   if (found == plugins->end() || !found->second) return npos;
 
   std::string_view arguments;
@@ -152,7 +155,8 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
   AddPending(position);
   auto bodyNode = MakeNode(TNodeType::Text, std::string(body), false);
   FConverter.ParseInline(bodyNode.get());
-  std::string html = found->second->Execute(std::string(arguments), TPukiwikiConverter::RenderNode(*bodyNode));
+  std::string html =
+      found->second->Execute(std::string(arguments), TPukiwikiConverter::RenderNode(*bodyNode));
   FNode->AddChild(MakeNode(TNodeType::Raw, std::move(html), true));
   return next;
 }
@@ -163,7 +167,8 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
   std::string_view candidate = std::string_view(FText).substr(position, semicolon - position + 1);
   std::string characters;
   if (candidate.size() <= FConverter.FLongestEntity) {
-    if (std::optional<std::string_view> found = TPukiwikiConverter::FindEntity(candidate)) characters = *found;
+    if (std::optional<std::string_view> found = TPukiwikiConverter::FindEntity(candidate))
+      characters = *found;
   }
   if (characters.empty() && candidate.size() <= kLongestNumericReference) {
     RegexMatch match(HexReferenceRegex());
@@ -322,7 +327,8 @@ std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
 }
 
 std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
-  if (!FConverter.FFootnote || TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '(') {
+  if (!FConverter.FFootnote ||
+      TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(position + 1)) != '(') {
     return npos;
   }
   const std::size_t textBegin = position + 2;

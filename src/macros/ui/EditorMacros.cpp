@@ -4,11 +4,11 @@
 #include <QInputDialog>
 #include <stdexcept>
 
-#include "ui/MessageBoxes.h"
 #include "macros/MacroRunner.h"
 #include "macros/ui/MacroMenus.h"
 #include "macros/ui/MacroRunProgress.h"
 #include "macros/ui/ScintillaMacroEditor.h"
+#include "ui/MessageBoxes.h"
 
 namespace brisko::macros {
 
@@ -21,10 +21,12 @@ class TDialogScriptIO : public script::ScriptIO {
   void showMessage(const std::string& message) override {
     ShowInfoMessage(QString::fromStdString(message), window_);
   }
-  std::string inputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText) override {
+  std::string inputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override {
     bool ok = false;
-    QString text = QInputDialog::getText(window_, QString::fromStdString(caption), QString::fromStdString(prompt),
-                                         QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
+    QString text =
+        QInputDialog::getText(window_, QString::fromStdString(caption), QString::fromStdString(prompt),
+                              QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
     return ok ? text.toStdString() : defaultText;
   }
   void print(const std::string&) override {}

@@ -55,8 +55,7 @@ std::string TMacroMenus::Load(const std::string& folder) {
   }
   SetShortcuts();
   if (!items_.Error().empty()) {
-    auto* showError = new QAction(
-        Caption("Editor.Menu.Tool.Macro.ShowError", "Show Error"), toolMenu_);
+    auto* showError = new QAction(Caption("Editor.Menu.Tool.Macro.ShowError", "Show Error"), toolMenu_);
     connect(showError, &QAction::triggered, this, &TMacroMenus::showErrorTriggered);
     toolMenu_->addAction(showError);
     popupMenu_->addAction(showError);
@@ -77,7 +76,8 @@ void TMacroMenus::SetShortcuts() {
     QList<QKeySequence> keys{QKeySequence::fromString(text, QKeySequence::PortableText)};
     // With Shift held, the "/?" key arrives as "?".
     if (text.endsWith(QLatin1String("Shift+/")))
-      keys.append(QKeySequence::fromString(text.left(text.size() - 1) + QLatin1Char('?'), QKeySequence::PortableText));
+      keys.append(QKeySequence::fromString(text.left(text.size() - 1) + QLatin1Char('?'),
+                                           QKeySequence::PortableText));
     action->setShortcuts(keys);
   }
 }

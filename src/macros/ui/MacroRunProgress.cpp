@@ -14,9 +14,8 @@ TMacroRunProgress::~TMacroRunProgress() { delete dialog_; }
 
 void TMacroRunProgress::Poll() {
   if (!dialog_ && std::chrono::steady_clock::now() - started_ >= delay_) {
-    dialog_ = new QProgressDialog(
-        Caption("Editor.Message.MacroRunning", "マクロを実行しています..."),
-        Caption("Editor.Button.MacroStop", "中止"), 0, 0, parent_);
+    dialog_ = new QProgressDialog(Caption("Editor.Message.MacroRunning", "マクロを実行しています..."),
+                                  Caption("Editor.Button.MacroStop", "中止"), 0, 0, parent_);
     dialog_->setWindowTitle(Caption("Editor.Menu.Tool.Macro", "マクロ"));
     // Modal, so that nothing but the Stop button takes input while the macro changes the text.
     dialog_->setWindowModality(Qt::ApplicationModal);

@@ -19,7 +19,8 @@ class TMacroRunProgress : public QObject {
   Q_OBJECT
 
  public:
-  explicit TMacroRunProgress(QWidget* parent, std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
+  explicit TMacroRunProgress(QWidget* parent,
+                             std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
   ~TMacroRunProgress() override;
 
   TMacroRunResult Run(TMacroRunner& runner, const std::string& code, TNotation notation);

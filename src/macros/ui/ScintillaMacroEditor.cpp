@@ -9,7 +9,9 @@ namespace brisko::macros {
 
 namespace {
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Every line break of a macro's text becomes the document's own (CR LF in the editor window).
 QString WithDocumentBreaks(std::string_view text, const QsciScintilla* edit) {
@@ -88,7 +90,8 @@ void TScintillaMacroEditor::EndMacroRun() {
   FRunSteps = 0;
   const std::string startText = bytes();
   std::size_t prefix = 0;
-  while (prefix < startText.size() && prefix < finalText.size() && startText[prefix] == finalText[prefix]) ++prefix;
+  while (prefix < startText.size() && prefix < finalText.size() && startText[prefix] == finalText[prefix])
+    ++prefix;
   std::size_t suffix = 0;
   while (suffix < startText.size() - prefix && suffix < finalText.size() - prefix &&
          startText[startText.size() - 1 - suffix] == finalText[finalText.size() - 1 - suffix]) {
@@ -153,12 +156,18 @@ TTextPos TScintillaMacroEditor::PosOf(long position) const {
 
 long TScintillaMacroEditor::PositionOf(TTextPos pos) const {
   pos = ClampPos(*this, pos);
-  long start = FEdit->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(pos.Line));
-  return start + static_cast<long>(unicode::byteOffsetOfUtf16(Line(pos.Line), static_cast<std::size_t>(pos.Column)));
+  long start =
+      FEdit->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(pos.Line));
+  return start +
+         static_cast<long>(unicode::byteOffsetOfUtf16(Line(pos.Line), static_cast<std::size_t>(pos.Column)));
 }
 
-TTextPos TScintillaMacroEditor::Caret() const { return PosOf(FEdit->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS)); }
-TTextPos TScintillaMacroEditor::Anchor() const { return PosOf(FEdit->SendScintilla(QsciScintilla::SCI_GETANCHOR)); }
+TTextPos TScintillaMacroEditor::Caret() const {
+  return PosOf(FEdit->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+}
+TTextPos TScintillaMacroEditor::Anchor() const {
+  return PosOf(FEdit->SendScintilla(QsciScintilla::SCI_GETANCHOR));
+}
 
 void TScintillaMacroEditor::SetSelection(TTextPos anchor, TTextPos caret) {
   // One selection: what a macro sees and changes is always the main one.
@@ -172,7 +181,8 @@ std::string TScintillaMacroEditor::SelectedText() const {
   for (int l = b.Line; l <= e.Line; ++l) {
     std::string line = Line(l);
     std::size_t from = l == b.Line ? unicode::byteOffsetOfUtf16(line, static_cast<std::size_t>(b.Column)) : 0;
-    std::size_t to = l == e.Line ? unicode::byteOffsetOfUtf16(line, static_cast<std::size_t>(e.Column)) : line.size();
+    std::size_t to =
+        l == e.Line ? unicode::byteOffsetOfUtf16(line, static_cast<std::size_t>(e.Column)) : line.size();
     if (l > b.Line) out += "\r\n";
     out += line.substr(from, to - from);
   }
@@ -220,21 +230,51 @@ void TScintillaMacroEditor::ExecuteCommand(int command) {
         ++FRunSteps;
       }
       return;
-    case ecCopy: FEdit->copy(); return;
-    case ecCut: Change([this] { FEdit->cut(); }); return;
-    case ecPaste: Change([this] { FEdit->paste(); }); return;
-    case ecScrollUp: FEdit->SendScintilla(S::SCI_LINESCROLLUP); return;
-    case ecScrollDown: FEdit->SendScintilla(S::SCI_LINESCROLLDOWN); return;
-    case ecScrollLeft: FEdit->SendScintilla(S::SCI_LINESCROLL, -1L, 0L); return;
-    case ecScrollRight: FEdit->SendScintilla(S::SCI_LINESCROLL, 1L, 0L); return;
-    case ecInsertMode: FEdit->setOverwriteMode(false); return;
-    case ecOverwriteMode: FEdit->setOverwriteMode(true); return;
-    case ecToggleMode: FEdit->setOverwriteMode(!FEdit->overwriteMode()); return;
-    case ecZoomIn: FEdit->zoomIn(); return;
-    case ecZoomOut: FEdit->zoomOut(); return;
-    case ecZoomReset: FEdit->zoomTo(0); return;
-    case ecFoldAll: FEdit->SendScintilla(S::SCI_FOLDALL, static_cast<unsigned long>(S::SC_FOLDACTION_CONTRACT)); return;
-    case ecUnfoldAll: FEdit->SendScintilla(S::SCI_FOLDALL, static_cast<unsigned long>(S::SC_FOLDACTION_EXPAND)); return;
+    case ecCopy:
+      FEdit->copy();
+      return;
+    case ecCut:
+      Change([this] { FEdit->cut(); });
+      return;
+    case ecPaste:
+      Change([this] { FEdit->paste(); });
+      return;
+    case ecScrollUp:
+      FEdit->SendScintilla(S::SCI_LINESCROLLUP);
+      return;
+    case ecScrollDown:
+      FEdit->SendScintilla(S::SCI_LINESCROLLDOWN);
+      return;
+    case ecScrollLeft:
+      FEdit->SendScintilla(S::SCI_LINESCROLL, -1L, 0L);
+      return;
+    case ecScrollRight:
+      FEdit->SendScintilla(S::SCI_LINESCROLL, 1L, 0L);
+      return;
+    case ecInsertMode:
+      FEdit->setOverwriteMode(false);
+      return;
+    case ecOverwriteMode:
+      FEdit->setOverwriteMode(true);
+      return;
+    case ecToggleMode:
+      FEdit->setOverwriteMode(!FEdit->overwriteMode());
+      return;
+    case ecZoomIn:
+      FEdit->zoomIn();
+      return;
+    case ecZoomOut:
+      FEdit->zoomOut();
+      return;
+    case ecZoomReset:
+      FEdit->zoomTo(0);
+      return;
+    case ecFoldAll:
+      FEdit->SendScintilla(S::SCI_FOLDALL, static_cast<unsigned long>(S::SC_FOLDACTION_CONTRACT));
+      return;
+    case ecUnfoldAll:
+      FEdit->SendScintilla(S::SCI_FOLDALL, static_cast<unsigned long>(S::SC_FOLDACTION_EXPAND));
+      return;
     case ecFoldNearest:
     case ecUnfoldNearest: {
       long level = FEdit->SendScintilla(S::SCI_GETFOLDLEVEL, static_cast<unsigned long>(caretLine));
@@ -248,7 +288,8 @@ void TScintillaMacroEditor::ExecuteCommand(int command) {
       }
       return;
     }
-    default: break;
+    default:
+      break;
   }
   if (command >= ecGotoMarker0 && command <= ecGotoMarker9) {
     auto it = FMarkers.find(command - ecGotoMarker0);
@@ -257,7 +298,9 @@ void TScintillaMacroEditor::ExecuteCommand(int command) {
     FMarkers[command - ecSetMarker0] = caretLine;
   } else {
     // One command is one step, however many edits it makes.
-    Change([&] { RunTextCommand(*this, command); });  // the rest (focus, help, completion, fold levels) do nothing
+    Change([&] {
+      RunTextCommand(*this, command);
+    });  // the rest (focus, help, completion, fold levels) do nothing
   }
 }
 

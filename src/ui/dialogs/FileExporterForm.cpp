@@ -39,8 +39,8 @@ TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resou
       FCopyFolder(new QCheckBox(Caption("ExportFile.Item.CopyFolder", "フォルダーをコピーする"))),
       FPageLink(new QCheckBox(Caption("ExportFile.Item.PageLink", "ページリンクを有効にする"))),
       FAllPages(new QRadioButton(Caption("ExportFile.Item.ExportAllPages", "すべてのページ"))),
-      FSpecifiedPages(new QRadioButton(
-          Caption("ExportFile.Item.ExportSpecifiedPages", "指定のページ（複数選択はCtrlを押しながらクリック）"))),
+      FSpecifiedPages(new QRadioButton(Caption("ExportFile.Item.ExportSpecifiedPages",
+                                               "指定のページ（複数選択はCtrlを押しながらクリック）"))),
       FPages(new QListWidget),
       FExport(new QPushButton(Caption("ExportFile.Button.Export", "エクスポート"))),
       FClose(new QPushButton(Caption("ExportFile.Button.Close", "閉じる"))) {
@@ -165,12 +165,14 @@ void TfrmFileExporter::btnExportClick() {
   try {
     request.Settings = TExportSettings::Load(FSession);
     request.Settings.Folder = FFolder->text().toStdString();
-    request.Settings.Target = FSpecifiedPages->isChecked() ? TExportTarget::SelectedPages : TExportTarget::AllPages;
+    request.Settings.Target =
+        FSpecifiedPages->isChecked() ? TExportTarget::SelectedPages : TExportTarget::AllPages;
     request.Settings.Format = FFormatHtml->isChecked() ? TExportFormat::Html : TExportFormat::Text;
     request.Settings.CopyFolder = FCopyFolder->isChecked();
     request.Settings.EnablePageLink = FPageLink->isChecked();
     for (int row = 0; row < FPages->count(); ++row)
-      if (FPages->item(row)->isSelected()) request.SelectedTitles.push_back(FPages->item(row)->text().toStdString());
+      if (FPages->item(row)->isSelected())
+        request.SelectedTitles.push_back(FPages->item(row)->text().toStdString());
     request.TemplateFolder = FResources.TemplateFolder;
     request.DesignsFolder = FResources.DesignsFolder;
     request.DesignName = FResources.DesignName;

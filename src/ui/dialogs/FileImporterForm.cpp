@@ -26,8 +26,8 @@ TfrmFileImporter::TfrmFileImporter(TWikiSession& session, QWidget* parent)
     : QDialog(parent),
       FSession(session),
       FNotation(new QComboBox),
-      FOverride(new QRadioButton(
-          Caption("ImportFile.Item.CaseExistsPage.Override", "上書きする（ページが読み取り専用の場合はスキップする）"))),
+      FOverride(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.Override",
+                                         "上書きする（ページが読み取り専用の場合はスキップする）"))),
       FSkip(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.Skip", "スキップする"))),
       FRename(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.NewPage", "別名でページを作成する"))),
       FFiles(new QListWidget),
@@ -82,9 +82,7 @@ void TfrmFileImporter::SetNotation(TNotation notation) {
   if (index >= 0) FNotation->setCurrentIndex(index);
 }
 
-TNotation TfrmFileImporter::Notation() const {
-  return NotationFromOrdinal(FNotation->currentData().toInt());
-}
+TNotation TfrmFileImporter::Notation() const { return NotationFromOrdinal(FNotation->currentData().toInt()); }
 
 void TfrmFileImporter::SetPageExists(int value) {
   (value == 1 ? FSkip : value == 2 ? FRename : FOverride)->setChecked(true);
@@ -96,8 +94,9 @@ QStringList TfrmFileImporter::ChooseFiles() {
   if (FChooser) return FChooser(this);
   QFileDialog dialog(this, Caption("ImportFile.Dialog.ImportFiles.Title", "インポートファイルの選択"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilter(Q(FileFilterForDialog(GetCaption(
-      "ImportFile.Dialog.ImportFiles.Filter", "テキストファイル|*.txt|Markdownファイル|*.md|すべてのファイル|*.*"))));
+  dialog.setNameFilter(Q(
+      FileFilterForDialog(GetCaption("ImportFile.Dialog.ImportFiles.Filter",
+                                     "テキストファイル|*.txt|Markdownファイル|*.md|すべてのファイル|*.*"))));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }

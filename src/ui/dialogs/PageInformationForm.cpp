@@ -12,9 +12,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/MessageBoxes.h"
 #include "storage/Document.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -24,13 +24,15 @@ namespace {
 // The freedesktop file manager shows the file selected; without one, its folder opens.
 bool ShowInFileManager(const QString& file) {
   QProcess call;
-  call.start(QStringLiteral("dbus-send"),
-             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-              QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-              QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-              QStringLiteral("array:string:") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
-              QStringLiteral("string:")});
-  if (call.waitForFinished(3000) && call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0) return true;
+  call.start(
+      QStringLiteral("dbus-send"),
+      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+       QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+       QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+       QStringLiteral("array:string:") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+       QStringLiteral("string:")});
+  if (call.waitForFinished(3000) && call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0)
+    return true;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
@@ -42,7 +44,9 @@ TfrmPageInformation::TFileShower& FileShower() {
 // A label that reports clicks.
 class TClickableLabel : public QLabel {
  public:
-  TClickableLabel(std::function<void()> onClick) : FOnClick(std::move(onClick)) { setCursor(Qt::PointingHandCursor); }
+  TClickableLabel(std::function<void()> onClick) : FOnClick(std::move(onClick)) {
+    setCursor(Qt::PointingHandCursor);
+  }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -64,8 +68,10 @@ TfrmPageInformation::TfrmPageInformation(TWikiSession& session, QWidget* parent)
       FPageName(new QLabel),
       FOpenFolder(new QToolButton),
       FWikiFilePath(new TClickableLabel([this] { ShowWikiFile(); })),
-      FReadOnly(new QCheckBox(Caption("PageInfo.Item.ReadOnly", "読み取り専用（ページの変更、削除を禁止する）"))),
-      FDeletionProtection(new QCheckBox(Caption("PageInfo.Item.DeletionProtection", "削除保護（ページの削除を禁止する）"))),
+      FReadOnly(
+          new QCheckBox(Caption("PageInfo.Item.ReadOnly", "読み取り専用（ページの変更、削除を禁止する）"))),
+      FDeletionProtection(
+          new QCheckBox(Caption("PageInfo.Item.DeletionProtection", "削除保護（ページの削除を禁止する）"))),
       FOk(new QPushButton(Caption("PageInfo.Button.OK", "OK"))) {
   setObjectName(QStringLiteral("frmPageInformation"));
   setWindowTitle(Caption("PageInfo.Title", "ページの情報"));
@@ -108,7 +114,8 @@ void TfrmPageInformation::ShowWikiFile() {
   const QString file = QString::fromStdString(FSession.Path().string());
   const bool shown = FileShower() ? FileShower()(file) : ShowInFileManager(file);
   if (!shown) {
-    ShowErrorMessage(QString::fromStdString(FormatCaption(GetCaption("PageInfo.Message.FileNotOpen", "ファイルを開けません。[%d]"), "0")),
+    ShowErrorMessage(QString::fromStdString(FormatCaption(
+                         GetCaption("PageInfo.Message.FileNotOpen", "ファイルを開けません。[%d]"), "0")),
                      this);
   }
 }

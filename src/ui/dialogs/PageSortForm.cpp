@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/MessageBoxes.h"
 #include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {

@@ -23,13 +23,15 @@ QRadioButton* Radio(const char* name, const char* key, const char* text, QButton
 
 }  // namespace
 
-TfrmWikiSettings::TfrmWikiSettings(TWikiSession& session, QWidget* parent) : QDialog(parent), FSession(session) {
+TfrmWikiSettings::TfrmWikiSettings(TWikiSession& session, QWidget* parent)
+    : QDialog(parent), FSession(session) {
   setObjectName(QStringLiteral("frmWikiSettings"));
   setWindowTitle(Caption("WikiSettings.Title", "Wikiの設定"));
   auto* header = new QButtonGroup(this);
   auto* footer = new QButtonGroup(this);
   auto* orientation = new QButtonGroup(this);
-  FHeaderFooter = new QCheckBox(Caption("WikiSettings.Item.PrintHeaderFooter", "ヘッダーとフッターを出力する"));
+  FHeaderFooter =
+      new QCheckBox(Caption("WikiSettings.Item.PrintHeaderFooter", "ヘッダーとフッターを出力する"));
   FHeaderFooter->setObjectName(QStringLiteral("ckbPDFPrintHeaderFooter"));
   FHeaderPageName = Radio("rdbHeaderPageName", "WikiSettings.Item.PageName", "ページ名", header);
   FHeaderString = Radio("rdbHeaderString", "WikiSettings.Item.String", "任意の文字列", header);
@@ -75,8 +77,9 @@ void TfrmWikiSettings::Load() {
 }
 
 TPdfSettings TfrmWikiSettings::Shown() const {
-  return {FHeaderFooter->isChecked(),        FHeaderPageName->isChecked() ? 0 : 1, FHeaderText->text().toStdString(),
-          FFooterPageName->isChecked() ? 0 : 1, FFooterText->text().toStdString(),  FPortrait->isChecked() ? 0 : 1};
+  return {FHeaderFooter->isChecked(),        FHeaderPageName->isChecked() ? 0 : 1,
+          FHeaderText->text().toStdString(), FFooterPageName->isChecked() ? 0 : 1,
+          FFooterText->text().toStdString(), FPortrait->isChecked() ? 0 : 1};
 }
 
 void TfrmWikiSettings::Store() const { FSession.StorePdfSettings(FLoaded, Shown()); }
