@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest.
-# `./test.sh --core` builds and tests the Qt-free core alone (-DBRISKO_GUI=OFF) instead.
+# `./test.sh --core` builds and tests the Qt-free core alone (-DBRISKO_GUI=OFF) instead;
+# `./test.sh --asan` the core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
-# An include that runs up the layers fails before anything is built.
+# An include that runs up the layers, or a file .clang-format would change, fails before
+# anything is built.
 python3 scripts/check-layers.py
+bash scripts/check-format.sh
+if [ "${1:-}" = "--asan" ]; then
+  shift
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan
+  # Any report fails the run.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    exec ctest --preset asan --timeout 900 "$@"
+fi
 if [ "${1:-}" = "--core" ]; then
   shift
   cmake --preset core >/dev/null
@@ -23,10 +34,3 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   ctest --preset release --timeout 600 "$@"
 fi
-
-# The core and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer (no GUI);
-# any report fails the run.
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --preset asan --timeout 900 "$@"
