@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 libpcre2-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-  libqt6opengl6-dev libqt6svg6 libqscintilla2-qt6-dev
+  libqt6opengl6-dev libqt6svg6 libqscintilla2-qt6-dev qt6-translations-l10n
   libqpdf-dev qpdf poppler-utils
   libxkbcommon-dev xvfb xauth dbus-x11 fonts-noto-cjk fonts-dejavu-core adwaita-icon-theme
   python3

@@ -8,6 +8,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <string>
+
 #include "ui/Captions.h"
 
 namespace brisko {
@@ -37,11 +39,10 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
     auto* action = new QAction(Caption(key, text), window);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setIconText(HintOf(action->text()));
-    if (hint) action->setToolTip(HintOf(action->text()));
     if (!icon.isEmpty()) action->setIcon(QIcon::fromTheme(icon));
     window->addAction(action);
     FActions.push_back(action);
+    FEntries.push_back({action, key, hint});
     return action;
   };
   actCreateNewWiki = make("Main.Menu.Wiki.CreateNewWiki", "新&Wiki作成...", {}, true, "document-new");
@@ -78,10 +79,17 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
   window->removeAction(actCopyHtml);
 
   QMenuBar* bar = window->menuBar();
-  QMenu* mniWiki = bar->addMenu(Caption("Main.Menu.Wiki", "&Wiki"));
+  auto menu = [&](QWidget* parent, const char* key, const char* text) {
+    QMenu* made = qobject_cast<QMenuBar*>(parent)
+                      ? static_cast<QMenuBar*>(parent)->addMenu(Caption(key, text))
+                      : static_cast<QMenu*>(parent)->addMenu(Caption(key, text));
+    FMenus.push_back({made, key});
+    return made;
+  };
+  QMenu* mniWiki = menu(bar, "Main.Menu.Wiki", "&Wiki");
   mniWiki->addAction(actCreateNewWiki);
   mniWiki->addAction(actOpenWiki);
-  mniWikiOpenRecent = mniWiki->addMenu(Caption("Main.Menu.Wiki.OpenRecent", "最近使ったWiki(&R)"));
+  mniWikiOpenRecent = menu(mniWiki, "Main.Menu.Wiki.OpenRecent", "最近使ったWiki(&R)");
   mniWiki->addAction(actOpenRandomPage);
   mniWiki->addSeparator();
   for (QAction* a : {actCreateNewPage, actEditPage, actChangePageName, actCopyPage, actPageInformation,
@@ -90,32 +98,34 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
   }
   mniWiki->addSeparator();
   mniWikiExit = mniWiki->addAction(Caption("Main.Menu.Wiki.Exit", "終了(&X)"));
+  FEntries.push_back({mniWikiExit, "Main.Menu.Wiki.Exit", false});
   QObject::connect(mniWikiExit, &QAction::triggered, window, &QWidget::close);
 
-  QMenu* mniView = bar->addMenu(Caption("Main.Menu.View", "表示(&V)"));
+  QMenu* mniView = menu(bar, "Main.Menu.View", "表示(&V)");
   mniView->addActions({actViewPages, actViewToc, actViewSearch});
 
-  QMenu* mniIO = bar->addMenu(Caption("Main.Menu.IO", "入出力(&I)"));
+  QMenu* mniIO = menu(bar, "Main.Menu.IO", "入出力(&I)");
   mniIO->addActions({actExportFiles, actSavePDF, actSavePng, actPrint});
   mniIO->addSeparator();
   mniIO->addAction(actImportFiles);
 
-  QMenu* mniSettings = bar->addMenu(Caption("Main.Menu.Settings", "設定(&S)"));
-  mniSettingsStyle = mniSettings->addMenu(Caption("Main.Menu.Settings.Style", "スタイル(&S)"));
-  mniSettingsDesign = mniSettings->addMenu(Caption("Main.Menu.Settings.Design", "デザイン(&D)"));
-  mniSettingsTemplate = mniSettings->addMenu(Caption("Main.Menu.Settings.Template", "テンプレート(&T)"));
-  mniSettingsLanguage = mniSettings->addMenu(Caption("Main.Menu.Settings.Language", "言語(&L)"));
+  QMenu* mniSettings = menu(bar, "Main.Menu.Settings", "設定(&S)");
+  mniSettingsStyle = menu(mniSettings, "Main.Menu.Settings.Style", "スタイル(&S)");
+  mniSettingsDesign = menu(mniSettings, "Main.Menu.Settings.Design", "デザイン(&D)");
+  mniSettingsTemplate = menu(mniSettings, "Main.Menu.Settings.Template", "テンプレート(&T)");
+  mniSettingsLanguage = menu(mniSettings, "Main.Menu.Settings.Language", "言語(&L)");
   // Greyed until their choices are listed: an empty submenu would offer nothing to pick.
-  for (QMenu* menu : {mniSettingsStyle, mniSettingsDesign, mniSettingsTemplate, mniSettingsLanguage})
-    menu->menuAction()->setEnabled(false);
+  for (QMenu* submenu : {mniSettingsStyle, mniSettingsDesign, mniSettingsTemplate, mniSettingsLanguage})
+    submenu->menuAction()->setEnabled(false);
   mniSettings->addAction(actWikiSettings);
 
-  QMenu* mniHelp = bar->addMenu(Caption("Main.Menu.Help", "ヘルプ(&H)"));
+  QMenu* mniHelp = menu(bar, "Main.Menu.Help", "ヘルプ(&H)");
   mniHelp->addAction(actAbout);
 
   // Items that exist only for their keys; the menu itself is never shown.
   auto hidden = [&](const char* keys) {
-    auto* action = new QAction(QStringLiteral("隠し"), window);
+    // Named by their keys: they are never shown, so they need no caption of any language.
+    auto* action = new QAction(QString::fromLatin1(keys), window);
     action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
     window->addAction(action);
     FActions.push_back(action);
@@ -149,6 +159,21 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
   tlbMain->addWidget(notationCombo);
 
   for (QAction* action : FActions) FShortcuts.push_back(action->shortcut());
+  SetCaptions();
+}
+
+void TMainActions::SetCaptions() {
+  for (const auto& [menu, key] : FMenus) menu->setTitle(Caption(key, menu->title()));
+  for (const TEntry& entry : FEntries) {
+    QAction* action = entry.Action;
+    action->setText(Caption(entry.Key, action->text()));
+    action->setIconText(HintOf(action->text()));
+    if (!entry.HasHint) continue;
+    // Actions without a hint key of their own show their caption without its accelerator.
+    const std::string hintKey = std::string(entry.Key) + ".Hint";
+    action->setToolTip(BuiltInCaption(hintKey).empty() ? HintOf(action->text())
+                                                       : Caption(hintKey.c_str(), action->toolTip()));
+  }
 }
 
 void TMainActions::SetShortcutsActive(bool active) {

@@ -22,6 +22,8 @@ class TMainActions {
   // Shortcuts fire only while the main window is active: they are taken away while it is not.
   void SetShortcutsActive(bool active);
   QList<QAction*> All() const;
+  // The captions and hints of the actions and menus in the current language.
+  void SetCaptions();
 
   QAction* actCreateNewWiki;
   QAction* actOpenWiki;
@@ -60,6 +62,13 @@ class TMainActions {
   QToolBar* tlbMain;
 
  private:
+  struct TEntry {
+    QAction* Action;
+    const char* Key;
+    bool HasHint;
+  };
+  QList<TEntry> FEntries;
+  QList<QPair<QMenu*, const char*>> FMenus;
   QList<QAction*> FActions;
   QList<QKeySequence> FShortcuts;  // the tags of the actions
 };

@@ -25,9 +25,11 @@
 #include "app/print/PagePrinter.h"
 #include "app/rules/NotationIndex.h"
 #include "editor/EditorForm.h"
+#include "language/Language.h"
 #include "storage/Document.h"
 #include "storage/WikiFile.h"
 #include "storage/WikiSettings.h"
+#include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
 #include "wiki/AppFolder.h"
@@ -44,6 +46,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
+  LoadLanguage();
   FSession.SetFollowCurrentPage(true);
   FEditor = new TfrmEditor(this);
   FNotation = new TfrmNotation(FAppFolder, this);
@@ -61,6 +64,10 @@ TfrmMain::TfrmMain(QWidget* parent)
   ConnectSignals();
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   RestoreSettings();
+  BuildStyleMenu();
+  BuildLanguageMenu();
+  ApplyStyleColors();
+  TCaptionEvents::Listen(this, &TfrmMain::SetCaptions);
   FPageView->ClearView();
   UpdateActions();
   setAcceptDrops(true);
@@ -71,6 +78,7 @@ TfrmMain::~TfrmMain() {
   // The views go before the records they show.
   FSession.SetObserver(nullptr);
   FPageView.reset();
+  SetCaptionLanguage(nullptr);
   TSettings::Close();
 }
 

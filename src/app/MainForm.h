@@ -14,7 +14,9 @@
 #include "wiki/ResourceFolder.h"
 #include "wiki/WikiSession.h"
 
+class QAction;
 class QComboBox;
+class QTranslator;
 class QTabWidget;
 class QTimer;
 class QSplitter;
@@ -26,6 +28,7 @@ class TfrmNotation;
 class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
+class TLanguage;
 class TMainActions;
 class TPageListModel;
 class TPageListView;
@@ -88,6 +91,10 @@ class TfrmMain : public QMainWindow {
   QComboBox* cmbNotation() const { return FNotationCombo; }
   QTimer* timListClick() const;
 
+  TLanguage* Language() const { return FLanguage.get(); }
+  // The captions of this window's controls in the current language.
+  void SetCaptions();
+
   void UpdateCaption();
   void UpdateActions();
   void UpdateEditorReadOnly();
@@ -106,6 +113,14 @@ class TfrmMain : public QMainWindow {
   void RestoreSettings();
   void StoreSettings();
   void BuildResourceMenus();
+  // Appearance (MainAppearance.cpp).
+  void LoadLanguage();
+  QString LanguageTag() const;
+  void ApplyQtLanguage();
+  void BuildStyleMenu();
+  void BuildLanguageMenu();
+  void ChooseLanguage(const std::string& id, QAction* item);
+  void ApplyStyleColors();
   void FirstActivation();
   void LeaveWiki();
   void ShowOpenedWiki(const QString& path);
@@ -142,6 +157,9 @@ class TfrmMain : public QMainWindow {
 
   TfrmNotation* FNotation = nullptr;
   QString FAppFolder;
+  std::unique_ptr<TLanguage> FLanguage;
+  QTranslator* FQtTranslator = nullptr;
+  QString FStyle;
   TWikiSession FSession;
   std::unique_ptr<TResourceFolder> FDesign;
   std::unique_ptr<TResourceFolder> FTemplate;

@@ -10,6 +10,7 @@
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
 #include "app/SearchTab.h"
+#include "language/Language.h"
 #include "storage/WikiSettings.h"
 #include "ui/MessageBoxes.h"
 
@@ -58,6 +59,7 @@ void TfrmMain::BuildResourceMenus() {
       item->setChecked(name == folders->CurrentName());
       group->addAction(item);
       connect(item, &QAction::triggered, this, [this, folders, name] {
+        if (name == folders->CurrentName()) return;
         WriteContent();
         folders->SetCurrentName(name);
         ReloadContent();
@@ -66,6 +68,8 @@ void TfrmMain::BuildResourceMenus() {
   };
   build(FActions->mniSettingsTemplate, FTemplate.get());
   build(FActions->mniSettingsDesign, FDesign.get());
+  for (QMenu* menu : {FActions->mniSettingsTemplate, FActions->mniSettingsDesign})
+    menu->menuAction()->setEnabled(!menu->isEmpty());
 }
 
 void TfrmMain::StoreSettings() {
@@ -77,6 +81,7 @@ void TfrmMain::StoreSettings() {
   TWikiSettings::SetPageListWidth(FSide->width());
   if (FTemplate) TWikiSettings::SetTemplate(FTemplate->CurrentName());
   if (FDesign) TWikiSettings::SetDesign(FDesign->CurrentName());
+  if (FLanguage) TWikiSettings::SetLanguage(FLanguage->CurrentId());
   TWikiSettings::SetRecentFiles(FRecentFiles->Files().Files());
   FSearchTab->StoreSettings();
 }

@@ -16,6 +16,7 @@
 #include "app/RecentFileMenus.h"
 #include "app/SearchTab.h"
 #include "editor/EditorForm.h"
+#include "language/Language.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
 #include "wiki/WikiOpenMessage.h"
@@ -111,7 +112,7 @@ void TfrmMain::ShowOpenedWiki(const QString& path) {
 void TfrmMain::actCreateNewWikiExecute() {
   QFileDialog dialog(this, Caption("Dialog.NewWiki.Title", "新Wiki作成"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(Caption("Dialog.NewWiki.Filter", "Wikiファイル (*.wiki)"));
+  dialog.setNameFilter(Q(FileFilterForDialog(GetCaption("Dialog.NewWiki.Filter", "Wikiファイル|*.wiki"))));
   dialog.setDefaultSuffix(QStringLiteral("wiki"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -120,7 +121,8 @@ void TfrmMain::actCreateNewWikiExecute() {
 
 void TfrmMain::actOpenWikiExecute() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString(), Caption("Dialog.OpenWiki.Filter", "Wikiファイル (*.wiki)"));
+      this, QString(), QString(),
+      Q(FileFilterForDialog(GetCaption("Dialog.OpenWiki.Filter", "Wikiファイル|*.wiki"))));
   if (!path.isEmpty()) OpenWiki(path);
 }
 

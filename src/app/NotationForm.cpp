@@ -7,6 +7,7 @@
 
 #include "language/Language.h"
 #include "storage/WikiSettings.h"
+#include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 
 namespace brisko {
@@ -29,6 +30,7 @@ TfrmNotation::TfrmNotation(const QString& appFolder, QWidget* parent)
   }
   setGeometry(left, top, width, height);
   setWindowTitle(Caption("Notation.Title", "テキスト整形のルール"));
+  TCaptionEvents::Listen(this, &TfrmNotation::SetCaptions);
 }
 
 void TfrmNotation::SetCaptions() {

@@ -133,6 +133,17 @@ class TResultDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+void TSearchTab::SetCaptions() {
+  FSearchButton->setText(Caption("Main.Search.Caption", FSearchButton->text()));
+  FShowOption->setToolTip(Caption("Main.Search.Option", FShowOption->toolTip()));
+  FTargetLabel->setText(Caption("Main.Search.Target", FTargetLabel->text()));
+  FPageName->setText(Caption("Main.Search.PageName", FPageName->text()));
+  FContent->setText(Caption("Main.Search.Content", FContent->text()));
+  FOptionsLabel->setText(Caption("Main.Search.Options", FOptionsLabel->text()));
+  FMatchCase->setText(Caption("Main.Search.MatchCase", FMatchCase->text()));
+  FRegex->setText(Caption("Main.Search.Regex", FRegex->text()));
+}
+
 TSearchTab::TSearchTab(TWikiSession& session)
     : FSession(session),
       FTab(new QWidget),
@@ -157,10 +168,12 @@ TSearchTab::TSearchTab(TWikiSession& session)
 
   auto* options = new QVBoxLayout(FOptionPanel);
   options->setContentsMargins(4, 0, 0, 0);
-  options->addWidget(new QLabel(Caption("Main.Search.Target", "対象")));
+  FTargetLabel = new QLabel(Caption("Main.Search.Target", "対象"));
+  options->addWidget(FTargetLabel);
   options->addWidget(FPageName);
   options->addWidget(FContent);
-  options->addWidget(new QLabel(Caption("Main.Search.Options", "オプション")));
+  FOptionsLabel = new QLabel(Caption("Main.Search.Options", "オプション"));
+  options->addWidget(FOptionsLabel);
   options->addWidget(FMatchCase);
   options->addWidget(FRegex);
   FOptionPanel->hide();

@@ -6,6 +6,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -40,6 +41,7 @@ class TSearchTab : public QObject {
   // Shows the searcher's results again (after another wiki was opened, a rename or a delete).
   void FillResults();
   void RestoreSettings();
+  void SetCaptions();
   void StoreSettings() const;
 
  signals:
@@ -64,6 +66,8 @@ class TSearchTab : public QObject {
   QLineEdit* FWord;
   QPushButton* FSearchButton;
   QToolButton* FShowOption;
+  QLabel* FTargetLabel = nullptr;
+  QLabel* FOptionsLabel = nullptr;
   QWidget* FOptionPanel;
   QCheckBox* FPageName;
   QCheckBox* FContent;

@@ -155,8 +155,11 @@ void TEditorActions::SetCaptions() {
   for (const auto& [menu, key] : FMenus) menu->setTitle(Caption(key, menu->title()));
   for (const TEntry& entry : FEntries) {
     entry.Action->setText(Caption(entry.Key, entry.Action->text()));
-    if (entry.HasHint)
-      entry.Action->setToolTip(Caption((std::string(entry.Key) + ".Hint").c_str(), entry.Action->toolTip()));
+    if (!entry.HasHint) continue;
+    // Without a hint key of its own the hint is the new caption without its accelerator.
+    QString tip = entry.Action->text();
+    tip.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$")));
+    entry.Action->setToolTip(Caption((std::string(entry.Key) + ".Hint").c_str(), tip));
   }
 }
 

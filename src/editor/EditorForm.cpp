@@ -29,6 +29,7 @@
 #include "macros/ui/EditorMacros.h"
 #include "macros/ui/MacroMenus.h"
 #include "storage/WikiSettings.h"
+#include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
 #include "wiki/AppFolder.h"
@@ -71,6 +72,7 @@ TfrmEditor::TfrmEditor(QWidget* owner)
     return FHeadingScan ? FHeadingScan(text) : std::vector<THeaderItem>();
   });
   FMacros = new macros::TEditorMacros(this, FEdit, FActions->mniToolMacro, FActions->mniMacro);
+  TCaptionEvents::Listen(this, &TfrmEditor::SetCaptions);
   SynTextSyn = new TSynTextSyn(this);
   SynMarkdownSyn = new TSynMarkdownSyn(this);
   SynPukiWikiSyn = new TSynPukiWikiSyn(this);
@@ -298,6 +300,7 @@ void TfrmEditor::SetCaptions() {
   FFindDialog->SetCaptions();
   FReplaceDialog->SetCaptions();
   FReplaceConfirmDialog->SetCaptions();
+  UpdateFoldActions();
 }
 
 void TfrmEditor::edtMainChange() {

@@ -33,7 +33,7 @@ QLabel* Heading(const char* key, const char* caption) {
 }
 
 // Settings keys of the captions, in the order the controls are listed.
-struct TCaptionKey {
+struct TCheckBoxKey {
   QCheckBox* Box;
   const char* Key;
 };
@@ -162,7 +162,7 @@ void TfrmEditorSettings::SetCaptions() {
       Caption("EditorSettings.Item.Display.SpecialCharacterDisplay", lblSpecialChar->text()));
   lblTabWidth->setText(Caption("EditorSettings.Item.Display.TabWidth", lblTabWidth->text()));
   lblAutoComplete->setText(Caption("EditorSettings.Item.Misc.Autocomplete", lblAutoComplete->text()));
-  const TCaptionKey boxes[] = {
+  const TCheckBoxKey boxes[] = {
       {ckbShowLineNumber, "EditorSettings.Item.Display.ShowLineNumber"},
       {ckbShowWhiteSpace, "EditorSettings.Item.Display.ShowWhiteSpace"},
       {ckbShowEnter, "EditorSettings.Item.Display.ShowLineBreak"},
@@ -176,7 +176,7 @@ void TfrmEditorSettings::SetCaptions() {
       {ckbCompleteBrackets, "EditorSettings.Item.Misc.Autocomplete.Brackets"},
       {ckbCompleteQuotes, "EditorSettings.Item.Misc.Autocomplete.Quotes"},
   };
-  for (const TCaptionKey& box : boxes) box.Box->setText(Caption(box.Key, box.Box->text()));
+  for (const TCheckBoxKey& box : boxes) box.Box->setText(Caption(box.Key, box.Box->text()));
   btnOK->setText(Caption("EditorSettings.Button.OK", btnOK->text()));
   btnCancel->setText(Caption("EditorSettings.Button.Cancel", btnCancel->text()));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "language/Caption.h"
+#include "language/CaptionKeys.h"
 
 namespace brisko {
 
@@ -12,9 +13,11 @@ namespace brisko {
 inline QString Caption(const char* key, const char* builtIn) {
   return QString::fromStdString(GetCaption(key, builtIn));
 }
-// The same with the text a widget shows now as the default.
+// Re-applying captions: a key the language lacks shows its built-in text, not what an earlier
+// language left on the control; `current` stands only for keys without a built-in text.
 inline QString Caption(const char* key, const QString& current) {
-  return QString::fromStdString(GetCaption(key, current.toStdString()));
+  const std::string_view builtIn = BuiltInCaption(key);
+  return QString::fromStdString(GetCaption(key, builtIn.empty() ? current.toStdString() : builtIn));
 }
 // The core's UTF-8 text as shown text.
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }

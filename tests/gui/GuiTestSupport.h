@@ -142,8 +142,11 @@ inline void ShowAndWait(TfrmMain& window) {
 
 }  // namespace brisko::test
 
+// The interface follows the locale; the tests read the Japanese one whatever the shell uses.
 #define BRISKO_GUI_TEST_MAIN(TestClass)     \
   int main(int argc, char** argv) {         \
+    qunsetenv("LC_ALL");                    \
+    qputenv("LC_MESSAGES", "ja_JP.UTF-8");  \
     brisko::RegisterBrowserSchemes();       \
     QApplication app(argc, argv);           \
     TestClass test;                         \

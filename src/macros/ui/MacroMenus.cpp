@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 
 namespace brisko::macros {
@@ -57,6 +58,9 @@ std::string TMacroMenus::Load(const std::string& folder) {
   if (!items_.Error().empty()) {
     auto* showError = new QAction(Caption("Editor.Menu.Tool.Macro.ShowError", "Show Error"), toolMenu_);
     connect(showError, &QAction::triggered, this, &TMacroMenus::showErrorTriggered);
+    TCaptionEvents::Listen(showError, [showError] {
+      showError->setText(Caption("Editor.Menu.Tool.Macro.ShowError", showError->text()));
+    });
     toolMenu_->addAction(showError);
     popupMenu_->addAction(showError);
   }

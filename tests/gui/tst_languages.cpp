@@ -1,0 +1,304 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <functional>
+#include <map>
+
+#include "GuiTestSupport.h"
+#include "app/MainActions.h"
+#include "app/NotationForm.h"
+#include "editor/EditorForm.h"
+#include "editor/EditorSettings.h"
+#include "storage/WikiSettings.h"
+#include "ui/dialogs/ExportExtensionForm.h"
+#include "ui/dialogs/FileExporterForm.h"
+#include "ui/dialogs/FileImporterForm.h"
+#include "ui/dialogs/PageInformationForm.h"
+#include "ui/dialogs/PageSortForm.h"
+#include "ui/dialogs/WikiSettingsForm.h"
+
+using namespace brisko;
+using namespace brisko::test;
+
+namespace {
+
+// Kana, kanji and full-width forms: a text holding any of them is Japanese.
+bool IsJapanese(const QString& text) {
+  static const QRegularExpression japanese(
+      QStringLiteral("[\\x{3000}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+  return text.contains(japanese);
+}
+
+// Every text a user reads on `root` and the widgets and actions below it, by where it shows.
+using TTexts = std::map<QString, QString>;
+
+// The macro menus list the macros' own names, which come with the macro files.
+bool IsMacroEntry(const QObject* object) {
+  for (const QObject* up = object->parent(); up; up = up->parent()) {
+    if (up->objectName() == QLatin1String("mniToolMacro") || up->objectName() == QLatin1String("mniMacro"))
+      return true;
+  }
+  return false;
+}
+
+void CollectTexts(QWidget* root, const QString& prefix, TTexts& texts) {
+  auto name = [&](const QObject* object, const QString& what) {
+    return prefix + QLatin1Char('/') + QString::fromLatin1(object->metaObject()->className()) +
+           QLatin1Char('#') + QString::number(reinterpret_cast<quintptr>(object), 16) + QLatin1Char('.') +
+           what;
+  };
+  texts[prefix + QStringLiteral(".title")] = root->windowTitle();
+  for (QAction* action : root->findChildren<QAction*>()) {
+    // An action on no widget is shown nowhere (a replaced one waiting for deletion).
+    if (action->isSeparator() || IsMacroEntry(action) || action->associatedObjects().isEmpty()) continue;
+    texts[name(action, QStringLiteral("text"))] = action->text();
+    texts[name(action, QStringLiteral("tip"))] = action->toolTip();
+  }
+  for (QLabel* label : root->findChildren<QLabel*>())
+    texts[name(label, QStringLiteral("text"))] = label->text();
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+    texts[name(button, QStringLiteral("text"))] = button->text();
+    texts[name(button, QStringLiteral("tip"))] = button->toolTip();
+  }
+  for (QGroupBox* box : root->findChildren<QGroupBox*>())
+    texts[name(box, QStringLiteral("title"))] = box->title();
+  for (QTabBar* bar : root->findChildren<QTabBar*>()) {
+    for (int i = 0; i < bar->count(); ++i) texts[name(bar, QString::number(i))] = bar->tabText(i);
+  }
+  for (QComboBox* combo : root->findChildren<QComboBox*>()) {
+    if (combo->isEditable()) continue;  // typed values, not captions
+    for (int i = 0; i < combo->count(); ++i) texts[name(combo, QString::number(i))] = combo->itemText(i);
+  }
+  for (QMenu* menu : root->findChildren<QMenu*>()) {
+    if (!IsMacroEntry(menu)) texts[name(menu, QStringLiteral("title"))] = menu->title();
+  }
+  for (QDialog* dialog : root->findChildren<QDialog*>())
+    texts[name(dialog, QStringLiteral("title"))] = dialog->windowTitle();
+}
+
+TTexts WindowTexts(TfrmMain& window) {
+  TTexts texts;
+  CollectTexts(&window, QStringLiteral("main"), texts);
+  CollectTexts(window.Editor(), QStringLiteral("editor"), texts);
+  CollectTexts(window.Notation(), QStringLiteral("notation"), texts);
+  return texts;
+}
+
+// The dialogs made for one use take the language current when they are made.
+TTexts DialogTexts(TfrmMain& window) {
+  TTexts texts;
+  TfrmPageSort sort(window.Session(), &window);
+  CollectTexts(&sort, QStringLiteral("sort"), texts);
+  TfrmWikiSettings settings(window.Session(), &window);
+  CollectTexts(&settings, QStringLiteral("settings"), texts);
+  TfrmPageInformation information(window.Session(), &window);
+  CollectTexts(&information, QStringLiteral("information"), texts);
+  TfrmFileImporter importer(window.Session(), &window);
+  CollectTexts(&importer, QStringLiteral("importer"), texts);
+  TfrmFileExporter exporter(window.Session(), {}, &window);
+  CollectTexts(&exporter, QStringLiteral("exporter"), texts);
+  TfrmExportExtension extension(&window);
+  CollectTexts(&extension, QStringLiteral("extension"), texts);
+  TfrmEditorSettings editorSettings(window.Editor());
+  editorSettings.SetCaptions();
+  CollectTexts(&editorSettings, QStringLiteral("editorSettings"), texts);
+  return texts;
+}
+
+// The language menu names each language in its own words, whatever the interface's language.
+QStringList JapaneseTexts(const TTexts& texts) {
+  const QString languageItem = QStringLiteral("日本語 [ja]");
+  QStringList found;
+  for (const auto& [where, text] : texts) {
+    if (IsJapanese(text) && text != languageItem) found << where + QStringLiteral(" = ") + text;
+  }
+  return found;
+}
+
+// The texts shown in one state and not the other; replaced controls count by their texts alone.
+QStringList Differences(const TTexts& before, const TTexts& after) {
+  QStringList a, b;
+  for (const auto& [where, text] : before) a << text;
+  for (const auto& [where, text] : after) b << text;
+  a.sort();
+  b.sort();
+  QStringList out;
+  for (const QString& text : a) {
+    if (!b.removeOne(text)) out << QStringLiteral("lost: ") + text;
+  }
+  for (const QString& text : b) out << QStringLiteral("new: ") + text;
+  return out;
+}
+
+QAction* MenuItem(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+QString DocumentLanguage(TfrmMain& window) {
+  return Evaluate(window.brwMain(), QStringLiteral("document.documentElement.lang")).toString();
+}
+
+// Runs `answer` on the next modal dialog of type T as soon as it is shown.
+template <typename T>
+void WhenModal(std::function<void(T*)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      answer(dialog);
+    }
+  });
+  poll->start();
+}
+
+}  // namespace
+
+class LanguagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void switchingLanguageRecaptionsEveryWindowAndRendersAgain() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("lang.wiki"), {{"Home", TNotation::Markdown, "# Heading\n\nbody"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("body")));
+    QCOMPARE(DocumentLanguage(window), QStringLiteral("ja"));
+    // The editor's dialogs exist hidden; they must follow too.
+    window.Editor()->show();
+    window.Notation()->show();
+    QTRY_VERIFY(window.Notation()->brwNotation()->url().path().endsWith(QStringLiteral("notation/ja.html")));
+    const TTexts japanese = WindowTexts(window);
+    const TTexts japaneseDialogs = DialogTexts(window);
+    QVERIFY(!JapaneseTexts(japanese).isEmpty());
+    QVERIFY(!JapaneseTexts(japaneseDialogs).isEmpty());
+
+    QMenu* languages = window.Actions()->mniSettingsLanguage;
+    QVERIFY(languages->menuAction()->isEnabled());
+    QAction* english = MenuItem(languages, QStringLiteral("English [en]"));
+    QAction* nihongo = MenuItem(languages, QStringLiteral("日本語 [ja]"));
+    QVERIFY(english && nihongo);
+    QVERIFY(nihongo->isChecked() && !english->isChecked());
+
+    english->trigger();
+    QVERIFY(english->isChecked() && !nihongo->isChecked());
+    const TTexts englishTexts = WindowTexts(window);
+    const QStringList left = JapaneseTexts(englishTexts) + JapaneseTexts(DialogTexts(window));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+    QCOMPARE(window.Actions()->actCreateNewPage->text(), QStringLiteral("&New Page..."));
+    QTRY_COMPARE(DocumentLanguage(window), QStringLiteral("en"));
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("body")));
+    QTRY_VERIFY(window.Notation()->brwNotation()->url().path().endsWith(QStringLiteral("notation/en.html")));
+    QVERIFY(log.Messages.empty());
+
+    // Back again: every caption is what it was at the start, none keeps the English text.
+    nihongo->trigger();
+    const QStringList changed =
+        Differences(japanese, WindowTexts(window)) + Differences(japaneseDialogs, DialogTexts(window));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    QTRY_COMPARE(DocumentLanguage(window), QStringLiteral("ja"));
+    window.close();
+    QCOMPARE(TWikiSettings::Language(), std::string("ja"));
+  }
+
+  void theCheckedItemDoesNothingAndTheStyleWaitsForTheNextStart() {
+    TSandbox sandbox;
+    TMessageLog log;
+    TfrmMain window;
+    ShowAndWait(window);
+    QMenu* styles = window.Actions()->mniSettingsStyle;
+    QStringList names;
+    for (QAction* item : styles->actions()) names << item->text();
+    QCOMPARE(names, (QStringList{QStringLiteral("Windows11 Modern Dark"),
+                                 QStringLiteral("Windows11 Modern Light")}));
+    QAction* light = styles->actions().at(1);
+    QAction* dark = styles->actions().at(0);
+    QVERIFY(light->isChecked());
+
+    light->trigger();
+    QVERIFY(light->isChecked());
+    QVERIFY(log.Messages.empty());
+    QCOMPARE(TWikiSettings::Style(), std::string("Windows11 Modern Light"));
+
+    dark->trigger();
+    QVERIFY(dark->isChecked() && !light->isChecked());
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("設定は次回起動時から有効になります。"));
+    QCOMPARE(TWikiSettings::Style(), std::string("Windows11 Modern Dark"));
+    // Still the light colours until the next start.
+    QVERIFY(window.palette().color(QPalette::Window).lightness() > 128);
+
+    QAction* ja = MenuItem(window.Actions()->mniSettingsLanguage, QStringLiteral("日本語 [ja]"));
+    QVERIFY(ja && ja->isChecked());
+    const QString before = window.Actions()->actCreateNewPage->text();
+    ja->trigger();
+    QCOMPARE(window.Actions()->actCreateNewPage->text(), before);
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+  }
+
+  void darkStyleColoursTheWindowsAtTheNextStart() {
+    TSandbox sandbox;
+    {
+      TfrmMain first;
+      TWikiSettings::SetStyle("Windows11 Modern Dark");
+    }
+    const QPalette light = QApplication::palette();
+    TfrmMain window;
+    ShowAndWait(window);
+    QVERIFY(window.palette().color(QPalette::Window).lightness() < 64);
+    QVERIFY(window.Editor()->palette().color(QPalette::Base).lightness() < 64);
+    QApplication::setPalette(light);
+  }
+
+  // Qt's own buttons and dialogs read in the chosen language.
+  void standardDialogsFollowTheLanguage() {
+    TSandbox sandbox;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("qt.wiki"), {{"Gone", TNotation::Markdown, "x"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QCOMPARE(window.CurrentIndex(), 0);
+
+    QString yes, no;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      yes = box->button(QMessageBox::Yes)->text();
+      no = box->button(QMessageBox::No)->text();
+      box->button(QMessageBox::No)->click();
+    });
+    window.Actions()->actDeletePage->trigger();
+    QVERIFY2(yes.contains(QStringLiteral("はい")), qPrintable(yes));
+    QVERIFY2(no.contains(QStringLiteral("いいえ")), qPrintable(no));
+    QCOMPARE(window.Session().Pages().size(), std::size_t{1});
+
+    QStringList buttons;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+        buttons << button->text();
+      dialog->reject();
+    });
+    window.Actions()->actOpenWiki->trigger();
+    QCOMPARE(buttons.size(), 2);
+    for (const QString& text : buttons) QVERIFY2(IsJapanese(text), qPrintable(text));
+  }
+};
+
+BRISKO_GUI_TEST_MAIN(LanguagesTest)
+
+#include "tst_languages.moc"
