@@ -101,6 +101,8 @@ void TfrmMain::BuildLayout() {
   FNotationCombo->addItems({Caption("Notation.Markdown", "Markdown風"),
                             Caption("Notation.Pukiwiki", "PukiWiki風"), Caption("Notation.Text", "Text")});
   FNotationCombo->setCurrentIndex(0);
+  // The entries change length with the language.
+  FNotationCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
   FSide = new QTabWidget;
   FSide->setObjectName(QStringLiteral("pgcSide"));

@@ -1,0 +1,65 @@
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QMenu>
+#include <QWebEnginePage>
+
+#include "GuiTestSupport.h"
+#include "app/MainActions.h"
+#include "app/PageView.h"
+#include "editor/EditorForm.h"
+#include "storage/Settings.h"
+#include "storage/WikiSettings.h"
+
+using namespace brisko;
+using namespace brisko::test;
+
+namespace {
+
+bool IsDark(const QColor& colour) { return colour.lightness() < 64; }
+
+}  // namespace
+
+// The style is read at start, so this program starts its only window in the dark style: the web
+// engine takes the colour scheme when it starts.
+class DarkStyleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyPartOfTheWindowsIsDark() {
+    TSandbox sandbox;
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("dark.wiki"), {{"Home", TNotation::Markdown, "# Heading\n\n*emphasis* and `code`"}});
+    TSettings::OpenDefault();
+    TWikiSettings::SetStyle("Windows11 Modern Dark");
+    TSettings::Close();
+
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("emphasis")));
+
+    QVERIFY(IsDark(QApplication::palette().color(QPalette::Window)));
+    QVERIFY(!IsDark(QApplication::palette().color(QPalette::WindowText)));
+    QVERIFY(IsDark(window.palette().color(QPalette::Base)));
+    QVERIFY(IsDark(window.Actions()->mniSettingsStyle->palette().color(QPalette::Window)));
+
+    QsciScintilla* editor = window.Editor()->findChild<QsciScintilla*>(QStringLiteral("edtMain"));
+    QVERIFY(editor);
+    QVERIFY(editor->lexer());
+    QCOMPARE(editor->lexer()->paper(0), QColor(18, 18, 18));
+    QCOMPARE(editor->lexer()->color(0), QColor(250, 250, 250));
+
+    QsciScintilla* html = window.PageView()->edtHtml();
+    QCOMPARE(html->lexer()->paper(0), QColor(18, 18, 18));
+    QCOMPARE(html->lexer()->color(0), QColor(250, 250, 250));
+
+    QCOMPARE(window.brwMain()->page()->backgroundColor(), QColor(31, 31, 31));
+    QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("matchMedia('(prefers-color-scheme: dark)').matches")),
+             QVariant(true));
+  }
+};
+
+BRISKO_GUI_TEST_MAIN(DarkStyleTest)
+
+#include "tst_darkstyle.moc"
