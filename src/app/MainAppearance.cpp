@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTranslator>
 
+#include "app/BrowserCaptions.h"
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
@@ -160,6 +161,7 @@ void TfrmMain::SetCaptions() {
   for (int i = 0; i < FNotationCombo->count() && i < 3; ++i)
     FNotationCombo->setItemText(i, Caption(notationKeys[i], FNotationCombo->itemText(i)));
   FSearchTab->SetCaptions();
+  SetBrowserCaptions(brwMain());
   FRecentFiles->Build();
   UpdateCaption();
 }

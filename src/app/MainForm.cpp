@@ -213,6 +213,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FirstActivation() {
   FIsFirstActive = false;
+  SetCaptions();
   LoadPlugins();
   // A wiki named at start takes the place of the last one, which stays the way back when the
   // named one cannot be opened.

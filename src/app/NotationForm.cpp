@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include "app/BrowserCaptions.h"
 #include "language/Language.h"
 #include "storage/WikiSettings.h"
 #include "ui/CaptionEvents.h"
@@ -30,11 +31,13 @@ TfrmNotation::TfrmNotation(const QString& appFolder, QWidget* parent)
   }
   setGeometry(left, top, width, height);
   setWindowTitle(Caption("Notation.Title", "テキスト整形のルール"));
+  SetBrowserCaptions(FView);
   TCaptionEvents::Listen(this, &TfrmNotation::SetCaptions);
 }
 
 void TfrmNotation::SetCaptions() {
   setWindowTitle(Caption("Notation.Title", "テキスト整形のルール"));
+  SetBrowserCaptions(FView);
   LoadHelp();
 }
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWebEnginePage>
 #include <functional>
 #include <map>
 
@@ -203,6 +204,10 @@ class LanguagesTest : public QObject {
     const QStringList left = JapaneseTexts(englishTexts) + JapaneseTexts(DialogTexts(window));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     QCOMPARE(window.Actions()->actCreateNewPage->text(), QStringLiteral("&New Page..."));
+    // The web views' own menus too.
+    QCOMPARE(window.brwMain()->pageAction(QWebEnginePage::Copy)->text(), QStringLiteral("Copy"));
+    QCOMPARE(window.Notation()->brwNotation()->pageAction(QWebEnginePage::Back)->text(),
+             QStringLiteral("Back"));
     QTRY_COMPARE(DocumentLanguage(window), QStringLiteral("en"));
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("body")));
     QTRY_VERIFY(window.Notation()->brwNotation()->url().path().endsWith(QStringLiteral("notation/en.html")));
@@ -214,6 +219,7 @@ class LanguagesTest : public QObject {
         Differences(japanese, WindowTexts(window)) + Differences(japaneseDialogs, DialogTexts(window));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
     QTRY_COMPARE(DocumentLanguage(window), QStringLiteral("ja"));
+    QCOMPARE(window.brwMain()->pageAction(QWebEnginePage::Copy)->text(), QStringLiteral("コピー"));
     window.close();
     QCOMPARE(TWikiSettings::Language(), std::string("ja"));
   }
