@@ -231,7 +231,7 @@ table.example pre.source { margin: 0; white-space: pre-wrap; font-family: monosp
 .rendered pre { background: rgba(128,128,128,0.12); padding: 0.4em; }
 .rendered h1, .rendered h2, .rendered h3, .rendered h4, .rendered h5, .rendered h6 { margin: 0.3em 0; }
 .rendered img { max-width: 100%; }
-nav.toc ul { columns: 2; }
+nav.toc > ul { columns: 2; } nav.toc > ul > li { break-inside: avoid; }
 @media (prefers-color-scheme: dark) { body { background: #1f1f1f; color: #eee; } a { color: #96bcf0; } }
 """
 

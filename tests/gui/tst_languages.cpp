@@ -259,18 +259,34 @@ class LanguagesTest : public QObject {
     QCOMPARE(log.Messages.size(), std::size_t{1});
   }
 
-  void darkStyleColoursTheWindowsAtTheNextStart() {
+  void anotherDesignSavesThePageAndRendersWithItsStyleSheet() {
     TSandbox sandbox;
-    {
-      TfrmMain first;
-      TWikiSettings::SetStyle("Windows11 Modern Dark");
-    }
-    const QPalette light = QApplication::palette();
+    TMessageLog log;
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("design.wiki"), {{"Home", TNotation::Markdown, "body"}});
     TfrmMain window;
     ShowAndWait(window);
-    QVERIFY(window.palette().color(QPalette::Window).lightness() < 64);
-    QVERIFY(window.Editor()->palette().color(QPalette::Base).lightness() < 64);
-    QApplication::setPalette(light);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("body")));
+    const QString sheet = QStringLiteral("document.querySelector('link[rel=stylesheet]').href");
+    QVERIFY(Evaluate(window.brwMain(), sheet).toString().contains(QStringLiteral("/css/light/")));
+    QAction* light = MenuItem(window.Actions()->mniSettingsDesign, QStringLiteral("light"));
+    QAction* dark = MenuItem(window.Actions()->mniSettingsDesign, QStringLiteral("dark"));
+    QVERIFY(light && dark && light->isChecked());
+
+    window.Editor()->SetContent(QStringLiteral("edited"));
+    window.Editor()->SetModified(true);
+    light->trigger();
+    QCOMPARE(StoredText(wiki, "Home"), std::string("body"));
+    QVERIFY(window.Editor()->Modified());
+
+    dark->trigger();
+    QVERIFY(dark->isChecked() && !light->isChecked());
+    QCOMPARE(StoredText(wiki, "Home"), std::string("edited"));
+    QTRY_VERIFY(Evaluate(window.brwMain(), sheet).toString().contains(QStringLiteral("/css/dark/")));
+    window.close();
+    QCOMPARE(TWikiSettings::Design(), std::string("dark"));
+    QVERIFY(log.Messages.empty());
   }
 
   // Qt's own buttons and dialogs read in the chosen language.
