@@ -241,7 +241,9 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
     ShowSessionState(true);
     return;
   }
-  FWindow.SelectPageByIndex(pending.Index);
+  // As a click on the list does, without waiting for the click timer.
+  FWindow.lsbTitle()->SetCurrentRow(pending.Index);
+  emit FWindow.lsbTitle()->pageChosen(pending.Index);
   if (FSession.CurrentIndex() != pending.Index) return;
   // Restored as an edit not yet saved: the user saves it as any other, and the journal keeps it.
   TfrmEditor* editor = FWindow.Editor();
