@@ -55,7 +55,7 @@ int RunChild(int argc, char** argv) {
     ++typed;
     const std::string line = std::to_string(typed) + ' ' + std::to_string(NowMs()) + '\n';
     if (::write(log, line.data(), line.size()) < 0) std::abort();
-    if (typed % 100 == 0) window.WriteContent();
+    if (typed % 250 == 0) window.WriteContent();
   });
   keys.start();
   return app.exec();
@@ -97,9 +97,10 @@ class KillRecoveryTest : public QObject {
                            ? qEnvironmentVariableIntValue("BRISKO_KILL_ROUNDS")
                            : 20;
     QVERIFY(rounds > 0);
-    // The journal is written within a second of the first unwritten key; the rest of the margin
-    // is for a busy machine.
-    constexpr std::int64_t kMayLoseMs = 1000 + 1000;
+    // The journal is written a second after the first unwritten key, by a timer of the loop that
+    // types; so every key typed more than that before the last key the loop typed is kept,
+    // however busy the machine (the margin is for the timer's coarseness).
+    constexpr std::int64_t kMayLoseMs = 1000 + 300;
     for (int round = 0; round < rounds; ++round) {
       TSandbox sandbox;
       const QString wiki = sandbox.MakeWiki(QStringLiteral("k.wiki"), {{"A", TNotation::Text, kBase}});
@@ -114,9 +115,8 @@ class KillRecoveryTest : public QObject {
       QVERIFY(child.waitForStarted());
       // The random moment counts from the first key.
       QTRY_VERIFY_WITH_TIMEOUT(ReadLog(logPath).Count > 0, 60000);
-      QTest::qWait(QRandomGenerator::global()->bounded(100, 4000));
+      QTest::qWait(QRandomGenerator::global()->bounded(100, 5000));
       ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-      const std::int64_t killedAt = NowMs();
       QVERIFY(child.waitForFinished(30000));
       const TKeyLog keys = ReadLog(logPath);
 
@@ -140,9 +140,9 @@ class KillRecoveryTest : public QObject {
       // Keys can be typed after the last logged line (the kill fell between key and line), not more.
       QVERIFY2(typed.size() <= keys.Count + 1, qPrintable(QStringLiteral("round %1").arg(round)));
       std::size_t due = 0;
-      while (due < keys.Times.size() && keys.Times[due] < killedAt - kMayLoseMs) ++due;
+      while (due < keys.Times.size() && keys.Times[due] < keys.Times.back() - kMayLoseMs) ++due;
       QVERIFY2(typed.size() >= due, qPrintable(QStringLiteral("round %1: %2 keys offered, %3 typed more than "
-                                                              "%4 ms before the kill")
+                                                              "%4 ms before the last")
                                                    .arg(round)
                                                    .arg(typed.size())
                                                    .arg(due)
