@@ -154,6 +154,22 @@ def session_rows(build, out):
                 break
 
 
+def history_rows(build, out):
+    res = run_gbench(build / "bench_page_history", out / "history.json", ["--benchmark_repetitions=3"])
+    labels = {"BM_SaveLargePageWithoutHistory": "save a 1 MB page, no history kept (history)",
+              "BM_SaveLargePageWithHistory": "save a 1 MB page, history kept and thinned (history)",
+              "BM_SaveLargePageWithHistoryBeforeThinning": "save a 1 MB page, history kept, not thinned (history)",
+              "BM_SessionSaveLargePage": "save a 1 MB page as the window does (history)",
+              "BM_JournalLargePage": "journal 1 MB of unsaved text (history)",
+              "BM_OpenHundredThousandPages/history:0": "open a 100,000-page wiki, no history (history)",
+              "BM_OpenHundredThousandPages/history:1": "open a 100,000-page wiki, 100,000 versions (history)"}
+    for key, label in labels.items():
+        for name, entry in res.items():
+            if name == key or name.startswith(key + "/"):
+                add_row("Storage", label, gb_median(entry), gb_spread(entry))
+                break
+
+
 # ---- Timed commands -------------------------------------------------------------------------------
 
 def timed(cmd, reps, stdin=b"", env=None, between=None):
@@ -326,6 +342,17 @@ def goals():
           lambda r: r.get("startup_delta_ms", 1e9) / 1000, 0.15, " s")
     check("100,000-page wiki holds under 100 MB more", "start-up to first page, 100,000",
           lambda r: r.get("rss_delta_mb", 1e9), 100, " MB")
+    without = find("save a 1 MB page, no history kept")
+    if without:
+        check("saving a 1 MB page with history costs under 5 ms more", "save a 1 MB page, history kept and thinned",
+              lambda r: r["median_ms"] - without["median_ms"], 5, " ms")
+        check("... before any thinning", "save a 1 MB page, history kept, not thinned",
+              lambda r: r["median_ms"] - without["median_ms"], 5, " ms")
+    plain = find("open a 100,000-page wiki, no history")
+    if plain:
+        # Within the spread of a shared machine: 10 %.
+        check("100,000-page wiki opens no slower with a history", "open a 100,000-page wiki, 100,000 versions",
+              lambda r: r["median_ms"] / plain["median_ms"], 1.1, "x")
     flagged = [r["name"] for r in ROWS if r.get("flag")]
     patho = [r for r in ROWS if r["group"] == "Pathological"]
     if patho:
@@ -400,6 +427,7 @@ def main():
         log("== pathological inputs"); pathological_rows(args.build, args.out)
     if "session" in only:
         log("== session"); session_rows(args.build, args.out)
+        log("== history"); history_rows(args.build, args.out)
     if "storage" in only:
         log("== storage at scale"); large = storage_rows(args.build, args.out, args.reps)
     if "window" in only and args.gui_build:

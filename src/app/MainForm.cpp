@@ -21,6 +21,7 @@
 #include "app/PageListView.h"
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
+#include "app/RecoveryController.h"
 #include "app/SearchTab.h"
 #include "app/print/PagePrinter.h"
 #include "app/rules/NotationIndex.h"
@@ -63,6 +64,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   FPageView->AttachCopyHtmlAction(FActions->actCopyHtml);
   ConnectSignals();
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
+  FRecovery = std::make_unique<TRecoveryController>(*this);
   RestoreSettings();
   BuildStyleMenu();
   BuildLanguageMenu();
@@ -260,14 +262,14 @@ void TfrmMain::WriteContent() {
   if (!page || !FEditor->Modified()) return;
   const std::string text = FEditor->Content().toStdString();
   try {
-    if (FSession.SaveContent(text) == TSaveResult::NeedsConfirmation) {
+    if (FRecovery->Save(text) == TSaveResult::NeedsConfirmation) {
       const QString question =
           CaptionText(kContentEmpty, {}) + QStringLiteral("\r\n") + CaptionText(kConfirmSave, page->Title());
       if (ShowConfirmMessage(question, this) != QMessageBox::Yes) {
         FEditor->SetContent(Q(page->Content()));
         return;
       }
-      FSession.SaveContent(text, true);
+      FRecovery->Save(text, true);
     }
     FEditor->SetModified(false);
   } catch (const std::exception& e) {

@@ -34,6 +34,7 @@ class TPageListModel;
 class TPageListView;
 class TPageView;
 class TRecentFileMenus;
+class TRecoveryController;
 class TSearchTab;
 
 // The main window: wires the open wiki (the session) to the page list, the page view, the
@@ -83,6 +84,7 @@ class TfrmMain : public QMainWindow {
   TPageView* PageView() const { return FPageView.get(); }
   TSearchTab* SearchTab() const { return FSearchTab.get(); }
   TMainActions* Actions() const { return FActions.get(); }
+  TRecoveryController* Recovery() const { return FRecovery.get(); }
   const TRecentFile& RecentFiles() const;
   TCustomBrowser* brwMain() const;
   TPageListView* lsbTitle() const { return FTitleList; }
@@ -185,6 +187,8 @@ class TfrmMain : public QMainWindow {
     bool Regex = false;
   };
   std::optional<TPendingFind> FPendingFind;
+  // Declared after the session, which it uses until it goes.
+  std::unique_ptr<TRecoveryController> FRecovery;
 };
 
 }  // namespace brisko

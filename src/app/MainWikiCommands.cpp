@@ -14,6 +14,7 @@
 #include "app/PageListView.h"
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
+#include "app/RecoveryController.h"
 #include "app/SearchTab.h"
 #include "editor/EditorForm.h"
 #include "language/Language.h"
@@ -107,6 +108,7 @@ void TfrmMain::ShowOpenedWiki(const QString& path) {
   FRecentFiles->Add(path.toStdString());
   FTitleList->SetCurrentRow(FSession.CurrentIndex());
   ShowCurrentPage();
+  FRecovery->WikiOpened();
 }
 
 void TfrmMain::actCreateNewWikiExecute() {

@@ -1,0 +1,295 @@
+#include "app/RecoveryController.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+
+#include "app/MainActions.h"
+#include "app/MainForm.h"
+#include "app/PageListView.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorForm.h"
+#include "storage/Document.h"
+#include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
+#include "ui/dialogs/HistoryForm.h"
+#include "ui/dialogs/OutsideChangeForm.h"
+#include "ui/dialogs/RecoveryForm.h"
+
+namespace brisko {
+
+namespace {
+
+// Puts `added` right after `after` in every menu that holds `after`.
+void InsertAfter(QAction* after, QAction* added) {
+  for (QObject* owner : after->associatedObjects()) {
+    auto* menu = qobject_cast<QMenu*>(owner);
+    if (!menu) continue;
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype at = actions.indexOf(after);
+    menu->insertAction(at + 1 < actions.size() ? actions[at + 1] : nullptr, added);
+  }
+}
+
+QWidget* DialogOwner(QWidget* fallback) {
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : fallback;
+}
+
+}  // namespace
+
+TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FSession(window.Session()) {
+  FSession.SetRecoveryJournal(&FJournal);
+  FTimer.setSingleShot(true);
+  FTimer.setInterval(FSchedule.Delay());
+  connect(&FTimer, &QTimer::timeout, this, &TRecoveryController::JournalNow);
+  connect(window.Editor()->edtMain(), &QsciScintilla::textChanged, this, &TRecoveryController::TextChanged);
+  window.installEventFilter(this);
+  window.Editor()->installEventFilter(this);
+
+  FPageHistory = new QAction(Caption("History.Menu.PageHistory", "ページの履歴(&H)..."), &window);
+  FPageHistory->setObjectName(QStringLiteral("actPageHistory"));
+  FDeletedPages = new QAction(Caption("History.Menu.DeletedPages", "削除したページ(&T)..."), &window);
+  FDeletedPages->setObjectName(QStringLiteral("actDeletedPages"));
+  connect(FPageHistory, &QAction::triggered, this, &TRecoveryController::ShowPageHistory);
+  connect(FDeletedPages, &QAction::triggered, this, &TRecoveryController::ShowDeletedPages);
+  TMainActions& actions = *window.Actions();
+  InsertAfter(actions.actDeletePage, FDeletedPages);
+  InsertAfter(actions.actDeletePage, FPageHistory);
+  QMenu* editorPage = window.Editor()->Actions()->mniPage;
+  const QList<QAction*> editorItems = editorPage->actions();
+  // Above the editor's closing item and its separator.
+  editorPage->insertAction(editorItems.size() >= 2 ? editorItems[editorItems.size() - 2] : nullptr,
+                           FPageHistory);
+  for (QAction* holder : {actions.actDeletePage, FPageHistory})
+    for (QObject* owner : holder->associatedObjects())
+      if (auto* menu = qobject_cast<QMenu*>(owner))
+        connect(menu, &QMenu::aboutToShow, this, &TRecoveryController::UpdateActions);
+  UpdateActions();
+}
+
+TRecoveryController::~TRecoveryController() { FSession.SetRecoveryJournal(nullptr); }
+
+void TRecoveryController::UpdateActions() {
+  FPageHistory->setEnabled(FSession.CurrentPage() != nullptr);
+  FDeletedPages->setEnabled(FSession.IsOpen());
+}
+
+void TRecoveryController::TextChanged() {
+  TfrmEditor* editor = FWindow.Editor();
+  if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return;
+  FSchedule.Edited(TRecoverySchedule::Clock::now());
+  // Started by the first change only: steady typing is journaled every delay as well, so a
+  // crash loses at most the last delay's words.
+  if (!FTimer.isActive()) FTimer.start();
+}
+
+void TRecoveryController::JournalNow() {
+  FTimer.stop();
+  TfrmEditor* editor = FWindow.Editor();
+  if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return;
+  try {
+    FSession.JournalCurrentText(editor->Content().toStdString());
+    FSchedule.Done();
+    FJournalErrorShown = false;
+  } catch (const std::exception& e) {
+    // Said once, not every second; the next change tries again.
+    if (!FJournalErrorShown) {
+      FJournalErrorShown = true;
+      ShowErrorMessage(e, &FWindow);
+    }
+  }
+}
+
+TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConfirmed) {
+  FTimer.stop();
+  const bool outside = FSession.CheckOutside() != TOutsideChange::None;
+  const TSaveResult result = FSession.SaveContentChecked(text, emptyingConfirmed);
+  if (result == TSaveResult::ChangedOutside) {
+    AskAboutOutsideChange(text);
+    return TSaveResult::Saved;
+  }
+  if (result == TSaveResult::Saved) FSchedule.Done();
+  // The check read the pages again; the list is set right once the command that saved is done.
+  if (outside)
+    QTimer::singleShot(0, this, [this] { FWindow.lsbTitle()->SetCurrentRow(FSession.CurrentIndex()); });
+  return result;
+}
+
+void TRecoveryController::AskAboutOutsideChange(const std::string& mine) {
+  const bool wasBusy = FBusy;
+  FBusy = true;
+  const TDocument* page = FSession.CurrentPage();
+  std::string theirs;
+  bool gone = page == nullptr;
+  if (page) {
+    try {
+      theirs = FSession.StoredText(FSession.CurrentIndex());
+    } catch (const std::exception&) {
+      gone = true;
+    }
+  }
+  const std::string title = page ? page->Title() : std::string();
+  TfrmOutsideChange question(title, theirs, mine, gone, DialogOwner(&FWindow));
+  question.exec();
+  TfrmEditor* editor = FWindow.Editor();
+  try {
+    switch (question.Answer()) {
+      case TfrmOutsideChange::TAnswer::KeepMine:
+        // Theirs is kept as a version; an empty text of mine is as much a choice as any other.
+        FSession.KeepMine(mine, true);
+        editor->SetModified(false);
+        break;
+      case TfrmOutsideChange::TAnswer::TakeTheirs:
+        editor->SetContent(Q(FSession.TakeTheirs(mine)));
+        break;
+      case TfrmOutsideChange::TAnswer::KeepBoth:
+        FSession.KeepBoth(mine);
+        editor->SetContent(Q(mine));
+        break;
+    }
+  } catch (const std::exception& e) {
+    // The edit stays in the editor and the journal.
+    ShowErrorMessage(e, &FWindow);
+  }
+  ShowSessionState(false);
+  FBusy = wasBusy;
+}
+
+void TRecoveryController::ShowSessionState(bool reloadEditor) {
+  TfrmEditor* editor = FWindow.Editor();
+  if (reloadEditor) {
+    TDocument* page = FSession.CurrentPage();
+    try {
+      editor->SetContent(page ? Q(page->Content()) : QString());
+    } catch (const std::exception& e) {
+      ShowErrorMessage(e, &FWindow);
+    }
+  }
+  FWindow.lsbTitle()->SetCurrentRow(FSession.CurrentIndex());
+  FWindow.ReloadContent();
+  FWindow.UpdateEditorReadOnly();
+  FWindow.UpdateCaption();
+  FWindow.UpdateActions();
+  UpdateActions();
+}
+
+void TRecoveryController::CheckOutside() {
+  if (FBusy || !FSession.IsOpen()) return;
+  const TOutsideChange change = FSession.CheckOutside();
+  if (change == TOutsideChange::None || change == TOutsideChange::Missing) return;
+  FBusy = true;
+  TfrmEditor* editor = FWindow.Editor();
+  const bool editing = editor->Modified();
+  try {
+    FSession.Refresh(editing);
+    if (editing && FSession.CurrentPageChangedOutside()) {
+      AskAboutOutsideChange(editor->Content().toStdString());
+    } else {
+      ShowSessionState(!editing);
+    }
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, &FWindow);
+  }
+  FBusy = false;
+}
+
+bool TRecoveryController::eventFilter(QObject* watched, QEvent* event) {
+  // Queued: the activation finishes before a question may be asked.
+  if (event->type() == QEvent::WindowActivate)
+    QTimer::singleShot(0, this, &TRecoveryController::CheckOutside);
+  return QObject::eventFilter(watched, event);
+}
+
+void TRecoveryController::WikiOpened() {
+  UpdateActions();
+  if (FBusy) return;
+  FBusy = true;
+  try {
+    for (const TPendingRecovery& pending : FSession.PendingRecoveries()) OfferRecovery(pending);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, &FWindow);
+  }
+  FBusy = false;
+}
+
+void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
+  const TRecovery& recovery = pending.Recovery;
+  const bool gone = pending.Index < 0;
+  TfrmRecovery dialog(recovery.Title, pending.StoredText, recovery.Text, pending.StoredChangedSince, gone,
+                      &FWindow);
+  dialog.exec();
+  switch (dialog.Answer()) {
+    case TfrmRecovery::TAnswer::Later:
+      return;
+    case TfrmRecovery::TAnswer::Discard:
+      FSession.DiscardRecovery(recovery.PageId);
+      return;
+    case TfrmRecovery::TAnswer::Restore:
+      break;
+  }
+  if (gone) {
+    // The text becomes a page again, under its old title when that is free.
+    std::string title = recovery.Title;
+    for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
+      title = recovery.Title + " (" + std::to_string(n) + ")";
+    FWindow.WriteContent();
+    FSession.CreatePage(title, TNotation::Text, recovery.Text);
+    FSession.DiscardRecovery(recovery.PageId);
+    ShowSessionState(true);
+    return;
+  }
+  // As a click on the list does, without waiting for the click timer.
+  FWindow.lsbTitle()->SetCurrentRow(pending.Index);
+  emit FWindow.lsbTitle()->pageChosen(pending.Index);
+  if (FSession.CurrentIndex() != pending.Index) return;
+  // Restored as an edit not yet saved: the user saves it as any other, and the journal keeps it.
+  TfrmEditor* editor = FWindow.Editor();
+  editor->SetContent(Q(recovery.Text));
+  editor->SetModified(true);
+  FWindow.ReloadContent();
+}
+
+void TRecoveryController::ShowPageHistory() {
+  const int index = FSession.CurrentIndex();
+  if (index < 0) return;
+  TfrmEditor* editor = FWindow.Editor();
+  TfrmHistory dialog(
+      FSession, index, editor->Content().toStdString(),
+      [this, editor](std::int64_t versionId) {
+        // What the editor holds is saved first, so that it too stays in the history.
+        FWindow.WriteContent();
+        if (editor->Modified()) throw std::runtime_error("The page could not be saved.");
+        FSession.RestoreVersion(FSession.CurrentIndex(), versionId);
+        ShowSessionState(true);
+        return editor->Content().toStdString();
+      },
+      DialogOwner(&FWindow));
+  dialog.exec();
+}
+
+void TRecoveryController::ShowDeletedPages() {
+  if (!FSession.IsOpen()) return;
+  TfrmDeletedPages dialog(
+      FSession,
+      [this](const TDeletedPage& page) {
+        std::string title = page.Title;
+        for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
+          title = page.Title + " (" + std::to_string(n) + ")";
+        FWindow.WriteContent();
+        try {
+          FSession.RestoreDeletedPage(page.PageId, title);
+        } catch (const std::exception& e) {
+          ShowErrorMessage(e, &FWindow);
+          return false;
+        }
+        ShowSessionState(true);
+        return true;
+      },
+      DialogOwner(&FWindow));
+  dialog.exec();
+}
+
+}  // namespace brisko

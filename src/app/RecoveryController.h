@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <string>
+
+#include "wiki/RecoveryJournal.h"
+#include "wiki/WikiSession.h"
+
+class QAction;
+
+namespace brisko {
+
+class TfrmMain;
+
+// Keeps the main window's edits safe: the editor's unsaved text goes to the recovery journal
+// while typing, a recovery is offered when its wiki opens, saves notice changes made by other
+// programs and ask before overwriting them, and the page history and deleted pages are shown.
+class TRecoveryController : public QObject {
+  Q_OBJECT
+
+ public:
+  // The journal lies in the user's state folder ($XDG_STATE_HOME).
+  explicit TRecoveryController(TfrmMain& window);
+  ~TRecoveryController() override;
+
+  const TRecoveryJournal& Journal() const { return FJournal; }
+  QTimer* timJournal() { return &FTimer; }
+  QAction* actPageHistory() const { return FPageHistory; }
+  QAction* actDeletedPages() const { return FDeletedPages; }
+
+  // Saves the editor's text through the outside-change check; when the page was changed by
+  // another program the user chooses what to keep, and the answer is carried out. Every answer
+  // keeps both texts, so afterwards the editor holds nothing unsaved.
+  TSaveResult Save(const std::string& text, bool emptyingConfirmed = false);
+  // A wiki was opened: its recoveries are offered one by one.
+  void WikiOpened();
+  // Looks for changes made by others: refreshes what is shown, or asks when the edited page
+  // changed. Runs when one of the windows is activated.
+  void CheckOutside();
+  // Writes the editor's text to the journal now when it holds unsaved changes.
+  void JournalNow();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void TextChanged();
+  void OfferRecovery(const TPendingRecovery& pending);
+  // After the session's pages or current page changed under the window.
+  void ShowSessionState(bool reloadEditor);
+  void AskAboutOutsideChange(const std::string& mine);
+  void ShowPageHistory();
+  void ShowDeletedPages();
+  void UpdateActions();
+
+  TfrmMain& FWindow;
+  TWikiSession& FSession;
+  TRecoveryJournal FJournal;
+  TRecoverySchedule FSchedule;
+  QTimer FTimer;
+  QAction* FPageHistory;
+  QAction* FDeletedPages;
+  bool FBusy = false;
+  bool FJournalErrorShown = false;
+};
+
+}  // namespace brisko
