@@ -216,7 +216,6 @@ void TPageView::HtmlUpdateTick() {
   const bool scrollToBottom = std::exchange(FShouldScrollToBottom, false);
   std::optional<std::vector<TNodeSpan>> nodes = TopLevelNodes(html);
   std::string script;
-  const std::string full = ContentUpdateScript(html, scrollToBottom);
   // Only the nodes that changed are replaced: a large page is not parsed and laid out again per key.
   // While an earlier update is still on its way, what the view holds is not known for sure.
   if (nodes && FShownNodes && FUpdatesInFlight == 0) {
@@ -231,22 +230,27 @@ void TPageView::HtmlUpdateTick() {
   const unsigned generation = ++FGeneration;
   QPointer<TPageView> self(this);
   if (script.empty()) {
-    FBrowser->page()->runJavaScript(Q(full), [self](const QVariant&) {
-      if (self) self->ContentApplied();
-    });
+    FBrowser->page()->runJavaScript(Q(ContentUpdateScript(FShownHtml, scrollToBottom)),
+                                    [self](const QVariant&) {
+                                      if (self) self->ContentApplied();
+                                    });
     return;
   }
-  FBrowser->page()->runJavaScript(Q(script), [self, full, generation](const QVariant& applied) {
-    if (!self) return;
-    // A later update or load replaces the whole content anyway.
-    if (applied.toBool() || self->FGeneration != generation) {
-      self->ContentApplied();
-      return;
-    }
-    self->FBrowser->page()->runJavaScript(Q(full), [self](const QVariant&) {
-      if (self) self->ContentApplied();
-    });
-  });
+  // The whole content is escaped only when the view turns the patch down.
+  auto shown = std::make_shared<const std::string>(FShownHtml);
+  FBrowser->page()->runJavaScript(
+      Q(script), [self, shown, scrollToBottom, generation](const QVariant& applied) {
+        if (!self) return;
+        // A later update or load replaces the whole content anyway.
+        if (applied.toBool() || self->FGeneration != generation) {
+          self->ContentApplied();
+          return;
+        }
+        self->FBrowser->page()->runJavaScript(Q(ContentUpdateScript(*shown, scrollToBottom)),
+                                              [self](const QVariant&) {
+                                                if (self) self->ContentApplied();
+                                              });
+      });
 }
 
 void TPageView::ContentApplied() {

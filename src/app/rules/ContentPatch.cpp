@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <initializer_list>
+#include <unordered_map>
 
 #include "app/rules/ViewScripts.h"
 
@@ -18,34 +18,44 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-bool IsAnyOf(std::string_view name, std::initializer_list<std::string_view> names) {
-  return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return EqualsNoCase(name, n); });
+enum TTagKind : unsigned {
+  kVoid = 1,
+  kRawText = 2,       // content is not markup: the parser looks only for the end tag
+  kRestructured = 4,  // moved, dropped or closed by the parser wherever it appears in a div
+  kClosesParagraph = 8,
+};
+
+// What the parser does with the element `name` (any case); 0 for an ordinary element.
+unsigned TagKind(std::string_view name) {
+  static const std::unordered_map<std::string_view, unsigned> kinds = [] {
+    std::unordered_map<std::string_view, unsigned> map;
+    for (std::string_view n : {"area", "base", "br", "col", "embed", "img", "input", "link", "meta", "param",
+                               "source", "track", "wbr", "keygen", "basefont", "bgsound", "frame"})
+      map[n] |= kVoid;
+    map["hr"] |= kVoid | kClosesParagraph;
+    for (std::string_view n : {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes",
+                               "noscript", "plaintext"})
+      map[n] |= kRawText;
+    for (std::string_view n : {"html", "head", "body", "frameset", "template", "select", "form", "image",
+                               "math", "svg", "option", "optgroup", "nobr", "button"})
+      map[n] |= kRestructured;
+    for (std::string_view n :
+         {"address",    "article", "aside",  "blockquote", "details", "dialog", "div",     "dl",   "fieldset",
+          "figcaption", "figure",  "footer", "h1",         "h2",      "h3",     "h4",      "h5",   "h6",
+          "header",     "hgroup",  "main",   "menu",       "nav",     "ol",     "p",       "pre",  "search",
+          "section",    "summary", "ul",     "li",         "dd",      "dt",     "listing", "table"})
+      map[n] |= kClosesParagraph;
+    return map;
+  }();
+  char lower[16];
+  if (name.size() > sizeof lower) return 0;
+  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = Lower(name[i]);
+  const auto found = kinds.find(std::string_view(lower, name.size()));
+  return found == kinds.end() ? 0 : found->second;
 }
 
-bool IsVoid(std::string_view name) {
-  return IsAnyOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
-                        "source", "track", "wbr", "keygen", "basefont", "bgsound", "frame"});
-}
-
-// Elements whose content is not markup: the parser looks only for their end tag.
-bool IsRawText(std::string_view name) {
-  return IsAnyOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes",
-                        "noscript", "plaintext"});
-}
-
-// Elements the parser moves, drops or closes by itself wherever they appear in a div.
-bool IsRestructured(std::string_view name) {
-  return IsAnyOf(name, {"html", "head", "body", "frameset", "template", "select", "form", "image", "math",
-                        "svg", "option", "optgroup", "nobr", "button"});
-}
-
-// Start tags that end an open paragraph: the parser would move what follows out of it.
-bool ClosesParagraph(std::string_view name) {
-  return IsAnyOf(name, {"address", "article",  "aside",      "blockquote", "details", "dialog", "div",
-                        "dl",      "fieldset", "figcaption", "figure",     "footer",  "h1",     "h2",
-                        "h3",      "h4",       "h5",         "h6",         "header",  "hgroup", "hr",
-                        "main",    "menu",     "nav",        "ol",         "p",       "pre",    "search",
-                        "section", "summary",  "ul",         "li",         "dd",      "dt",     "listing"});
+bool IsHeading(std::string_view name) {
+  return name.size() == 2 && Lower(name[0]) == 'h' && name[1] >= '1' && name[1] <= '6';
 }
 
 // The end of the tag opened at `at` ('<'), quoted attribute values skipped; npos when unfinished.
@@ -115,7 +125,8 @@ std::optional<std::vector<TNodeSpan>> TopLevelNodes(std::string_view html) {
       ++nameEnd;
     const std::string_view name = html.substr(nameBegin, nameEnd - nameBegin);
     const std::size_t end = TagEnd(html, i);
-    if (end == std::string_view::npos || IsRestructured(name)) return std::nullopt;
+    const unsigned kind = TagKind(name);
+    if (end == std::string_view::npos || (kind & kRestructured)) return std::nullopt;
     closeText(i);
     if (closing) {
       if (open.empty() || !EqualsNoCase(open.back(), name)) return std::nullopt;
@@ -125,21 +136,22 @@ std::optional<std::vector<TNodeSpan>> TopLevelNodes(std::string_view html) {
       i = end;
       continue;
     }
-    if (openParagraphs > 0 && ClosesParagraph(name)) return std::nullopt;
+    if (openParagraphs > 0 && (kind & kClosesParagraph)) return std::nullopt;
     // Start tags the parser takes as closing the element still open.
     if (!open.empty()) {
       const std::string_view top = open.back();
-      const bool heading = name.size() == 2 && Lower(name[0]) == 'h' && name[1] >= '1' && name[1] <= '6';
-      const bool headingOpen = top.size() == 2 && Lower(top[0]) == 'h' && top[1] >= '1' && top[1] <= '6';
-      if ((heading && headingOpen) || (IsAnyOf(name, {"li"}) && EqualsNoCase(top, "li")) ||
-          (IsAnyOf(name, {"dd", "dt"}) && IsAnyOf(top, {"dd", "dt"})) ||
+      const auto isDefinition = [](std::string_view n) {
+        return EqualsNoCase(n, "dd") || EqualsNoCase(n, "dt");
+      };
+      if ((IsHeading(name) && IsHeading(top)) || (EqualsNoCase(name, "li") && EqualsNoCase(top, "li")) ||
+          (isDefinition(name) && isDefinition(top)) ||
           (EqualsNoCase(name, "a") &&
            std::any_of(open.begin(), open.end(), [](std::string_view n) { return EqualsNoCase(n, "a"); })))
         return std::nullopt;
     }
     if (open.empty()) nodeBegin = i;
     std::size_t after = end;
-    if (IsRawText(name)) {
+    if (kind & kRawText) {
       // Up to the matching end tag, whatever the text holds.
       std::size_t search = end;
       for (;;) {
@@ -153,7 +165,7 @@ std::optional<std::vector<TNodeSpan>> TopLevelNodes(std::string_view html) {
         search = close + 2;
       }
       if (open.empty()) nodes.push_back({nodeBegin, after});
-    } else if (IsVoid(name)) {
+    } else if (kind & kVoid) {
       if (open.empty()) nodes.push_back({nodeBegin, after});
     } else {
       open.push_back(name);
