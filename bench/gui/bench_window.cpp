@@ -23,10 +23,10 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
 #include "editor/EditorForm.h"
 #include "storage/DataBaseCommon.h"
 #include "storage/Document.h"
+#include "ui/MessageBoxes.h"
 
 using namespace brisko;
 
@@ -76,6 +76,18 @@ double WaitForContent(QWebEngineView* view, const QString& needle, QElapsedTimer
     if (clock.elapsed() > 60000) return -1;
   }
   return clock.nsecsElapsed() / 1e6;
+}
+
+void WaitForLoad(QWebEngineView* view) {
+  for (;;) {
+    bool done = false, complete = false;
+    view->page()->runJavaScript(QStringLiteral("document.readyState === 'complete'"), [&](const QVariant& v) {
+      complete = v.toBool();
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    if (complete) return;
+  }
 }
 
 void Settle(int ms) {
@@ -182,6 +194,8 @@ void PageSwitches(TfrmMain& window, const char* row, int first, const QString& f
 // waits for after the last key.
 void TypingToDom(TfrmMain& window, const char* row, int index, const QString& mark) {
   SwitchTo(window, index, mark);
+  // Typing is timed on a page the view has finished loading, not against the load itself.
+  WaitForLoad(window.brwMain());
   QsciScintilla* editor = window.Editor()->edtMain();
   editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   std::vector<double> ms;

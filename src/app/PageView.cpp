@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
+#include "app/rules/ContentPatch.h"
 #include "app/rules/ViewScripts.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
@@ -81,7 +83,12 @@ TPageView::TPageView(TWikiSession& session, TfrmEditor& editor, const QString& a
   connect(FHtmlUpdateTimer, &QTimer::timeout, this, &TPageView::HtmlUpdateTick);
   connect(FToc, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ScrollToHeading(FToc->row(item)); });
-  connect(FBrowser, &TCustomBrowser::generatedPageRestored, this, &TPageView::HtmlUpdateTick);
+  connect(FBrowser, &TCustomBrowser::generatedPageRestored, this, [this] {
+    // The restored document is the one loaded, not the one the edits made of it.
+    SetShownContent(std::nullopt);
+    HtmlUpdateTick();
+  });
+  FHtml->installEventFilter(this);
   connect(FHtml, &QsciScintilla::selectionChanged, this, &TPageView::UpdateCopyHtmlAction);
 }
 
@@ -128,8 +135,10 @@ void TPageView::ReloadContent() {
     try {
       TRenderOutput output = FRenderer->RenderTemplate(templateFile, input);
       document = QByteArray::fromStdString(output.Document);
+      // The template puts a line break before the content.
+      SetShownContent(output.Main ? std::optional<std::string>(output.Main->Html) : std::nullopt, true);
       if (output.Main) {
-        FHtml->setText(Q(output.Main->Html));
+        ShowHtmlSource(output.Main->Html);
         UpdateCopyHtmlAction();
         FHeadings = std::move(output.Main->Headings);
         FEditor.SetNotation(page->Notation());
@@ -149,6 +158,8 @@ void TPageView::ReloadContent() {
 
 void TPageView::ClearView() {
   FBrowser->Clear();
+  SetShownContent(std::nullopt);
+  FPendingHtmlSource.reset();
   FHtml->clear();
   UpdateCopyHtmlAction();
 }
@@ -184,6 +195,7 @@ void TPageView::UpdateCopyHtmlAction() {
 void TPageView::RestartHtmlUpdate() { FHtmlUpdateTimer->start(); }
 
 void TPageView::CopyHtml() {
+  if (FPendingHtmlSource) ShowHtmlSource(*std::exchange(FPendingHtmlSource, std::nullopt));
   if (FHtml->hasSelectedText()) QApplication::clipboard()->setText(FHtml->selectedText());
 }
 
@@ -198,22 +210,85 @@ void TPageView::HtmlUpdateTick() {
     ShowErrorMessage(Q(e.what()), FBrowser);
     return;
   }
-  const std::string& html = conversion.Html;
+  std::string& html = conversion.Html;
   FHeadings = std::move(conversion.Headings);
-  FHtml->setText(Q(html));
   FUpdateHtml = true;
-  UpdateCopyHtmlAction();
-  const std::string script = ContentUpdateScript(html, FShouldScrollToBottom);
-  FShouldScrollToBottom = false;
+  const bool scrollToBottom = std::exchange(FShouldScrollToBottom, false);
+  std::optional<std::vector<TNodeSpan>> nodes = TopLevelNodes(html);
+  std::string script;
+  // Only the nodes that changed are replaced: a large page is not parsed and laid out again per key.
+  // While an earlier update is still on its way, what the view holds is not known for sure.
+  if (nodes && FShownNodes && FUpdatesInFlight == 0) {
+    const TContentPatch patch = DiffNodes(FShownHtml, *FShownNodes, html, *nodes);
+    script = ContentPatchScript(patch, FShownNodes->size(), FShownLeadingBreak, scrollToBottom);
+  }
+  ShowHtmlSource(html);
+  FShownHtml = std::move(html);
+  FShownNodes = std::move(nodes);
+  FShownLeadingBreak = false;
+  ++FUpdatesInFlight;
+  const unsigned generation = ++FGeneration;
   QPointer<TPageView> self(this);
-  FBrowser->page()->runJavaScript(Q(script), [self](const QVariant&) {
-    if (!self) return;
-    if (self->FUpdateHtml) {
-      self->UpdateToc();
-      self->FUpdateHtml = false;
-    }
-    emit self->contentUpdated();
-  });
+  if (script.empty()) {
+    FBrowser->page()->runJavaScript(Q(ContentUpdateScript(FShownHtml, scrollToBottom)),
+                                    [self](const QVariant&) {
+                                      if (self) self->ContentApplied();
+                                    });
+    return;
+  }
+  // The whole content is escaped only when the view turns the patch down.
+  auto shown = std::make_shared<const std::string>(FShownHtml);
+  FBrowser->page()->runJavaScript(
+      Q(script), [self, shown, scrollToBottom, generation](const QVariant& applied) {
+        if (!self) return;
+        // A later update or load replaces the whole content anyway.
+        if (applied.toBool() || self->FGeneration != generation) {
+          self->ContentApplied();
+          return;
+        }
+        self->FBrowser->page()->runJavaScript(Q(ContentUpdateScript(*shown, scrollToBottom)),
+                                              [self](const QVariant&) {
+                                                if (self) self->ContentApplied();
+                                              });
+      });
+}
+
+void TPageView::ContentApplied() {
+  if (FUpdatesInFlight > 0) --FUpdatesInFlight;
+  if (FUpdateHtml) {
+    UpdateToc();
+    FUpdateHtml = false;
+  }
+  emit contentUpdated();
+}
+
+void TPageView::SetShownContent(std::optional<std::string> html, bool leadingBreak) {
+  ++FGeneration;
+  FUpdatesInFlight = 0;
+  FShownNodes.reset();
+  FShownHtml.clear();
+  if (!html) return;
+  // A break before text joins it: then it is part of the first node.
+  FShownLeadingBreak = leadingBreak && html->starts_with('<');
+  if (leadingBreak && !FShownLeadingBreak) html->insert(0, "\r\n");
+  FShownNodes = TopLevelNodes(*html);
+  if (FShownNodes) FShownHtml = std::move(*html);
+}
+
+void TPageView::ShowHtmlSource(std::string html) {
+  if (!FHtml->isVisible()) {
+    FPendingHtmlSource = std::move(html);
+    return;
+  }
+  FPendingHtmlSource.reset();
+  FHtml->setText(Q(html));
+  UpdateCopyHtmlAction();
+}
+
+bool TPageView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FHtml && event->type() == QEvent::Show && FPendingHtmlSource)
+    ShowHtmlSource(*std::exchange(FPendingHtmlSource, std::nullopt));
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace brisko

@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/rules/ContentPatch.h"
 #include "storage/Notation.h"
 #include "wiki/PageRenderer.h"
 
@@ -70,6 +72,13 @@ class TPageView : public QObject {
  private:
   void HtmlUpdateTick();
   void CopyHtml();
+  // The view now shows `html` as the content element's markup, after a line break when `leadingBreak`
+  // (none: unknown, replace it whole).
+  void SetShownContent(std::optional<std::string> html, bool leadingBreak = false);
+  void ContentApplied();
+  // The HTML source tab follows the view only while it is seen: highlighting a large page costs.
+  void ShowHtmlSource(std::string html);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TWikiSession& FSession;
   TfrmEditor& FEditor;
@@ -87,6 +96,12 @@ class TPageView : public QObject {
   QTimer* FHtmlUpdateTimer;
   bool FShouldScrollToBottom = false;
   bool FUpdateHtml = false;
+  std::string FShownHtml;
+  std::optional<std::vector<TNodeSpan>> FShownNodes;
+  bool FShownLeadingBreak = false;
+  int FUpdatesInFlight = 0;
+  unsigned FGeneration = 0;
+  std::optional<std::string> FPendingHtmlSource;
 };
 
 }  // namespace brisko

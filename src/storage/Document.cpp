@@ -59,52 +59,11 @@ constexpr const char* kSortByUpdatedAt =
 constexpr const char* kSearchBase = "SELECT d.* FROM documents d JOIN contents c ON d.ID = c.ID";
 constexpr const char* kSearchEnd = " ORDER BY sort_order";
 
-// The search word as a GLOB pattern matching it literally anywhere. One pass, so the brackets
-// written for one character are never taken for characters of the word.
-std::string GlobValue(const std::string& word) {
-  std::string value = "*";
-  for (char c : word) {
-    switch (c) {
-      case '*':
-        value += "[*]";
-        break;
-      case '?':
-        value += "[?]";
-        break;
-      case '[':
-        value += "[[]";
-        break;
-      case ']':
-        value += "[]]";
-        break;
-      default:
-        value += c;
-    }
-  }
-  return value + "*";
-}
-
-// The search word as a LIKE pattern with backslash as the escape character.
-std::string LikeValue(const std::string& word) {
-  std::string value = "%";
-  for (char c : word) {
-    if (c == '\\' || c == '%' || c == '_') value += '\\';
-    value += c;
-  }
-  return value + "%";
-}
-
-std::string Condition(bool titles, bool contents, const std::string& op, const std::string& escape) {
-  if (titles && contents)
-    return " WHERE d.title " + op + " :Word " + escape + " OR c.content " + op + " :Word " + escape;
-  if (titles) return " WHERE d.title " + op + " :Word " + escape;
-  return " WHERE c.content " + op + " :Word " + escape;
-}
-
-std::string RegexCondition(bool titles, bool contents) {
-  if (titles && contents) return " WHERE REGEX(:Word, d.title) OR REGEX(:Word, c.content)";
-  if (titles) return " WHERE REGEX(:Word, d.title)";
-  return " WHERE REGEX(:Word, c.content)";
+std::string Condition(bool titles, bool contents, const char* function) {
+  const std::string f = function;
+  if (titles && contents) return " WHERE " + f + "(:Word, d.title" + ") OR " + f + "(:Word, c.content)";
+  if (titles) return " WHERE " + f + "(:Word, d.title)";
+  return " WHERE " + f + "(:Word, c.content)";
 }
 
 std::string ErrorWithId(const char* text, std::int32_t id) {
@@ -274,14 +233,14 @@ TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNa
   std::string condition;
   std::string value;
   if (UseRegex) {
-    condition = RegexCondition(IsPageNameIncluded, IsContentsIncluded);
+    condition = Condition(IsPageNameIncluded, IsContentsIncluded, "REGEX");
     value = MatchCase ? SearchWord : "(?i)" + SearchWord;
-  } else if (MatchCase) {
-    condition = Condition(IsPageNameIncluded, IsContentsIncluded, "GLOB", "");
-    value = GlobValue(SearchWord);
   } else {
-    condition = Condition(IsPageNameIncluded, IsContentsIncluded, "LIKE", "ESCAPE '\\'");
-    value = LikeValue(SearchWord);
+    // A literal word is found with memmem rather than LIKE or GLOB, which step through every page's
+    // text a character at a time. Any case means ASCII letters only, as LIKE compares.
+    condition =
+        Condition(IsPageNameIncluded, IsContentsIncluded, MatchCase ? "CONTAINS_CASE" : "CONTAINS_ANY_CASE");
+    value = SearchWord;
   }
   // A search reads every page's text: mapped pages are read in place rather than copied by a system
   // call each. Only while reading: with a mapping SQLite grows the file before it writes, so a write

@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "app/CustomBrowser.h"
 #include "app/PageView.h"
+#include "app/rules/ViewScripts.h"
 #include "editor/EditorForm.h"
 
 using namespace brisko;
@@ -118,6 +119,85 @@ class PageViewTest : public QObject {
     QCOMPARE(ticks.count(), 1);
     QCOMPARE(updated.count(), before + 1);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("\"quote\"xyz")));
+  }
+
+  // Edits replace only the nodes they touch, and the content ends as a whole replacement would leave it.
+  void editsPatchTheViewToWhatAFullUpdateShows() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const std::string text =
+        "# Top\n\nintro para\n\n## Middle\n\n- a\n- b\n\n```\ncode\n```\n\n| a | b |\n|---|---|\n| 1 | 2 "
+        "|\n\n<div class=\"note\">\n\nraw *block*\n\n</div>\n\nlast line";
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("patch.wiki"), {{"Page", TNotation::Markdown, text}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("last line")));
+    TPageView* view = window.PageView();
+    QsciScintilla* editor = window.Editor()->edtMain();
+    QSignalSpy updated(view, &TPageView::contentUpdated);
+    const auto edit = [&](const QString& after, const QString& insert, int removed = 0) {
+      const int at = after.isEmpty() ? 0 : editor->text().indexOf(after) + static_cast<int>(after.size());
+      editor->SendScintilla(QsciScintilla::SCI_DELETERANGE, static_cast<unsigned long>(at),
+                            static_cast<long>(removed));
+      const QByteArray bytes = insert.toUtf8();
+      editor->SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(at), bytes.constData());
+      const int before = updated.count();
+      QTRY_VERIFY_WITH_TIMEOUT(updated.count() > before, 20000);
+    };
+    const auto content = [&] {
+      return Evaluate(window.brwMain(), QStringLiteral("document.getElementById('content').innerHTML"))
+          .toString();
+    };
+    const auto sameAsFullUpdate = [&](const char* step) {
+      const QString patched = content();
+      window.pgcMain()->setCurrentWidget(view->tbsSource());
+      const std::string html = view->edtHtml()->text().toStdString();
+      window.pgcMain()->setCurrentWidget(view->brwMain());
+      Evaluate(window.brwMain(),
+               QString::fromStdString(ContentUpdateScript(html, false)) + QStringLiteral("true"));
+      QCOMPARE(content(), patched);
+      QVERIFY2(!patched.isEmpty(), step);
+    };
+    const auto markTop = [&] {
+      Evaluate(window.brwMain(),
+               QStringLiteral("document.querySelector('#content h1').briskoMark = 5; true"));
+    };
+    const auto topKept = [&] {
+      return Evaluate(window.brwMain(),
+                      QStringLiteral("document.querySelector('#content h1').briskoMark === 5"))
+          .toBool();
+    };
+
+    // At the end: the heading far above is the node it was.
+    markTop();
+    edit(QStringLiteral("last line"), QStringLiteral(" tail"));
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("last line tail")));
+    QVERIFY(topKept());
+    // The HTML tab, hidden while the page was edited, shows the latest text when it comes up.
+    window.pgcMain()->setCurrentWidget(view->tbsSource());
+    QVERIFY(view->edtHtml()->text().contains(QStringLiteral("last line tail")));
+    window.pgcMain()->setCurrentWidget(view->brwMain());
+    sameAsFullUpdate("end");
+
+    markTop();
+    edit(QStringLiteral("intro para"), QStringLiteral(" more"));
+    QVERIFY(topKept());
+    sameAsFullUpdate("middle");
+    edit(QStringLiteral("- a\n"), QStringLiteral("\n```\nopen fence"));
+    sameAsFullUpdate("open fence");
+    edit(QStringLiteral("raw *block*\n\n"), QStringLiteral("</div"), 6);
+    sameAsFullUpdate("raw block unclosed");
+    // A new heading: the tables of contents follow.
+    edit(QStringLiteral("intro para more\n\n"), QStringLiteral("## Added\n\n"));
+    QTRY_COMPARE(view->lsbToc()->count(), 3);
+    QCOMPARE(view->lsbToc()->item(1)->text(), QStringLiteral("   Added"));
+    sameAsFullUpdate("heading");
+    edit(QString(), QStringLiteral("X"));
+    QTRY_COMPARE(view->lsbToc()->count(), 2);
+    sameAsFullUpdate("start");
+    QVERIFY(log.Messages.empty());
   }
 
   void tableOfContentsFollowsHeadingsAndScrollsTheView() {

@@ -4,7 +4,7 @@
 
 namespace brisko {
 
-std::string ContentUpdateScript(const std::string& html, bool scrollToBottom) {
+std::string EscapeForScriptString(std::string_view html) {
   std::string escaped;
   escaped.reserve(html.size() + html.size() / 8);
   for (std::size_t i = 0; i < html.size(); ++i) {
@@ -25,6 +25,11 @@ std::string ContentUpdateScript(const std::string& html, bool scrollToBottom) {
       escaped += c;
     }
   }
+  return escaped;
+}
+
+std::string ContentUpdateScript(const std::string& html, bool scrollToBottom) {
+  const std::string escaped = EscapeForScriptString(html);
   std::string script = "document.getElementById(\"content\").innerHTML = \"" + escaped + "\";";
   if (scrollToBottom) script += "window.scrollTo(0, document.body.scrollHeight); ";
   return script;

@@ -31,10 +31,19 @@ void TPukiwikiConverter::StartParse(const std::string& text) {
   FRoot = MakeNode(TNodeType::Text, text, false);
   FHeader.Clear();
   FFootnote = std::make_unique<TFootnote>();
-  FLongestTitle = 0;
-  if (FPageList) {
-    for (const auto& entry : *FPageList) FLongestTitle = std::max(FLongestTitle, entry.first.size());
+  // The page list may have changed since the last parse.
+  FLongestTitle.reset();
+}
+
+std::size_t TPukiwikiConverter::LongestTitle() {
+  if (!FLongestTitle) {
+    std::size_t longest = 0;
+    if (FPageList) {
+      for (const auto& entry : *FPageList) longest = std::max(longest, entry.first.size());
+    }
+    FLongestTitle = longest;
   }
+  return *FLongestTitle;
 }
 
 void TPukiwikiConverter::Parse(const std::string& text) {

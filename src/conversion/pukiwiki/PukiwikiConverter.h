@@ -34,13 +34,15 @@ class TPukiwikiConverter : public TWikiConverter {
 
   void StartParse(const std::string& text);
   void ParseOwnText(TWikiNode* node);
+  // The longest page title, found when a parse first asks: a page without links never walks the list.
+  std::size_t LongestTitle();
 
   // The characters of a named reference: the notation's own first, then the standard ones.
   static std::optional<std::string_view> FindEntity(std::string_view reference);
 
   std::size_t FLongestEntity = 0;
   // Longer candidates cannot be page titles, so they are not copied to be looked up.
-  std::size_t FLongestTitle = 0;
+  std::optional<std::size_t> FLongestTitle;
 };
 
 }  // namespace brisko

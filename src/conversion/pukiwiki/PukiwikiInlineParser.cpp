@@ -278,7 +278,7 @@ std::size_t TPukiwikiInlineParser::Emphasis(std::size_t position) {
 
 bool TPukiwikiInlineParser::IsPageTitle(std::string_view text, std::string* href) const {
   const TPageList* pages = FConverter.FPageList;
-  if (!pages || text.size() > FConverter.FLongestTitle) return false;
+  if (!pages || text.size() > FConverter.LongestTitle()) return false;
   auto found = pages->find(std::string(text));
   if (found == pages->end()) return false;
   *href = found->second;
