@@ -26,6 +26,7 @@ class TfrmNotation;
 class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
+class TLinkCommands;
 class TMainActions;
 class TPageListModel;
 class TPageListView;
@@ -80,6 +81,7 @@ class TfrmMain : public QMainWindow {
   TPageView* PageView() const { return FPageView.get(); }
   TSearchTab* SearchTab() const { return FSearchTab.get(); }
   TMainActions* Actions() const { return FActions.get(); }
+  TLinkCommands* Links() const { return FLinks; }
   const TRecentFile& RecentFiles() const;
   TCustomBrowser* brwMain() const;
   TPageListView* lsbTitle() const { return FTitleList; }
@@ -154,6 +156,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TSearchTab> FSearchTab;
   TPageListModel* FPageListModel = nullptr;
   TRecentFileMenus* FRecentFiles = nullptr;
+  TLinkCommands* FLinks = nullptr;
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
   TPageListView* FTitleList = nullptr;
