@@ -147,10 +147,21 @@ TLinkCommands::TLinkCommands(TfrmMain& main) : QObject(&main), FMain(main), FBac
     }
   });
   connect(main.brwMain(), &TCustomBrowser::pageLinkClicked, this, &TLinkCommands::PageLinkClicked);
-  connect(main.lsbTitle()->model(), &QAbstractItemModel::modelReset, this, &TLinkCommands::FollowWiki);
-  // A save (the editor's text written into its page) may change what links to the page shown.
+  QAbstractItemModel* pages = main.lsbTitle()->model();
+  connect(pages, &QAbstractItemModel::modelReset, this, &TLinkCommands::FollowWiki);
+  // Any change of the page list (a page made, renamed, deleted, moved, a wiki opened) changes what
+  // the quick switcher offers.
+  connect(pages, &QAbstractItemModel::modelReset, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::rowsInserted, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::rowsRemoved, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::rowsMoved, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::dataChanged, this, [this] { FSwitchItemsStale = true; });
+  // A save (the editor's text written into its page) may change what links to the page shown and
+  // the page's headings.
   connect(main.Editor()->edtMain(), &QsciScintilla::modificationChanged, this, [this](bool modified) {
-    if (!modified) RefreshBacklinksSoon();
+    if (modified) return;
+    FSwitchItemsStale = true;
+    RefreshBacklinksSoon();
   });
   connect(FSwitcherForm, &TfrmQuickSwitcher::chosen, this, &TLinkCommands::OpenPage);
   qApp->installEventFilter(this);
@@ -424,10 +435,13 @@ void TLinkCommands::ShowQuickSwitcher() {
     if (std::find(recent.begin(), recent.end(), id) == recent.end()) recent.push_back(id);
   }
   try {
-    FSwitcherForm->Popup(session.SwitchItems(), recent);
+    if (FSwitchItemsStale) FSwitcherForm->SetItems(session.SwitchItems());
+    FSwitchItemsStale = false;
   } catch (const std::exception& e) {
     ShowErrorMessage(e, &FMain);
+    return;
   }
+  FSwitcherForm->Popup(recent);
 }
 
 bool TLinkCommands::RenameCurrentPage(const std::string& title) {

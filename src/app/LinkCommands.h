@@ -80,6 +80,8 @@ class TLinkCommands : public QObject {
   TNavigationHistory FHistory;
   std::filesystem::path FHistoryWiki;
   bool FBacklinksStale = true;
+  // The quick switcher's titles and headings are read again only after pages changed.
+  bool FSwitchItemsStale = true;
   bool FRefreshQueued = false;
   // What to do once the chosen page is shown: select a line in the editor, scroll to a heading.
   struct TPendingLine {

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "ui/Captions.h"
@@ -28,16 +29,15 @@ TfrmQuickSwitcher::TfrmQuickSwitcher(QWidget* owner)
           [this](QListWidgetItem* item) { Choose(FResults->row(item)); });
 }
 
-void TfrmQuickSwitcher::Popup(std::vector<TSwitchItem> items, const std::vector<std::int32_t>& recent) {
-  FSwitcher.Reset(std::move(items));
+void TfrmQuickSwitcher::Popup(const std::vector<std::int32_t>& recent) {
   FSwitcher.SetRecent(recent);
   QWidget* owner = parentWidget();
   const int width = std::min(560, owner->width() - 40);
   resize(std::max(width, 240), std::min(420, std::max(owner->height() - 80, 160)));
   move(owner->mapToGlobal(QPoint((owner->width() - this->width()) / 2, 60)));
-  const bool wasEmpty = FQuery->text().isEmpty();
+  const QSignalBlocker quiet(FQuery);
   FQuery->clear();
-  if (wasEmpty) UpdateResults();
+  UpdateResults();
   show();
   raise();
   activateWindow();

@@ -23,8 +23,10 @@ class TfrmQuickSwitcher : public QFrame {
 
   explicit TfrmQuickSwitcher(QWidget* owner);
 
+  // What it ranks; kept between showings.
+  void SetItems(std::vector<TSwitchItem> items) { FSwitcher.Reset(std::move(items)); }
   // Shows the popup over its owner with an empty query; `recent` are page ids, most recent first.
-  void Popup(std::vector<TSwitchItem> items, const std::vector<std::int32_t>& recent);
+  void Popup(const std::vector<std::int32_t>& recent);
   QLineEdit* edtQuery() const { return FQuery; }
   QListWidget* lsbResults() const { return FResults; }
   // The results of the query typed so far.

@@ -277,6 +277,15 @@ class LinksTest : public QObject {
     QTest::keyClick(query, Qt::Key_Escape);
     QVERIFY(!popup->isVisible());
     QCOMPARE(CurrentTitle(window), QStringLiteral("Alpha"));
+
+    // A page made since the last showing is offered.
+    window.CreateNewPage("Delta page");
+    window.Links()->actQuickSwitcher()->trigger();
+    QTRY_VERIFY(popup->isVisible());
+    QTest::keyClicks(query, QStringLiteral("delta"));
+    QCOMPARE(popup->lsbResults()->count(), 1);
+    QCOMPARE(popup->lsbResults()->item(0)->text(), QStringLiteral("Delta page"));
+    QTest::keyClick(query, Qt::Key_Escape);
     QVERIFY(log.Messages.empty());
   }
 
