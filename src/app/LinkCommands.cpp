@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -123,7 +124,10 @@ QJsonObject MissingLinks(TNotation notation, const std::string& text, const TPag
 
 }  // namespace
 
-TLinkCommands::TLinkCommands(TfrmMain& main) : QObject(&main), FMain(main), FBacklinks(new QListWidget) {
+TLinkCommands::TLinkCommands(TfrmMain& main)
+    : QObject(&main), FMain(main), FBacklinks(new QListWidget), FIndexBuilder(new QTimer(this)) {
+  FIndexBuilder->setInterval(0);
+  connect(FIndexBuilder, &QTimer::timeout, this, &TLinkCommands::BuildIndexStep);
   FBacklinks->setObjectName(QStringLiteral("lsbBacklinks"));
   FBacklinks->setWordWrap(true);
   FBacklinks->setTextElideMode(Qt::ElideRight);
@@ -145,6 +149,8 @@ TLinkCommands::TLinkCommands(TfrmMain& main) : QObject(&main), FMain(main), FBac
       MarkMissingLinks(page->Content());
       ScrollToPendingHeading();
     }
+    // The page is shown: the rest of the wiki's links are read between the user's events.
+    if (!FMain.Session().LinkIndexBuilt() && !FIndexBuilder->isActive()) FIndexBuilder->start();
   });
   connect(main.brwMain(), &TCustomBrowser::pageLinkClicked, this, &TLinkCommands::PageLinkClicked);
   QAbstractItemModel* pages = main.lsbTitle()->model();
@@ -278,6 +284,22 @@ void TLinkCommands::AfterPageShown() {
   const long lineEnd = editor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, pending.Line);
   editor->SendScintilla(QsciScintilla::SCI_SETSEL, lineStart, lineEnd);
   editor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
+}
+
+void TLinkCommands::BuildIndexStep() {
+  QElapsedTimer slice;
+  slice.start();
+  try {
+    // Slices short enough that typing and scrolling never wait for them.
+    while (slice.elapsed() < 10) {
+      if (!FMain.Session().BuildLinkIndexSome(32)) continue;
+      FIndexBuilder->stop();
+      return;
+    }
+  } catch (const std::exception&) {
+    // Whoever asks for the links next builds them at once and reports what fails.
+    FIndexBuilder->stop();
+  }
 }
 
 void TLinkCommands::UpdateNavigationActions() {

@@ -11,6 +11,7 @@
 class QAction;
 class QListWidget;
 class QListWidgetItem;
+class QTimer;
 
 namespace brisko {
 
@@ -70,6 +71,7 @@ class TLinkCommands : public QObject {
   void ShowQuickSwitcher();
   void Navigate(std::optional<std::string> title);
   void ScrollToPendingHeading();
+  void BuildIndexStep();
 
   TfrmMain& FMain;
   QListWidget* FBacklinks;
@@ -77,6 +79,8 @@ class TLinkCommands : public QObject {
   QAction* FForward = nullptr;
   QAction* FQuickSwitch = nullptr;
   TfrmQuickSwitcher* FSwitcherForm = nullptr;
+  // Builds the link index a slice at a time once the first page of a wiki is shown.
+  QTimer* FIndexBuilder;
   TNavigationHistory FHistory;
   std::filesystem::path FHistoryWiki;
   bool FBacklinksStale = true;
