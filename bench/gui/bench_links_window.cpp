@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -70,16 +71,28 @@ int main(int argc, char** argv) {
   bool refreshed = false;
   QObject::connect(links, &TLinkCommands::backlinksRefreshed, [&] { refreshed = true; });
 
-  // The first look at the backlinks builds the index of every page.
+  // Once the first page is shown the index is built in slices between events: the whole build, and
+  // the longest the event loop waited for one slice.
   const long before = ResidentKilobytes();
   QElapsedTimer clock;
   clock.start();
-  window.pgcSide()->setCurrentWidget(links->lsbBacklinks());
-  Until([&] { return refreshed; });
+  QElapsedTimer turn;
+  turn.start();
+  double longest = 0;
+  while (!window.Session().LinkIndexBuilt()) {
+    turn.restart();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    longest = std::max(longest, Since(turn));
+  }
   const double build = Since(clock);
   const long after = ResidentKilobytes();
-  Print("backlinks tab first shown at 100,000 pages (link index built)", {build},
-        "+" + std::to_string((after - before) / 1024) + " MB resident");
+  Print("link index built in slices after the first page, 100,000 pages", {build},
+        "longest wait of the event loop " + std::to_string(static_cast<int>(longest + 0.5)) + " ms, +" +
+            std::to_string((after - before) / 1024) + " MB resident");
+  clock.restart();
+  window.pgcSide()->setCurrentWidget(links->lsbBacklinks());
+  Until([&] { return refreshed; });
+  Print("backlinks tab shown, 100,000 pages", {Since(clock)});
 
   // The most linked page, so the list has the most to show.
   int target = 0;
@@ -92,10 +105,11 @@ int main(int argc, char** argv) {
       target = static_cast<int>(i);
     }
   }
-  window.SelectPageByIndex(target);
-  Until([&] { return window.CurrentIndex() == target; });
-  refreshed = false;
-  Until([&] { return refreshed; });
+  if (target != window.CurrentIndex()) {
+    refreshed = false;
+    window.SelectPageByIndex(target);
+    Until([&] { return window.CurrentIndex() == target && refreshed; });
+  }
 
   std::vector<double> saves;
   QsciScintilla* editor = window.Editor()->edtMain();

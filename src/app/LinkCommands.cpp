@@ -292,7 +292,7 @@ void TLinkCommands::BuildIndexStep() {
   try {
     // Slices short enough that typing and scrolling never wait for them.
     while (slice.elapsed() < 10) {
-      if (!FMain.Session().BuildLinkIndexSome(32)) continue;
+      if (!FMain.Session().BuildLinkIndexSome(8)) continue;
       FIndexBuilder->stop();
       return;
     }
