@@ -170,6 +170,21 @@ def history_rows(build, out):
                 break
 
 
+def links_rows(build, out):
+    res = run_gbench(build / "bench_links", out / "links.json", ["--benchmark_repetitions=3"])
+    labels = {"BM_BuildIndex": "link index of 100,000 pages built (session)",
+              "BM_SaveThenBacklinks": "save, then the page's backlinks, 100,000 pages (session)",
+              "BM_SwitcherKeystroke/fresh_scattered": "quick switcher keystroke, fresh query, 100,000 pages (session)",
+              "BM_SwitcherKeystroke/typed_on": "quick switcher keystroke, typed on, 100,000 pages (session)"}
+    for key, label in labels.items():
+        for name, entry in res.items():
+            if name.startswith(key) and (name == key or name[len(key)] in "/_"):
+                heap = (entry.get("median") or (entry.get("runs") or [{}])[0]).get("heap_MB")
+                add_row("Links", label, gb_median(entry), gb_spread(entry),
+                        notes=f"{heap:.0f} MB held" if heap else "")
+                break
+
+
 # ---- Timed commands -------------------------------------------------------------------------------
 
 def timed(cmd, reps, stdin=b"", env=None, between=None):
@@ -297,6 +312,15 @@ def gui_rows(gui_build, cli, out, large_wiki, reps):
         ms = [m for m in row["ms"] if m >= 0]
         if ms:
             add_row("Window", row["row"], statistics.median(ms), spread_of(ms), notes=row.get("note", ""))
+    links = gui_build / "bench_links_window"
+    if links.exists():
+        log("$ bench_links_window " + str(large_wiki))
+        p = subprocess.run([*xvfb, str(links), str(large_wiki)], capture_output=True, text=True, env=env,
+                           timeout=900)
+        (out / "window.log").open("a").write(p.stdout + p.stderr)
+        for row in (json.loads(line) for line in p.stdout.splitlines() if line.startswith("{")):
+            add_row("Window", row["row"], statistics.median(row["ms"]), spread_of(row["ms"]),
+                    notes=row.get("note", ""), extra={"max_ms": max(row["ms"])})
 
 
 # ---- Report --------------------------------------------------------------------------------------
@@ -353,6 +377,10 @@ def goals():
         # Within the spread of a shared machine: 10 %.
         check("100,000-page wiki opens no slower with a history", "open a 100,000-page wiki, 100,000 versions",
               lambda r: r["median_ms"] / plain["median_ms"], 1.1, "x")
+    check("backlinks fresh within 50 ms of a save, 100,000 pages", "save to backlinks listed again",
+          lambda r: r["median_ms"], 50, " ms")
+    check("quick switcher results within 30 ms of a keystroke, 100,000 pages",
+          "quick switcher keystroke to results", lambda r: r["median_ms"], 30, " ms")
     flagged = [r["name"] for r in ROWS if r.get("flag")]
     patho = [r for r in ROWS if r["group"] == "Pathological"]
     if patho:
@@ -428,6 +456,7 @@ def main():
     if "session" in only:
         log("== session"); session_rows(args.build, args.out)
         log("== history"); history_rows(args.build, args.out)
+        log("== links"); links_rows(args.build, args.out)
     if "storage" in only:
         log("== storage at scale"); large = storage_rows(args.build, args.out, args.reps)
     if "window" in only and args.gui_build:

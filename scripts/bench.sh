@@ -33,7 +33,7 @@ cmake --build --preset bench -j "$jobs"
 gui_args=()
 if [ "$window" -eq 1 ]; then
   cmake --preset bench-gui >/dev/null
-  cmake --build --preset bench-gui -j "$jobs" --target bench_window brisko_resources
+  cmake --build --preset bench-gui -j "$jobs" --target bench_window bench_links_window brisko_resources
   gui_args=(--gui-build build/bench-gui/bin)
 fi
 

@@ -15,6 +15,7 @@
 #include "app/AppMessages.h"
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
+#include "app/LinkCommands.h"
 #include "app/MainActions.h"
 #include "app/NotationForm.h"
 #include "app/PageListModel.h"
@@ -63,6 +64,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   FRecentFiles = new TRecentFileMenus(FActions->ppmFiles, FActions->mniWikiOpenRecent, this);
   FPageView->AttachCopyHtmlAction(FActions->actCopyHtml);
   ConnectSignals();
+  FLinks = new TLinkCommands(*this);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   FRecovery = std::make_unique<TRecoveryController>(*this);
   RestoreSettings();

@@ -29,6 +29,7 @@ class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
 class TLanguage;
+class TLinkCommands;
 class TMainActions;
 class TPageListModel;
 class TPageListView;
@@ -85,6 +86,7 @@ class TfrmMain : public QMainWindow {
   TSearchTab* SearchTab() const { return FSearchTab.get(); }
   TMainActions* Actions() const { return FActions.get(); }
   TRecoveryController* Recovery() const { return FRecovery.get(); }
+  TLinkCommands* Links() const { return FLinks; }
   const TRecentFile& RecentFiles() const;
   TCustomBrowser* brwMain() const;
   TPageListView* lsbTitle() const { return FTitleList; }
@@ -174,6 +176,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TSearchTab> FSearchTab;
   TPageListModel* FPageListModel = nullptr;
   TRecentFileMenus* FRecentFiles = nullptr;
+  TLinkCommands* FLinks = nullptr;
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
   TPageListView* FTitleList = nullptr;

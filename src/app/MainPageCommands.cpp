@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "app/AppMessages.h"
+#include "app/LinkCommands.h"
 #include "app/MainForm.h"
 #include "app/PageListView.h"
 #include "app/PageView.h"
@@ -90,12 +91,7 @@ void TfrmMain::actChangePageNameExecute() {
   auto name = AskPageName("Dialog.ChangePageName.Title", "ページ名変更", "Dialog.ChangePageName.Caption",
                           "新しいページ名", QString::fromStdString(page->Title()));
   if (!name) return;
-  try {
-    FSession.RenamePage(FSession.CurrentIndex(), *name);
-  } catch (const std::exception& e) {
-    ShowErrorMessage(e, this);
-    return;
-  }
+  if (!FLinks->RenameCurrentPage(*name)) return;
   FSearchTab->FillResults();
   WriteContent();
   ReloadContent();
@@ -108,13 +104,15 @@ void TfrmMain::actDeletePageExecute() {
     ShowInfoMessage(CaptionText(kCannotDeletePage), this);
     return;
   }
-  if (ShowConfirmMessage(CaptionText(kDeletePage, page->Title()), this) != QMessageBox::Yes) return;
+  if (ShowConfirmMessage(FLinks->DeleteQuestion(), this) != QMessageBox::Yes) return;
+  const std::string title = page->Title();
   try {
     FSession.DeletePage(FSession.CurrentIndex());
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
     return;
   }
+  FLinks->PageDeleted(title);
   FSearchTab->FillResults();
   FTitleList->SetCurrentRow(FSession.CurrentIndex());
   ShowCurrentPage();

@@ -1,6 +1,7 @@
 #include "wiki/LinkIndex.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 #include "storage/DataBaseCommon.h"
@@ -25,6 +26,8 @@ TLinkIndex::TLinkIndex(const TPageList& titles) : FTitles(titles) {}
 
 void TLinkIndex::Clear() {
   FBuilt = false;
+  FBuilding = false;
+  FBuildAfter = std::numeric_limits<std::int64_t>::min();
   FPages.clear();
   FTitleIds.clear();
   FTitleNames.clear();
@@ -33,18 +36,39 @@ void TLinkIndex::Clear() {
 }
 
 void TLinkIndex::Build() {
-  Clear();
+  while (!BuildSome(std::numeric_limits<std::int32_t>::max())) {
+  }
+}
+
+bool TLinkIndex::BuildSome(std::size_t count) {
+  if (FBuilt) return true;
+  if (!FBuilding) {
+    Clear();
+    FBuilding = true;
+  }
+  // A query of its own per step: no statement stays open between steps, whatever the file goes through.
   TStatement query(TDataBaseCommon::Connection(),
                    "SELECT d.id AS id, d.notation AS notation, c.content AS content FROM documents d "
-                   "JOIN contents c ON c.id = d.id;");
+                   "JOIN contents c ON c.id = d.id WHERE d.id > :After ORDER BY d.id LIMIT :Count;");
+  query.Bind("After", FBuildAfter);
+  query.Bind("Count", static_cast<std::int64_t>(
+                          std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max())));
   const int idColumn = query.ColumnIndex("id");
   const int notationColumn = query.ColumnIndex("notation");
   const int contentColumn = query.ColumnIndex("content");
+  std::size_t read = 0;
   while (query.Step()) {
-    SetPage(static_cast<std::int32_t>(query.ColumnInt(idColumn)),
-            NotationFromOrdinal(query.ColumnInt(notationColumn)), query.ColumnText(contentColumn));
+    const std::int64_t id = query.ColumnInt(idColumn);
+    SetPage(static_cast<std::int32_t>(id), NotationFromOrdinal(query.ColumnInt(notationColumn)),
+            query.ColumnText(contentColumn));
+    FBuildAfter = id;
+    ++read;
   }
-  FBuilt = true;
+  if (read < count) {
+    FBuilding = false;
+    FBuilt = true;
+  }
+  return FBuilt;
 }
 
 TLinkIndex::TTitleId TLinkIndex::Intern(const std::string& title) {

@@ -34,8 +34,13 @@ class TLinkIndex {
   bool IsBuilt() const { return FBuilt; }
   // Forgets everything; the next Build reads the pages again.
   void Clear();
-  // Reads the text of every page from the open wiki file in one pass.
+  // Reads the text of every page from the open wiki file (the rest of it, when built in steps).
   void Build();
+  // Reads up to `count` more pages, in id order, so a window can build the index between events;
+  // true once it is built. Page changes handed in meanwhile are kept: the pages not read yet are
+  // read later as the file holds them then.
+  bool BuildSome(std::size_t count);
+  bool IsBuilding() const { return FBuilding; }
   // The page's links and headings from its text (after a save, create, copy, import, notation).
   void SetPage(std::int32_t id, TNotation notation, const std::string& text);
   void RemovePage(std::int32_t id);
@@ -66,6 +71,8 @@ class TLinkIndex {
 
   const TPageList& FTitles;
   bool FBuilt = false;
+  bool FBuilding = false;
+  std::int64_t FBuildAfter = 0;  // the last page id read while building in steps
   TPageLinkReader FReader;
   std::unordered_map<std::int32_t, TPage> FPages;
   std::unordered_map<std::string, TTitleId> FTitleIds;

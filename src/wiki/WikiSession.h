@@ -196,6 +196,10 @@ class TWikiSession {
   // The links between pages, read from the file the first time it is asked for and kept fresh
   // by every page command from then on.
   const TLinkIndex& LinkIndex();
+  // Builds the link index up to `pages` more pages at a time (for a window, between its events);
+  // true once it is built, or when no wiki is open.
+  bool BuildLinkIndexSome(std::size_t pages);
+  bool LinkIndexBuilt() const { return FLinks.IsBuilt(); }
   // Reads one page's links again (for writers that bypass the page commands, e.g. import).
   void RefreshPageLinks(int index);
   // The pages linking to `title` in list order, one entry per link, with its line.

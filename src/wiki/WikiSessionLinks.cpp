@@ -15,22 +15,24 @@ const TLinkIndex& TWikiSession::LinkIndex() {
   return FLinks;
 }
 
+bool TWikiSession::BuildLinkIndexSome(std::size_t pages) { return !IsOpen() || FLinks.BuildSome(pages); }
+
 void TWikiSession::RefreshPageLinks(int index) { LinksOfPageChanged(index); }
 
 void TWikiSession::LinksOfPageChanged(int index) {
-  if (!FLinks.IsBuilt()) return;
+  if (!FLinks.IsBuilt() && !FLinks.IsBuilding()) return;
   TDocument& page = PageAt(index);
   FLinks.SetPage(page.Id(), page.Notation(), page.Content());
 }
 
 void TWikiSession::LinksOfTitleChanged(const std::string& removed, const std::string& added) {
-  if (!FLinks.IsBuilt()) return;
+  if (!FLinks.IsBuilt() && !FLinks.IsBuilding()) return;
   if (!removed.empty()) FLinks.TitleRemoved(removed, FPages);
   if (!added.empty()) FLinks.TitleAdded(added, FPages);
 }
 
 void TWikiSession::LinksOfPageRemoved(std::int32_t id, const std::string& title) {
-  if (!FLinks.IsBuilt()) return;
+  if (!FLinks.IsBuilt() && !FLinks.IsBuilding()) return;
   FLinks.RemovePage(id);
   FLinks.TitleRemoved(title, FPages);
 }

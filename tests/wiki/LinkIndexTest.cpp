@@ -101,6 +101,33 @@ TEST_F(LinkIndexTest, FollowsEveryPageCommand) {
   EXPECT_TRUE(To("Later").empty());
 }
 
+// Built a few pages at a time, with page commands in between: the pages read before a command follow
+// it, the pages read after it are read as the file holds them then.
+TEST_F(LinkIndexTest, BuiltInStepsFollowsTheCommandsInBetween) {
+  Open({{"Home", md, "[[Guide]]"},
+        {"Guide", puki, "[[Home]]"},
+        {"Notes", md, "[[Home]] [[Guide]]"},
+        {"Old", md, "[[Home]]"}});
+  EXPECT_FALSE(session_.BuildLinkIndexSome(2));
+  session_.SetCurrentIndex(session_.IndexOfTitle("Home"));
+  ASSERT_EQ(session_.SaveContent("[[Notes]]"), TSaveResult::Saved);
+  session_.DeletePage(session_.IndexOfTitle("Old"));
+  session_.RenamePage(session_.IndexOfTitle("Guide"), "Manual");
+  session_.SetCurrentIndex(session_.IndexOfTitle("Home"));
+  session_.CreatePage("New", md, "[[Home]]");
+  EXPECT_FALSE(session_.BuildLinkIndexSome(1));
+  EXPECT_FALSE(session_.LinkIndexBuilt());
+  EXPECT_TRUE(session_.BuildLinkIndexSome(10));
+  EXPECT_TRUE(session_.LinkIndexBuilt());
+
+  EXPECT_EQ(To("Home"), std::vector<std::string>{"Notes"});
+  EXPECT_EQ(From("Home"), (std::vector<std::string>{"New", "Manual", "Notes"}));
+  EXPECT_EQ(From("Notes"), std::vector<std::string>{"Home"});
+  EXPECT_EQ(session_.LinkingPageCount("Guide"), 0u);
+  EXPECT_EQ(session_.LinkingPageCount("Old"), 0u);
+  EXPECT_EQ(To("Notes"), std::vector<std::string>{"Home"});
+}
+
 TEST_F(LinkIndexTest, BacklinksGiveTheLineOfEachLink) {
   Open({{"Home", md, "top"},
         {"A", md, "# Title\r\n`[[Home]]` code\r\nsee [[there|Home]] now\r\nand [[Home]]"},

@@ -1,0 +1,529 @@
+#include "app/LinkCommands.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+#include "app/AppMessages.h"
+#include "app/CustomBrowser.h"
+#include "app/MainActions.h"
+#include "app/MainForm.h"
+#include "app/PageListView.h"
+#include "app/PageView.h"
+#include "app/QuickSwitcherForm.h"
+#include "app/rules/NotationIndex.h"
+#include "editor/EditorForm.h"
+#include "storage/Document.h"
+#include "ui/Captions.h"
+#include "ui/MessageBoxes.h"
+#include "wiki/PageLink.h"
+#include "wiki/PageLinks.h"
+
+namespace brisko {
+
+namespace {
+
+constexpr TCaptionText kRenameRewrite{
+    "Main.Links.Message.RewriteLinks",
+    "%s ページにこのページへのリンクがあります。新しいページ名に書き換えますか？"};
+constexpr TCaptionText kRenameReadOnly{"Main.Links.Message.ReadOnlyLinks",
+                                       "読み取り専用の %s ページは書き換えません。"};
+constexpr TCaptionText kDeleteLinked{"Main.Links.Message.LinkedPages",
+                                     "%s ページがこのページにリンクしています。"};
+constexpr TCaptionText kCreateMissing{"Main.Links.Message.CreatePage",
+                                      "ページ「%s」はありません。作成しますか？"};
+
+enum TBacklinkRole { kPageIdRole = Qt::UserRole, kLineRole, kColumnRole, kLengthRole };
+
+// Wraps each "[[...]]" of the content's text that names a missing page in a link of its own class;
+// text inside links, code and scripts is left alone, as the converters leave it.
+constexpr char kMarkMissingScript[] = R"JS(
+(function (links) {
+  if (!document.getElementById('brisko-missing-style')) {
+    var style = document.createElement('style');
+    style.id = 'brisko-missing-style';
+    style.textContent = 'a.brisko-missing-page{color:#c0392b;text-decoration:underline dashed;}';
+    (document.head || document.documentElement).appendChild(style);
+  }
+  var root = document.getElementById('content') || document.body;
+  if (!root) return 0;
+  var skip = {A: 1, CODE: 1, PRE: 1, SCRIPT: 1, STYLE: 1, TEXTAREA: 1, KBD: 1, SAMP: 1};
+  var nodes = [];
+  var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT, null);
+  while (walker.nextNode()) {
+    var node = walker.currentNode;
+    if (node.nodeValue.indexOf('[[') < 0) continue;
+    var inside = false;
+    for (var e = node.parentElement; e && e !== root; e = e.parentElement)
+      if (skip[e.tagName]) { inside = true; break; }
+    if (!inside) nodes.push(node);
+  }
+  var count = 0;
+  nodes.forEach(function (node) {
+    var text = node.nodeValue, at = 0, from = 0, parts = [];
+    while ((at = text.indexOf('[[', from)) >= 0) {
+      var end = text.indexOf(']]', at + 2);
+      if (end < 0) break;
+      var literal = text.substring(at, end + 2);
+      if (Object.prototype.hasOwnProperty.call(links, literal)) {
+        parts.push(text.substring(0, at));
+        var anchor = document.createElement('a');
+        anchor.className = 'brisko-missing-page';
+        anchor.setAttribute('href', links[literal]);
+        anchor.textContent = literal;
+        parts.push(anchor);
+        text = text.substring(end + 2);
+        from = 0;
+        ++count;
+      } else {
+        from = at + 2;
+      }
+    }
+    if (!parts.length) return;
+    parts.push(text);
+    var fragment = document.createDocumentFragment();
+    parts.forEach(function (part) {
+      fragment.appendChild(typeof part === 'string' ? document.createTextNode(part) : part);
+    });
+    node.parentNode.replaceChild(fragment, node);
+  });
+  return count;
+})
+)JS";
+
+// The "[[...]]" of `text` that name no page, as written, with the link to the page they would name.
+QJsonObject MissingLinks(TNotation notation, const std::string& text, const TPageList& titles) {
+  QJsonObject links;
+  for (const TLinkSpan& span : TPageLinkReader::Spans(notation, text)) {
+    if (!TPageLinkReader::Resolve(span, titles).empty()) continue;
+    const std::string title = span.HasSeparator ? span.Target : span.Whole;
+    // Web addresses, mail and anchors are the converters' own links, never pages.
+    if (title.empty() || title.find("://") != std::string::npos || title.rfind("mailto:", 0) == 0 ||
+        title.front() == '#')
+      continue;
+    const std::string literal = text.substr(span.Begin, span.End - span.Begin);
+    if (literal.find('\n') != std::string::npos) continue;
+    links.insert(Q(literal), Q(TPageLink::Encode(title)));
+  }
+  return links;
+}
+
+}  // namespace
+
+TLinkCommands::TLinkCommands(TfrmMain& main)
+    : QObject(&main), FMain(main), FBacklinks(new QListWidget), FIndexBuilder(new QTimer(this)) {
+  FIndexBuilder->setInterval(0);
+  connect(FIndexBuilder, &QTimer::timeout, this, &TLinkCommands::BuildIndexStep);
+  FBacklinks->setObjectName(QStringLiteral("lsbBacklinks"));
+  FBacklinks->setWordWrap(true);
+  FBacklinks->setTextElideMode(Qt::ElideRight);
+  main.pgcSide()->addTab(FBacklinks, Caption("Main.Links.Tab", "リンク元"));
+  FSwitcherForm = new TfrmQuickSwitcher(&main);
+  BuildActions();
+
+  connect(main.pgcSide(), &QTabWidget::currentChanged, this, [this](int index) {
+    if (FMain.pgcSide()->widget(index) == FBacklinks && FBacklinksStale) RefreshBacklinksSoon();
+  });
+  connect(FBacklinks, &QListWidget::itemClicked, this, &TLinkCommands::BacklinkChosen);
+  connect(FBacklinks, &QListWidget::itemActivated, this, &TLinkCommands::BacklinkChosen);
+  connect(main.PageView(), &TPageView::rendered, this, &TLinkCommands::PageRendered);
+  connect(main.PageView(), &TPageView::contentUpdated, this,
+          [this] { MarkMissingLinks(FMain.Editor()->Content().toStdString()); });
+  connect(main.brwMain(), &QWebEngineView::loadFinished, this, [this](bool ok) {
+    if (!ok || !FMain.brwMain()->IsGeneratedPage()) return;
+    if (TDocument* page = FMain.CurrentDocument()) {
+      MarkMissingLinks(page->Content());
+      ScrollToPendingHeading();
+    }
+    // The page is shown: the rest of the wiki's links are read between the user's events.
+    if (!FMain.Session().LinkIndexBuilt() && !FIndexBuilder->isActive()) FIndexBuilder->start();
+  });
+  connect(main.brwMain(), &TCustomBrowser::pageLinkClicked, this, &TLinkCommands::PageLinkClicked);
+  QAbstractItemModel* pages = main.lsbTitle()->model();
+  connect(pages, &QAbstractItemModel::modelReset, this, &TLinkCommands::FollowWiki);
+  // Any change of the page list (a page made, renamed, deleted, moved, a wiki opened) changes what
+  // the quick switcher offers.
+  connect(pages, &QAbstractItemModel::modelReset, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::rowsInserted, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::rowsRemoved, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::rowsMoved, this, [this] { FSwitchItemsStale = true; });
+  connect(pages, &QAbstractItemModel::dataChanged, this, [this] { FSwitchItemsStale = true; });
+  // A save (the editor's text written into its page) may change what links to the page shown and
+  // the page's headings.
+  connect(main.Editor()->edtMain(), &QsciScintilla::modificationChanged, this, [this](bool modified) {
+    if (modified) return;
+    FSwitchItemsStale = true;
+    RefreshBacklinksSoon();
+  });
+  connect(FSwitcherForm, &TfrmQuickSwitcher::chosen, this, &TLinkCommands::OpenPage);
+  qApp->installEventFilter(this);
+  UpdateNavigationActions();
+}
+
+TLinkCommands::~TLinkCommands() { qApp->removeEventFilter(this); }
+
+void TLinkCommands::BuildActions() {
+  auto make = [this](const char* key, const char* text, const QKeySequence& shortcut) {
+    auto* action = new QAction(Caption(key, text), &FMain);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QString hint = action->text();
+    hint.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.")));
+    action->setToolTip(hint);
+    FMain.addAction(action);
+    return action;
+  };
+  FBack = make("Main.Links.Menu.Back", "戻る(&B)", QKeySequence(Qt::ALT | Qt::Key_Left));
+  FBack->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
+  FForward = make("Main.Links.Menu.Forward", "進む(&F)", QKeySequence(Qt::ALT | Qt::Key_Right));
+  FForward->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+  FQuickSwitch =
+      make("Main.Links.Menu.QuickSwitcher", "ページへ移動(&J)...", QKeySequence(Qt::CTRL | Qt::Key_K));
+  connect(FBack, &QAction::triggered, this, &TLinkCommands::GoBack);
+  connect(FForward, &QAction::triggered, this, &TLinkCommands::GoForward);
+  connect(FQuickSwitch, &QAction::triggered, this, &TLinkCommands::ShowQuickSwitcher);
+
+  // Before "設定": the menus of what is shown come first.
+  auto* menu = new QMenu(Caption("Main.Links.Menu", "移動(&G)"), &FMain);
+  menu->setObjectName(QStringLiteral("mniGo"));
+  menu->addActions({FBack, FForward});
+  menu->addSeparator();
+  menu->addAction(FQuickSwitch);
+  QMenuBar* bar = FMain.menuBar();
+  const QList<QAction*> menus = bar->actions();
+  bar->insertMenu(menus.size() > 3 ? menus[3] : nullptr, menu);
+
+  QToolBar* toolBar = FMain.Actions()->tlbMain;
+  const QList<QAction*> tools = toolBar->actions();
+  QAction* first = tools.isEmpty() ? nullptr : tools.first();
+  toolBar->insertAction(first, FBack);
+  toolBar->insertAction(first, FForward);
+  toolBar->insertSeparator(first);
+}
+
+bool TLinkCommands::eventFilter(QObject* watched, QEvent* event) {
+  // The mouse's back and forward buttons, anywhere in the main window (the view would otherwise
+  // take them for its own history).
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+      event->type() == QEvent::MouseButtonDblClick) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget && widget->window() == &FMain) {
+        if (event->type() == QEvent::MouseButtonPress) {
+          // Deferred: the page switch must not run inside the view's own event handling.
+          QTimer::singleShot(
+              0, this,
+              mouse->button() == Qt::BackButton ? &TLinkCommands::GoBack : &TLinkCommands::GoForward);
+        }
+        return true;
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TLinkCommands::FollowWiki() {
+  const std::filesystem::path& wiki = FMain.Session().Path();
+  if (wiki == FHistoryWiki) return;
+  FHistoryWiki = wiki;
+  FHistory = TNavigationHistory();
+  FPendingLine.reset();
+  FPendingHeading.clear();
+  if (!wiki.empty()) {
+    try {
+      FHistory = TNavigationHistory::Load(wiki);
+    } catch (const std::exception&) {
+      // A history that cannot be read is only a history lost; the wiki opens all the same.
+    }
+    FHistory.KeepOnly(FMain.PageList());
+  }
+  FBacklinksStale = true;
+  UpdateNavigationActions();
+}
+
+void TLinkCommands::PageRendered() {
+  FollowWiki();
+  if (const TDocument* page = FMain.CurrentDocument()) {
+    FHistory.Visit(page->Title());
+    try {
+      FHistory.Save(FHistoryWiki);
+    } catch (const std::exception&) {
+      // The settings file is reported where it is opened; the history stays in memory.
+    }
+  }
+  UpdateNavigationActions();
+  RefreshBacklinksSoon();
+  // The editor receives the page's text after the view: the line is selected once it has it.
+  if (FPendingLine) QTimer::singleShot(0, this, &TLinkCommands::AfterPageShown);
+}
+
+void TLinkCommands::AfterPageShown() {
+  if (!FPendingLine) return;
+  const TPendingLine pending = *FPendingLine;
+  const TDocument* page = FMain.CurrentDocument();
+  if (!page || page->Id() != pending.PageId) return;
+  FPendingLine.reset();
+  QsciScintilla* editor = FMain.Editor()->edtMain();
+  if (pending.Line >= editor->lines()) return;
+  const long lineStart = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, pending.Line);
+  const long lineEnd = editor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, pending.Line);
+  editor->SendScintilla(QsciScintilla::SCI_SETSEL, lineStart, lineEnd);
+  editor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
+}
+
+void TLinkCommands::BuildIndexStep() {
+  QElapsedTimer slice;
+  slice.start();
+  try {
+    // Slices short enough that typing and scrolling never wait for them.
+    while (slice.elapsed() < 10) {
+      if (!FMain.Session().BuildLinkIndexSome(8)) continue;
+      FIndexBuilder->stop();
+      return;
+    }
+  } catch (const std::exception&) {
+    // Whoever asks for the links next builds them at once and reports what fails.
+    FIndexBuilder->stop();
+  }
+}
+
+void TLinkCommands::UpdateNavigationActions() {
+  FBack->setEnabled(FHistory.CanGoBack());
+  FForward->setEnabled(FHistory.CanGoForward());
+  FQuickSwitch->setEnabled(FMain.Session().IsOpen());
+}
+
+void TLinkCommands::GoBack() {
+  if (FHistory.CanGoBack()) Navigate(FHistory.Back());
+}
+
+void TLinkCommands::GoForward() {
+  if (FHistory.CanGoForward()) Navigate(FHistory.Forward());
+}
+
+void TLinkCommands::Navigate(std::optional<std::string> title) {
+  if (!title) return;
+  const int index = FMain.Session().IndexOfTitle(*title);
+  if (index < 0) {
+    // Gone since (changed outside the window): the entry goes and the rest stays usable.
+    FHistory.Removed(*title);
+    UpdateNavigationActions();
+    return;
+  }
+  UpdateNavigationActions();
+  FMain.SelectPageByIndex(index);
+}
+
+void TLinkCommands::RefreshBacklinksSoon() {
+  FBacklinksStale = true;
+  // Only a shown list is filled: the index is read the first time someone looks, never at open.
+  if (FMain.pgcSide()->currentWidget() != FBacklinks || FRefreshQueued) return;
+  FRefreshQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    FRefreshQueued = false;
+    RefreshBacklinks();
+  });
+}
+
+void TLinkCommands::RefreshBacklinks() {
+  FBacklinksStale = false;
+  FBacklinks->setUpdatesEnabled(false);
+  FBacklinks->clear();
+  const TDocument* page = FMain.CurrentDocument();
+  if (page) {
+    try {
+      std::vector<TBacklink> links = FMain.Session().Backlinks(page->Title());
+      for (const TBacklink& link : links) {
+        QString line = Q(link.LineText).trimmed();
+        auto* item = new QListWidgetItem(Q(link.Title) + QStringLiteral("\n    ") + line, FBacklinks);
+        item->setToolTip(Q(link.Title) + QStringLiteral(" (") + QString::number(link.Line + 1) +
+                         QStringLiteral(")\n") + Q(link.LineText));
+        item->setData(kPageIdRole, link.PageId);
+        item->setData(kLineRole, link.Line);
+        item->setData(kColumnRole, static_cast<qulonglong>(link.Column));
+        item->setData(kLengthRole, static_cast<qulonglong>(link.Length));
+      }
+      if (links.empty()) {
+        auto* none = new QListWidgetItem(
+            Caption("Main.Links.NoBacklinks", "このページへのリンクはありません。"), FBacklinks);
+        none->setFlags(Qt::NoItemFlags);
+      }
+    } catch (const std::exception& e) {
+      ShowErrorMessage(e, &FMain);
+    }
+  }
+  FBacklinks->setUpdatesEnabled(true);
+  emit backlinksRefreshed();
+}
+
+void TLinkCommands::BacklinkChosen(QListWidgetItem* item) {
+  if (!item || !(item->flags() & Qt::ItemIsEnabled)) return;
+  TPendingLine pending;
+  pending.PageId = item->data(kPageIdRole).toInt();
+  pending.Line = item->data(kLineRole).toInt();
+  pending.Column = item->data(kColumnRole).toULongLong();
+  pending.Length = item->data(kLengthRole).toULongLong();
+  const int index = FMain.Session().IndexOfId(pending.PageId);
+  if (index < 0) return;
+  FPendingLine = pending;
+  if (index == FMain.CurrentIndex()) {
+    AfterPageShown();
+  } else {
+    FMain.SelectPageByIndex(index);
+  }
+}
+
+void TLinkCommands::OpenPage(std::int32_t pageId, const std::string& headingId) {
+  const int index = FMain.Session().IndexOfId(pageId);
+  if (index < 0) return;
+  FPendingHeading = headingId;
+  if (index == FMain.CurrentIndex()) {
+    ScrollToPendingHeading();
+  } else {
+    FMain.SelectPageByIndex(index);
+  }
+}
+
+void TLinkCommands::ScrollToPendingHeading() {
+  if (FPendingHeading.empty()) return;
+  const std::string id = std::move(FPendingHeading);
+  FPendingHeading.clear();
+  const std::vector<THeaderItem>& headings = FMain.PageView()->Headings();
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    if (headings[i].Id != id) continue;
+    FMain.PageView()->lsbToc()->setCurrentRow(static_cast<int>(i));
+    FMain.PageView()->ScrollToHeading(static_cast<int>(i));
+    return;
+  }
+}
+
+void TLinkCommands::MarkMissingLinks(const std::string& text) {
+  const TDocument* page = FMain.CurrentDocument();
+  if (!page) return;
+  const QJsonObject links = MissingLinks(page->Notation(), text, FMain.PageList());
+  if (links.isEmpty()) {
+    emit missingLinksMarked(0);
+    return;
+  }
+  const QString script = QString::fromLatin1(kMarkMissingScript) + QLatin1Char('(') +
+                         QString::fromUtf8(QJsonDocument(links).toJson(QJsonDocument::Compact)) +
+                         QLatin1Char(')');
+  QPointer<TLinkCommands> self(this);
+  FMain.brwMain()->page()->runJavaScript(script, [self](const QVariant& count) {
+    if (self) emit self->missingLinksMarked(count.toInt());
+  });
+}
+
+void TLinkCommands::PageLinkClicked(const QString& href) {
+  std::string title;
+  try {
+    title = TPageLink::Decode(href.toStdString());
+  } catch (const std::exception&) {
+    return;  // the main window reports links it cannot read
+  }
+  const TDocument* page = FMain.CurrentDocument();
+  if (title.empty() || !page || FMain.Session().IndexOfTitle(title) >= 0) return;
+  if (ShowConfirmMessage(CaptionText(kCreateMissing, title), &FMain) != QMessageBox::Yes) return;
+  // The new page is written in the notation of the page that links to it.
+  FMain.cmbNotation()->setCurrentIndex(IndexFromNotation(page->Notation()));
+  FMain.CreateNewPage(title);
+}
+
+void TLinkCommands::ShowQuickSwitcher() {
+  TWikiSession& session = FMain.Session();
+  if (!session.IsOpen()) return;
+  FMain.WriteContent();
+  std::vector<std::int32_t> recent;
+  const std::vector<std::string>& entries = FHistory.Entries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const int index = session.IndexOfTitle(*it);
+    if (index < 0) continue;
+    const std::int32_t id = session.Pages()[static_cast<std::size_t>(index)].Id();
+    if (std::find(recent.begin(), recent.end(), id) == recent.end()) recent.push_back(id);
+  }
+  try {
+    if (FSwitchItemsStale) FSwitcherForm->SetItems(session.SwitchItems());
+    FSwitchItemsStale = false;
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, &FMain);
+    return;
+  }
+  FSwitcherForm->Popup(recent);
+}
+
+bool TLinkCommands::RenameCurrentPage(const std::string& title) {
+  TWikiSession& session = FMain.Session();
+  const TDocument* page = session.CurrentPage();
+  if (!page) return false;
+  const std::string oldTitle = page->Title();
+  const int index = session.CurrentIndex();
+  try {
+    bool rewrite = false;
+    const TLinkRewritePlan plan = session.PlanLinkRewrite(index, title);
+    if (!plan.Changed.empty()) {
+      QString question = CaptionText(kRenameRewrite, std::to_string(plan.Changed.size()));
+      if (!plan.ReadOnly.empty())
+        question +=
+            QStringLiteral("\r\n") + CaptionText(kRenameReadOnly, std::to_string(plan.ReadOnly.size()));
+      rewrite = ShowConfirmMessage(question, &FMain) == QMessageBox::Yes;
+    }
+    if (rewrite) {
+      // The page may link to itself: its text in the editor is written first and read back after.
+      FMain.WriteContent();
+      const TLinkRewritePlan done = session.RenamePageRewritingLinks(index, title);
+      if (std::find(done.Changed.begin(), done.Changed.end(), oldTitle) != done.Changed.end())
+        FMain.Editor()->SetContent(Q(session.CurrentPage()->Content()));
+    } else {
+      session.RenamePage(index, title);
+    }
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, &FMain);
+    return false;
+  }
+  FHistory.Renamed(oldTitle, title);
+  FBacklinksStale = true;
+  return true;
+}
+
+QString TLinkCommands::DeleteQuestion() const {
+  const TDocument* page = FMain.CurrentDocument();
+  if (!page) return {};
+  QString question = CaptionText(kDeletePage, page->Title());
+  try {
+    const TLinkIndex& links = FMain.Session().LinkIndex();
+    std::vector<std::int32_t> linking = links.LinkingPages(page->Title());
+    const auto others =
+        std::count_if(linking.begin(), linking.end(), [page](std::int32_t id) { return id != page->Id(); });
+    if (others > 0)
+      question = CaptionText(kDeleteLinked, std::to_string(others)) + QStringLiteral("\r\n") + question;
+  } catch (const std::exception&) {
+    // Without the count the question is still the one to ask.
+  }
+  return question;
+}
+
+void TLinkCommands::PageDeleted(const std::string& title) {
+  FHistory.Removed(title);
+  try {
+    if (!FHistoryWiki.empty()) FHistory.Save(FHistoryWiki);
+  } catch (const std::exception&) {
+  }
+  UpdateNavigationActions();
+}
+
+}  // namespace brisko
