@@ -72,6 +72,13 @@ const std::pair<const char*, TMaker> kPathological[] = {
     {"QuoteMarkerRun", [](std::size_t n) { return Repeat(">", n) + " a"; }},
     {"QuoteListCycle", [](std::size_t n) { return Repeat("> q\n- x\n:t|d\n", n); }},
     {"HeadingMarkerRun", [](std::size_t n) { return Repeat("*", n) + " h"; }},
+    // Tables of contents: one over every heading, and one after every heading (each lists the
+    // headings, so the output is what grows).
+    {"ContentsOverHeadings", [](std::size_t n) { return "#contents\n" + Repeat("* h\n** i\n", n); }},
+    {"ContentsPlugins", [](std::size_t n) { return Repeat("* h\n#contents\n", n); }},
+    // One heading per line, all alike (a journal's "Today"): the ids of its repeats must not grow.
+    {"RepeatedHeading", [](std::size_t n) { return Repeat("* Today\n", n); }},
+    {"RepeatedHeadingWithText", [](std::size_t n) { return Repeat("* Today\nnotes of the day\n\n", n); }},
 };
 
 }  // namespace

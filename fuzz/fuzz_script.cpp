@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.maxSteps = 200000;
   options.timeLimit = std::chrono::milliseconds(2000);
   options.memoryLimit = std::size_t{64} << 20;
-  for (const auto& message : program->run(options).items())
+  const MessageList runMessages = program->run(options);
+  for (const auto& message : runMessages.items())
     if (message.line < 1) std::abort();
   return 0;
 }
