@@ -60,6 +60,9 @@ const std::pair<const char*, TMaker> kPathological[] = {
     {"DeleteNesting", [](std::size_t n) { return Nest("%%a %%%b ", " c%%% d%%", n); }},
     {"FootnoteNesting", [](std::size_t n) { return Nest("((a ", " b))", n); }},
     {"LinkNesting", [](std::size_t n) { return Nest("[[a>", "]]", n); }},
+    // Address schemes with no address after them, and link targets that each begin like one.
+    {"SchemeRun", [](std::size_t n) { return Repeat("http ", n); }},
+    {"SchemeLinkTargets", [](std::size_t n) { return Repeat("[[a>http:x", n) + "]]"; }},
     {"InlinePluginNesting", [](std::size_t n) { return Nest("&color(red){", "};", n); }},
     {"UnclosedInlinePlugins", [](std::size_t n) { return Repeat("&color(red){a ", n); }},
     {"BlockPluginLines", [](std::size_t n) { return Repeat("#color(a){{\n", n); }},

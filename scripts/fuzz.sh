@@ -31,7 +31,7 @@ run_one() {
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   nice -n 10 "$target" "${options[@]}" "$work" "${seeds[@]}" >"build/fuzz/$name.log" 2>&1 || true
   local done_line
-  done_line=$(grep -E '^#[0-9]+ +DONE' "build/fuzz/$name.log" | tail -1 || true)
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "build/fuzz/$name.log" | tail -1 || true)
   local found
   found=$(find "$findings" -type f | wc -l)
   echo "== $name: ${done_line:-did not finish, see build/fuzz/$name.log}; findings: $found"
