@@ -1,36 +1,53 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through ctest.
-# `./test.sh --core` builds and tests the Qt-free core alone (-DBRISKO_GUI=OFF) instead;
-# `./test.sh --asan` the core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds everything and runs every test through ctest, then builds the
+# core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer and runs those too.
+#   ./test.sh --no-asan   the normal build and its tests only (a quicker local run)
+#   ./test.sh --core      the Qt-free core alone (-DBRISKO_GUI=OFF), no sanitizer build
+#   ./test.sh --asan      the sanitizer build alone
+# Further arguments go to every ctest run (e.g. -R '^script\.').
 set -euo pipefail
 cd "$(dirname "$0")"
+
+mode=all
+case "${1:-}" in
+  --no-asan) mode=normal; shift ;;
+  --core) mode=core; shift ;;
+  --asan) mode=asan; shift ;;
+esac
 
 bash scripts/install-deps.sh
 # An include that runs up the layers, or a file .clang-format would change, fails before
 # anything is built.
 python3 scripts/check-layers.py
 bash scripts/check-format.sh
-if [ "${1:-}" = "--asan" ]; then
-  shift
+
+run_asan() {
   cmake --preset asan >/dev/null
   cmake --build --preset asan
   # Any report fails the run.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    exec ctest --preset asan --timeout 900 "$@"
+    ctest --preset asan --timeout 900 "$@"
+}
+
+if [ "$mode" = asan ]; then
+  run_asan "$@"
+  exit
 fi
-if [ "${1:-}" = "--core" ]; then
-  shift
+if [ "$mode" = core ]; then
   cmake --preset core >/dev/null
   cmake --build --preset core
   exec ctest --preset core --timeout 600 "$@"
 fi
+
 cmake --preset release >/dev/null
 cmake --build --preset release
-
 # QtWebEngine refuses its sandbox as root; tests run the view without it.
 export QTWEBENGINE_DISABLE_SANDBOX=1
 if [ -z "${DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release --timeout 600 "$@"
 else
   ctest --preset release --timeout 600 "$@"
+fi
+if [ "$mode" = all ]; then
+  run_asan "$@"
 fi

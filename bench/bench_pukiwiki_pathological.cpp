@@ -60,6 +60,9 @@ const std::pair<const char*, TMaker> kPathological[] = {
     {"DeleteNesting", [](std::size_t n) { return Nest("%%a %%%b ", " c%%% d%%", n); }},
     {"FootnoteNesting", [](std::size_t n) { return Nest("((a ", " b))", n); }},
     {"LinkNesting", [](std::size_t n) { return Nest("[[a>", "]]", n); }},
+    // Address schemes with no address after them, and link targets that each begin like one.
+    {"SchemeRun", [](std::size_t n) { return Repeat("http ", n); }},
+    {"SchemeLinkTargets", [](std::size_t n) { return Repeat("[[a>http:x", n) + "]]"; }},
     {"InlinePluginNesting", [](std::size_t n) { return Nest("&color(red){", "};", n); }},
     {"UnclosedInlinePlugins", [](std::size_t n) { return Repeat("&color(red){a ", n); }},
     {"BlockPluginLines", [](std::size_t n) { return Repeat("#color(a){{\n", n); }},
@@ -72,6 +75,13 @@ const std::pair<const char*, TMaker> kPathological[] = {
     {"QuoteMarkerRun", [](std::size_t n) { return Repeat(">", n) + " a"; }},
     {"QuoteListCycle", [](std::size_t n) { return Repeat("> q\n- x\n:t|d\n", n); }},
     {"HeadingMarkerRun", [](std::size_t n) { return Repeat("*", n) + " h"; }},
+    // Tables of contents: one over every heading, and one after every heading (each lists the
+    // headings, so the output is what grows).
+    {"ContentsOverHeadings", [](std::size_t n) { return "#contents\n" + Repeat("* h\n** i\n", n); }},
+    {"ContentsPlugins", [](std::size_t n) { return Repeat("* h\n#contents\n", n); }},
+    // One heading per line, all alike (a journal's "Today"): the ids of its repeats must not grow.
+    {"RepeatedHeading", [](std::size_t n) { return Repeat("* Today\n", n); }},
+    {"RepeatedHeadingWithText", [](std::size_t n) { return Repeat("* Today\nnotes of the day\n\n", n); }},
 };
 
 }  // namespace

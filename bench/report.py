@@ -142,6 +142,19 @@ def pathological_rows(build, out):
                     extra={"growth": growth, "flag": bool(flag)})
 
 
+def large_page_rows(build, out):
+    res = run_gbench(build / "bench_large_page", out / "large_page.json")
+    for notation in ("Markdown", "PukiWiki"):
+        entry = res.get(f"LargePage/{notation}/50M")
+        if not entry:
+            continue
+        run = entry.get("median", entry.get("runs", [{}])[0])
+        per_byte = run.get("peak_per_page_byte", 0)
+        add_row("Pathological", f"{notation} style: one 50 MB page", gb_median(entry), gb_spread(entry),
+                f"peak +{run.get('peak_MB', 0):.0f} MB ({per_byte:.1f}x the page)",
+                extra={"large_page": True, "peak_per_byte": per_byte})
+
+
 def session_rows(build, out):
     res = run_gbench(build / "bench_wiki_session", out / "session.json", ["--benchmark_repetitions=3"])
     labels = {"BM_OpenWiki/2": "open a 2-page wiki in-process (session)",
@@ -381,6 +394,11 @@ def goals():
           lambda r: r["median_ms"], 50, " ms")
     check("quick switcher results within 30 ms of a keystroke, 100,000 pages",
           "quick switcher keystroke to results", lambda r: r["median_ms"], 30, " ms")
+    for r in ROWS:
+        if r.get("large_page"):
+            checks.append((f"{r['name']}: under 2 s and under 10x the page in memory",
+                           r["median_ms"] < 2000 and r["peak_per_byte"] < 10,
+                           f"{fmt_ms(r['median_ms'])}, {r['peak_per_byte']:.1f}x"))
     flagged = [r["name"] for r in ROWS if r.get("flag")]
     patho = [r for r in ROWS if r["group"] == "Pathological"]
     if patho:
@@ -453,6 +471,7 @@ def main():
         log("== conversion"); conversion_rows(args.build, args.out)
     if "pathological" in only:
         log("== pathological inputs"); pathological_rows(args.build, args.out)
+        log("== large pages"); large_page_rows(args.build, args.out)
     if "session" in only:
         log("== session"); session_rows(args.build, args.out)
         log("== history"); history_rows(args.build, args.out)

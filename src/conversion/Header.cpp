@@ -36,12 +36,17 @@ const THeaderItem& THeader::Add(THeaderItem item) {
     ++end.Counter;
   }
   if (end.Numbered) {
-    // Numbers only grow and ids are never released, so each number is tried at most once.
-    while (ids_.count(end.Id = base + "-" + std::to_string(end.Number)) != 0) ++end.Number;
+    // Numbers only grow and ids are never released, so each number is tried at most once; the
+    // set is asked once per try, as a large page has hundreds of thousands of headings.
+    std::string candidate;
+    do {
+      candidate = base + "-" + std::to_string(end.Number++);
+    } while (!ids_.insert(candidate).second);
+    end.Id = std::move(candidate);
+  } else {
+    ids_.insert(end.Id);
   }
-  const std::string& id = end.Id;
-  item.Id = id;
-  ids_.insert(id);
+  item.Id = end.Id;
   items_.push_back(std::move(item));
   return items_.back();
 }

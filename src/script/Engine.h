@@ -48,7 +48,7 @@ struct RunOptions {
 // and lets the window process its events meanwhile. Does nothing outside a run.
 void checkRunLimits();
 
-class CompiledProgram;
+struct CompiledProgram;
 
 // A compiled script. Run it any number of times; each run starts with fresh globals.
 class Program {

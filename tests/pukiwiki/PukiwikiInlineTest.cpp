@@ -71,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"InsideWord", "xhttp://host", P("x<a href=\"http://host\">http://host</a>")},
         TConversionCase{"CapitalScheme", "HTTP://H", P("<a href=\"HTTP://H\">HTTP://H</a>")},
         TConversionCase{"SchemeOnlyIsText", "http:// x", P("http:// x")},
+        // The address ends at the first byte outside its characters; a caseless "s" also
+        // matches U+017F; a scheme repeated inside a word links from its last start.
+        TConversionCase{"UrlEndsBeforeOtherBytes", "http://a.b/c\u65E5 x:y",
+                        P("<a href=\"http://a.b/c\">http://a.b/c</a>\u65E5 x:y")},
+        TConversionCase{"UrlEndsAtColon", "HTTPS://a:b", P("<a href=\"HTTPS://a\">HTTPS://a</a>:b")},
+        TConversionCase{"LongSInScheme", "http\u017F://h x",
+                        P("<a href=\"http%C5%BF://h\">http\u017F://h</a> x")},
+        TConversionCase{"LongSInLinkTarget", "[[x>http\u017F://h]]", P("<a href=\"http%C5%BF://h\">x</a>")},
+        TConversionCase{"SchemeTwice", "httphttp://a", P("http<a href=\"http://a\">http://a</a>")},
         TConversionCase{
             "Footnote", "a((note))",
             P("a<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +

@@ -44,6 +44,55 @@ bool StartsWithHttp(std::string_view text, std::size_t position) {
   return text.size() - position >= 4 && unicode::equalsIgnoreAsciiCase(text.substr(position, 4), "http");
 }
 
+// Bytes of the address expression's character class ("\\w" is ASCII without UCP).
+bool IsUrlByte(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '_':
+    case '!':
+    case '?':
+    case '/':
+    case '+':
+    case '-':
+    case '~':
+    case '=':
+    case ';':
+    case '.':
+    case ',':
+    case '*':
+    case '&':
+    case '@':
+    case '#':
+    case '$':
+    case '%':
+    case '(':
+    case ')':
+    case '\'':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How far the address expression can reach from the start of `text`: past its scheme and the
+// run of address characters after it, or 0 when no address starts there. The expression finds
+// "://" by a scan of the whole subject, so it runs only over this much: a page of many address
+// openers would otherwise scan to its end from each one.
+std::size_t UrlReach(std::string_view text) {
+  if (!StartsWithHttp(text, 0)) return 0;
+  std::size_t i = 4;
+  if (i < text.size() && (text[i] == 's' || text[i] == 'S')) {
+    ++i;
+  } else if (text.substr(i, 2) == "\xC5\xBF") {
+    i += 2;  // U+017F matches a caseless "s" in UTF mode
+  }
+  if (text.substr(i, 3) != "://") return 0;
+  i += 3;
+  const std::size_t run = i;
+  while (i < text.size() && IsUrlByte(text[i])) ++i;
+  return i > run ? i : 0;
+}
+
 // Code points that name no character become U+FFFD, as HTML reads them.
 char32_t UsableCodePoint(unsigned long value) {
   if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return unicode::kReplacement;
@@ -290,7 +339,8 @@ bool TPukiwikiInlineParser::IsWholeUrl(std::string_view text) {
   if (at != FUrlTargetAt) {
     RegexMatch match(UrlRegex());
     FUrlTargetAt = at;
-    FUrlTargetIsUrl = UrlRegex().search(text, match) && match.length() == text.size();
+    FUrlTargetIsUrl =
+        UrlReach(text) == text.size() && UrlRegex().search(text, match) && match.length() == text.size();
   }
   return FUrlTargetIsUrl;
 }
@@ -371,10 +421,11 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
 }
 
 std::size_t TPukiwikiInlineParser::Url(std::size_t position) {
-  if (!StartsWithHttp(FText, position)) return npos;
+  const std::size_t reach = UrlReach(std::string_view(FText).substr(position));
+  if (reach == 0) return npos;
   const Regex& regex = UrlRegex();
   RegexMatch match(regex);
-  if (!regex.search(std::string_view(FText).substr(position), match)) return npos;
+  if (!regex.search(std::string_view(FText).substr(position, reach), match)) return npos;
   std::string url(match.str());
 
   AddPending(position);

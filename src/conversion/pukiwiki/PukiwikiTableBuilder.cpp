@@ -93,12 +93,15 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   TWikiNode* footer = table->AddChild(MakeNode(TNodeType::TableFooter));
   TWikiNode* body = table->AddChild(MakeNode(TNodeType::TableBody));
 
-  std::vector<TTableCellDecoration> formats(columns);
+  // Sized at the first format row: most tables have none, and a row of a million empty cells
+  // would otherwise hold a million decorations.
+  std::vector<TTableCellDecoration> formats;
   TTableCellDecoration decoration;
   TWikiNode* previousSection = nullptr;
   bool empty = true;
   for (TRowCells& row : rows) {
     if (IsFormatRow(row.letter)) {
+      formats.resize(columns);
       for (std::size_t column = 0; column < columns; ++column) {
         formats[column].SetCellText(row.cells[column] ? row.cells[column]->Text : std::string());
       }
@@ -110,7 +113,7 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
       if (row.spans[column] == kAttributed) joined = true;
       std::unique_ptr<TWikiNode>& cell = row.cells[column];
       if (!cell) continue;
-      decoration = formats[column];
+      decoration = formats.empty() ? TTableCellDecoration() : formats[column];
       decoration.SetCellTextToOverride(cell->Text);
       cell->Text = std::string(pukiwiki::Trim(decoration.Text()));
       std::string style = decoration.Style();

@@ -1,0 +1,3 @@
+begin
+  Editor.Insert(FormatDateTime('yyyy-mm-dd', Now));
+end.
