@@ -28,6 +28,7 @@
 #include "app/rules/NotationIndex.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
+#include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
 #include "wiki/PageLink.h"
@@ -131,9 +132,11 @@ TLinkCommands::TLinkCommands(TfrmMain& main)
   FBacklinks->setObjectName(QStringLiteral("lsbBacklinks"));
   FBacklinks->setWordWrap(true);
   FBacklinks->setTextElideMode(Qt::ElideRight);
-  main.pgcSide()->addTab(FBacklinks, Caption("Main.Links.Tab", "リンク元"));
+  main.pgcSide()->addTab(FBacklinks, QString());
   FSwitcherForm = new TfrmQuickSwitcher(&main);
   BuildActions();
+  SetCaptions();
+  TCaptionEvents::Listen(this, [this] { SetCaptions(); });
 
   connect(main.pgcSide(), &QTabWidget::currentChanged, this, [this](int index) {
     if (FMain.pgcSide()->widget(index) == FBacklinks && FBacklinksStale) RefreshBacklinksSoon();
@@ -176,29 +179,45 @@ TLinkCommands::TLinkCommands(TfrmMain& main)
 
 TLinkCommands::~TLinkCommands() { qApp->removeEventFilter(this); }
 
-void TLinkCommands::BuildActions() {
-  auto make = [this](const char* key, const char* text, const QKeySequence& shortcut) {
-    auto* action = new QAction(Caption(key, text), &FMain);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
+void TLinkCommands::SetCaptions() {
+  auto caption = [](QAction* action, const char* key, const char* text) {
+    action->setText(Caption(key, text));
     QString hint = action->text();
     hint.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.")));
     action->setToolTip(hint);
+  };
+  caption(FBack, "Main.Links.Menu.Back", "戻る(&B)");
+  caption(FForward, "Main.Links.Menu.Forward", "進む(&F)");
+  caption(FQuickSwitch, "Main.Links.Menu.QuickSwitcher", "ページへ移動(&J)...");
+  FGoMenu->setTitle(Caption("Main.Links.Menu", "移動(&G)"));
+  QTabWidget* side = FMain.pgcSide();
+  side->setTabText(side->indexOf(FBacklinks), Caption("Main.Links.Tab", "リンク元"));
+  FSwitcherForm->SetCaptions();
+  // The "no backlinks" line is a caption too.
+  FBacklinksStale = true;
+  if (side->currentWidget() == FBacklinks) RefreshBacklinksSoon();
+}
+
+void TLinkCommands::BuildActions() {
+  auto make = [this](const QKeySequence& shortcut) {
+    auto* action = new QAction(&FMain);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
     FMain.addAction(action);
     return action;
   };
-  FBack = make("Main.Links.Menu.Back", "戻る(&B)", QKeySequence(Qt::ALT | Qt::Key_Left));
+  FBack = make(QKeySequence(Qt::ALT | Qt::Key_Left));
   FBack->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
-  FForward = make("Main.Links.Menu.Forward", "進む(&F)", QKeySequence(Qt::ALT | Qt::Key_Right));
+  FForward = make(QKeySequence(Qt::ALT | Qt::Key_Right));
   FForward->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
-  FQuickSwitch =
-      make("Main.Links.Menu.QuickSwitcher", "ページへ移動(&J)...", QKeySequence(Qt::CTRL | Qt::Key_K));
+  FQuickSwitch = make(QKeySequence(Qt::CTRL | Qt::Key_K));
   connect(FBack, &QAction::triggered, this, &TLinkCommands::GoBack);
   connect(FForward, &QAction::triggered, this, &TLinkCommands::GoForward);
   connect(FQuickSwitch, &QAction::triggered, this, &TLinkCommands::ShowQuickSwitcher);
 
   // Before "設定": the menus of what is shown come first.
-  auto* menu = new QMenu(Caption("Main.Links.Menu", "移動(&G)"), &FMain);
+  auto* menu = new QMenu(&FMain);
+  FGoMenu = menu;
   menu->setObjectName(QStringLiteral("mniGo"));
   menu->addActions({FBack, FForward});
   menu->addSeparator();

@@ -10,6 +10,7 @@
 
 class QAction;
 class QListWidget;
+class QMenu;
 class QListWidgetItem;
 class QTimer;
 
@@ -59,6 +60,7 @@ class TLinkCommands : public QObject {
 
  private:
   void BuildActions();
+  void SetCaptions();
   void PageRendered();
   void AfterPageShown();
   void FollowWiki();
@@ -78,6 +80,7 @@ class TLinkCommands : public QObject {
   QAction* FBack = nullptr;
   QAction* FForward = nullptr;
   QAction* FQuickSwitch = nullptr;
+  QMenu* FGoMenu = nullptr;
   TfrmQuickSwitcher* FSwitcherForm = nullptr;
   // Builds the link index a slice at a time once the first page of a wiki is shown.
   QTimer* FIndexBuilder;

@@ -15,7 +15,6 @@ TfrmQuickSwitcher::TfrmQuickSwitcher(QWidget* owner)
   setObjectName(QStringLiteral("frmQuickSwitcher"));
   setFrameShape(QFrame::StyledPanel);
   FQuery->setObjectName(QStringLiteral("edtQuery"));
-  FQuery->setPlaceholderText(Caption("Main.Links.QuickSwitcher.Prompt", "ページ名や見出しを入力"));
   FResults->setObjectName(QStringLiteral("lsbResults"));
   FResults->setFocusPolicy(Qt::NoFocus);
   FResults->setUniformItemSizes(true);
@@ -92,6 +91,10 @@ void TfrmQuickSwitcher::Choose(int row) {
   const TSwitchItem item = FSwitcher.Item(FMatches[static_cast<std::size_t>(row)].Item);
   close();
   emit chosen(item.PageId, item.HeadingId);
+}
+
+void TfrmQuickSwitcher::SetCaptions() {
+  FQuery->setPlaceholderText(Caption("Main.Links.QuickSwitcher.Prompt", "ページ名や見出しを入力"));
 }
 
 }  // namespace brisko

@@ -29,6 +29,7 @@ class TfrmQuickSwitcher : public QFrame {
   void Popup(const std::vector<std::int32_t>& recent);
   QLineEdit* edtQuery() const { return FQuery; }
   QListWidget* lsbResults() const { return FResults; }
+  void SetCaptions();
   // The results of the query typed so far.
   void UpdateResults();
 

@@ -12,6 +12,7 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
+#include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
 #include "ui/dialogs/HistoryForm.h"
@@ -49,10 +50,12 @@ TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FS
   window.installEventFilter(this);
   window.Editor()->installEventFilter(this);
 
-  FPageHistory = new QAction(Caption("History.Menu.PageHistory", "ページの履歴(&H)..."), &window);
+  FPageHistory = new QAction(&window);
   FPageHistory->setObjectName(QStringLiteral("actPageHistory"));
-  FDeletedPages = new QAction(Caption("History.Menu.DeletedPages", "削除したページ(&T)..."), &window);
+  FDeletedPages = new QAction(&window);
   FDeletedPages->setObjectName(QStringLiteral("actDeletedPages"));
+  SetCaptions();
+  TCaptionEvents::Listen(this, [this] { SetCaptions(); });
   connect(FPageHistory, &QAction::triggered, this, &TRecoveryController::ShowPageHistory);
   connect(FDeletedPages, &QAction::triggered, this, &TRecoveryController::ShowDeletedPages);
   TMainActions& actions = *window.Actions();
@@ -71,6 +74,11 @@ TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FS
 }
 
 TRecoveryController::~TRecoveryController() { FSession.SetRecoveryJournal(nullptr); }
+
+void TRecoveryController::SetCaptions() {
+  FPageHistory->setText(Caption("History.Menu.PageHistory", "ページの履歴(&H)..."));
+  FDeletedPages->setText(Caption("History.Menu.DeletedPages", "削除したページ(&T)..."));
+}
 
 void TRecoveryController::UpdateActions() {
   FPageHistory->setEnabled(FSession.CurrentPage() != nullptr);

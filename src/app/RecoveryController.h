@@ -53,6 +53,7 @@ class TRecoveryController : public QObject {
   void ShowPageHistory();
   void ShowDeletedPages();
   void UpdateActions();
+  void SetCaptions();
 
   TfrmMain& FWindow;
   TWikiSession& FSession;
