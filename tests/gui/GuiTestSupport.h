@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,23 @@ inline QPoint RowCentre(QAbstractItemView* list, int row) {
 inline void ShowAndWait(TfrmMain& window) {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+// Runs `answer` on the next modal dialog of type T as soon as it is shown; the returned poll
+// may be deleted to stop waiting.
+template <typename T>
+QTimer* WhenModal(std::function<void(T*)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      answer(dialog);
+    }
+  });
+  poll->start();
+  return poll;
 }
 
 }  // namespace brisko::test

@@ -27,21 +27,6 @@ using namespace brisko::test;
 
 namespace {
 
-// Runs `answer` on the next modal dialog of type T as soon as it is shown.
-template <typename T>
-void WhenModal(std::function<void(T*)> answer) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      answer(dialog);
-    }
-  });
-  poll->start();
-}
-
 void WriteText(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));

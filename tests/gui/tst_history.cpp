@@ -18,21 +18,6 @@ using namespace brisko::test;
 
 namespace {
 
-// Runs `answer` on the next modal dialog of type T as soon as it is shown.
-template <typename T>
-void WhenModal(std::function<void(T*)> answer) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      answer(dialog);
-    }
-  });
-  poll->start();
-}
-
 // Another program (brisko-cli) sets a page's text.
 void SetWithCli(const QString& wiki, const QString& title, const QByteArray& text) {
   QProcess cli;

@@ -151,21 +151,6 @@ QString DocumentLanguage(TfrmMain& window) {
   return Evaluate(window.brwMain(), QStringLiteral("document.documentElement.lang")).toString();
 }
 
-// Runs `answer` on the next modal dialog of type T as soon as it is shown.
-template <typename T>
-void WhenModal(std::function<void(T*)> answer) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      answer(dialog);
-    }
-  });
-  poll->start();
-}
-
 }  // namespace
 
 class LanguagesTest : public QObject {

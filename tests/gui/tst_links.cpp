@@ -23,17 +23,10 @@ namespace {
 
 // Types `name` into the next page-name box and presses OK.
 void AnswerNameBox(const QString& name) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, name] {
-    if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      box->setTextValue(name);
-      box->accept();
-    }
+  WhenModal<QInputDialog>([name](QInputDialog* box) {
+    box->setTextValue(name);
+    box->accept();
   });
-  poll->start();
 }
 
 QString CurrentTitle(TfrmMain& window) {

@@ -32,23 +32,6 @@ using namespace brisko::test;
 
 namespace {
 
-// Runs `answer` on the next modal dialog of type T as soon as it is shown; the returned poll
-// may be deleted to stop waiting.
-template <typename T>
-QTimer* WhenModal(std::function<void(T*)> answer) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      answer(dialog);
-    }
-  });
-  poll->start();
-  return poll;
-}
-
 // Types `name` into the next page-name box and presses OK (or Cancel).
 void AnswerNameBox(const QString& name, bool ok = true, QString* shown = nullptr) {
   WhenModal<QInputDialog>([=](QInputDialog* box) {
