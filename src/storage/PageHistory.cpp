@@ -18,7 +18,11 @@ constexpr const char* kCreateHistory =
     "TIMESTAMP NOT NULL, recorded_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, kind INTEGER NOT NULL "
     "DEFAULT "
     "0);"
-    "CREATE INDEX IF NOT EXISTS page_history_page ON page_history (page_id);";
+    "DROP INDEX IF EXISTS page_history_page;"
+    // Every column but the text: the text comes before the columns a listing or the thinning
+    // reads, so without the index each row's overflow pages are walked to reach them.
+    "CREATE INDEX IF NOT EXISTS page_history_versions ON page_history "
+    "(page_id, id, kind, saved_at, size, recorded_at, title, notation);";
 
 // The comparison runs inside the database, so the stored text is never copied out for it.
 constexpr const char* kKeepStored =
