@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -182,9 +181,7 @@ TLinkCommands::~TLinkCommands() { qApp->removeEventFilter(this); }
 void TLinkCommands::SetCaptions() {
   auto caption = [](QAction* action, const char* key, const char* text) {
     action->setText(Caption(key, text));
-    QString hint = action->text();
-    hint.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.")));
-    action->setToolTip(hint);
+    action->setToolTip(HintOf(action->text()));
   };
   caption(FBack, "Main.Links.Menu.Back", "戻る(&B)");
   caption(FForward, "Main.Links.Menu.Forward", "進む(&F)");

@@ -14,25 +14,6 @@
 
 namespace brisko {
 
-namespace {
-
-// The hint is the caption without its accelerator and dots: "新&Wiki作成..." gives "新Wiki作成".
-QString HintOf(QString caption) {
-  for (qsizetype at = caption.indexOf(QLatin1String("(&")); at >= 0;
-       at = caption.indexOf(QLatin1String("(&"), at)) {
-    if (at + 3 < caption.size() && caption[at + 3] == QLatin1Char(')')) {
-      caption.remove(at, 4);
-    } else {
-      ++at;
-    }
-  }
-  caption.remove(QLatin1Char('&'));
-  caption.remove(QStringLiteral("..."));
-  return caption;
-}
-
-}  // namespace
-
 TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
   auto make = [&](const char* key, const char* text, QKeySequence shortcut, bool hint,
                   const QString& icon = {}) {

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QToolBar>
 #include <string>
 
@@ -49,8 +48,7 @@ TEditorActions::TEditorActions(QMainWindow* window) {
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcutContext(Qt::WindowShortcut);
     action->setShortcuts(always);
-    QString tip = action->text();
-    tip.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$")));
+    const QString tip = HintOf(action->text());
     action->setToolTip(hint ? Text((std::string(key) + ".Hint").c_str(), tip.toUtf8().constData())
                             : QString());
     window->addAction(action);
@@ -157,9 +155,8 @@ void TEditorActions::SetCaptions() {
     entry.Action->setText(Caption(entry.Key, entry.Action->text()));
     if (!entry.HasHint) continue;
     // Without a hint key of its own the hint is the new caption without its accelerator.
-    QString tip = entry.Action->text();
-    tip.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$")));
-    entry.Action->setToolTip(Caption((std::string(entry.Key) + ".Hint").c_str(), tip));
+    entry.Action->setToolTip(
+        Caption((std::string(entry.Key) + ".Hint").c_str(), HintOf(entry.Action->text())));
   }
 }
 

@@ -19,6 +19,21 @@ inline QString Caption(const char* key, const QString& current) {
   const std::string_view builtIn = BuiltInCaption(key);
   return QString::fromStdString(GetCaption(key, builtIn.empty() ? current.toStdString() : builtIn));
 }
+// The hint is the caption without its accelerator and dots: "新&Wiki作成..." gives "新Wiki作成".
+inline QString HintOf(QString caption) {
+  for (qsizetype at = caption.indexOf(QLatin1String("(&")); at >= 0;
+       at = caption.indexOf(QLatin1String("(&"), at)) {
+    if (at + 3 < caption.size() && caption[at + 3] == QLatin1Char(')')) {
+      caption.remove(at, 4);
+    } else {
+      ++at;
+    }
+  }
+  caption.remove(QLatin1Char('&'));
+  caption.remove(QStringLiteral("..."));
+  return caption;
+}
+
 // The core's UTF-8 text as shown text.
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 
