@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release with BRISKO_BENCH=ON and runs them all, printing one report
+# Builds the benchmarks in Release with BRISKO_BENCH=ON (in the release build, or the core-only
+# bench build without the window rows) and runs them all, printing one report
 # table; the table is also written as build/bench-report/report.md and report.json.
 #   scripts/bench.sh                 everything (about 10 minutes on two cores, builds excluded)
 #   scripts/bench.sh --no-window     without the window rows (no GUI build, no Xvfb)
@@ -28,13 +29,18 @@ case ",$only," in *,window,*) ;; *) window=0 ;; esac
 bash bench/setup.sh
 
 jobs="$(nproc)"
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs"
-gui_args=()
 if [ "$window" -eq 1 ]; then
-  cmake --preset bench-gui >/dev/null
-  cmake --build --preset bench-gui -j "$jobs" --target bench_window bench_links_window brisko_resources
-  gui_args=(--gui-build build/bench-gui/bin)
+  # The release build ./test.sh made already holds every library; turning the benchmarks on there
+  # only adds their programs, so a run after the tests compiles a few files instead of two builds.
+  cmake --preset release -DBRISKO_BENCH=ON >/dev/null
+  cmake --build --preset release -j "$jobs" --target benchmarks
+  bin=build/release/bin
+  gui_args=(--gui-build "$bin")
+else
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench -j "$jobs" --target benchmarks
+  bin=build/bench/bin
+  gui_args=()
 fi
 
-exec python3 bench/report.py --build build/bench/bin --out build/bench-report --only "$only" "${gui_args[@]}" "${reuse[@]}"
+exec python3 bench/report.py --build "$bin" --out build/bench-report --only "$only" "${gui_args[@]}" "${reuse[@]}"
