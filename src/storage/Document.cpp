@@ -1,6 +1,9 @@
 #include "storage/Document.h"
 
+#include <algorithm>
+#include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "storage/PageHistory.h"
 #include "storage/SettingText.h"
@@ -56,15 +59,48 @@ constexpr const char* kSortByUpdatedAt =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at %s) * 10 AS rn FROM contents) UPDATE "
     "documents SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
 
-constexpr const char* kSearchBase = "SELECT d.* FROM documents d JOIN contents c ON d.ID = c.ID";
-constexpr const char* kSearchEnd = " ORDER BY sort_order";
+// The id range first, so that each part reads only its own rows; the id orders pages of equal sort
+// order, so that the parts merge into one order.
+constexpr const char* kSearchBase =
+    "SELECT d.* FROM documents d JOIN contents c ON d.ID = c.ID WHERE d.id BETWEEN :Low AND :High AND (";
+constexpr const char* kSearchEnd = ") ORDER BY d.sort_order, d.id";
+
+// Below this size a second connection costs more than it saves.
+constexpr long long kSplitFileBytes = 8LL << 20;
+constexpr int kMostSearchParts = 2;
 
 std::string Condition(bool titles, bool contents, const char* function) {
   const std::string f = function;
-  if (titles && contents) return " WHERE " + f + "(:Word, d.title" + ") OR " + f + "(:Word, c.content)";
-  if (titles) return " WHERE " + f + "(:Word, d.title)";
-  return " WHERE " + f + "(:Word, c.content)";
+  if (titles && contents) return f + "(:Word, d.title) OR " + f + "(:Word, c.content)";
+  if (titles) return f + "(:Word, d.title)";
+  return f + "(:Word, c.content)";
 }
+
+long long PragmaValue(TConnection& connection, const char* name) {
+  TStatement pragma(connection, std::string("PRAGMA ") + name + ";");
+  return pragma.Step() ? pragma.ColumnInt(0) : 0;
+}
+
+// A search reads every page's text: mapped pages are read in place rather than copied by a system
+// call each. Only while reading: with a mapping SQLite grows the file before it writes, so a write
+// that then fails on a full disk would leave the file longer than it was.
+class TSearchMapping {
+ public:
+  explicit TSearchMapping(TConnection& connection) : FConnection(connection) {
+    connection.Execute("PRAGMA mmap_size = " + std::to_string(kSearchMapBytes) + ";");
+  }
+  ~TSearchMapping() {
+    try {
+      FConnection.Execute("PRAGMA mmap_size = 0;");
+    } catch (...) {
+    }
+  }
+  TSearchMapping(const TSearchMapping&) = delete;
+  TSearchMapping& operator=(const TSearchMapping&) = delete;
+
+ private:
+  TConnection& FConnection;
+};
 
 std::string ErrorWithId(const char* text, std::int32_t id) {
   return std::string(text) + " [" + std::to_string(id) + "]";
@@ -226,8 +262,35 @@ void TDocument::SortByTitle(std::string_view Order) { RunSort(kSortByTitle, Orde
 
 void TDocument::SortByUpdatedAt(std::string_view Order) { RunSort(kSortByUpdatedAt, Order); }
 
+std::vector<std::unique_ptr<TDocument>> TDocument::SearchRange(TConnection& connection,
+                                                               const std::string& sql,
+                                                               const std::string& value, long long low,
+                                                               long long high) {
+  std::vector<std::unique_ptr<TDocument>> pages;
+  TStatement select(connection, sql);
+  select.Bind("Word", value).Bind("Low", std::int64_t{low}).Bind("High", std::int64_t{high});
+  while (select.Step()) {
+    auto page = std::make_unique<TDocument>();
+    page->LoadFrom(select);
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
 TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNameIncluded,
                                     bool IsContentsIncluded, bool UseRegex, bool MatchCase) {
+  int parts = 1;
+  if (std::thread::hardware_concurrency() >= 2 && !SearchWord.empty()) {
+    TConnection& connection = Connection();
+    if (PragmaValue(connection, "page_count") * PragmaValue(connection, "page_size") >= kSplitFileBytes)
+      parts = std::min<int>(kMostSearchParts, static_cast<int>(std::thread::hardware_concurrency()));
+  }
+  return SearchPageInParts(SearchWord, IsPageNameIncluded, IsContentsIncluded, UseRegex, MatchCase, parts);
+}
+
+TDocumentList TDocument::SearchPageInParts(const std::string& SearchWord, bool IsPageNameIncluded,
+                                           bool IsContentsIncluded, bool UseRegex, bool MatchCase,
+                                           int Parts) {
   TDocumentList pages;
   if (SearchWord.empty() || (!IsPageNameIncluded && !IsContentsIncluded)) return pages;
   std::string condition;
@@ -242,26 +305,100 @@ TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNa
         Condition(IsPageNameIncluded, IsContentsIncluded, MatchCase ? "CONTAINS_CASE" : "CONTAINS_ANY_CASE");
     value = SearchWord;
   }
-  // A search reads every page's text: mapped pages are read in place rather than copied by a system
-  // call each. Only while reading: with a mapping SQLite grows the file before it writes, so a write
-  // that then fails on a full disk would leave the file longer than it was.
+  const std::string sql = kSearchBase + condition + kSearchEnd;
   TConnection& connection = Connection();
-  connection.Execute("PRAGMA mmap_size = " + std::to_string(kSearchMapBytes) + ";");
-  struct TUnmap {
+  TSearchMapping mapping(connection);
+  // Changes not yet committed are seen by this connection only, and in write-ahead mode every
+  // connection reads its own snapshot: then one connection reads everything.
+  const bool ownTransaction = !connection.InTransaction();
+  if (!ownTransaction) Parts = 1;
+  if (Parts > 1) {
+    TStatement mode(connection, "PRAGMA journal_mode;");
+    if (mode.Step() && mode.ColumnText(0) == "wal") Parts = 1;
+  }
+  // The read lock held from here to the end keeps writers out, so every part reads the same pages.
+  if (ownTransaction) connection.Execute("BEGIN");
+  struct TEndRead {
     TConnection& Of;
-    ~TUnmap() {
+    bool Active;
+    ~TEndRead() {
+      if (!Active) return;
       try {
-        Of.Execute("PRAGMA mmap_size = 0;");
+        Of.Execute("COMMIT");
       } catch (...) {
       }
     }
-  } unmap{connection};
-  TStatement select(connection, kSearchBase + condition + kSearchEnd);
-  select.Bind("Word", value);
-  while (select.Step()) {
-    auto page = std::make_unique<TDocument>();
-    page->LoadFrom(select);
-    pages.Add(std::move(page));
+  } endRead{connection, ownTransaction};
+  long long low = 0;
+  long long high = -1;
+  {
+    TStatement range(connection,
+                     "SELECT coalesce((SELECT min(id) FROM documents), 0), "
+                     "coalesce((SELECT max(id) FROM documents), -1);");
+    if (range.Step()) {
+      low = range.ColumnInt(0);
+      high = range.ColumnInt(1);
+    }
+  }
+  if (high < low) return pages;
+  Parts = static_cast<int>(std::clamp<long long>(Parts, 1, high - low + 1));
+
+  struct TPart {
+    long long Low = 0;
+    long long High = 0;
+    std::vector<std::unique_ptr<TDocument>> Pages;
+    std::exception_ptr Error;
+  };
+  std::vector<TPart> parts(static_cast<std::size_t>(Parts));
+  const long long span = (high - low + 1) / Parts;
+  for (int i = 0; i < Parts; ++i) {
+    parts[i].Low = low + span * i;
+    parts[i].High = i + 1 == Parts ? high : low + span * (i + 1) - 1;
+  }
+  const std::filesystem::path path = connection.Path();
+  std::vector<std::thread> helpers;
+  struct TJoin {
+    std::vector<std::thread>& Threads;
+    ~TJoin() {
+      for (std::thread& t : Threads) t.join();
+    }
+  } join{helpers};
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    helpers.emplace_back([&part = parts[i], &path, &sql, &value] {
+      try {
+        TConnection helper;
+        helper.Open(path, TOpenMode::Existing);
+        helper.Execute("PRAGMA query_only = 1;");
+        TSearchMapping helperMapping(helper);
+        part.Pages = SearchRange(helper, sql, value, part.Low, part.High);
+      } catch (...) {
+        part.Error = std::current_exception();
+      }
+    });
+  }
+  parts[0].Pages = SearchRange(connection, sql, value, parts[0].Low, parts[0].High);
+  for (std::thread& t : helpers) t.join();
+  helpers.clear();
+  // A part that failed on its own connection (the file busy, say) is read again on this one, which
+  // holds the read lock; a fault in the search itself then fails here as it would in one part.
+  for (TPart& part : parts)
+    if (part.Error) part.Pages = SearchRange(connection, sql, value, part.Low, part.High);
+
+  // Each part is in (sort order, id) order: merge them.
+  std::vector<std::size_t> next(parts.size(), 0);
+  for (;;) {
+    TPart* best = nullptr;
+    std::size_t bestIndex = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (next[i] >= parts[i].Pages.size()) continue;
+      const TDocument& candidate = *parts[i].Pages[next[i]];
+      if (!best || candidate.FSortOrder < best->Pages[next[bestIndex]]->FSortOrder) {
+        best = &parts[i];
+        bestIndex = i;
+      }
+    }
+    if (!best) break;
+    pages.Add(std::move(best->Pages[next[bestIndex]++]));
   }
   return pages;
 }

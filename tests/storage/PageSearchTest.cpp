@@ -123,5 +123,54 @@ TEST_F(PageSearchTest, SearcherKeepsResultsConsistentWithRenamesAndDeletions) {
   EXPECT_EQ(searcher.SearchResults(), nullptr);
 }
 
+// The pages split by id across connections and threads come back as one search finds them: in sort
+// order, pages of equal sort order by id, whatever the number of parts.
+class SearchAtScaleTest : public WikiTest {};
+
+TEST_F(SearchAtScaleTest, PartsKeepTheOrderOfOneSearch) {
+  const std::pair<const char*, int> pages[] = {
+      {"z last", 90}, {"tie b", 50}, {"tie a", 50}, {"none", 10}, {"first", 5}, {"tie c", 50}, {"mid", 60},
+  };
+  for (auto [title, order] : pages) AddPage(title, order, std::string(title).find("none") == 0 ? "-" : "Key");
+  const std::vector<std::string> expected = {"first", "tie b", "tie a", "tie c", "mid", "z last"};
+  for (int parts = 1; parts <= 9; ++parts) {
+    EXPECT_EQ(Titles(TDocument::SearchPageInParts("key", true, true, false, false, parts)), expected)
+        << parts;
+    EXPECT_EQ(Titles(TDocument::SearchPageInParts("^K", false, true, true, true, parts)), expected) << parts;
+  }
+  EXPECT_THROW(TDocument::SearchPageInParts("(", true, true, true, false, 2), EDatabaseError);
+  EXPECT_EQ(Titles(TDocument::SearchPageInParts("key", true, true, false, false, 2)), expected);
+}
+
+TEST_F(SearchAtScaleTest, InsideATransactionSeesItsOwnChanges) {
+  AddPage("old", 10, "word");
+  TDataBaseCommon::Transaction([&] {
+    AddPage("new", 20, "word");
+    EXPECT_EQ(Titles(TDocument::SearchPageInParts("word", false, true, false, true, 2)),
+              (std::vector<std::string>{"old", "new"}));
+  });
+  EXPECT_EQ(Titles(TDocument::SearchPageInParts("word", true, true, false, false, 2)),
+            (std::vector<std::string>{"old", "new"}));
+}
+
+// A text longer than a file page is kept in pieces; the word is found wherever it falls.
+TEST_F(SearchAtScaleTest, FindsAWordAcrossTheJoinsOfALongText) {
+  const std::int32_t id = AddPage("long", 10, "");
+  const std::string filler(13000, 'x');
+  // One transaction: a commit per text would wait for the disk thousands of times.
+  TDataBaseCommon::Transaction([&] {
+    for (std::size_t at = 0; at + 6 <= filler.size(); at += 5) {
+      std::string text = filler;
+      text.replace(at, 6, "NeedlE");
+      TStatement update(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Text WHERE id = :Id;");
+      update.Bind("Text", text).Bind("Id", id);
+      update.Execute();
+      ASSERT_EQ(TDocument::SearchPage("needle", false, true, false, false).size(), 1u) << at;
+      ASSERT_EQ(TDocument::SearchPage("NeedlE", false, true, false, true).size(), 1u) << at;
+      ASSERT_EQ(TDocument::SearchPage("x{2}Need", false, true, true, true).size(), at >= 2 ? 1u : 0u) << at;
+    }
+  });
+}
+
 }  // namespace
 }  // namespace brisko::testing
