@@ -102,6 +102,48 @@ TEST(RegexFunctionTest, KeepsTheLastPatternThatCompiled) {
   EXPECT_TRUE(function.Calculate("(?i)^B$", "a\r\nb\r\nc"));
 }
 
+// Texts without the pattern's leading plain run are passed over before the pattern is tried; the
+// run must never leave out a text that matches.
+TEST(RegexFunctionTest, PassesOverOnlyTextsThatCannotMatch) {
+  struct Case {
+    const char* pattern;
+    const char* required;
+    bool matchCase;
+  } runs[] = {
+      {"(?i)^The needle", "The needle", false},
+      {"^Key word.", "Key word", true},
+      {"needles?", "needle", true},
+      {"ab{0}c", "", true},
+      {"abc|xyz", "", true},
+      {"(?i)Ask", "", false},  // k and s also match non-ASCII letters without case
+      {"(?i)the kelvin", "the ", false},
+      {"\\Qabc", "", true},
+      {"\xE6\x97\xA5\xE6\x9C\xAC?", "\xE6\x97\xA5", true},  // a Japanese word, its last letter optional
+      {"(?i)\xE6\x97\xA5\xE6\x9C\xAC", "", false},
+  };
+  for (const Case& c : runs) {
+    bool matchCase = false;
+    EXPECT_EQ(RequiredLiteral(c.pattern, matchCase), c.required) << c.pattern;
+    if (*c.required) {
+      EXPECT_EQ(matchCase, c.matchCase) << c.pattern;
+    }
+  }
+  const std::pair<const char*, const char*> matches[] = {
+      {"(?i)the kelvin",
+       "THE \xE2\x84\xAA"
+       "ELVIN"},  // the Kelvin sign
+      {"(?i)^The needle", "x\r\ntHE NEEDLE"},
+      {"needles?", "a needle"},
+      {"ab{0}c", "ac"},
+      {"abc|xyz", "xyz"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC?", "\xE6\x97\xA5"},
+  };
+  TRegexFunction function;
+  for (auto [pattern, text] : matches) EXPECT_TRUE(function.Calculate(pattern, text)) << pattern;
+  EXPECT_FALSE(function.Calculate("(?i)^The needle", "The needl"));
+  EXPECT_FALSE(function.Calculate("The needle", "the needle"));
+}
+
 TEST_F(PageSearchTest, SearcherKeepsResultsConsistentWithRenamesAndDeletions) {
   TPageSearcher searcher;
   EXPECT_EQ(searcher.SearchResults(), nullptr);
