@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "storage/PageHistory.h"
+#include "storage/ReadAheadVfs.h"
 #include "storage/SettingText.h"
 #include "storage/Statement.h"
 
@@ -279,11 +280,11 @@ std::vector<std::unique_ptr<TDocument>> TDocument::SearchRange(TConnection& conn
 
 TDocumentList TDocument::SearchPage(const std::string& SearchWord, bool IsPageNameIncluded,
                                     bool IsContentsIncluded, bool UseRegex, bool MatchCase) {
-  int parts = 1;
-  if (std::thread::hardware_concurrency() >= 2 && !SearchWord.empty()) {
+  int parts = 0;
+  if (!SearchWord.empty()) {
     TConnection& connection = Connection();
     if (PragmaValue(connection, "page_count") * PragmaValue(connection, "page_size") >= kSplitFileBytes)
-      parts = std::min<int>(kMostSearchParts, static_cast<int>(std::thread::hardware_concurrency()));
+      parts = std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostSearchParts);
   }
   return SearchPageInParts(SearchWord, IsPageNameIncluded, IsContentsIncluded, UseRegex, MatchCase, parts);
 }
@@ -307,14 +308,13 @@ TDocumentList TDocument::SearchPageInParts(const std::string& SearchWord, bool I
   }
   const std::string sql = kSearchBase + condition + kSearchEnd;
   TConnection& connection = Connection();
-  TSearchMapping mapping(connection);
   // Changes not yet committed are seen by this connection only, and in write-ahead mode every
-  // connection reads its own snapshot: then one connection reads everything.
+  // connection reads its own snapshot: then this connection reads everything.
   const bool ownTransaction = !connection.InTransaction();
-  if (!ownTransaction) Parts = 1;
-  if (Parts > 1) {
+  if (!ownTransaction) Parts = 0;
+  if (Parts > 0) {
     TStatement mode(connection, "PRAGMA journal_mode;");
-    if (mode.Step() && mode.ColumnText(0) == "wal") Parts = 1;
+    if (mode.Step() && mode.ColumnText(0) == "wal") Parts = 0;
   }
   // The read lock held from here to the end keeps writers out, so every part reads the same pages.
   if (ownTransaction) connection.Execute("BEGIN");
@@ -341,64 +341,60 @@ TDocumentList TDocument::SearchPageInParts(const std::string& SearchWord, bool I
     }
   }
   if (high < low) return pages;
-  Parts = static_cast<int>(std::clamp<long long>(Parts, 1, high - low + 1));
 
   struct TPart {
     long long Low = 0;
     long long High = 0;
     std::vector<std::unique_ptr<TDocument>> Pages;
     std::exception_ptr Error;
+    bool Done = false;
   };
-  std::vector<TPart> parts(static_cast<std::size_t>(Parts));
-  const long long span = (high - low + 1) / Parts;
-  for (int i = 0; i < Parts; ++i) {
+  const int count = static_cast<int>(std::clamp<long long>(Parts, 1, high - low + 1));
+  std::vector<TPart> parts(static_cast<std::size_t>(count));
+  const long long span = (high - low + 1) / count;
+  for (int i = 0; i < count; ++i) {
     parts[i].Low = low + span * i;
-    parts[i].High = i + 1 == Parts ? high : low + span * (i + 1) - 1;
+    parts[i].High = i + 1 == count ? high : low + span * (i + 1) - 1;
   }
-  const std::filesystem::path path = connection.Path();
-  std::vector<std::thread> helpers;
-  struct TJoin {
-    std::vector<std::thread>& Threads;
-    ~TJoin() {
-      for (std::thread& t : Threads) t.join();
-    }
-  } join{helpers};
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    helpers.emplace_back([&part = parts[i], &path, &sql, &value] {
+  if (Parts > 0) {
+    // Each part on a connection of its own that reads the file in large pieces; the first in this
+    // thread.
+    const std::filesystem::path path = connection.Path();
+    const auto search = [&path, &sql, &value](TPart& part) {
       try {
-        TConnection helper;
-        helper.Open(path, TOpenMode::Existing);
-        helper.Execute("PRAGMA query_only = 1;");
-        TSearchMapping helperMapping(helper);
-        part.Pages = SearchRange(helper, sql, value, part.Low, part.High);
+        TConnection reader;
+        reader.OpenReadOnly(path, ReadAheadVfsName());
+        part.Pages = SearchRange(reader, sql, value, part.Low, part.High);
+        part.Done = true;
       } catch (...) {
         part.Error = std::current_exception();
       }
-    });
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < parts.size(); ++i) helpers.emplace_back(search, std::ref(parts[i]));
+    search(parts[0]);
+    for (std::thread& t : helpers) t.join();
   }
-  parts[0].Pages = SearchRange(connection, sql, value, parts[0].Low, parts[0].High);
-  for (std::thread& t : helpers) t.join();
-  helpers.clear();
-  // A part that failed on its own connection (the file busy, say) is read again on this one, which
-  // holds the read lock; a fault in the search itself then fails here as it would in one part.
-  for (TPart& part : parts)
-    if (part.Error) part.Pages = SearchRange(connection, sql, value, part.Low, part.High);
+  // A part not read yet, or that failed on its own connection (the file busy, say), is read on this
+  // one, which holds the read lock; a fault in the search itself then fails here as it would have.
+  if (std::any_of(parts.begin(), parts.end(), [](const TPart& p) { return !p.Done; })) {
+    TSearchMapping mapping(connection);
+    for (TPart& part : parts)
+      if (!part.Done) part.Pages = SearchRange(connection, sql, value, part.Low, part.High);
+  }
 
   // Each part is in (sort order, id) order: merge them.
   std::vector<std::size_t> next(parts.size(), 0);
   for (;;) {
-    TPart* best = nullptr;
-    std::size_t bestIndex = 0;
+    std::size_t best = parts.size();
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (next[i] >= parts[i].Pages.size()) continue;
-      const TDocument& candidate = *parts[i].Pages[next[i]];
-      if (!best || candidate.FSortOrder < best->Pages[next[bestIndex]]->FSortOrder) {
-        best = &parts[i];
-        bestIndex = i;
-      }
+      if (best == parts.size() ||
+          parts[i].Pages[next[i]]->FSortOrder < parts[best].Pages[next[best]]->FSortOrder)
+        best = i;
     }
-    if (!best) break;
-    pages.Add(std::move(best->Pages[next[bestIndex]++]));
+    if (best == parts.size()) break;
+    pages.Add(std::move(parts[best].Pages[next[best]++]));
   }
   return pages;
 }

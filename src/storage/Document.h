@@ -68,9 +68,10 @@ class TDocument : public TDataBaseCommon {
   // order, without their text. An empty word or no target gives an empty list without a query.
   static TDocumentList SearchPage(const std::string& SearchWord, bool IsPageNameIncluded,
                                   bool IsContentsIncluded, bool UseRegex, bool MatchCase);
-  // The same search with the pages split by id into `Parts` ranges, each read on its own connection
-  // and thread; the results are the same as with one part. SearchPage chooses the parts by the
-  // file's size and the processors.
+  // The same search with the pages split by id into `Parts` ranges, each read on a connection and
+  // thread of its own, or with `Parts` 0 on the wiki's connection; the results are the same. Inside
+  // a transaction the wiki's connection reads. SearchPage chooses by the file's size and the
+  // processors.
   static TDocumentList SearchPageInParts(const std::string& SearchWord, bool IsPageNameIncluded,
                                          bool IsContentsIncluded, bool UseRegex, bool MatchCase, int Parts);
 

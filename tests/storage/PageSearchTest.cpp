@@ -175,7 +175,7 @@ TEST_F(SearchAtScaleTest, PartsKeepTheOrderOfOneSearch) {
   };
   for (auto [title, order] : pages) AddPage(title, order, std::string(title).find("none") == 0 ? "-" : "Key");
   const std::vector<std::string> expected = {"first", "tie b", "tie a", "tie c", "mid", "z last"};
-  for (int parts = 1; parts <= 9; ++parts) {
+  for (int parts = 0; parts <= 9; ++parts) {
     EXPECT_EQ(Titles(TDocument::SearchPageInParts("key", true, true, false, false, parts)), expected)
         << parts;
     EXPECT_EQ(Titles(TDocument::SearchPageInParts("^K", false, true, true, true, parts)), expected) << parts;
