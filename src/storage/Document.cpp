@@ -1,5 +1,7 @@
 #include "storage/Document.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -347,7 +349,7 @@ TDocumentList TDocument::SearchPageInParts(const std::string& SearchWord, bool I
     long long High = 0;
     std::vector<std::unique_ptr<TDocument>> Pages;
     std::exception_ptr Error;
-    bool Done = false;
+    bool Done = false;  // read on a connection of its own
   };
   const int count = static_cast<int>(std::clamp<long long>(Parts, 1, high - low + 1));
   std::vector<TPart> parts(static_cast<std::size_t>(count));
@@ -366,6 +368,11 @@ TDocumentList TDocument::SearchPageInParts(const std::string& SearchWord, bool I
         reader.OpenReadOnly(path, ReadAheadVfsName());
         part.Pages = SearchRange(reader, sql, value, part.Low, part.High);
         part.Done = true;
+      } catch (const EDatabaseError& error) {
+        // A connection that could not get the file (kept busy, say) leaves its part to the wiki's own.
+        const int code = error.code() & 0xff;
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_CANTOPEN)
+          part.Error = std::current_exception();
       } catch (...) {
         part.Error = std::current_exception();
       }
@@ -374,9 +381,10 @@ TDocumentList TDocument::SearchPageInParts(const std::string& SearchWord, bool I
     for (std::size_t i = 1; i < parts.size(); ++i) helpers.emplace_back(search, std::ref(parts[i]));
     search(parts[0]);
     for (std::thread& t : helpers) t.join();
+    for (const TPart& part : parts)
+      if (part.Error) std::rethrow_exception(part.Error);
   }
-  // A part not read yet, or that failed on its own connection (the file busy, say), is read on this
-  // one, which holds the read lock; a fault in the search itself then fails here as it would have.
+  // A part not read yet is read on this connection, which holds the read lock.
   if (std::any_of(parts.begin(), parts.end(), [](const TPart& p) { return !p.Done; })) {
     TSearchMapping mapping(connection);
     for (TPart& part : parts)

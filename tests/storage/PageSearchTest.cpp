@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <filesystem>
+
 #include "TempWiki.h"
 #include "storage/DatabaseError.h"
 #include "storage/PageSearcher.h"
@@ -193,6 +196,35 @@ TEST_F(SearchAtScaleTest, InsideATransactionSeesItsOwnChanges) {
   });
   EXPECT_EQ(Titles(TDocument::SearchPageInParts("word", true, true, false, false, 2)),
             (std::vector<std::string>{"old", "new"}));
+}
+
+// A file of several read pieces, its pages' texts spread over them: every part finds what the
+// wiki's own connection finds.
+TEST_F(SearchAtScaleTest, PartsReadAFileOfManyPiecesLikeOneConnection) {
+  std::vector<std::string> expected;
+  TDataBaseCommon::Transaction([&] {
+    for (int i = 0; i < 200; ++i) {
+      std::string text(7000 + i * 13, 'x');
+      const std::string title = "page " + std::to_string(i);
+      if (i % 3 == 0) {
+        text.replace(static_cast<std::size_t>(i * 31) % (text.size() - 6), 6, "Needle");
+        expected.push_back(title);
+      }
+      AddPage(title, 1000 - i, text);
+    }
+  });
+  std::reverse(expected.begin(), expected.end());
+  ASSERT_GT(std::filesystem::file_size(file_), 1u << 20);  // more than the pieces held at once
+  for (int parts : {0, 1, 2, 3}) {
+    EXPECT_EQ(Titles(TDocument::SearchPageInParts("needle", false, true, false, false, parts)), expected)
+        << parts;
+    EXPECT_EQ(Titles(TDocument::SearchPageInParts("N[e]edle", false, true, true, true, parts)), expected)
+        << parts;
+  }
+  AddPage("late", 1, "needle");
+  expected.insert(expected.begin(), "late");
+  EXPECT_EQ(Titles(TDocument::SearchPage("needle", true, true, false, false)), expected);
+  EXPECT_EQ(Titles(TDocument::SearchPageInParts("needle", true, true, false, false, 2)), expected);
 }
 
 // A text longer than a file page is kept in pieces; the word is found wherever it falls.
