@@ -16,13 +16,26 @@ unsigned char Lower(unsigned char c) { return IsAsciiLetter(c) ? static_cast<uns
 
 // A rough guess at how often a byte occurs in page texts, lower is rarer: the two rarest bytes of
 // the word are the ones every position of the text is first tested on.
-int Commonness(unsigned char c) {
-  c = Lower(c);
-  if (c == ' ' || (c != 0 && std::strchr("etaoinshr", c))) return 3;
-  if (IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '\n' || c == '\r') return 2;
-  if ((c >= 0x80 && c <= 0xBF) || c == 0xE3) return 2;  // continuation bytes, kana
-  return 1;
-}
+struct TCommonness {
+  unsigned char Of[256];
+  constexpr TCommonness() : Of() {
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+      const int lower = letter ? (c | 0x20) : c;
+      int rank = 1;
+      if (letter || (c >= '0' && c <= '9') || c == '\n' || c == '\r') rank = 2;
+      // Japanese starts nearly every character with one of a few bytes; the bytes that follow vary.
+      if (c >= 0x80 && c <= 0xBF) rank = 2;
+      if (c >= 0xE3 && c <= 0xE9) rank = 3;
+      for (char frequent : {' ', 'e', 't', 'a', 'o', 'i', 'n', 's', 'h', 'r'})
+        if (lower == frequent) rank = 3;
+      Of[c] = static_cast<unsigned char>(rank);
+    }
+  }
+};
+constexpr TCommonness kCommonness;
+
+int Commonness(unsigned char c) { return kCommonness.Of[c]; }
 
 bool EqualAt(const unsigned char* at, const unsigned char* word, std::size_t n, bool matchCase) {
   if (matchCase) return std::memcmp(at, word, n) == 0;

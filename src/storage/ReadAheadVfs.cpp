@@ -64,7 +64,7 @@ int Read(sqlite3_file* file, void* into, int amount, sqlite3_int64 offset) {
     if (offset + amount > start + length) return real->pMethods->xRead(real, into, amount, offset);
     found = std::min_element(f->Pieces->begin(), f->Pieces->end(),
                              [](const TPiece& a, const TPiece& b) { return a.LastUse < b.LastUse; });
-    if (!found->Bytes) found->Bytes = std::make_unique<unsigned char[]>(kPieceBytes);
+    if (!found->Bytes) found->Bytes.reset(new unsigned char[kPieceBytes]);  // no zeroing: it is read into
     found->Offset = -1;
     rc = real->pMethods->xRead(real, found->Bytes.get(), static_cast<int>(length), start);
     if (rc != SQLITE_OK) return rc;
