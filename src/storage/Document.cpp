@@ -302,8 +302,8 @@ TDocumentList TDocument::SearchPageInParts(const std::string& SearchWord, bool I
     condition = Condition(IsPageNameIncluded, IsContentsIncluded, "REGEX");
     value = MatchCase ? SearchWord : "(?i)" + SearchWord;
   } else {
-    // A literal word is found with memmem rather than LIKE or GLOB, which step through every page's
-    // text a character at a time. Any case means ASCII letters only, as LIKE compares.
+    // A literal word is found by a block-wise byte scan rather than LIKE or GLOB, which step through every
+    // page's text a character at a time. Any case means ASCII letters only, as LIKE compares.
     condition =
         Condition(IsPageNameIncluded, IsContentsIncluded, MatchCase ? "CONTAINS_CASE" : "CONTAINS_ANY_CASE");
     value = SearchWord;
