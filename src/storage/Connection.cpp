@@ -26,11 +26,19 @@ TConnection& TConnection::operator=(TConnection&& other) noexcept {
 }
 
 void TConnection::Open(const std::filesystem::path& path, TOpenMode mode) {
-  Close();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == TOpenMode::Create) flags |= SQLITE_OPEN_CREATE;
+  OpenWith(path, flags, nullptr);
+}
+
+void TConnection::OpenReadOnly(const std::filesystem::path& path, const char* vfs) {
+  OpenWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs);
+}
+
+void TConnection::OpenWith(const std::filesystem::path& path, int flags, const char* vfs) {
+  Close();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, vfs);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int code = db ? sqlite3_extended_errcode(db) : rc;

@@ -26,6 +26,8 @@ class TConnection {
 
   // Closes any open file first. Every connection gets the program's SQL functions.
   void Open(const std::filesystem::path& path, TOpenMode mode);
+  // An existing file for reading only, through the named file system layer (nullptr: the default).
+  void OpenReadOnly(const std::filesystem::path& path, const char* vfs);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
   const std::filesystem::path& Path() const { return path_; }
@@ -41,6 +43,8 @@ class TConnection {
   [[noreturn]] void Fail(int rc) const;
 
  private:
+  void OpenWith(const std::filesystem::path& path, int flags, const char* vfs);
+
   sqlite3* db_ = nullptr;
   std::filesystem::path path_;
 };

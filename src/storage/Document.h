@@ -68,6 +68,12 @@ class TDocument : public TDataBaseCommon {
   // order, without their text. An empty word or no target gives an empty list without a query.
   static TDocumentList SearchPage(const std::string& SearchWord, bool IsPageNameIncluded,
                                   bool IsContentsIncluded, bool UseRegex, bool MatchCase);
+  // The same search with the pages split by id into `Parts` ranges, each read on a connection and
+  // thread of its own, or with `Parts` 0 on the wiki's connection; the results are the same. Inside
+  // a transaction the wiki's connection reads. SearchPage chooses by the file's size and the
+  // processors.
+  static TDocumentList SearchPageInParts(const std::string& SearchWord, bool IsPageNameIncluded,
+                                         bool IsContentsIncluded, bool UseRegex, bool MatchCase, int Parts);
 
   // Per-wiki settings in the `schemata` table.
   static std::string ReadSchemaValue(const std::string& key, const std::string& defaultValue);
@@ -87,6 +93,9 @@ class TDocument : public TDataBaseCommon {
   template <typename Row>
   void LoadFrom(const Row& row);
   static void RunSort(const char* statement, std::string_view Order);
+  static std::vector<std::unique_ptr<TDocument>> SearchRange(TConnection& connection, const std::string& sql,
+                                                             const std::string& value, long long low,
+                                                             long long high);
 
   std::string FContent;
   bool FContentModified = false;

@@ -23,6 +23,14 @@ class TRegexFunction {
   std::unique_ptr<Regex> FSearchRegex;
   // Reused by every row: a query over many pages would otherwise allocate one per row.
   std::unique_ptr<RegexMatch> FMatch;
+  // Bytes every match contains, found far faster than the pattern is tried: a text without them is
+  // passed over. Empty when the pattern gives none.
+  std::string FRequired;
+  bool FRequiredMatchCase = true;
 };
+
+// The longest run of plain characters at the start of `pattern` (after "(?i)" and "^") that every
+// match contains, and whether their case counts; empty when there is none worth testing first.
+std::string RequiredLiteral(std::string_view pattern, bool& matchCase);
 
 }  // namespace brisko
