@@ -160,8 +160,10 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
   });
 }
 
-void TCustomBrowser::ShowGeneratedPage(const QByteArray& html) {
-  setUrl(handler_->SetGeneratedPage(viewId_, html));
+QUrl TCustomBrowser::ShowGeneratedPage(const QByteArray& html) {
+  const QUrl url = handler_->SetGeneratedPage(viewId_, html);
+  setUrl(url);
+  return url;
 }
 
 void TCustomBrowser::Clear() { setUrl(QUrl(QStringLiteral("about:blank"))); }

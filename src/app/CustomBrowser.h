@@ -56,8 +56,9 @@ class TCustomBrowser : public QWebEngineView {
   // `dataFolder` holds the profile's storage (the settings folder's "WebView2").
   TCustomBrowser(const QString& dataFolder, QWidget* parent = nullptr);
 
-  // Shows `html` as the generated page (any size).
-  void ShowGeneratedPage(const QByteArray& html);
+  // Shows `html` as the generated page (any size); answers the address it loads from, which
+  // no other load has.
+  QUrl ShowGeneratedPage(const QByteArray& html);
   void Clear();
   void ClearBrowsingHistory();
   // True while the view shows the program's own document (or nothing).

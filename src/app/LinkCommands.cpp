@@ -154,6 +154,9 @@ TLinkCommands::TLinkCommands(TfrmMain& main)
     // The page is shown: the rest of the wiki's links are read between the user's events.
     if (!FMain.Session().LinkIndexBuilt() && !FIndexBuilder->isActive()) FIndexBuilder->start();
   });
+  // A load needs many turns of the event loop: slices between them would make a page switch wait.
+  connect(main.brwMain(), &QWebEngineView::loadStarted, FIndexBuilder, &QTimer::stop);
+  connect(main.PageView(), &TPageView::rendered, FIndexBuilder, &QTimer::stop);
   connect(main.brwMain(), &TCustomBrowser::pageLinkClicked, this, &TLinkCommands::PageLinkClicked);
   QAbstractItemModel* pages = main.lsbTitle()->model();
   connect(pages, &QAbstractItemModel::modelReset, this, &TLinkCommands::FollowWiki);

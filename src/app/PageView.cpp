@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
@@ -83,6 +84,10 @@ TPageView::TPageView(TWikiSession& session, TfrmEditor& editor, const QString& a
   connect(FHtmlUpdateTimer, &QTimer::timeout, this, &TPageView::HtmlUpdateTick);
   connect(FToc, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ScrollToHeading(FToc->row(item)); });
+  connect(FBrowser->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == FLoadingUrl)
+      FLoadingUrl.clear();
+  });
   connect(FBrowser, &TCustomBrowser::generatedPageRestored, this, [this] {
     // The restored document is the one loaded, not the one the edits made of it.
     SetShownContent(std::nullopt);
@@ -113,7 +118,9 @@ void TPageView::AttachCopyHtmlAction(QAction* action) {
   UpdateCopyHtmlAction();
 }
 
-void TPageView::ReloadContent() {
+void TPageView::ReloadContent() { RenderPage(nullptr); }
+
+void TPageView::RenderPage(const std::string* text) {
   TDocument* page = FSession.CurrentPage();
   if (!page) {
     ClearView();
@@ -122,8 +129,13 @@ void TPageView::ReloadContent() {
   emit notationShown(page->Notation());
   QByteArray document;
   try {
+    TDocument edited;
+    if (text) {
+      edited = *page;
+      edited.SetContent(*text);
+    }
     TRenderInput input;
-    input.Page = page;
+    input.Page = text ? &edited : page;
     input.Pages = &FSession.Pages();
     input.DesignName = FDesign ? FDesign->CurrentName() : std::string();
     input.Language = GetCaption("HTML.Language", "ja");
@@ -152,7 +164,7 @@ void TPageView::ReloadContent() {
   } catch (const std::exception& e) {
     ShowErrorMessage(Q(e.what()), FBrowser);
   }
-  FBrowser->ShowGeneratedPage(document);
+  FLoadingUrl = FBrowser->ShowGeneratedPage(document);
   emit rendered();
 }
 
@@ -203,6 +215,13 @@ void TPageView::HtmlUpdateTick() {
   FHtmlUpdateTimer->stop();
   TDocument* page = FSession.CurrentPage();
   if (!page || !FBrowser->IsGeneratedPage()) return;
+  if (!FLoadingUrl.isEmpty()) {
+    // Scripts now would reach the old document or one half parsed.
+    FShouldScrollToBottom = false;
+    const std::string text = FEditor.Content().toStdString();
+    RenderPage(&text);
+    return;
+  }
   TConversion conversion;
   try {
     conversion = FRenderer->Convert(page->Notation(), FEditor.Content().toStdString());
@@ -230,27 +249,33 @@ void TPageView::HtmlUpdateTick() {
   const unsigned generation = ++FGeneration;
   QPointer<TPageView> self(this);
   if (script.empty()) {
-    FBrowser->page()->runJavaScript(Q(ContentUpdateScript(FShownHtml, scrollToBottom)),
-                                    [self](const QVariant&) {
-                                      if (self) self->ContentApplied();
-                                    });
+    ReplaceWholeContent(scrollToBottom, generation);
     return;
   }
-  // The whole content is escaped only when the view turns the patch down.
-  auto shown = std::make_shared<const std::string>(FShownHtml);
-  FBrowser->page()->runJavaScript(
-      Q(script), [self, shown, scrollToBottom, generation](const QVariant& applied) {
-        if (!self) return;
-        // A later update or load replaces the whole content anyway.
-        if (applied.toBool() || self->FGeneration != generation) {
-          self->ContentApplied();
-          return;
-        }
-        self->FBrowser->page()->runJavaScript(Q(ContentUpdateScript(*shown, scrollToBottom)),
-                                              [self](const QVariant&) {
-                                                if (self) self->ContentApplied();
-                                              });
-      });
+  FBrowser->page()->runJavaScript(Q(script), [self, scrollToBottom, generation](const QVariant& applied) {
+    if (!self) return;
+    // A later update or load replaces the whole content anyway.
+    if (applied.toBool() || self->FGeneration != generation) {
+      self->ContentApplied();
+      return;
+    }
+    self->ReplaceWholeContent(scrollToBottom, generation);
+  });
+}
+
+void TPageView::ReplaceWholeContent(bool scrollToBottom, unsigned generation) {
+  QPointer<TPageView> self(this);
+  // The whole content is escaped only when it is needed.
+  const std::string script = "(function(){if(document.readyState===\"loading\")return false;" +
+                             ContentUpdateScript(FShownHtml, scrollToBottom) + "return true;})()";
+  FBrowser->page()->runJavaScript(Q(script), [self, generation](const QVariant& applied) {
+    if (!self) return;
+    if (!applied.toBool() && self->FGeneration == generation) {
+      const std::string text = self->FEditor.Content().toStdString();
+      self->RenderPage(&text);
+    }
+    self->ContentApplied();
+  });
 }
 
 void TPageView::ContentApplied() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,11 @@ class TPageView : public QObject {
 
  private:
   void HtmlUpdateTick();
+  // Renders the current page into a new document, with `text` in place of its saved text.
+  void RenderPage(const std::string* text);
+  // The whole content is replaced by what the last update converted; a document still loading
+  // is replaced by a new one instead, as its parser would add the rest of the old page after it.
+  void ReplaceWholeContent(bool scrollToBottom, unsigned generation);
   void CopyHtml();
   // The view now shows `html` as the content element's markup, after a line break when `leadingBreak`
   // (none: unknown, replace it whole).
@@ -102,6 +108,8 @@ class TPageView : public QObject {
   int FUpdatesInFlight = 0;
   unsigned FGeneration = 0;
   std::optional<std::string> FPendingHtmlSource;
+  // The generated document being loaded, empty once it has finished.
+  QUrl FLoadingUrl;
 };
 
 }  // namespace brisko

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <future>
 
+#include "storage/Connection.h"
 #include "storage/Document.h"
+#include "storage/Statement.h"
 #include "storage/WikiFile.h"
 #include "wiki/PageCommands.h"
 #include "wiki/PageLink.h"
@@ -23,6 +27,30 @@ void CreateExclusively(const std::filesystem::path& path) {
     throw std::runtime_error("Cannot create " + path.string() + ": " + std::strerror(errno));
   }
   std::fclose(file);
+}
+
+// A sum of the titles' hashes: the same for the same set of titles, whatever their order.
+struct TTitleMap {
+  TPageList Links;
+  std::size_t Hash = 0;
+};
+
+std::size_t TitleHash(const std::string& title) { return std::hash<std::string>()(title); }
+
+// The link map of the wiki at `file`, read through a connection of its own. The titles come in
+// the order of their index, so each lands at the end of the map without a search.
+TTitleMap ReadTitleMap(const std::filesystem::path& file) {
+  TConnection connection;
+  connection.Open(file, TOpenMode::Existing);
+  TStatement select(connection, "SELECT title FROM documents ORDER BY title;");
+  TTitleMap map;
+  while (select.Step()) {
+    std::string title = select.ColumnText(0);
+    map.Hash += TitleHash(title);
+    std::string link = TPageLink::Encode(title);
+    map.Links.emplace_hint(map.Links.end(), std::move(title), std::move(link));
+  }
+  return map;
 }
 
 }  // namespace
@@ -142,11 +170,34 @@ void TWikiSession::Create(const std::filesystem::path& path) {
 }
 
 void TWikiSession::LoadPages() {
-  FPages = TDocument::AllOrderBySortOrder();
   FLinkMap.clear();
   FLinks.Clear();
-  for (const auto& page : FPages)
-    FLinkMap.emplace_hint(FLinkMap.end(), page->Title(), TPageLink::Encode(page->Title()));
+  const TConnection& connection = TDataBaseCommon::Connection();
+  // The link map is read beside the page records: a large wiki opens in the longer of the two
+  // instead of their sum. Inside a transaction another connection would not see its changes.
+  std::future<TTitleMap> titles;
+  if (!connection.InTransaction()) titles = std::async(std::launch::async, ReadTitleMap, connection.Path());
+  try {
+    FPages = TDocument::AllOrderBySortOrder();
+  } catch (...) {
+    if (titles.valid()) titles.wait();
+    throw;
+  }
+  if (titles.valid()) {
+    std::size_t hash = 0;
+    for (const auto& page : FPages) hash += TitleHash(page->Title());
+    try {
+      TTitleMap map = titles.get();
+      // The other reading may have seen another state of a file changed meanwhile.
+      if (map.Hash == hash && map.Links.size() == FPages.size()) {
+        FLinkMap = std::move(map.Links);
+        return;
+      }
+    } catch (const std::exception&) {
+      // Read again below, from the records.
+    }
+  }
+  for (const auto& page : FPages) FLinkMap.emplace(page->Title(), TPageLink::Encode(page->Title()));
 }
 
 void TWikiSession::ReloadPages() {

@@ -200,6 +200,39 @@ class PageViewTest : public QObject {
     QVERIFY(log.Messages.empty());
   }
 
+  // An edit arriving while a large page is still loading: the view ends with the edited text alone,
+  // not the old page's rest after it, nor the old page.
+  void anEditWhileALargePageLoadsReplacesTheWholePage() {
+    TSandbox sandbox;
+    TMessageLog log;
+    std::string large = "# Large\n\n";
+    for (int i = 0; large.size() < 3 * 1024 * 1024; ++i) large += "old line " + std::to_string(i) + "\n\n";
+    large += "OldEnd\n";
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("loading.wiki"),
+        {{"Small", TNotation::Markdown, "# Small\n\nshort"}, {"Large", TNotation::Markdown, large}}, "Small");
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("short")));
+    window.PageView()->timHtmlUpdate()->setInterval(0);
+    window.SelectPageByIndex(1);
+    QTRY_COMPARE(window.CurrentIndex(), 1);
+    window.Editor()->edtMain()->setText(QStringLiteral("# Fresh\n\nnew text only"));
+    const auto shows = [&](const char* needle) {
+      return Evaluate(
+                 window.brwMain(),
+                 QStringLiteral("(function(){var c=document.getElementById('content');return "
+                                "document.readyState==='complete'&&!!c&&c.textContent.indexOf('%1')>=0;})()")
+                     .arg(QLatin1String(needle)))
+          .toBool();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shows("new text only"), 30000);
+    QVERIFY(!shows("OldEnd"));
+    QVERIFY(!shows("old line"));
+    QVERIFY(log.Messages.empty());
+  }
+
   void tableOfContentsFollowsHeadingsAndScrollsTheView() {
     TSandbox sandbox;
     TMessageLog log;
