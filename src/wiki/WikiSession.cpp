@@ -41,7 +41,7 @@ std::size_t TitleHash(const std::string& title) { return std::hash<std::string>(
 // the order of their index, so each lands at the end of the map without a search.
 TTitleMap ReadTitleMap(const std::filesystem::path& file) {
   TConnection connection;
-  connection.Open(file, TOpenMode::Existing);
+  connection.OpenReadOnly(file, nullptr);
   TStatement select(connection, "SELECT title FROM documents ORDER BY title;");
   TTitleMap map;
   while (select.Step()) {
