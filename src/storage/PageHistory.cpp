@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "storage/DataBaseCommon.h"
 #include "storage/Statement.h"
+#include "storage/TextDelta.h"
 
 namespace brisko {
 namespace {
@@ -24,14 +26,18 @@ constexpr const char* kCreateHistory =
     "CREATE INDEX IF NOT EXISTS page_history_versions ON page_history "
     "(page_id, id, kind, saved_at, size, recorded_at, title, notation);";
 
-// The comparison runs inside the database, so the stored text is never copied out for it.
-constexpr const char* kKeepStored =
-    "INSERT INTO page_history (page_id, title, notation, content, size, saved_at, kind) "
-    "SELECT c.id, d.title, d.notation, c.content, length(CAST(c.content AS BLOB)), c.updated_at, :Kind "
-    "FROM contents c JOIN documents d ON d.id = c.id WHERE c.id = :Id";
-constexpr const char* kKeepText =
-    "INSERT INTO page_history (page_id, title, notation, content, size, saved_at, kind) "
-    "VALUES (:Id, :Title, :Notation, :Content, :Size, CURRENT_TIMESTAMP, :Kind)";
+constexpr const char* kStored =
+    "SELECT c.content, c.updated_at, d.title, d.notation FROM contents c JOIN documents d ON d.id = c.id "
+    "WHERE c.id = :Id";
+constexpr const char* kKeep =
+    "INSERT INTO page_history (page_id, title, notation, content, size, saved_at, kind) VALUES (:Id, :Title, "
+    ":Notation, :Content, :Size, CASE WHEN :SavedAt = '' THEN CURRENT_TIMESTAMP ELSE :SavedAt END, :Kind)";
+// A delta is the only blob in the table: full texts, also those of older builds, are text, and the
+// type is read from the row's header without walking a long text.
+constexpr const char* kRowText =
+    "SELECT typeof(content) = 'blob' AS delta, content FROM page_history WHERE id = :Id";
+constexpr const char* kStoreDelta = "UPDATE page_history SET content = CAST(:Content AS BLOB) WHERE id = :Id";
+constexpr const char* kStoreFull = "UPDATE page_history SET content = :Content WHERE id = :Id";
 constexpr const char* kColumns = "id, page_id, title, notation, saved_at, size, kind";
 
 constexpr std::int64_t kDay = 24 * 3600;
@@ -59,6 +65,57 @@ std::int64_t StoredSize(std::int32_t pageId) {
   return select.Step() ? select.ColumnInt(0) : 0;
 }
 
+// A page's stored text with what a kept version of it records.
+struct TStoredPage {
+  std::string Text, SavedAt, Title;
+  TNotation Notation = TNotation::Text;
+};
+
+std::optional<TStoredPage> ReadStored(std::int32_t pageId) {
+  TStatement select(TDataBaseCommon::Connection(), kStored);
+  select.Bind("Id", pageId);
+  if (!select.Step()) return std::nullopt;
+  TStoredPage page;
+  page.Text = select.ColumnText(0);
+  page.SavedAt = select.ColumnText(1);
+  page.Title = select.ColumnText(2);
+  page.Notation = NotationFromOrdinal(select.ColumnInt(3));
+  return page;
+}
+
+struct TRow {
+  bool Delta = false;
+  std::string Content;
+};
+
+std::optional<TRow> ReadRow(std::int64_t id) {
+  TStatement select(TDataBaseCommon::Connection(), kRowText);
+  select.Bind("Id", id);
+  if (!select.Step()) return std::nullopt;
+  return TRow{select.ColumnInt(0) != 0, select.ColumnText(1)};
+}
+
+std::runtime_error Unreadable(std::int64_t id) {
+  return std::runtime_error("Version " + std::to_string(id) +
+                            " cannot be read: the text it was kept against is missing or changed.");
+}
+
+// `text` as a delta against `base` (the version `baseId`) when that is much smaller, else in full.
+TRow Encode(const std::string& text, const std::string* base, std::int64_t baseId) {
+  if (base) {
+    std::string delta = MakeDelta(*base, text, baseId);
+    if (delta.size() < text.size() / 2) return TRow{true, std::move(delta)};
+  }
+  return TRow{false, text};
+}
+
+void Store(std::int64_t id, const TRow& row) {
+  TStatement(TDataBaseCommon::Connection(), row.Delta ? kStoreDelta : kStoreFull)
+      .Bind("Content", row.Content)
+      .Bind("Id", id)
+      .Execute();
+}
+
 }  // namespace
 
 void TPageHistory::EnsureTable() { TDataBaseCommon::Connection().Execute(kCreateHistory); }
@@ -69,38 +126,73 @@ bool TPageHistory::TableExists() {
   return select.Step();
 }
 
+void TPageHistory::Keep(std::int32_t pageId, const std::string& title, TNotation notation,
+                        const std::string& text, const std::string& savedAt, TVersionKind kind) {
+  TConnection& connection = TDataBaseCommon::Connection();
+  std::int64_t previous = 0;
+  bool previousFull = false;
+  {
+    TStatement select(connection,
+                      "SELECT h.id, typeof(h.content) = 'text' FROM page_history h WHERE h.id = (SELECT "
+                      "MAX(id) FROM page_history WHERE page_id = :Id)");
+    select.Bind("Id", pageId);
+    if (select.Step()) {
+      previous = select.ColumnInt(0);
+      previousFull = select.ColumnInt(1) != 0;
+    }
+  }
+  // The newest version is always a full text, so no version depends on `contents`, which others
+  // may change without a word to this table.
+  TStatement insert(connection, kKeep);
+  insert.Bind("Id", pageId)
+      .Bind("Title", title)
+      .Bind("Notation", static_cast<int>(notation))
+      .Bind("Content", text)
+      .Bind("Size", static_cast<std::int64_t>(text.size()))
+      .Bind("SavedAt", savedAt)
+      .Bind("Kind", static_cast<int>(kind));
+  insert.Execute();
+  const std::int64_t kept = sqlite3_last_insert_rowid(connection.Handle());
+  if (!previousFull || ChainBelow(pageId, previous) >= kChainLength) return;
+  // The version that was newest becomes the difference to this one.
+  if (auto row = ReadRow(previous); row && !row->Delta) {
+    TRow shorter = Encode(row->Content, &text, kept);
+    if (shorter.Delta) Store(previous, shorter);
+  }
+}
+
+std::int64_t TPageHistory::ChainBelow(std::int32_t pageId, std::int64_t versionId) {
+  TStatement select(TDataBaseCommon::Connection(),
+                    "SELECT typeof(content) = 'blob' FROM page_history WHERE page_id = :Id AND id < :Version "
+                    "ORDER BY id DESC LIMIT :Limit");
+  select.Bind("Id", pageId).Bind("Version", versionId).Bind("Limit", kChainLength);
+  std::int64_t deltas = 0;
+  while (select.Step() && select.ColumnInt(0) != 0) ++deltas;
+  return deltas;
+}
+
 bool TPageHistory::RecordReplaced(std::int32_t pageId, const std::string& newText) {
   EnsureTable();
-  TStatement insert(TDataBaseCommon::Connection(),
-                    std::string(kKeepStored) + " AND c.content IS NOT :Content");
-  insert.Bind("Id", pageId).Bind("Kind", static_cast<int>(TVersionKind::Replaced)).Bind("Content", newText);
-  insert.Execute();
-  if (sqlite3_changes(TDataBaseCommon::Connection().Handle()) == 0) return false;
+  auto stored = ReadStored(pageId);
+  if (!stored || stored->Text == newText) return false;
+  Keep(pageId, stored->Title, stored->Notation, stored->Text, stored->SavedAt, TVersionKind::Replaced);
   Thin(pageId, static_cast<std::int64_t>(newText.size()));
   return true;
 }
 
 bool TPageHistory::RecordDeleted(std::int32_t pageId) {
   EnsureTable();
-  TStatement insert(TDataBaseCommon::Connection(), kKeepStored);
-  insert.Bind("Id", pageId).Bind("Kind", static_cast<int>(TVersionKind::Deleted));
-  insert.Execute();
-  if (sqlite3_changes(TDataBaseCommon::Connection().Handle()) == 0) return false;
-  Thin(pageId, StoredSize(pageId));
+  auto stored = ReadStored(pageId);
+  if (!stored) return false;
+  Keep(pageId, stored->Title, stored->Notation, stored->Text, stored->SavedAt, TVersionKind::Deleted);
+  Thin(pageId, static_cast<std::int64_t>(stored->Text.size()));
   return true;
 }
 
 void TPageHistory::RecordText(std::int32_t pageId, const std::string& title, TNotation notation,
                               const std::string& text, TVersionKind kind) {
   EnsureTable();
-  TStatement insert(TDataBaseCommon::Connection(), kKeepText);
-  insert.Bind("Id", pageId)
-      .Bind("Title", title)
-      .Bind("Notation", static_cast<int>(notation))
-      .Bind("Content", text)
-      .Bind("Size", static_cast<std::int64_t>(text.size()))
-      .Bind("Kind", static_cast<int>(kind));
-  insert.Execute();
+  Keep(pageId, title, notation, text, std::string(), kind);
   Thin(pageId, std::max(StoredSize(pageId), static_cast<std::int64_t>(text.size())));
 }
 
@@ -123,12 +215,37 @@ std::optional<TPageVersion> TPageHistory::FindVersion(std::int64_t versionId) {
   return VersionFrom(select);
 }
 
-std::optional<std::string> TPageHistory::VersionText(std::int64_t versionId) {
+std::optional<std::string> TPageHistory::VersionText(std::int64_t versionId, const TKnownText* known) {
   if (!TableExists()) return std::nullopt;
-  TStatement select(TDataBaseCommon::Connection(), "SELECT content FROM page_history WHERE id = :Id");
-  select.Bind("Id", versionId);
-  if (!select.Step()) return std::nullopt;
-  return select.ColumnText(0);
+  // Deltas from the version towards the newer full text it rests on, applied back from there.
+  std::vector<std::string> deltas;
+  std::string text;
+  for (std::int64_t id = versionId;;) {
+    if (known && known->Id == id && !deltas.empty()) {
+      text = known->Text;
+      break;
+    }
+    auto row = ReadRow(id);
+    if (!row) {
+      if (deltas.empty()) return std::nullopt;
+      throw Unreadable(versionId);
+    }
+    if (!row->Delta) {
+      text = std::move(row->Content);
+      break;
+    }
+    const auto header = ReadDeltaHeader(row->Content);
+    // A base is always newer, so the walk ends.
+    if (!header || header->BaseId <= id) throw Unreadable(versionId);
+    id = header->BaseId;
+    deltas.push_back(std::move(row->Content));
+  }
+  for (auto delta = deltas.rbegin(); delta != deltas.rend(); ++delta) {
+    auto applied = ApplyDelta(text, *delta);
+    if (!applied) throw Unreadable(versionId);
+    text = std::move(*applied);
+  }
+  return text;
 }
 
 std::vector<TDeletedPage> TPageHistory::DeletedPages() {
@@ -200,14 +317,42 @@ void TPageHistory::Thin(std::int32_t pageId, std::int64_t currentSize) {
       now = select.ColumnInt("now");
     }
   }
-  const std::vector<std::int64_t> removed = ThinOut(std::move(entries), now, currentSize);
+  const std::vector<std::int64_t> removed = ThinOut(entries, now, currentSize);
   if (removed.empty()) return;
+  const std::set<std::int64_t> gone(removed.begin(), removed.end());
+  std::vector<std::int64_t> ids;
+  for (const TThinningEntry& entry : entries) ids.push_back(entry.Id);
+  std::sort(ids.begin(), ids.end());
+
+  // A kept version resting on a removed one is rewritten against the next newer kept version,
+  // before anything is removed, while every text can still be rebuilt.
+  std::vector<std::pair<std::int64_t, TRow>> rewritten;
+  for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+    if (gone.count(ids[i]) || !gone.count(ids[i + 1])) continue;
+    auto row = ReadRow(ids[i]);
+    const auto header = row && row->Delta ? ReadDeltaHeader(row->Content) : std::nullopt;
+    if (!header || !gone.count(header->BaseId)) continue;
+    std::size_t next = i + 1;
+    while (next < ids.size() && gone.count(ids[next])) ++next;
+    try {
+      const std::string text = *VersionText(ids[i]);
+      if (next < ids.size()) {
+        const std::string base = *VersionText(ids[next]);
+        rewritten.emplace_back(ids[i], Encode(text, &base, ids[next]));
+      } else {
+        rewritten.emplace_back(ids[i], Encode(text, nullptr, 0));
+      }
+    } catch (const std::runtime_error&) {
+      // Unreadable already; removing its base loses nothing more.
+    }
+  }
   TStatement remove(connection, "DELETE FROM page_history WHERE id = :Id");
   for (std::int64_t id : removed) {
     remove.Reset();
     remove.Bind("Id", id);
     remove.Execute();
   }
+  for (const auto& [id, row] : rewritten) Store(id, row);
 }
 
 }  // namespace brisko

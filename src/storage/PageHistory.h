@@ -53,10 +53,23 @@ struct TThinningEntry {
 // - of what remains, versions are kept from the newest back while together they hold at most
 //   kSizeFactor times the page's text size (at least kMinBudget bytes); the newest always stays.
 // So a page's history holds at most kSizeFactor times its text, or kMinBudget, plus one version.
+//
+// The newest version of a page is kept in full; an older one is kept as the difference to the next
+// newer version (see TextDelta.h) where that is much smaller, with a full text at least every
+// kChainLength versions. A full text is a text value, a difference a blob, so versions kept by
+// earlier builds, all full, read as they are.
 class TPageHistory {
  public:
   static constexpr std::int64_t kSizeFactor = 16;
   static constexpr std::int64_t kMinBudget = 64 * 1024;
+  static constexpr std::int64_t kChainLength = 32;
+
+  // A version's text already at hand, so reading a page's versions one after the other rebuilds
+  // each from the one before.
+  struct TKnownText {
+    std::int64_t Id = 0;
+    const std::string& Text;
+  };
 
   // Inside a save's transaction, before `contents` is written: keeps the stored text of the page
   // unless it equals `newText`. True when a version was kept.
@@ -70,7 +83,8 @@ class TPageHistory {
   // The page's versions, oldest first.
   static std::vector<TPageVersion> Versions(std::int32_t pageId);
   static std::optional<TPageVersion> FindVersion(std::int64_t versionId);
-  static std::optional<std::string> VersionText(std::int64_t versionId);
+  // Throws std::runtime_error when the version cannot be rebuilt as it was kept.
+  static std::optional<std::string> VersionText(std::int64_t versionId, const TKnownText* known = nullptr);
   // Deleted pages whose id no page has now, most recently deleted first.
   static std::vector<TDeletedPage> DeletedPages();
   // Gives the versions of `fromPageId` to `toPageId` (a deleted page made again).
@@ -84,6 +98,10 @@ class TPageHistory {
   static void Thin(std::int32_t pageId, std::int64_t currentSize);
 
  private:
+  static void Keep(std::int32_t pageId, const std::string& title, TNotation notation, const std::string& text,
+                   const std::string& savedAt, TVersionKind kind);
+  // How many differences lie right below the version `versionId`, up to kChainLength.
+  static std::int64_t ChainBelow(std::int32_t pageId, std::int64_t versionId);
   static void EnsureTable();
   static bool TableExists();
 };
