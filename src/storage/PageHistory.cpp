@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -24,18 +25,25 @@ constexpr const char* kCreateHistory =
     // Every column but the text: the text comes before the columns a listing or the thinning
     // reads, so without the index each row's overflow pages are walked to reach them.
     "CREATE INDEX IF NOT EXISTS page_history_versions ON page_history "
-    "(page_id, id, kind, saved_at, size, recorded_at, title, notation);";
+    "(page_id, id, kind, saved_at, size, recorded_at, title, notation);"
+    // The text of each page's last save, which its newest version is kept against: unlike
+    // `contents`, only this program writes it. The hash is fixed-width text, so that an edit that
+    // keeps the length rewrites only the changed pages of the row.
+    "CREATE TABLE IF NOT EXISTS page_history_head (page_id INTEGER PRIMARY KEY, hash TEXT NOT NULL, size "
+    "INTEGER NOT NULL, content TEXT NOT NULL);";
 
 constexpr const char* kStored =
     "SELECT c.content, c.updated_at, d.title, d.notation FROM contents c JOIN documents d ON d.id = c.id "
     "WHERE c.id = :Id";
 constexpr const char* kKeep =
     "INSERT INTO page_history (page_id, title, notation, content, size, saved_at, kind) VALUES (:Id, :Title, "
-    ":Notation, :Content, :Size, CASE WHEN :SavedAt = '' THEN CURRENT_TIMESTAMP ELSE :SavedAt END, :Kind)";
+    ":Notation, CASE WHEN :Delta THEN CAST(:Content AS BLOB) ELSE :Content END, :Size, CASE WHEN :SavedAt = "
+    "'' "
+    "THEN CURRENT_TIMESTAMP ELSE :SavedAt END, :Kind)";
 // A delta is the only blob in the table: full texts, also those of older builds, are text, and the
 // type is read from the row's header without walking a long text.
 constexpr const char* kRowText =
-    "SELECT typeof(content) = 'blob' AS delta, content FROM page_history WHERE id = :Id";
+    "SELECT typeof(content) = 'blob' AS delta, content, page_id FROM page_history WHERE id = :Id";
 constexpr const char* kStoreDelta = "UPDATE page_history SET content = CAST(:Content AS BLOB) WHERE id = :Id";
 constexpr const char* kStoreFull = "UPDATE page_history SET content = :Content WHERE id = :Id";
 constexpr const char* kColumns = "id, page_id, title, notation, saved_at, size, kind";
@@ -86,13 +94,38 @@ std::optional<TStoredPage> ReadStored(std::int32_t pageId) {
 struct TRow {
   bool Delta = false;
   std::string Content;
+  std::int32_t PageId = 0;
 };
 
 std::optional<TRow> ReadRow(std::int64_t id) {
   TStatement select(TDataBaseCommon::Connection(), kRowText);
   select.Bind("Id", id);
   if (!select.Step()) return std::nullopt;
-  return TRow{select.ColumnInt(0) != 0, select.ColumnText(1)};
+  return TRow{select.ColumnInt(0) != 0, select.ColumnText(1), static_cast<std::int32_t>(select.ColumnInt(2))};
+}
+
+std::string HashText(std::uint64_t hash) {
+  static const char* digits = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = digits[hash & 0xf];
+  return text;
+}
+
+struct THead {
+  std::string Hash;
+  std::int64_t Size = 0;
+  std::string Text;
+};
+
+std::optional<THead> ReadHead(std::int32_t pageId, bool withText) {
+  TStatement select(TDataBaseCommon::Connection(),
+                    withText ? "SELECT hash, size, content FROM page_history_head WHERE page_id = :Id"
+                             : "SELECT hash, size FROM page_history_head WHERE page_id = :Id");
+  select.Bind("Id", pageId);
+  if (!select.Step()) return std::nullopt;
+  THead head{select.ColumnText(0), select.ColumnInt(1), {}};
+  if (withText) head.Text = select.ColumnText(2);
+  return head;
 }
 
 std::runtime_error Unreadable(std::int64_t id) {
@@ -101,12 +134,13 @@ std::runtime_error Unreadable(std::int64_t id) {
 }
 
 // `text` as a delta against `base` (the version `baseId`) when that is much smaller, else in full.
-TRow Encode(const std::string& text, const std::string* base, std::int64_t baseId) {
+TRow Encode(const std::string& text, const std::string* base, std::int64_t baseId,
+            std::optional<std::uint64_t> baseHash = std::nullopt) {
   if (base) {
-    std::string delta = MakeDelta(*base, text, baseId);
-    if (delta.size() < text.size() / 2) return TRow{true, std::move(delta)};
+    std::string delta = MakeDelta(*base, text, baseId, baseHash);
+    if (delta.size() < text.size() / 2) return TRow{true, std::move(delta), 0};
   }
-  return TRow{false, text};
+  return TRow{false, text, 0};
 }
 
 void Store(std::int64_t id, const TRow& row) {
@@ -127,38 +161,81 @@ bool TPageHistory::TableExists() {
 }
 
 void TPageHistory::Keep(std::int32_t pageId, const std::string& title, TNotation notation,
-                        const std::string& text, const std::string& savedAt, TVersionKind kind) {
+                        const std::string& text, const std::string& headText, const std::string& savedAt,
+                        TVersionKind kind) {
   TConnection& connection = TDataBaseCommon::Connection();
-  std::int64_t previous = 0;
-  bool previousFull = false;
+  // The newest version, when it is kept against the head.
+  std::int64_t newest = 0;
+  std::optional<TRow> newestRow;
   {
     TStatement select(connection,
-                      "SELECT h.id, typeof(h.content) = 'text' FROM page_history h WHERE h.id = (SELECT "
+                      "SELECT h.id, typeof(h.content) = 'blob' FROM page_history h WHERE h.id = (SELECT "
                       "MAX(id) FROM page_history WHERE page_id = :Id)");
     select.Bind("Id", pageId);
-    if (select.Step()) {
-      previous = select.ColumnInt(0);
-      previousFull = select.ColumnInt(1) != 0;
+    if (select.Step() && select.ColumnInt(1) != 0) newest = select.ColumnInt(0);
+  }
+  if (newest) {
+    newestRow = ReadRow(newest);
+    const auto header = newestRow ? ReadDeltaHeader(newestRow->Content) : std::nullopt;
+    if (!header || header->BaseId != 0) newestRow.reset();
+  }
+  const std::uint64_t textHash = ContentHash(text);
+  const auto head = ReadHead(pageId, false);
+  // The head holds the kept text unless the page was changed elsewhere since this program saved it.
+  const bool headIsText =
+      head && head->Hash == HashText(textHash) && head->Size == static_cast<std::int64_t>(text.size());
+  std::optional<std::string> newestText;
+  if (newestRow && !headIsText) {
+    try {
+      newestText = VersionText(newest);
+    } catch (const std::runtime_error&) {
+      // Unreadable already; it stays as it is.
+      newestRow.reset();
     }
   }
-  // The newest version is always a full text, so no version depends on `contents`, which others
-  // may change without a word to this table.
+
+  const std::uint64_t headHash = &headText == &text ? textHash : ContentHash(headText);
+  const TRow kept = ChainBelow(pageId, std::numeric_limits<std::int64_t>::max()) >= kChainLength
+                        ? TRow{false, text, 0}
+                        : Encode(text, &headText, 0, headHash);
   TStatement insert(connection, kKeep);
   insert.Bind("Id", pageId)
       .Bind("Title", title)
       .Bind("Notation", static_cast<int>(notation))
-      .Bind("Content", text)
+      .Bind("Delta", kept.Delta ? 1 : 0)
+      .Bind("Content", kept.Content)
       .Bind("Size", static_cast<std::int64_t>(text.size()))
       .Bind("SavedAt", savedAt)
       .Bind("Kind", static_cast<int>(kind));
   insert.Execute();
-  const std::int64_t kept = sqlite3_last_insert_rowid(connection.Handle());
-  if (!previousFull || ChainBelow(pageId, previous) >= kChainLength) return;
-  // The version that was newest becomes the difference to this one.
-  if (auto row = ReadRow(previous); row && !row->Delta) {
-    TRow shorter = Encode(row->Content, &text, kept);
-    if (shorter.Delta) Store(previous, shorter);
-  }
+  const std::int64_t keptId = sqlite3_last_insert_rowid(connection.Handle());
+
+  // The version that was newest now rests on the one just kept.
+  if (newestRow && headIsText)
+    Store(newest, TRow{true, *WithBaseId(newestRow->Content, keptId), 0});
+  else if (newestRow && newestText)
+    Store(newest, Encode(*newestText, &text, keptId, textHash));
+
+  const std::string newHash = HashText(headHash);
+  if (head && head->Hash == newHash && head->Size == static_cast<std::int64_t>(headText.size())) return;
+  TStatement update(
+      connection,
+      "UPDATE page_history_head SET hash = :Hash, size = :Size, content = :Content WHERE page_id "
+      "= :Id");
+  update.Bind("Hash", newHash)
+      .Bind("Size", static_cast<std::int64_t>(headText.size()))
+      .Bind("Content", headText)
+      .Bind("Id", pageId);
+  update.Execute();
+  if (sqlite3_changes(connection.Handle()) > 0) return;
+  TStatement add(connection,
+                 "INSERT INTO page_history_head (page_id, hash, size, content) VALUES (:Id, :Hash, :Size, "
+                 ":Content)");
+  add.Bind("Id", pageId)
+      .Bind("Hash", newHash)
+      .Bind("Size", static_cast<std::int64_t>(headText.size()))
+      .Bind("Content", headText);
+  add.Execute();
 }
 
 std::int64_t TPageHistory::ChainBelow(std::int32_t pageId, std::int64_t versionId) {
@@ -175,7 +252,8 @@ bool TPageHistory::RecordReplaced(std::int32_t pageId, const std::string& newTex
   EnsureTable();
   auto stored = ReadStored(pageId);
   if (!stored || stored->Text == newText) return false;
-  Keep(pageId, stored->Title, stored->Notation, stored->Text, stored->SavedAt, TVersionKind::Replaced);
+  Keep(pageId, stored->Title, stored->Notation, stored->Text, newText, stored->SavedAt,
+       TVersionKind::Replaced);
   Thin(pageId, static_cast<std::int64_t>(newText.size()));
   return true;
 }
@@ -184,7 +262,8 @@ bool TPageHistory::RecordDeleted(std::int32_t pageId) {
   EnsureTable();
   auto stored = ReadStored(pageId);
   if (!stored) return false;
-  Keep(pageId, stored->Title, stored->Notation, stored->Text, stored->SavedAt, TVersionKind::Deleted);
+  Keep(pageId, stored->Title, stored->Notation, stored->Text, stored->Text, stored->SavedAt,
+       TVersionKind::Deleted);
   Thin(pageId, static_cast<std::int64_t>(stored->Text.size()));
   return true;
 }
@@ -192,7 +271,7 @@ bool TPageHistory::RecordDeleted(std::int32_t pageId) {
 void TPageHistory::RecordText(std::int32_t pageId, const std::string& title, TNotation notation,
                               const std::string& text, TVersionKind kind) {
   EnsureTable();
-  Keep(pageId, title, notation, text, std::string(), kind);
+  Keep(pageId, title, notation, text, text, std::string(), kind);
   Thin(pageId, std::max(StoredSize(pageId), static_cast<std::int64_t>(text.size())));
 }
 
@@ -235,10 +314,16 @@ std::optional<std::string> TPageHistory::VersionText(std::int64_t versionId, con
       break;
     }
     const auto header = ReadDeltaHeader(row->Content);
+    deltas.push_back(std::move(row->Content));
+    if (header && header->BaseId == 0) {
+      auto head = ReadHead(row->PageId, true);
+      if (!head) throw Unreadable(versionId);
+      text = std::move(head->Text);
+      break;
+    }
     // A base is always newer, so the walk ends.
     if (!header || header->BaseId <= id) throw Unreadable(versionId);
     id = header->BaseId;
-    deltas.push_back(std::move(row->Content));
   }
   for (auto delta = deltas.rbegin(); delta != deltas.rend(); ++delta) {
     auto applied = ApplyDelta(text, *delta);
@@ -271,9 +356,15 @@ std::vector<TDeletedPage> TPageHistory::DeletedPages() {
 
 void TPageHistory::MoveVersions(std::int32_t fromPageId, std::int32_t toPageId) {
   if (!TableExists()) return;
+  EnsureTable();  // a table of an earlier build may lack the head
   TStatement update(TDataBaseCommon::Connection(),
                     "UPDATE page_history SET page_id = :To WHERE page_id = :From");
   update.Bind("To", toPageId).Bind("From", fromPageId).Execute();
+  TStatement(TDataBaseCommon::Connection(),
+             "UPDATE page_history_head SET page_id = :To WHERE page_id = :From")
+      .Bind("To", toPageId)
+      .Bind("From", fromPageId)
+      .Execute();
 }
 
 std::vector<std::int64_t> TPageHistory::ThinOut(std::vector<TThinningEntry> entries, std::int64_t now,
@@ -339,6 +430,8 @@ void TPageHistory::Thin(std::int32_t pageId, std::int64_t currentSize) {
       if (next < ids.size()) {
         const std::string base = *VersionText(ids[next]);
         rewritten.emplace_back(ids[i], Encode(text, &base, ids[next]));
+      } else if (auto head = ReadHead(pageId, true)) {
+        rewritten.emplace_back(ids[i], Encode(text, &head->Text, 0));
       } else {
         rewritten.emplace_back(ids[i], Encode(text, nullptr, 0));
       }

@@ -54,10 +54,12 @@ struct TThinningEntry {
 //   kSizeFactor times the page's text size (at least kMinBudget bytes); the newest always stays.
 // So a page's history holds at most kSizeFactor times its text, or kMinBudget, plus one version.
 //
-// The newest version of a page is kept in full; an older one is kept as the difference to the next
-// newer version (see TextDelta.h) where that is much smaller, with a full text at least every
-// kChainLength versions. A full text is a text value, a difference a blob, so versions kept by
-// earlier builds, all full, read as they are.
+// A version is kept as its difference to the next newer version (see TextDelta.h) where that is
+// much smaller, the newest as its difference to the text of the page's last save by this program,
+// which `page_history_head` keeps for that; a version is kept in full at least every kChainLength
+// versions. Each difference names the text it was made against and its hash, so a text changed
+// elsewhere is never taken for it. A full text is a text value, a difference a blob, so versions
+// kept by earlier builds, all full, read as they are.
 class TPageHistory {
  public:
   static constexpr std::int64_t kSizeFactor = 16;
@@ -98,8 +100,9 @@ class TPageHistory {
   static void Thin(std::int32_t pageId, std::int64_t currentSize);
 
  private:
+  // Keeps `text` as the newest version of the page; `headText` is the text the page holds after it.
   static void Keep(std::int32_t pageId, const std::string& title, TNotation notation, const std::string& text,
-                   const std::string& savedAt, TVersionKind kind);
+                   const std::string& headText, const std::string& savedAt, TVersionKind kind);
   // How many differences lie right below the version `versionId`, up to kChainLength.
   static std::int64_t ChainBelow(std::int32_t pageId, std::int64_t versionId);
   static void EnsureTable();

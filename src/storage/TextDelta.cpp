@@ -129,11 +129,12 @@ std::uint64_t ContentHash(std::string_view text) {
   return Mix(h, 0x94d049bb133111ebULL);
 }
 
-std::string MakeDelta(std::string_view base, std::string_view target, std::int64_t baseId) {
+std::string MakeDelta(std::string_view base, std::string_view target, std::int64_t baseId,
+                      std::optional<std::uint64_t> baseHash) {
   std::string out;
   out.push_back(static_cast<char>(kFormat));
   PutNumber(out, static_cast<std::uint64_t>(baseId));
-  const std::uint64_t hash = ContentHash(base);
+  const std::uint64_t hash = baseHash ? *baseHash : ContentHash(base);
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((hash >> (8 * i)) & 0xff));
   PutNumber(out, target.size());
 
@@ -162,6 +163,17 @@ std::optional<TDeltaHeader> ReadDeltaHeader(std::string_view delta) {
   if (!GetNumber(delta, at, size)) return std::nullopt;
   header.Size = static_cast<std::int64_t>(size);
   return header;
+}
+
+std::optional<std::string> WithBaseId(std::string_view delta, std::int64_t baseId) {
+  if (!ReadDeltaHeader(delta)) return std::nullopt;
+  std::size_t at = 1;
+  std::uint64_t skipped = 0;
+  GetNumber(delta, at, skipped);
+  std::string out(1, static_cast<char>(kFormat));
+  PutNumber(out, static_cast<std::uint64_t>(baseId));
+  out.append(delta.substr(at));
+  return out;
 }
 
 std::optional<std::string> ApplyDelta(std::string_view base, std::string_view delta) {

@@ -22,8 +22,13 @@ struct TDeltaHeader {
 // A fingerprint of a text that stays the same across builds and machines, since it is stored.
 std::uint64_t ContentHash(std::string_view text);
 
-// `target` as a delta against `base`, which is the version `baseId`.
-std::string MakeDelta(std::string_view base, std::string_view target, std::int64_t baseId);
+// `target` as a delta against `base`, which is the version `baseId`; `baseHash`, when known, spares
+// hashing the base again.
+std::string MakeDelta(std::string_view base, std::string_view target, std::int64_t baseId,
+                      std::optional<std::uint64_t> baseHash = std::nullopt);
+
+// The same delta said to rest on the version `baseId`, which holds the same text.
+std::optional<std::string> WithBaseId(std::string_view delta, std::int64_t baseId);
 
 std::optional<TDeltaHeader> ReadDeltaHeader(std::string_view delta);
 

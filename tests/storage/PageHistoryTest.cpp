@@ -235,7 +235,7 @@ TEST_F(PageHistoryTest, FullTextsOfEarlierBuildsReadAndJoinTheChain) {
 TEST_F(PageHistoryTest, ThinningOutAVersionOthersRestOnKeepsThemReadable) {
   const std::int32_t id = AddPage("Page", 10, Page("", "v0", ""));
   for (const char* middle : {"v1", "v2", "v3"}) SetText(id, Page("", middle, ""));
-  ASSERT_EQ(Deltas(id), 2);
+  ASSERT_EQ(Deltas(id), 3);
   // v1 and v2 fall on one day long ago: v1 goes, and v0, a difference to v1, is rewritten.
   TDataBaseCommon::Connection().Execute(
       "UPDATE page_history SET saved_at = '2020-01-01 10:00:00' WHERE id = 1;"
@@ -244,7 +244,7 @@ TEST_F(PageHistoryTest, ThinningOutAVersionOthersRestOnKeepsThemReadable) {
   SetText(id, Page("", "v4", ""));
   EXPECT_EQ(Texts(id),
             (std::vector<std::string>{Page("", "v0", ""), Page("", "v2", ""), Page("", "v3", "")}));
-  EXPECT_EQ(Deltas(id), 2);
+  EXPECT_EQ(Deltas(id), 3);
   EXPECT_EQ(QueryText("PRAGMA integrity_check"), "ok");
 }
 
