@@ -133,6 +133,23 @@ std::runtime_error Unreadable(std::int64_t id) {
                             " cannot be read: the text it was kept against is missing or changed.");
 }
 
+// A save reads the text it replaces, rewrites the head in place and then the page's text: with a
+// page cache smaller than these together, SQLite reads each of their pages from the file again.
+// The cache only grows, to what the largest page saved needs.
+void FitCache(std::size_t bytes) {
+  TConnection& connection = TDataBaseCommon::Connection();
+  std::int64_t cache = 0, pageSize = 0;
+  {
+    TStatement select(connection, "SELECT cache_size, page_size FROM pragma_cache_size, pragma_page_size");
+    if (!select.Step()) return;
+    cache = select.ColumnInt(0);
+    pageSize = select.ColumnInt(1);
+  }
+  const std::int64_t have = cache < 0 ? -cache * 1024 : cache * pageSize;
+  const auto need = static_cast<std::int64_t>(3 * bytes);
+  if (need > have) connection.Execute("PRAGMA cache_size = -" + std::to_string(need / 1024 + 1));
+}
+
 // `text` as a delta against `base` (the version `baseId`) when that is much smaller, else in full.
 TRow Encode(const std::string& text, const std::string* base, std::int64_t baseId,
             std::optional<std::uint64_t> baseHash = std::nullopt) {
@@ -179,6 +196,7 @@ void TPageHistory::Keep(std::int32_t pageId, const std::string& title, TNotation
     const auto header = newestRow ? ReadDeltaHeader(newestRow->Content) : std::nullopt;
     if (!header || header->BaseId != 0) newestRow.reset();
   }
+  FitCache(std::max(text.size(), headText.size()));
   const std::uint64_t textHash = ContentHash(text);
   const auto head = ReadHead(pageId, false);
   // The head holds the kept text unless the page was changed elsewhere since this program saved it.

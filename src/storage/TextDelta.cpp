@@ -143,6 +143,9 @@ std::string MakeDelta(std::string_view base, std::string_view target, std::int64
   // The common end, not reaching into the common start.
   const std::size_t most = std::min(base.size(), target.size()) - prefix;
   std::size_t suffix = 0;
+  while (suffix + 8 <= most && std::memcmp(base.data() + base.size() - suffix - 8,
+                                           target.data() + target.size() - suffix - 8, 8) == 0)
+    suffix += 8;
   while (suffix < most && base[base.size() - 1 - suffix] == target[target.size() - 1 - suffix]) ++suffix;
   writer.Copy(0, prefix);
   WriteMiddle(writer, base.substr(prefix, base.size() - prefix - suffix), prefix,
