@@ -59,7 +59,8 @@ struct TThinningEntry {
 // which `page_history_head` keeps for that; a version is kept in full at least every kChainLength
 // versions. Each difference names the text it was made against and its hash, so a text changed
 // elsewhere is never taken for it. A full text is a text value, a difference a blob, so versions
-// kept by earlier builds, all full, read as they are.
+// kept by earlier builds, all full, read as they are. The head adds one copy of the page's text to
+// the bound above.
 class TPageHistory {
  public:
   static constexpr std::int64_t kSizeFactor = 16;
