@@ -29,7 +29,8 @@ fs::path LargePageWiki() {
   const fs::path path = fs::temp_directory_path() / "brisko-bench-history-large.wiki";
   brisko::bench::MakeBenchWiki(path, 1);
   TDataBaseCommon::Connection().Open(path, TOpenMode::Existing);
-  TDataBaseCommon::Connection().Execute("DROP TABLE IF EXISTS page_history");
+  TDataBaseCommon::Connection().Execute(
+      "DROP TABLE IF EXISTS page_history; DROP TABLE IF EXISTS page_history_head");
   TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Content")
       .Bind("Content", LargeText(0))
       .Execute();
@@ -70,6 +71,38 @@ void BM_SaveLargePageWithHistory(benchmark::State& state) {
   TDataBaseCommon::Connection().Close();
 }
 BENCHMARK(BM_SaveLargePageWithHistory)->Unit(benchmark::kMillisecond);
+
+// The same two saves with texts of different lengths, which SQLite cannot overwrite in place.
+void BM_SaveResizedLargePageWithoutHistory(benchmark::State& state) {
+  LargePageWiki();
+  const std::string texts[2] = {LargeText(1), LargeText(22)};
+  int round = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[round++ % 2];
+    TDataBaseCommon::Transaction([&] {
+      benchmark::DoNotOptimize(TDocument::FindById(1));
+      TStatement update(
+          TDataBaseCommon::Connection(),
+          "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
+      update.Bind("Content", text).Bind("Id", 1).Execute();
+    });
+  }
+  TDataBaseCommon::Connection().Close();
+}
+BENCHMARK(BM_SaveResizedLargePageWithoutHistory)->Unit(benchmark::kMillisecond);
+
+void BM_SaveResizedLargePageWithHistory(benchmark::State& state) {
+  LargePageWiki();
+  const std::string texts[2] = {LargeText(1), LargeText(22)};
+  int round = 0;
+  for (auto _ : state) {
+    auto page = TDocument::FindById(1);
+    page->SetContent(texts[round++ % 2]);
+    TDataBaseCommon::Transaction([&] { page->Update(); });
+  }
+  TDataBaseCommon::Connection().Close();
+}
+BENCHMARK(BM_SaveResizedLargePageWithHistory)->Unit(benchmark::kMillisecond);
 
 // The first twelve saves of a page: versions are kept, none is thinned out yet.
 void BM_SaveLargePageWithHistoryBeforeThinning(benchmark::State& state) {

@@ -53,10 +53,26 @@ struct TThinningEntry {
 // - of what remains, versions are kept from the newest back while together they hold at most
 //   kSizeFactor times the page's text size (at least kMinBudget bytes); the newest always stays.
 // So a page's history holds at most kSizeFactor times its text, or kMinBudget, plus one version.
+//
+// A version is kept as its difference to the next newer version (see TextDelta.h) where that is
+// much smaller, the newest as its difference to the text of the page's last save by this program,
+// which `page_history_head` keeps for that; a version is kept in full at least every kChainLength
+// versions. Each difference names the text it was made against and its hash, so a text changed
+// elsewhere is never taken for it. A full text is a text value, a difference a blob, so versions
+// kept by earlier builds, all full, read as they are. The head adds one copy of the page's text to
+// the bound above.
 class TPageHistory {
  public:
   static constexpr std::int64_t kSizeFactor = 16;
   static constexpr std::int64_t kMinBudget = 64 * 1024;
+  static constexpr std::int64_t kChainLength = 32;
+
+  // A version's text already at hand, so reading a page's versions one after the other rebuilds
+  // each from the one before.
+  struct TKnownText {
+    std::int64_t Id = 0;
+    const std::string& Text;
+  };
 
   // Inside a save's transaction, before `contents` is written: keeps the stored text of the page
   // unless it equals `newText`. True when a version was kept.
@@ -70,7 +86,8 @@ class TPageHistory {
   // The page's versions, oldest first.
   static std::vector<TPageVersion> Versions(std::int32_t pageId);
   static std::optional<TPageVersion> FindVersion(std::int64_t versionId);
-  static std::optional<std::string> VersionText(std::int64_t versionId);
+  // Throws std::runtime_error when the version cannot be rebuilt as it was kept.
+  static std::optional<std::string> VersionText(std::int64_t versionId, const TKnownText* known = nullptr);
   // Deleted pages whose id no page has now, most recently deleted first.
   static std::vector<TDeletedPage> DeletedPages();
   // Gives the versions of `fromPageId` to `toPageId` (a deleted page made again).
@@ -84,6 +101,11 @@ class TPageHistory {
   static void Thin(std::int32_t pageId, std::int64_t currentSize);
 
  private:
+  // Keeps `text` as the newest version of the page; `headText` is the text the page holds after it.
+  static void Keep(std::int32_t pageId, const std::string& title, TNotation notation, const std::string& text,
+                   const std::string& headText, const std::string& savedAt, TVersionKind kind);
+  // How many differences lie right below the version `versionId`, up to kChainLength.
+  static std::int64_t ChainBelow(std::int32_t pageId, std::int64_t versionId);
   static void EnsureTable();
   static bool TableExists();
 };

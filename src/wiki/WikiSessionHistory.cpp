@@ -88,15 +88,21 @@ std::vector<TVersionInfo> TWikiSession::Versions(int index) { return VersionsOf(
 
 std::vector<TVersionInfo> TWikiSession::VersionsOf(std::int32_t pageId) {
   std::vector<TVersionInfo> infos;
-  std::string previous;
-  for (TPageVersion& version : TPageHistory::Versions(pageId)) {
-    std::string text = TPageHistory::VersionText(version.Id).value_or(std::string());
-    TVersionInfo info;
-    info.LinesChanged = CountLineChanges(previous, text).Changed();
-    info.Version = std::move(version);
-    infos.push_back(std::move(info));
-    previous = std::move(text);
+  for (TPageVersion& version : TPageHistory::Versions(pageId)) infos.push_back({std::move(version), 0});
+  // Newest first: an older version is kept as its difference to the next newer one.
+  std::string newer;
+  for (std::size_t i = infos.size(); i-- > 0;) {
+    const TPageHistory::TKnownText known{i + 1 < infos.size() ? infos[i + 1].Version.Id : 0, newer};
+    std::string text;
+    try {
+      text = TPageHistory::VersionText(infos[i].Version.Id, &known).value_or(std::string());
+    } catch (const std::runtime_error&) {
+      // A damaged version is listed all the same; showing it says what is wrong.
+    }
+    if (i + 1 < infos.size()) infos[i + 1].LinesChanged = CountLineChanges(text, newer).Changed();
+    newer = std::move(text);
   }
+  if (!infos.empty()) infos.front().LinesChanged = CountLineChanges(std::string(), newer).Changed();
   return infos;
 }
 

@@ -19,6 +19,18 @@ class PageHistoryTest : public WikiTest {
     page->SetContent(text);
     TDataBaseCommon::Transaction([&] { page->Update(); });
   }
+  // A page long enough that its versions are kept as differences.
+  static std::string Page(const std::string& top, const std::string& middle, const std::string& bottom,
+                          const char* end = "\n") {
+    std::string text = top;
+    for (int i = 0; i < 40; ++i)
+      text += (i == 20 ? middle : "line " + std::to_string(i) + " of a long page") + end;
+    return text + bottom;
+  }
+  static long long Deltas(std::int32_t id) {
+    return QueryInt("SELECT count(*) FROM page_history WHERE typeof(content) = 'blob' AND page_id = " +
+                    std::to_string(id));
+  }
   static std::vector<std::string> Texts(std::int32_t id) {
     std::vector<std::string> texts;
     for (const TPageVersion& version : TPageHistory::Versions(id))
@@ -141,6 +153,112 @@ TEST_F(PageHistoryTest, ATextChangedByAReaderOfThePageTablesIsKeptAtTheNextSave)
   SetText(added, "changed");
   EXPECT_EQ(Texts(added), (std::vector<std::string>{"added"}));
   EXPECT_EQ(QueryText("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(PageHistoryTest, OlderVersionsAreKeptAsDifferencesAndReadBackThroughTheChain) {
+  const std::vector<std::string> texts = {
+      Page("", "", ""),
+      Page("new start\n", "", ""),
+      Page("new start\n", "middle edit", ""),
+      Page("new start\n", "middle edit", "an end without a newline"),
+      Page("", "middle edit", "an end without a newline"),
+      Page("", "", "", "\r\n"),
+      Page("", "crlf middle", "", "\r\n"),
+      "",
+      Page("", "", ""),
+  };
+  const std::int32_t id = AddPage("Page", 10, texts[0]);
+  for (std::size_t i = 1; i < texts.size(); ++i) SetText(id, texts[i]);
+  EXPECT_EQ(Texts(id), std::vector<std::string>(texts.begin(), texts.end() - 1));
+  // Small differences but for the newest, the one before the empty text and the last LF one before
+  // the CRLF ones: their differences would be as large as the texts.
+  EXPECT_EQ(Deltas(id), 5);
+  EXPECT_LT(QueryInt("SELECT sum(length(content)) FROM page_history WHERE typeof(content) = 'blob'"), 2000);
+  EXPECT_EQ(QueryText("SELECT typeof(content) FROM page_history ORDER BY id DESC LIMIT 1"), "text");
+  // The listing reports each version's full size, not what it takes in the file.
+  EXPECT_EQ(TPageHistory::Versions(id)[1].Size, static_cast<std::int64_t>(texts[1].size()));
+}
+
+TEST_F(PageHistoryTest, AFullTextIsKeptAtLeastEveryChainLength) {
+  const std::int32_t id = AddPage("Page", 10, Page("", "0", ""));
+  const int saves = 2 * TPageHistory::kChainLength + 3;
+  for (int i = 1; i <= saves; ++i) SetText(id, Page("", std::to_string(i), ""));
+  std::int64_t run = 0, longest = 0;
+  TStatement select(TDataBaseCommon::Connection(),
+                    "SELECT typeof(content) = 'blob' FROM page_history WHERE page_id = :Id ORDER BY id");
+  select.Bind("Id", id);
+  while (select.Step()) {
+    run = select.ColumnInt(0) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_EQ(longest, TPageHistory::kChainLength);
+  EXPECT_EQ(*TPageHistory::VersionText(TPageHistory::Versions(id).front().Id), Page("", "0", ""));
+}
+
+TEST_F(PageHistoryTest, ATextChangedOutsideBetweenSavesIsKeptAsItWas) {
+  const std::int32_t id = AddPage("Page", 10, Page("", "mine 1", ""));
+  SetText(id, Page("", "mine 2", ""));
+  // A writer of the page tables only: the history does not hear of it.
+  TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Text WHERE id = :Id")
+      .Bind("Text", Page("theirs\n", "mine 2", ""))
+      .Bind("Id", id)
+      .Execute();
+  SetText(id, Page("", "mine 3", ""));
+  TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = 'short' WHERE id = :Id")
+      .Bind("Id", id)
+      .Execute();
+  SetText(id, Page("", "mine 4", ""));
+  // "mine 3" was replaced outside, where no version is kept.
+  EXPECT_EQ(Texts(id),
+            (std::vector<std::string>{Page("", "mine 1", ""), Page("theirs\n", "mine 2", ""), "short"}));
+}
+
+TEST_F(PageHistoryTest, FullTextsOfEarlierBuildsReadAndJoinTheChain) {
+  const std::int32_t id = AddPage("Page", 10, Page("", "now", ""));
+  SetText(id, Page("", "now 2", ""));  // makes the table
+  TDataBaseCommon::Connection().Execute("DELETE FROM page_history");
+  // Rows as earlier builds wrote them: every one a full text.
+  for (const char* middle : {"old 1", "old 2"})
+    TStatement(TDataBaseCommon::Connection(),
+               "INSERT INTO page_history (page_id, title, notation, content, size, saved_at) VALUES (:Id, "
+               "'Page', 1, :Text, :Size, CURRENT_TIMESTAMP)")
+        .Bind("Id", id)
+        .Bind("Text", Page("", middle, ""))
+        .Bind("Size", static_cast<std::int64_t>(Page("", middle, "").size()))
+        .Execute();
+  SetText(id, Page("", "now 3", ""));
+  EXPECT_EQ(Texts(id),
+            (std::vector<std::string>{Page("", "old 1", ""), Page("", "old 2", ""), Page("", "now 2", "")}));
+  EXPECT_EQ(Deltas(id), 1);
+}
+
+TEST_F(PageHistoryTest, ThinningOutAVersionOthersRestOnKeepsThemReadable) {
+  const std::int32_t id = AddPage("Page", 10, Page("", "v0", ""));
+  for (const char* middle : {"v1", "v2", "v3"}) SetText(id, Page("", middle, ""));
+  ASSERT_EQ(Deltas(id), 3);
+  // v1 and v2 fall on one day long ago: v1 goes, and v0, a difference to v1, is rewritten.
+  TDataBaseCommon::Connection().Execute(
+      "UPDATE page_history SET saved_at = '2020-01-01 10:00:00' WHERE id = 1;"
+      "UPDATE page_history SET saved_at = '2020-01-02 10:00:00' WHERE id = 2;"
+      "UPDATE page_history SET saved_at = '2020-01-02 11:00:00' WHERE id = 3;");
+  SetText(id, Page("", "v4", ""));
+  EXPECT_EQ(Texts(id),
+            (std::vector<std::string>{Page("", "v0", ""), Page("", "v2", ""), Page("", "v3", "")}));
+  EXPECT_EQ(Deltas(id), 3);
+  EXPECT_EQ(QueryText("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(PageHistoryTest, AVersionWhoseBaseChangedIsRefusedNotRebuiltWrongly) {
+  const std::int32_t id = AddPage("Page", 10, Page("", "v0", ""));
+  SetText(id, Page("", "v1", ""));
+  SetText(id, Page("", "v2", ""));
+  TDataBaseCommon::Connection().Execute("UPDATE page_history SET content = content || 'x' WHERE id = 2");
+  EXPECT_THROW(TPageHistory::VersionText(1), std::runtime_error);
+  TDataBaseCommon::Connection().Execute("DELETE FROM page_history WHERE id = 2");
+  EXPECT_THROW(TPageHistory::VersionText(1), std::runtime_error);
+  // Saving goes on all the same.
+  SetText(id, Page("", "v3", ""));
+  EXPECT_EQ(QueryText("SELECT content FROM contents"), Page("", "v3", ""));
 }
 
 }  // namespace
