@@ -37,8 +37,9 @@ std::int64_t THeader::TKeyIndex::Find(std::string_view key, std::uint32_t hash, 
 }
 
 void THeader::TKeyIndex::Insert(std::uint32_t hash, std::uint32_t position) {
-  // At most half full, so a probe stays short.
-  if ((size_ + 1) * 2 > slots_.size()) Grow(std::max<std::size_t>(64, slots_.size() * 2));
+  // At most three quarters full: probes stay short and stay within a cache line or two, and a
+  // large page's table is half the size it would be at half full.
+  if ((size_ + 1) * 4 > slots_.size() * 3) Grow(std::max<std::size_t>(64, slots_.size() * 2));
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   while (slots_[i] != 0) i = (i + 1) & mask;
@@ -59,7 +60,7 @@ void THeader::TKeyIndex::Grow(std::size_t slots) {
 }
 
 void THeader::TKeyIndex::Clear() {
-  const std::size_t wanted = std::max<std::size_t>(64, std::bit_ceil(size_ * 2 + 1));
+  const std::size_t wanted = std::max<std::size_t>(64, std::bit_ceil(size_ * 4 / 3 + 1));
   size_ = 0;
   // A small page after a large one does not keep filling the large table.
   if (slots_.size() > wanted * 2) {
