@@ -41,6 +41,15 @@ std::string Repeat(const std::string& unit, std::size_t bytes) {
   return out;
 }
 
+// One heading per line, each with its own number: every id is new, so the table of ids grows
+// with the page.
+std::string DistinctHeadings(std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + 32);
+  for (int day = 1; out.size() < bytes; ++day) out += "## Day " + std::to_string(day) + "\n";
+  return out;
+}
+
 const TPageList kPages{{"Backup", "wikipage://Backup"}, {"Theme", "wikipage://Theme"}};
 
 void Prepare(TMarkdownConverter& converter) {
@@ -101,6 +110,7 @@ const TPathological kPathological[] = {
     // One heading per line, all alike (a journal's "Today"): the ids of its repeats must not grow.
     {"RepeatedHeading", [](std::size_t n) { return Repeat("## Today\n", n); }},
     {"RepeatedHeadingWithText", [](std::size_t n) { return Repeat("## Today\nnotes of the day\n\n", n); }},
+    {"DistinctHeadings", DistinctHeadings},
 };
 
 constexpr std::size_t k100K = 100 * 1024;

@@ -23,6 +23,15 @@ std::string Repeat(const std::string& unit, std::size_t bytes) {
   return out;
 }
 
+// One heading per line, each with its own number: every id is new, so the table of ids grows
+// with the page.
+std::string DistinctHeadings(std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + 32);
+  for (int day = 1; out.size() < bytes; ++day) out += "* Day " + std::to_string(day) + "\n";
+  return out;
+}
+
 const TWikiPlugins& ShippedPlugins() {
   static const TWikiPlugins plugins = LoadPlugins(BRISKO_BENCH_DATA_DIR "/../../resources/plugin");
   return plugins;
@@ -82,6 +91,7 @@ const std::pair<const char*, TMaker> kPathological[] = {
     // One heading per line, all alike (a journal's "Today"): the ids of its repeats must not grow.
     {"RepeatedHeading", [](std::size_t n) { return Repeat("* Today\n", n); }},
     {"RepeatedHeadingWithText", [](std::size_t n) { return Repeat("* Today\nnotes of the day\n\n", n); }},
+    {"DistinctHeadings", DistinctHeadings},
 };
 
 }  // namespace

@@ -48,6 +48,22 @@ TEST(THeaderIds, RepeatsKeepTheChainWhileItsSuffixIsShortThenTakeTheLowestFreeNu
   EXPECT_EQ(header.HeaderList().size(), 25u + 1 + 3 + 20000);
 }
 
+TEST(THeaderIds, NumberedIdsStayTakenForLaterCaptions) {
+  THeader header;
+  for (int i = 0; i <= 24; ++i) header.Add({"x", "", 1, i});
+  // Captions that spell a numbered id, one not given out yet, and one with a leading zero.
+  const std::pair<const char*, const char*> cases[] = {
+      {"x", "x-2"}, {"x", "x-3"},     {"x 2", "x-2-1"},     {"x 3", "x-3-1"}, {"x 4", "x-4"},
+      {"x", "x-5"}, {"x 05", "x-05"}, {"x 2 1", "x-2-1-1"}, {"x", "x-6"},     {"x 6", "x-6-1"},
+  };
+  for (const auto& [caption, id] : cases) EXPECT_EQ(header.Add({caption, "", 1, 0}).Id, id) << caption;
+  // A copy goes on with the same ids; the original after Clear starts afresh.
+  THeader copy = header;
+  EXPECT_EQ(copy.Add({"x 5", "", 1, 0}).Id, "x-5-1");
+  header.Clear();
+  EXPECT_EQ(header.Add({"x 5", "", 1, 0}).Id, "x-5");
+}
+
 TEST(THeaderIds, LongCaptionsRepeatedManyTimesKeepIdsShortAndUnique) {
   THeader header;
   const std::string caption = "Today 2024-01-01";
