@@ -1,6 +1,7 @@
 #include "conversion/WikiConverter.h"
 #include "conversion/TextLines.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -30,21 +31,66 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
+// How finished root blocks are used during one parse; back to keeping them afterwards, also
+// when the parse throws.
+class TWikiConverter::TRootUseScope {
+ public:
+  TRootUseScope(TWikiConverter& converter, TRootUse use) : converter_(converter) { converter.FRootUse = use; }
+  ~TRootUseScope() {
+    converter_.FRootUse = TRootUse::Keep;
+    converter_.FStream.reset();
+  }
+  TRootUseScope(const TRootUseScope&) = delete;
+  TRootUseScope& operator=(const TRootUseScope&) = delete;
+
+ private:
+  TWikiConverter& converter_;
+};
+
 TWikiConverter::~TWikiConverter() = default;
 
 std::string TWikiConverter::WikiToHtml(const std::string& text) {
   FRoot.reset();
+  TRootUseScope scope(*this, TRootUse::Write);
+  // Pages grow by about a third as HTML; the writer's buffer then rarely moves.
+  FExpectedHtml = text.size() + text.size() / 3 + 64;
   {
     FootnoteRelease release(FFootnote);
     Parse(text);
   }
-  // Pages grow by about a third as HTML; the writer's buffer then rarely moves.
-  return FRoot ? brisko::RenderNode(*FRoot, text.size() + text.size() / 3 + 64) : std::string();
+  if (FStream) return FStream->Finish();
+  return FRoot ? brisko::RenderNode(*FRoot, FExpectedHtml) : std::string();
 }
 
 void TWikiConverter::SetHeader(const std::string& text) {
+  TRootUseScope scope(*this, TRootUse::Drop);
   FootnoteRelease release(FFootnote);
   ParseHeadings(text);
+}
+
+void TWikiConverter::ReleaseRootBlocks(std::size_t count) {
+  TWikiNodeList& blocks = FRoot->ChildNodes;
+  count = std::min(count, blocks.size());
+  if (FRootUse == TRootUse::Write) {
+    if (!FStream) FStream = std::make_unique<THtmlStream>(*FRoot, FExpectedHtml);
+    for (std::size_t i = 0; i < count; ++i) {
+      ParseInline(blocks[i].get());
+      FStream->WriteChild(*blocks[i]);
+      blocks[i].reset();  // freed while its memory is still warm for the next block
+    }
+  }
+  blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void TWikiConverter::BeginFirstPass() {
+  FSecondPassUse = FRootUse;
+  if (FRootUse == TRootUse::Write) FRootUse = TRootUse::Drop;
+}
+
+void TWikiConverter::BeginSecondPass() {
+  FRoot = MakeNode(FRoot->NodeType);
+  FHeader.Clear();
+  FRootUse = FSecondPassUse;
 }
 
 TConversion TWikiConverter::Convert(const std::string& text) {

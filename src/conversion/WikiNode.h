@@ -189,4 +189,26 @@ TNodeType HeadingType(int level);
 // source text) is reserved up front so a large page is not copied while its HTML grows.
 std::string RenderNode(const TWikiNode& node, std::size_t expectedSize = 0);
 
+class THtmlWriter;
+
+// The same writer for a tree still being built: the root's first children are handed over one
+// at a time as they are finished (the caller may then free them and take them out of the
+// root), and Finish writes what the root still holds. The output equals RenderNode's.
+class THtmlStream {
+ public:
+  // `root` must outlive the stream.
+  THtmlStream(const TWikiNode& root, std::size_t expectedSize);
+  ~THtmlStream();
+  THtmlStream(const THtmlStream&) = delete;
+  THtmlStream& operator=(const THtmlStream&) = delete;
+
+  // Writes `child`, the root's next child, with its subtree.
+  void WriteChild(const TWikiNode& child);
+  // Writes the children left in the root, closes it and hands over the HTML.
+  std::string Finish();
+
+ private:
+  std::unique_ptr<THtmlWriter> FWriter;
+};
+
 }  // namespace brisko
