@@ -61,6 +61,7 @@ const TPageList kPages{{"FrontPage", "wikipage://FrontPage"}, {"Ideas", "wikipag
 template <class TConverter>
 void Convert(benchmark::State& state, const std::string& page) {
   double peakMb = 0;
+  double htmlMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     TConverter converter;
@@ -75,9 +76,11 @@ void Convert(benchmark::State& state, const std::string& page) {
     benchmark::DoNotOptimize(html);
     state.PauseTiming();
     peakMb = std::max(peakMb, (StatusKb("VmHWM") - before) / 1024.0);
+    htmlMb = static_cast<double>(html.size()) / (1024 * 1024);
     state.ResumeTiming();
   }
   state.counters["peak_MB"] = peakMb;
+  state.counters["html_MB"] = htmlMb;
   state.counters["peak_per_page_byte"] = peakMb * 1024 * 1024 / static_cast<double>(page.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }

@@ -127,12 +127,25 @@ class THtmlWriter {
   }
 
   void WriteChild(const TWikiNode& child) {
-    if (stack_.size() != 1) return;  // the root vanished
+    if (stack_.empty()) return;  // the root vanished
     if (IsPlainLeaf(child)) {
       out_ += child.Value;
       return;
     }
-    if (Open(child)) Drain(1);
+    const std::size_t depth = stack_.size();
+    if (Open(child)) Drain(depth);
+  }
+
+  void Enter(const TWikiNode& node) {
+    if (!stack_.empty() && !Open(node)) ++vanished_;
+  }
+
+  void Leave() {
+    if (vanished_ > 0) {
+      --vanished_;
+    } else if (stack_.size() > 1) {
+      Close();
+    }
   }
 
   std::string Finish() {
@@ -226,6 +239,7 @@ class THtmlWriter {
 
   std::string out_;
   std::vector<Frame> stack_;
+  std::size_t vanished_ = 0;  // entered nodes that wrote nothing, innermost first
 };
 
 std::string RenderNode(const TWikiNode& node, std::size_t expectedSize) {
@@ -238,6 +252,10 @@ THtmlStream::THtmlStream(const TWikiNode& root, std::size_t expectedSize)
 THtmlStream::~THtmlStream() = default;
 
 void THtmlStream::WriteChild(const TWikiNode& child) { FWriter->WriteChild(child); }
+
+void THtmlStream::Enter(const TWikiNode& node) { FWriter->Enter(node); }
+
+void THtmlStream::Leave() { FWriter->Leave(); }
 
 std::string THtmlStream::Finish() { return FWriter->Finish(); }
 

@@ -52,8 +52,9 @@ TWikiConverter::~TWikiConverter() = default;
 std::string TWikiConverter::WikiToHtml(const std::string& text) {
   FRoot.reset();
   TRootUseScope scope(*this, TRootUse::Write);
-  // Pages grow by about a third as HTML; the writer's buffer then rarely moves.
-  FExpectedHtml = text.size() + text.size() / 3 + 64;
+  // Room for the HTML of a page heavy with markup (tables and notes nearly treble a page):
+  // reserved memory costs nothing until written, while a buffer that moves is briefly held twice.
+  FExpectedHtml = 3 * text.size() + 64;
   {
     FootnoteRelease release(FFootnote);
     Parse(text);
@@ -120,6 +121,13 @@ void TWikiConverter::BuildFootnoteSection(TWikiNode* node) {
   auto section = MakeNode(TNodeType::Section);
   section->SetAttribute("class", TFootnote::ClassSection());
   TWikiNode* list = section->AddChild(MakeNode(TNodeType::OrderedList));
+  // A page written while it was read writes its notes one by one as well: it may have many.
+  const bool streamed = FStream && node == FRoot.get();
+  if (streamed) {
+    ReleaseRootBlocks(node->ChildCount());
+    FStream->Enter(*section);
+    FStream->Enter(*list);
+  }
   // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
   for (std::int32_t i = 0; i < FFootnote->UseIndex(); ++i) {
     const TFootnoteItem& item = FFootnote->Item(i);
@@ -148,8 +156,17 @@ void TWikiConverter::BuildFootnoteSection(TWikiNode* node) {
     }
     ParseInline(listItem.get());
     list->AddChild(std::move(listItem));
+    if (streamed) {
+      FStream->WriteChild(*list->LastChild());
+      list->ChildNodes.pop_back();
+    }
   }
   ParseInline(section.get());
+  if (streamed) {
+    FStream->Leave();
+    FStream->Leave();
+    return;
+  }
   node->AddChild(std::move(section));
 }
 

@@ -202,8 +202,13 @@ class THtmlStream {
   THtmlStream(const THtmlStream&) = delete;
   THtmlStream& operator=(const THtmlStream&) = delete;
 
-  // Writes `child`, the root's next child, with its subtree.
+  // Writes `child`, the next child of the innermost node open (the root at first), with its subtree.
   void WriteChild(const TWikiNode& child);
+  // Opens `node`, the next child of the innermost node open, whose children follow by WriteChild
+  // until Leave closes it; it must outlive that. Only for kinds whose opening tag does not
+  // depend on their children (a section, a list).
+  void Enter(const TWikiNode& node);
+  void Leave();
   // Writes the children left in the root, closes it and hands over the HTML.
   std::string Finish();
 
