@@ -17,6 +17,7 @@
 #include "conversion/WikiPlugin.h"
 #include "conversion/markdown/MarkdownConverter.h"
 #include "conversion/pukiwiki/PukiwikiConverter.h"
+#include "util/MemoryPolicy.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void Convert(benchmark::State& state, const std::string& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemoryForReuse();  // as the programs do
   benchmark::RegisterBenchmark("LargePage/Markdown/50M",
                                [page = PageOf("markdown_document.md")](benchmark::State& state) {
                                  Convert<TMarkdownConverter>(state, page);

@@ -123,6 +123,7 @@ class THtmlWriter {
  public:
   THtmlWriter(const TWikiNode& root, std::size_t expectedSize) {
     out_.reserve(expectedSize);
+    AdviseHugePages(out_.data(), out_.capacity());
     Open(root);
   }
 

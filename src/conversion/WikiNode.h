@@ -171,6 +171,11 @@ class TWikiNode {
   void FirstChildComes();
 };
 
+// Asks for huge pages under the fully covered 2 MB pages of a large buffer not yet written: the
+// system otherwise hands fresh memory out 4 KB at a time, which costs a large page more time
+// than converting it. A hint; a refusal changes nothing.
+void AdviseHugePages(void* data, std::size_t bytes);
+
 // Shorthands for building trees.
 inline std::unique_ptr<TWikiNode> MakeNode(TNodeType nodeType) {
   return std::make_unique<TWikiNode>(nodeType);

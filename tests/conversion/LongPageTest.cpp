@@ -84,7 +84,8 @@ TEST(LongPage, MarkdownIsTheSameAsTheWholeTree) {
       {"repeated headings and notes from notes",
        Repeat("# Today\n\nText[^a] and[^b].\n\nToday\n-----\n\n    code\n\n***\n", 30) +
            "[^a]: First, see[^b].\n[^b]: Second.\n"},
-      {"many notes", [] {
+      {"many notes",
+       [] {
          std::string text;
          for (int i = 0; i < 150; ++i) {
            const std::string id = std::to_string(i);
@@ -101,7 +102,8 @@ TEST(LongPage, MarkdownIsTheSameAsTheWholeTree) {
 TEST(LongPage, PukiwikiIsTheSameAsTheWholeTree) {
   const TLongPage pages[] = {
       {"headings, notes and lists",
-       Repeat("* Today\nText((a note ((inside)) it)) and [[FrontPage]].~\n- one\n-- two\n+ three\n:t|d\n", 40)},
+       Repeat("* Today\nText((a note ((inside)) it)) and [[FrontPage]].~\n- one\n-- two\n+ three\n:t|d\n",
+              40)},
       {"quotes and blocks that go on",
        Repeat("> q\ngoes on\n>> deeper\n< back\n\n pre\n pre2\nCENTER:mid\n----\n", 40)},
       {"tables, plugins and many notes",
