@@ -80,6 +80,8 @@ class TWikiConverter {
   }
   // Whether RootBlocksDone writes HTML (the inline pass then runs block by block).
   bool WritesRootBlocks() const { return FRootUse == TRootUse::Write; }
+  // Keeps the whole tree for the rest of this parse: RootBlocksDone then does nothing.
+  void KeepRootBlocks() { FRootUse = TRootUse::Keep; }
   // A parse that must see the whole page before its inline pass reads it twice: the first
   // reading drops its blocks, the second starts on a new root with no headings registered.
   void BeginFirstPass();

@@ -52,9 +52,13 @@ void TMarkdownConverter::Parse(const std::string& text) {
   // Blocks written while the page is read must know the link and footnote definitions that
   // follow them; every definition holds "]:", so a page without it is read once.
   if (WritesRootBlocks() && text.find("]:") != std::string::npos) {
-    BeginFirstPass();
-    ParsePage(text);
-    BeginSecondPass();
+    if (text.size() < FTwoPassFromBytes) {
+      KeepRootBlocks();
+    } else {
+      BeginFirstPass();
+      ParsePage(text);
+      BeginSecondPass();
+    }
   }
   ParsePage(text);
   ParseInline(FRoot.get());
