@@ -52,9 +52,11 @@ TWikiConverter::~TWikiConverter() = default;
 std::string TWikiConverter::WikiToHtml(const std::string& text) {
   FRoot.reset();
   TRootUseScope scope(*this, TRootUse::Write);
-  // Room for the HTML of a page heavy with markup (tables and notes nearly treble a page):
-  // reserved memory costs nothing until written, while a buffer that moves is briefly held twice.
-  FExpectedHtml = 3 * text.size() + 64;
+  // Pages grow by about a third as HTML. A large one gets room for heavy markup (tables and
+  // notes nearly treble a page): reserved memory costs nothing until written, while a large
+  // buffer that moves is briefly held twice.
+  const bool large = text.size() >= (std::size_t{1} << 20);
+  FExpectedHtml = (large ? 3 * text.size() : text.size() + text.size() / 3) + 64;
   {
     FootnoteRelease release(FFootnote);
     Parse(text);
