@@ -17,6 +17,7 @@
 #include "conversion/WikiPlugin.h"
 #include "conversion/markdown/MarkdownConverter.h"
 #include "conversion/pukiwiki/PukiwikiConverter.h"
+#include "util/MemoryPolicy.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ const TPageList kPages{{"FrontPage", "wikipage://FrontPage"}, {"Ideas", "wikipag
 template <class TConverter>
 void Convert(benchmark::State& state, const std::string& page) {
   double peakMb = 0;
+  double htmlMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     TConverter converter;
@@ -75,9 +77,11 @@ void Convert(benchmark::State& state, const std::string& page) {
     benchmark::DoNotOptimize(html);
     state.PauseTiming();
     peakMb = std::max(peakMb, (StatusKb("VmHWM") - before) / 1024.0);
+    htmlMb = static_cast<double>(html.size()) / (1024 * 1024);
     state.ResumeTiming();
   }
   state.counters["peak_MB"] = peakMb;
+  state.counters["html_MB"] = htmlMb;
   state.counters["peak_per_page_byte"] = peakMb * 1024 * 1024 / static_cast<double>(page.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
@@ -85,6 +89,7 @@ void Convert(benchmark::State& state, const std::string& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemoryForReuse();  // as the programs do
   benchmark::RegisterBenchmark("LargePage/Markdown/50M",
                                [page = PageOf("markdown_document.md")](benchmark::State& state) {
                                  Convert<TMarkdownConverter>(state, page);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -112,24 +113,62 @@ bool HasLead(const TWikiNode& node, const KindInfo& info) {
   return parent == TNodeType::DescriptionDetail || parent == TNodeType::ListItem;
 }
 
+}  // namespace
+
 // Writes the whole tree into one buffer without recursion. Each node's rendering is the
 // range from its frame's start; the joining rule (a child that begins with CR after output
 // ending in LF drops that CR LF) is applied when a node writes its first character, which is
 // where its rendering is known to begin with CR.
-class Writer {
+class THtmlWriter {
  public:
-  std::string Render(const TWikiNode& root, std::size_t expectedSize) {
+  THtmlWriter(const TWikiNode& root, std::size_t expectedSize) {
     out_.reserve(expectedSize);
-    if (!Open(root)) return out_;
-    while (!stack_.empty()) {
+    AdviseHugePages(out_.data(), out_.capacity());
+    Open(root);
+  }
+
+  void WriteChild(const TWikiNode& child) {
+    if (stack_.empty()) return;  // the root vanished
+    if (IsPlainLeaf(child)) {
+      out_ += child.Value;
+      return;
+    }
+    const std::size_t depth = stack_.size();
+    if (Open(child)) Drain(depth);
+  }
+
+  void Enter(const TWikiNode& node) {
+    if (!stack_.empty() && !Open(node)) ++vanished_;
+  }
+
+  void Leave() {
+    if (vanished_ > 0) {
+      --vanished_;
+    } else if (stack_.size() > 1) {
+      Close();
+    }
+  }
+
+  std::string Finish() {
+    Drain(0);
+    return std::move(out_);
+  }
+
+ private:
+  // Most nodes are leaves of text, which write their value and nothing else; only a value
+  // that starts with CR needs a frame of its own for the joining rule.
+  static bool IsPlainLeaf(const TWikiNode& node) {
+    return node.ChildCount() == 0 && (node.NodeType == TNodeType::Text || node.NodeType == TNodeType::Raw) &&
+           (node.Value.empty() || node.Value.front() != '\r');
+  }
+
+  // Runs until only `depth` frames are left open.
+  void Drain(std::size_t depth) {
+    while (stack_.size() > depth) {
       Frame& top = stack_.back();
       if (top.next < top.node->ChildCount()) {
         const TWikiNode& child = *top.node->Child(top.next++);
-        // Most nodes are leaves of text, which write their value and nothing else; only a
-        // value that starts with CR needs a frame of its own for the joining rule.
-        if (child.ChildCount() == 0 &&
-            (child.NodeType == TNodeType::Text || child.NodeType == TNodeType::Raw) &&
-            (child.Value.empty() || child.Value.front() != '\r')) {
+        if (IsPlainLeaf(child)) {
           out_ += child.Value;
           continue;
         }
@@ -138,7 +177,6 @@ class Writer {
         Close();
       }
     }
-    return std::move(out_);
   }
 
  private:
@@ -202,12 +240,24 @@ class Writer {
 
   std::string out_;
   std::vector<Frame> stack_;
+  std::size_t vanished_ = 0;  // entered nodes that wrote nothing, innermost first
 };
 
-}  // namespace
-
 std::string RenderNode(const TWikiNode& node, std::size_t expectedSize) {
-  return Writer().Render(node, expectedSize);
+  return THtmlWriter(node, expectedSize).Finish();
 }
+
+THtmlStream::THtmlStream(const TWikiNode& root, std::size_t expectedSize)
+    : FWriter(std::make_unique<THtmlWriter>(root, expectedSize)) {}
+
+THtmlStream::~THtmlStream() = default;
+
+void THtmlStream::WriteChild(const TWikiNode& child) { FWriter->WriteChild(child); }
+
+void THtmlStream::Enter(const TWikiNode& node) { FWriter->Enter(node); }
+
+void THtmlStream::Leave() { FWriter->Leave(); }
+
+std::string THtmlStream::Finish() { return FWriter->Finish(); }
 
 }  // namespace brisko

@@ -1,12 +1,15 @@
 #include "conversion/TextLines.h"
 
+#include "conversion/WikiNode.h"
 #include "util/ByteScan.h"
 
 namespace brisko {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  lines.reserve(text.size() / 32 + 1);
+  // Generous: the room is only address space until used, and a vector that moves is briefly held twice.
+  lines.reserve(text.size() / 16 + 1);
+  AdviseHugePages(lines.data(), lines.capacity() * sizeof(std::string_view));
   SplitLines(text, lines);
   return lines;
 }

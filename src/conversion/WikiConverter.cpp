@@ -1,6 +1,7 @@
 #include "conversion/WikiConverter.h"
 #include "conversion/TextLines.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -30,21 +31,69 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
+// How finished root blocks are used during one parse; back to keeping them afterwards, also
+// when the parse throws.
+class TWikiConverter::TRootUseScope {
+ public:
+  TRootUseScope(TWikiConverter& converter, TRootUse use) : converter_(converter) { converter.FRootUse = use; }
+  ~TRootUseScope() {
+    converter_.FRootUse = TRootUse::Keep;
+    converter_.FStream.reset();
+  }
+  TRootUseScope(const TRootUseScope&) = delete;
+  TRootUseScope& operator=(const TRootUseScope&) = delete;
+
+ private:
+  TWikiConverter& converter_;
+};
+
 TWikiConverter::~TWikiConverter() = default;
 
 std::string TWikiConverter::WikiToHtml(const std::string& text) {
   FRoot.reset();
+  TRootUseScope scope(*this, TRootUse::Write);
+  // Pages grow by about a third as HTML. A large one gets room for heavy markup (tables and
+  // notes nearly treble a page): reserved memory costs nothing until written, while a large
+  // buffer that moves is briefly held twice.
+  const bool large = text.size() >= (std::size_t{1} << 20);
+  FExpectedHtml = (large ? 3 * text.size() : text.size() + text.size() / 3) + 64;
   {
     FootnoteRelease release(FFootnote);
     Parse(text);
   }
-  // Pages grow by about a third as HTML; the writer's buffer then rarely moves.
-  return FRoot ? brisko::RenderNode(*FRoot, text.size() + text.size() / 3 + 64) : std::string();
+  if (FStream) return FStream->Finish();
+  return FRoot ? brisko::RenderNode(*FRoot, FExpectedHtml) : std::string();
 }
 
 void TWikiConverter::SetHeader(const std::string& text) {
+  TRootUseScope scope(*this, TRootUse::Drop);
   FootnoteRelease release(FFootnote);
   ParseHeadings(text);
+}
+
+void TWikiConverter::ReleaseRootBlocks(std::size_t count) {
+  TWikiNodeList& blocks = FRoot->ChildNodes;
+  count = std::min(count, blocks.size());
+  if (FRootUse == TRootUse::Write) {
+    if (!FStream) FStream = std::make_unique<THtmlStream>(*FRoot, FExpectedHtml);
+    for (std::size_t i = 0; i < count; ++i) {
+      ParseInline(blocks[i].get());
+      FStream->WriteChild(*blocks[i]);
+      blocks[i].reset();  // freed while its memory is still warm for the next block
+    }
+  }
+  blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void TWikiConverter::BeginFirstPass() {
+  FSecondPassUse = FRootUse;
+  if (FRootUse == TRootUse::Write) FRootUse = TRootUse::Drop;
+}
+
+void TWikiConverter::BeginSecondPass() {
+  FRoot = MakeNode(FRoot->NodeType);
+  FHeader.Clear();
+  FRootUse = FSecondPassUse;
 }
 
 TConversion TWikiConverter::Convert(const std::string& text) {
@@ -74,6 +123,13 @@ void TWikiConverter::BuildFootnoteSection(TWikiNode* node) {
   auto section = MakeNode(TNodeType::Section);
   section->SetAttribute("class", TFootnote::ClassSection());
   TWikiNode* list = section->AddChild(MakeNode(TNodeType::OrderedList));
+  // A page written while it was read writes its notes one by one as well: it may have many.
+  const bool streamed = FStream && node == FRoot.get();
+  if (streamed) {
+    ReleaseRootBlocks(node->ChildCount());
+    FStream->Enter(*section);
+    FStream->Enter(*list);
+  }
   // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
   for (std::int32_t i = 0; i < FFootnote->UseIndex(); ++i) {
     const TFootnoteItem& item = FFootnote->Item(i);
@@ -102,8 +158,17 @@ void TWikiConverter::BuildFootnoteSection(TWikiNode* node) {
     }
     ParseInline(listItem.get());
     list->AddChild(std::move(listItem));
+    if (streamed) {
+      FStream->WriteChild(*list->LastChild());
+      list->ChildNodes.pop_back();
+    }
   }
   ParseInline(section.get());
+  if (streamed) {
+    FStream->Leave();
+    FStream->Leave();
+    return;
+  }
   node->AddChild(std::move(section));
 }
 

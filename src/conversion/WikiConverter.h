@@ -59,7 +59,8 @@ class TWikiConverter {
   bool GiveIdToHeader() const { return FGiveIdToHeader; }
   void SetGiveIdToHeader(bool value) { FGiveIdToHeader = value; }
   const THeader& Header() const { return FHeader; }
-  // The tree of the last conversion (null before the first).
+  // The tree of the last conversion (null before the first). Of a long page only the last
+  // blocks are left: the others were freed as soon as they were written or scanned.
   const TWikiNode* Root() const { return FRoot.get(); }
 
  protected:
@@ -69,6 +70,22 @@ class TWikiConverter {
   virtual void ParseHeadings(const std::string& text) = 0;
   // The inline pass over a node and its subtree; nothing in the base.
   virtual void ParseInline(TWikiNode* node);
+
+  // A block parser tells that the first `count` children of FRoot are complete: nothing
+  // later in the page changes them. While WikiToHtml runs they get their inline pass and are
+  // written, and while SetHeader runs they are dropped, so that a large page never holds its
+  // whole tree; a handful are gathered first so that a short page keeps its tree.
+  void RootBlocksDone(std::size_t count) {
+    if (FRootUse != TRootUse::Keep && count >= kRootBatch) ReleaseRootBlocks(count);
+  }
+  // Whether RootBlocksDone writes HTML (the inline pass then runs block by block).
+  bool WritesRootBlocks() const { return FRootUse == TRootUse::Write; }
+  // Keeps the whole tree for the rest of this parse: RootBlocksDone then does nothing.
+  void KeepRootBlocks() { FRootUse = TRootUse::Keep; }
+  // A parse that must see the whole page before its inline pass reads it twice: the first
+  // reading drops its blocks, the second starts on a new root with no headings registered.
+  void BeginFirstPass();
+  void BeginSecondPass();
 
   // Registers a heading node in FHeader (caption = node's Text) and sets its "id".
   void AddHeading(TWikiNode* node, std::int32_t line);
@@ -95,6 +112,17 @@ class TWikiConverter {
   const TPageList* FPageList = nullptr;
   std::unique_ptr<TWikiNode> FRoot;
   const TWikiPlugins* FWikiPlugins = nullptr;
+
+ private:
+  enum class TRootUse : std::uint8_t { Keep, Write, Drop };
+  static constexpr std::size_t kRootBatch = 64;
+  class TRootUseScope;
+  void ReleaseRootBlocks(std::size_t count);
+
+  TRootUse FRootUse = TRootUse::Keep;
+  TRootUse FSecondPassUse = TRootUse::Keep;
+  std::size_t FExpectedHtml = 0;
+  std::unique_ptr<THtmlStream> FStream;
 };
 
 }  // namespace brisko

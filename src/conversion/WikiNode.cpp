@@ -185,6 +185,14 @@ void FreeChildArray(void* array, std::size_t bytes) noexcept {
   ChildArrayPool().Give(array);
 }
 
+void AdviseHugePages(void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 TWikiNode::TWikiNode(TNodeType nodeType) : NodeType(nodeType) {}
 
 TWikiNode::TWikiNode(TNodeType nodeType, std::string initial, bool processed)

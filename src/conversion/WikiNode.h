@@ -171,6 +171,11 @@ class TWikiNode {
   void FirstChildComes();
 };
 
+// Asks for huge pages under the fully covered 2 MB pages of a large buffer not yet written: the
+// system otherwise hands fresh memory out 4 KB at a time, which costs a large page more time
+// than converting it. A hint; a refusal changes nothing.
+void AdviseHugePages(void* data, std::size_t bytes);
+
 // Shorthands for building trees.
 inline std::unique_ptr<TWikiNode> MakeNode(TNodeType nodeType) {
   return std::make_unique<TWikiNode>(nodeType);
@@ -188,5 +193,32 @@ TNodeType HeadingType(int level);
 // "Invalid node type. [%d]" for a kind outside the enumeration. `expectedSize` (e.g. from the
 // source text) is reserved up front so a large page is not copied while its HTML grows.
 std::string RenderNode(const TWikiNode& node, std::size_t expectedSize = 0);
+
+class THtmlWriter;
+
+// The same writer for a tree still being built: the root's first children are handed over one
+// at a time as they are finished (the caller may then free them and take them out of the
+// root), and Finish writes what the root still holds. The output equals RenderNode's.
+class THtmlStream {
+ public:
+  // `root` must outlive the stream.
+  THtmlStream(const TWikiNode& root, std::size_t expectedSize);
+  ~THtmlStream();
+  THtmlStream(const THtmlStream&) = delete;
+  THtmlStream& operator=(const THtmlStream&) = delete;
+
+  // Writes `child`, the next child of the innermost node open (the root at first), with its subtree.
+  void WriteChild(const TWikiNode& child);
+  // Opens `node`, the next child of the innermost node open, whose children follow by WriteChild
+  // until Leave closes it; it must outlive that. Only for kinds whose opening tag does not
+  // depend on their children (a section, a list).
+  void Enter(const TWikiNode& node);
+  void Leave();
+  // Writes the children left in the root, closes it and hands over the HTML.
+  std::string Finish();
+
+ private:
+  std::unique_ptr<THtmlWriter> FWriter;
+};
 
 }  // namespace brisko

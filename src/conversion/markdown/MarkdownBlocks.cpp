@@ -205,8 +205,11 @@ void TMarkdownConverter::ParseBlocks(TWikiNode* node, int depth, const TBlockLin
     return FLineArena.Keep(joined);
   };
 
+  const bool pageRoot = node == FRoot.get();
   TBlockLine merged;  // an empty ordered item joined with its next line
   for (std::size_t i = 0; i < n;) {
+    // A block joins its parent only once closed.
+    if (pageRoot) RootBlocksDone(node->ChildCount());
     level.PassTo(i);
     if (lines[i].empty()) {
       if (inItem && node->ParentNode) node->ParentNode->IsLooseList = true;

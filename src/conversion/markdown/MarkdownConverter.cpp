@@ -49,6 +49,17 @@ void TMarkdownConverter::Parse(const std::string& text) {
   FFootnoteIds.clear();
   FMaxFootnoteIdLength = 0;
   FInlineDepth = 0;
+  // Blocks written while the page is read must know the link and footnote definitions that
+  // follow them; every definition holds "]:", so a page without it is read once.
+  if (WritesRootBlocks() && text.find("]:") != std::string::npos) {
+    if (text.size() < FTwoPassFromBytes) {
+      KeepRootBlocks();
+    } else {
+      BeginFirstPass();
+      ParsePage(text);
+      BeginSecondPass();
+    }
+  }
   ParsePage(text);
   ParseInline(FRoot.get());
   if (FFootnote->UseIndex() > 0) BuildFootnoteSection(FRoot.get());

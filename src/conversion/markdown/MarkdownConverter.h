@@ -39,6 +39,10 @@ class TMarkdownConverter : public TWikiConverter {
   void ParseHeadings(const std::string& text) override;
   void ParseInline(TWikiNode* node) override;
 
+  // A page that may define links after their use is written block by block only from this
+  // size on, as that reads it twice: a smaller one costs less memory as one tree than time read twice.
+  std::size_t FTwoPassFromBytes = std::size_t{4} << 20;
+
  private:
   struct TLinkResult {
     TLinkDefinition Link;

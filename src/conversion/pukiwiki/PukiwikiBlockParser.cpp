@@ -75,7 +75,11 @@ TPukiwikiBlockParser::TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiN
 
 void TPukiwikiBlockParser::Run() {
   FCurrent = FParent;
+  const bool pageRoot = FParent == FConverter.FRoot.get();
   for (FIndex = 0; FIndex < FLines.size(); ++FIndex) {
+    // Lines only ever reach the block of FCurrent and its ancestors, so every block of the
+    // page before the one FCurrent lies in is complete.
+    if (pageRoot) FConverter.RootBlocksDone(FParent->ChildCount() - (FCurrent == FParent ? 0 : 1));
     std::string_view line = FLines[FIndex];
     if (line.empty()) {
       FCurrent = FParent;
