@@ -223,8 +223,7 @@ def spread_of(values):
     return f"{min(values):.0f}-{max(values):.0f} ms" if values else "-"
 
 
-def storage_rows(build, out, reps):
-    cli = build / "brisko-cli"
+def make_large_wiki(build, out):
     data = out / "data"
     data.mkdir(parents=True, exist_ok=True)
     wiki, text = data / "large.wiki", data / "large.txt"
@@ -233,6 +232,12 @@ def storage_rows(build, out, reps):
     made = subprocess.run([str(build / "make_bench_wiki"), str(wiki), str(text)], check=True,
                           capture_output=True, text=True).stdout.strip()
     log(f"  {made} in {time.perf_counter() - t0:.1f} s")
+    return wiki, text
+
+
+def storage_rows(build, out, reps):
+    cli = build / "brisko-cli"
+    wiki, text = make_large_wiki(build, out)
     text_mb = text.stat().st_size / MB
     env = dict(os.environ, LC_ALL="C.UTF-8")
 
@@ -479,6 +484,8 @@ def main():
     if "storage" in only:
         log("== storage at scale"); large = storage_rows(args.build, args.out, args.reps)
     if "window" in only and args.gui_build:
+        if not large.exists():  # the window rows alone still open the 100,000-page wiki
+            large, _ = make_large_wiki(args.build, args.out)
         log("== window"); gui_rows(args.gui_build, args.build / "brisko-cli", args.out, large, 3)
     meta["load_after"] = load()
     write_report(args.out, meta, started)
