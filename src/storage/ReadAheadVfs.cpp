@@ -22,7 +22,9 @@ struct TPiece {
   unsigned LastUse = 0;
 };
 
-struct alignas(16) TReadAheadFile {
+// SQLite hands out its file objects aligned to 8 bytes only, so nothing here asks for more, and the
+// layer below starts right after, at a multiple of 8.
+struct TReadAheadFile {
   sqlite3_file Base;
   sqlite3_file* Real;
   bool MainDb;
@@ -144,6 +146,8 @@ sqlite3_io_methods MethodsOfVersion(int version) {
           Fetch,
           Unfetch};
 }
+
+static_assert(sizeof(TReadAheadFile) % 8 == 0 && alignof(TReadAheadFile) <= 8);
 
 sqlite3_vfs* Lower(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
 
