@@ -273,7 +273,7 @@ def storage_rows(build, out, reps):
     cli_row("regex search, match case ('^The needle')", ["search", w, "^The needle", "--regex", "--match-case"],
             peers={"grep -cP": ["grep", "-cP", "^The needle", str(text)]})
     # Commands that write: on a copy, so that the generated wiki stays as generated.
-    work = data / "work.wiki"
+    work = out / "data" / "work.wiki"
     shutil.copyfile(wiki, work)
     wk = str(work)
     cli_row("sort by title", ["sort", wk, "--by", "title"], reps=max(3, reps // 2))
