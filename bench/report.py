@@ -145,7 +145,8 @@ def pathological_rows(build, out):
 def large_page_rows(build, out):
     res = run_gbench(build / "bench_large_page", out / "large_page.json")
     for notation in ("Markdown", "PukiWiki"):
-        entry = res.get(f"LargePage/{notation}/50M")
+        # The run's name carries its settings after the size ("/iterations:1").
+        entry = next((v for k, v in res.items() if k.startswith(f"LargePage/{notation}/50M")), None)
         if not entry:
             continue
         run = entry.get("median", entry.get("runs", [{}])[0])
