@@ -38,9 +38,10 @@ fs::path LargePageWiki() {
 }
 
 // The statements of a text save as they were before history: read the record, write the text.
-void BM_SaveLargePageWithoutHistory(benchmark::State& state) {
+// Saves alternate between the first text and `other`.
+void SaveWithoutHistory(benchmark::State& state, int other) {
   LargePageWiki();
-  const std::string texts[2] = {LargeText(1), LargeText(2)};
+  const std::string texts[2] = {LargeText(1), LargeText(other)};
   int round = 0;
   for (auto _ : state) {
     const std::string& text = texts[round++ % 2];
@@ -54,13 +55,12 @@ void BM_SaveLargePageWithoutHistory(benchmark::State& state) {
   }
   TDataBaseCommon::Connection().Close();
 }
-BENCHMARK(BM_SaveLargePageWithoutHistory)->Unit(benchmark::kMillisecond);
 
 // The same save through the page record, which keeps the replaced text and thins the history
 // (after the first sixteen saves every save also removes one version).
-void BM_SaveLargePageWithHistory(benchmark::State& state) {
+void SaveWithHistory(benchmark::State& state, int other) {
   LargePageWiki();
-  const std::string texts[2] = {LargeText(1), LargeText(2)};
+  const std::string texts[2] = {LargeText(1), LargeText(other)};
   int round = 0;
   for (auto _ : state) {
     auto page = TDocument::FindById(1);
@@ -70,38 +70,16 @@ void BM_SaveLargePageWithHistory(benchmark::State& state) {
   state.counters["versions"] = static_cast<double>(TPageHistory::Versions(1).size());
   TDataBaseCommon::Connection().Close();
 }
+
+void BM_SaveLargePageWithoutHistory(benchmark::State& state) { SaveWithoutHistory(state, 2); }
+BENCHMARK(BM_SaveLargePageWithoutHistory)->Unit(benchmark::kMillisecond);
+void BM_SaveLargePageWithHistory(benchmark::State& state) { SaveWithHistory(state, 2); }
 BENCHMARK(BM_SaveLargePageWithHistory)->Unit(benchmark::kMillisecond);
 
 // The same two saves with texts of different lengths, which SQLite cannot overwrite in place.
-void BM_SaveResizedLargePageWithoutHistory(benchmark::State& state) {
-  LargePageWiki();
-  const std::string texts[2] = {LargeText(1), LargeText(22)};
-  int round = 0;
-  for (auto _ : state) {
-    const std::string& text = texts[round++ % 2];
-    TDataBaseCommon::Transaction([&] {
-      benchmark::DoNotOptimize(TDocument::FindById(1));
-      TStatement update(
-          TDataBaseCommon::Connection(),
-          "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
-      update.Bind("Content", text).Bind("Id", 1).Execute();
-    });
-  }
-  TDataBaseCommon::Connection().Close();
-}
+void BM_SaveResizedLargePageWithoutHistory(benchmark::State& state) { SaveWithoutHistory(state, 22); }
 BENCHMARK(BM_SaveResizedLargePageWithoutHistory)->Unit(benchmark::kMillisecond);
-
-void BM_SaveResizedLargePageWithHistory(benchmark::State& state) {
-  LargePageWiki();
-  const std::string texts[2] = {LargeText(1), LargeText(22)};
-  int round = 0;
-  for (auto _ : state) {
-    auto page = TDocument::FindById(1);
-    page->SetContent(texts[round++ % 2]);
-    TDataBaseCommon::Transaction([&] { page->Update(); });
-  }
-  TDataBaseCommon::Connection().Close();
-}
+void BM_SaveResizedLargePageWithHistory(benchmark::State& state) { SaveWithHistory(state, 22); }
 BENCHMARK(BM_SaveResizedLargePageWithHistory)->Unit(benchmark::kMillisecond);
 
 // The first twelve saves of a page: versions are kept, none is thinned out yet.
