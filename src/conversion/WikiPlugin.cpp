@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conversion/HtmlEscape.h"
 #include "conversion/TemplatePlace.h"
 #include "util/Unicode.h"
 
@@ -155,7 +156,8 @@ std::string TWikiPlugin::ExecuteMultiline(const std::string& arguments, const st
 }
 
 std::string TWikiPlugin::Run(const std::vector<std::string>& items, TPluginTextItems text) const {
-  if (!FErrorMesssage.empty()) return FErrorMesssage;
+  // The error quotes the definition file, which may hold markup: it is shown as text.
+  if (!FErrorMesssage.empty()) return html::Escape(FErrorMesssage, false);
   if (FFixed) return FPluginSettings->Process.Value;
   const std::vector<std::string>& formats = FPluginSettings->Process.Format;
   if (formats.empty()) return "FFormat missing. An embedded plugin needs templates in \"FFormat\".";

@@ -41,7 +41,8 @@ class MarkdownEscaping : public testing::TestWithParam<TEscapeCase> {};
 TEST_P(MarkdownEscaping, StaysText) {
   const TEscapeCase& c = GetParam();
   TPageList pages;
-  for (const char* title : {"Home", kEvil.c_str()}) pages[title] = "wikipage://" + html::EncodePageTitle(title);
+  for (const char* title : {"Home", kEvil.c_str()})
+    pages[title] = "wikipage://" + html::EncodePageTitle(title);
   TMarkdownConverter converter;
   converter.SetPageList(&pages);
   converter.SetGiveIdToHeader(true);

@@ -15,8 +15,8 @@ const std::string kEvil = "Evil\"><script>alert(1)</script>";
 
 // The elements that the notation and the plugin templates below write; any other one in the
 // output would come from the page text.
-const std::set<std::string> kWrittenElements{"a", "div", "h2", "h3", "h4", "li", "nav", "p",
-                                             "pre", "span", "strong", "ul"};
+const std::set<std::string> kWrittenElements{"a",   "div", "h2",  "h3",   "h4",     "li",
+                                             "nav", "p",   "pre", "span", "strong", "ul"};
 
 // Names of the elements opened or closed in `html` ("<name" and "</name").
 std::set<std::string> ElementNames(const std::string& html) {
@@ -39,9 +39,15 @@ class PukiwikiEscaping : public testing::TestWithParam<TConversionCase> {
     plugins_["bare"] = EmbeddedPlugin("bare", R"(["", "<span class={1}>{0}</span>"])", false);
     plugins_["between"] = EmbeddedPlugin("between", R"(["", "<span {1}>{0}</span>"])", false);
     plugins_["note"] = EmbeddedPlugin("note", R"(["", "<!-- {1} -->{0}"])", false);
-    plugins_["pre"] = EmbeddedPlugin("pre", R"(["", "<pre>{1}</pre>", "<pre title=\"{1}\">{2}</pre>"])", false);
+    plugins_["pre"] =
+        EmbeddedPlugin("pre", R"(["", "<pre>{1}</pre>", "<pre title=\"{1}\">{2}</pre>"])", false);
     plugins_["box"] = EmbeddedPlugin("box", R"(["", "<div>{1}</div>"])", true);
-    for (const char* title : {"Home", kEvil.c_str()}) pages_[title] = "wikipage://" + html::EncodePageTitle(title);
+    auto broken = std::make_unique<TWikiPlugin>();
+    broken->SetJsonString(
+        R"({"FFormatVersion":1,"FPlugin":{"FName":"broken"},"FProcess":{"FKind":"<script>"}})");
+    plugins_["broken"] = std::move(broken);
+    for (const char* title : {"Home", kEvil.c_str()})
+      pages_[title] = "wikipage://" + html::EncodePageTitle(title);
   }
 
   TWikiPlugins plugins_;
@@ -66,9 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"HeadingCaptionInId", "**Q\"&<script>A",
                         "<h3 id=\"QscriptA\">Q\"&amp;&lt;script&gt;A</h3>\r\n"},
         // The shipped plugins: a size or a colour that is no size or colour stays in its attribute.
-        TConversionCase{"SizeArgument", "&size(10px\"><iframe src=x>){''t''};",
-                        "<p><span style=\"font-size:10px&quot;&gt;&lt;iframe src=x&gt;px;display:inline-block;"
-                        "line-height:130%;text-indent:0\"><strong>t</strong></span></p>\r\n"},
+        TConversionCase{
+            "SizeArgument", "&size(10px\"><iframe src=x>){''t''};",
+            "<p><span style=\"font-size:10px&quot;&gt;&lt;iframe src=x&gt;px;display:inline-block;"
+            "line-height:130%;text-indent:0\"><strong>t</strong></span></p>\r\n"},
         TConversionCase{"ColourArguments", "&color(red\" onmouseover=\"x,<b>){t};",
                         "<p><span style=\"color:red&quot; onmouseover=&quot;x;background-color:&lt;b&gt;\">"
                         "t</span></p>\r\n"},
@@ -92,11 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "<pre title=\"a&quot;b\">&amp;amp;</pre>\r\n"},
         TConversionCase{"ConvertedBody", "#box{{\n''<b>''\n}}",
                         "<div><p><strong>&lt;b&gt;</strong></p>\r\n</div>\r\n"},
+        TConversionCase{"DefinitionError", "#broken", "Kind invalid.[&lt;script&gt;]\r\n"},
         // Without those characters nothing changes.
-        TConversionCase{"PlainArguments", "&color(#fff,red){t}; &size(12){u};",
-                        "<p><span style=\"color:#fff;background-color:red\">t</span> <span "
-                        "style=\"font-size:12px;display:inline-block;line-height:130%;text-indent:0\">u</span></p>"
-                        "\r\n"}),
+        TConversionCase{
+            "PlainArguments", "&color(#fff,red){t}; &size(12){u};",
+            "<p><span style=\"color:#fff;background-color:red\">t</span> <span "
+            "style=\"font-size:12px;display:inline-block;line-height:130%;text-indent:0\">u</span></p>"
+            "\r\n"}),
     CaseName);
 
 }  // namespace
