@@ -2,6 +2,8 @@
 // text there: page-link texts and titles, heading ids, link titles and image texts.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <set>
 #include <string>
 

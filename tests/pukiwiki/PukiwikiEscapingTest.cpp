@@ -2,6 +2,7 @@
 // text there: link texts, page titles, heading ids and plugin arguments.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
