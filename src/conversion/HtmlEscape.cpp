@@ -1,6 +1,7 @@
 #include "conversion/HtmlEscape.h"
 
 #include <cstring>
+#include <string>
 
 #include "util/ByteScan.h"
 
@@ -113,6 +114,44 @@ void AppendEscaped(std::string& out, std::string_view text, bool quotes) {
       write = WriteReference(write, c);
     else
       *write++ = c;
+  }
+}
+
+void AppendEscapedAttribute(std::string& out, std::string_view text, char quote) {
+  if (quote == '"') {
+    AppendEscaped(out, text, true);
+    return;
+  }
+  for (char c : text) {
+    switch (c) {
+      case '&':
+      case '<':
+      case '>':
+      case '"': {
+        char reference[6];
+        out.append(reference, static_cast<std::size_t>(WriteReference(reference, c) - reference));
+        break;
+      }
+      case '\'':
+        out += "&#39;";
+        break;
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\f':
+      case '\r':
+      case '=':
+      case '`':
+        if (quote == '\0') {
+          out += "&#";
+          out += std::to_string(static_cast<int>(c));
+          out += ';';
+          break;
+        }
+        [[fallthrough]];
+      default:
+        out += c;
+    }
   }
 }
 

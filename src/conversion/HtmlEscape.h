@@ -10,6 +10,11 @@ namespace brisko::html {
 std::string Escape(std::string_view text, bool quotes = true);
 void AppendEscaped(std::string& out, std::string_view text, bool quotes = true);
 
+// Text placed by hand into an attribute value that is quoted with `quote` (a double quote or an
+// apostrophe) or unquoted ('\0'): as Escape, the apostrophe too, and for an unquoted value also
+// blanks, "=" and "`", so that the text cannot end the value or the tag.
+void AppendEscapedAttribute(std::string& out, std::string_view text, char quote);
+
 // An "href" or "src" value as the writer writes it: UTF-8 bytes up to 0x20, from 0x7F up and
 // the characters " < > [ \ ] ^ ` { | } as "%XX"; "&" as "&amp;"; the rest (including "%") unchanged.
 void AppendUrlAttribute(std::string& out, std::string_view value);

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conversion/HtmlEscape.h"
+#include "conversion/TemplatePlace.h"
 #include "util/Unicode.h"
 
 namespace brisko {
@@ -141,28 +143,34 @@ void TWikiPlugin::SetJsonString(std::string_view json) {
 std::string TWikiPlugin::Execute(const std::string& arguments, const std::string& body) const {
   std::vector<std::string> items = SplitArguments(arguments);
   items.insert(items.begin(), body);
-  return Run(std::move(items));
+  return Run(items, {1, items.size()});
 }
 
 std::string TWikiPlugin::ExecuteMultiline(const std::string& arguments, const std::string& multiline) const {
   std::vector<std::string> items = SplitArguments(arguments);
   items.insert(items.begin(), std::string());
   if (!multiline.empty()) items.push_back(multiline);
-  return Run(std::move(items));
+  // A body the caller converted is HTML; one left as written is text like the arguments.
+  const bool htmlBody = !multiline.empty() && ParseMultiline();
+  return Run(items, {1, items.size() - (htmlBody ? 1 : 0)});
 }
 
-std::string TWikiPlugin::Run(std::vector<std::string> items) const {
-  if (!FErrorMesssage.empty()) return FErrorMesssage;
+std::string TWikiPlugin::Run(const std::vector<std::string>& items, TPluginTextItems text) const {
+  // The error quotes the definition file, which may hold markup: it is shown as text.
+  if (!FErrorMesssage.empty()) return html::Escape(FErrorMesssage, false);
   if (FFixed) return FPluginSettings->Process.Value;
   const std::vector<std::string>& formats = FPluginSettings->Process.Format;
   if (formats.empty()) return "FFormat missing. An embedded plugin needs templates in \"FFormat\".";
   std::size_t index = std::min(items.size() - 1, formats.size() - 1);
-  return EmbedData(formats[index], items);
+  return EmbedData(formats[index], items, text);
 }
 
-std::string TWikiPlugin::EmbedData(std::string_view format, const std::vector<std::string>& items) {
+std::string TWikiPlugin::EmbedData(std::string_view format, const std::vector<std::string>& items,
+                                   TPluginTextItems text) {
   std::string out;
   out.reserve(format.size());
+  TTemplatePlace place;
+  const bool track = text.Begin < text.End;
   bool escaped = false;
   std::size_t i = 0;
   while (i < format.size()) {
@@ -170,12 +178,14 @@ std::string TWikiPlugin::EmbedData(std::string_view format, const std::vector<st
     if (c == '\\') {
       escaped = !escaped;
       out += c;
+      if (track) place.Step(format, i);
       ++i;
       continue;
     }
     if (escaped) {
       escaped = false;
       out += c;
+      if (track) place.Step(format, i);
       ++i;
       continue;
     }
@@ -190,12 +200,18 @@ std::string TWikiPlugin::EmbedData(std::string_view format, const std::vector<st
         if (fits) {
           for (char d : digits) index = index * 10 + static_cast<std::size_t>(d - '0');
         }
-        if (fits && index < items.size()) out += items[index];
+        if (fits && index < items.size()) {
+          if (index >= text.Begin && index < text.End)
+            place.AppendText(out, items[index]);
+          else
+            out += items[index];
+        }
         i = end + 1;
         continue;
       }
     }
     out += c;
+    if (track) place.Step(format, i);
     ++i;
   }
   return out;

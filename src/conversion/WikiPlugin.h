@@ -32,6 +32,12 @@ struct TPluginSettings {
   TPluginProcess Process;
 };
 
+// The items of a call that are text, not HTML: those from `Begin` up to, not including, `End`.
+struct TPluginTextItems {
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+};
+
 // One plugin loaded from a JSON definition. A definition that cannot be used never throws:
 // its error text becomes the output of every call, so the page shows what is wrong.
 class TWikiPlugin {
@@ -48,8 +54,10 @@ class TWikiPlugin {
   // Output of a block call; `multiline` is the body (HTML when ParseMultiline is set).
   std::string ExecuteMultiline(const std::string& arguments, const std::string& multiline) const;
 
-  // Fills "{n}" placeholders with items[n]; a backslash escapes the next character.
-  static std::string EmbedData(std::string_view format, const std::vector<std::string>& items);
+  // Fills "{n}" placeholders with items[n]; a backslash escapes the next character. Text items
+  // are escaped for where their placeholder stands: element text, or an attribute value.
+  static std::string EmbedData(std::string_view format, const std::vector<std::string>& items,
+                               TPluginTextItems text = {});
   // Splits an argument string as comma-separated table rows are split (double quotes group).
   static std::vector<std::string> SplitArguments(std::string_view arguments);
 
@@ -61,7 +69,7 @@ class TWikiPlugin {
   const TPluginSettings* Settings() const { return FPluginSettings.get(); }
 
  private:
-  std::string Run(std::vector<std::string> items) const;
+  std::string Run(const std::vector<std::string>& items, TPluginTextItems text) const;
 
   std::string FErrorMesssage;
   std::string FFilepath;

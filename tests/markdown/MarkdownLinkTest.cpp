@@ -86,7 +86,7 @@ const TCase kLinkCases[] = {
     {"PageLinkEmptyShownText", "[[|Home]]", "<p><a href=\"wikipage://Home\">Home</a></p>\n"},
     {"ExternalPageLink", "[[Doc|https://x.org/a]]", "<p><a href=\"https://x.org/a\">Doc</a></p>\n"},
     {"MissingPageStaysText", "[[Missing]]", "<p>[[Missing]]</p>\n"},
-    {"PageTitleWithEntity", "[[A&amp;B]]", "<p><a href=\"wikipage://A%26B\">A&B</a></p>\n"},
+    {"PageTitleWithEntity", "[[A&amp;B]]", "<p><a href=\"wikipage://A%26B\">A&amp;B</a></p>\n"},
     // Footnotes.
     {"FootnoteReferences", "a[^n] b[^N]\n\n[^n]: note",
      "<p>a<a class=\"fnref\" href=\"#fn-n\" id=\"fnref-n\">[1]</a> b<a class=\"fnref\" href=\"#fn-n\" "

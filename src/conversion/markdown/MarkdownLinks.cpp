@@ -1,4 +1,5 @@
 // Links, images, page links and footnote references of the Markdown-style notation.
+#include "conversion/HtmlEscape.h"
 #include "conversion/markdown/InlineText.h"
 #include "conversion/markdown/MarkdownConverter.h"
 #include "conversion/markdown/MarkdownText.h"
@@ -290,10 +291,11 @@ std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std
 std::unique_ptr<TWikiNode> TMarkdownConverter::PageLink(std::string_view inner, bool probe) {
   if (!FPageList) return nullptr;
   std::string title = DecodeText(inner, false);
-  auto makeLink = [](const std::string& href, std::string shown) {
+  // The shown text is a page title or the text before "|", decoded: text, not HTML.
+  auto makeLink = [](const std::string& href, std::string_view shown) {
     auto anchor = MakeNode(TNodeType::Anchor);
     anchor->SetAttribute("href", href);
-    anchor->AddChild(MakeNode(TNodeType::Text, std::move(shown), true));
+    anchor->AddChild(MakeNode(TNodeType::Text, html::Escape(shown), true));
     anchor->Processed = true;
     return anchor;
   };
