@@ -135,6 +135,7 @@ void Evaluator::checkStack(Pos pos) {
 void Evaluator::raise(const Type* cls, const std::string& text, Pos pos) {
   auto ex = std::make_shared<ExceptionObject>(text);
   ex->type = cls ? cls : prog_.exceptionType;
+  cleanStackForThrow();
   throw ScriptException{Value::object(std::move(ex)), pos};
 }
 
@@ -1061,10 +1062,12 @@ Flow Evaluator::exec(Stmt* s) {
     case SK::Raise: {
       if (!s->value) {
         if (handling_.empty()) raise(nullptr, "No exception to raise again", s->pos);
+        cleanStackForThrow();
         throw handling_.back();
       }
       Value obj = eval(s->value.get());
       if (!obj.object()) raise(nullptr, "Object not instantiated", s->pos);
+      cleanStackForThrow();
       throw ScriptException{obj, s->pos};
     }
     case SK::VarDecl: {
@@ -1151,6 +1154,7 @@ Flow Evaluator::execTry(Stmt* s) {
     } catch (const ScriptException&) {
       // A stop or a limit (ScriptAbort) passes by: a stopped script runs no more of its code.
       execBody(s->elseBody);
+      cleanStackForThrow();
       throw;
     }
     Flow g = execBody(s->elseBody);
@@ -1173,6 +1177,7 @@ Flow Evaluator::execTry(Stmt* s) {
       return h.body ? exec(h.body.get()) : Flow::Normal;
     }
     if (!s->elseBody.empty()) return execBody(s->elseBody);
+    cleanStackForThrow();
     throw;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "script/Compiled.h"
 #include "script/Engine.h"
+#include "script/LargeStack.h"
 
 namespace brisko::script {
 
@@ -64,7 +65,10 @@ class Evaluator {
   void assign(Expr* target, Value value);
   // errors and limits
   [[noreturn]] void raise(const Type* cls, const std::string& text, Pos pos);
-  [[noreturn]] void abort(const std::string& text, Pos pos) { throw ScriptAbort{text, pos}; }
+  [[noreturn]] void abort(const std::string& text, Pos pos) {
+    cleanStackForThrow();
+    throw ScriptAbort{text, pos};
+  }
   void tick(Pos pos) {
     lastPos_ = pos;
     if ((stop_ && stop_->load(std::memory_order_relaxed)) ||

@@ -7,6 +7,8 @@
 #include <exception>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -17,12 +19,29 @@ struct TFiber {
   ucontext_t caller{}, callee{};
   const std::function<void()>* body = nullptr;
   std::exception_ptr error;
+  char* stack = nullptr;
   std::size_t size = 0;
   const void* callerBottom = nullptr;
   std::size_t callerSize = 0;
 };
 
 thread_local TFiber* current = nullptr;
+
+// The sanitizer's own swapcontext only adds a warning on stderr, once per process, which the
+// command-line tool must not print: the switches are announced to the sanitizer here instead.
+int SwapContext(ucontext_t* from, ucontext_t* to) {
+#if defined(__SANITIZE_ADDRESS__)
+  using TSwap = int (*)(ucontext_t*, const ucontext_t*);
+  static TSwap real = [] {
+    void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    void* symbol = libc ? dlsym(libc, "swapcontext") : nullptr;
+    return symbol ? reinterpret_cast<TSwap>(symbol) : &swapcontext;
+  }();
+  return real(from, to);
+#else
+  return swapcontext(from, to);
+#endif
+}
 
 void Entry() {
   TFiber* f = current;
@@ -38,12 +57,22 @@ void Entry() {
   // This stack is left for good: its fake frames go with it.
   __sanitizer_start_switch_fiber(nullptr, f->callerBottom, f->callerSize);
 #endif
-  swapcontext(&f->callee, &f->caller);
+  SwapContext(&f->callee, &f->caller);
 }
 
 }  // namespace
 
 std::size_t largeStackSize() { return current ? current->size : 0; }
+
+#if defined(__SANITIZE_ADDRESS__)
+void cleanStackForThrow() {
+  if (!current) return;
+  char marker;
+  const char* top = current->stack + current->size;
+  if (top - &marker < (std::ptrdiff_t{32} << 20)) return;
+  __asan_unpoison_memory_region(current->stack, current->size);
+}
+#endif
 
 namespace {
 
@@ -59,7 +88,7 @@ namespace {
   void* fakeStack = nullptr;
   __sanitizer_start_switch_fiber(&fakeStack, stack, size);
 #endif
-  bool switched = swapcontext(&fiber.caller, &fiber.callee) == 0;
+  bool switched = SwapContext(&fiber.caller, &fiber.callee) == 0;
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
 #endif
@@ -81,8 +110,14 @@ void runOnLargeStack(std::size_t size, const std::function<void()>& body) {
   }
   // A page below the stack that faults instead of writing over other memory.
   mprotect(memory, page, PROT_NONE);
+#if defined(__SANITIZE_ADDRESS__)
+  // An exception thrown from deeper than the sanitizer cleans up after (64 MB) leaves the frames
+  // it unwound marked; a stack made at the same place again must not inherit them.
+  __asan_unpoison_memory_region(static_cast<char*>(memory) + page, rounded);
+#endif
   TFiber fiber;
   fiber.body = &body;
+  fiber.stack = static_cast<char*>(memory) + page;
   fiber.size = rounded;
   bool ran = SwitchAndRun(fiber, static_cast<char*>(memory) + page, rounded);
   munmap(memory, rounded + page);

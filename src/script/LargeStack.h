@@ -14,4 +14,13 @@ void runOnLargeStack(std::size_t size, const std::function<void()>& body);
 // The size of the stack runOnLargeStack gave the code running now; 0 outside it.
 std::size_t largeStackSize();
 
+// Before a throw. The address sanitizer cleans up after a throw only from less than 64 MB of
+// stack and otherwise leaves the unwound frames marked, to be reported later as false errors;
+// deeper than that, this cleans the whole stack first. Does nothing in other builds.
+#if defined(__SANITIZE_ADDRESS__)
+void cleanStackForThrow();
+#else
+inline void cleanStackForThrow() {}
+#endif
+
 }  // namespace brisko::script
