@@ -84,7 +84,8 @@ const int kRegistered = [] {
   }
   std::sort(ids.begin(), ids.end());
   for (const std::string& id : ids) {
-    for (auto [name, notation] : {std::pair{"markdown", TNotation::Markdown}, {"pukiwiki", TNotation::Pukiwiki}}) {
+    for (auto [name, notation] :
+         {std::pair{"markdown", TNotation::Markdown}, {"pukiwiki", TNotation::Pukiwiki}}) {
       benchmark::RegisterBenchmark(("BM_ShippedMacroOnALongPage/" + id + "/" + name).c_str(),
                                    BM_ShippedMacroOnALongPage, id, notation)
           ->Unit(benchmark::kMillisecond)

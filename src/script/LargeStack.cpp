@@ -83,6 +83,8 @@ namespace {
   fiber.callee.uc_stack.ss_size = size;
   fiber.callee.uc_link = nullptr;
   makecontext(&fiber.callee, Entry, 0);
+  // A run may start inside another (a dialog's event loop): each has a stack of its own.
+  TFiber* outer = current;
   current = &fiber;
 #if defined(__SANITIZE_ADDRESS__)
   void* fakeStack = nullptr;
@@ -92,7 +94,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
   __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
 #endif
-  current = nullptr;
+  current = outer;
   return switched;
 }
 
@@ -101,9 +103,8 @@ namespace {
 void runOnLargeStack(std::size_t size, const std::function<void()>& body) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t rounded = (size + page - 1) / page * page;
-  void* memory = current ? MAP_FAILED
-                         : mmap(nullptr, rounded + page, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  void* memory = mmap(nullptr, rounded + page, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
   if (memory == MAP_FAILED) {
     body();
     return;

@@ -97,6 +97,27 @@ TEST(Limits, DeepRecursionEndsWithTheDepthMessage) {
   }
 }
 
+// A run started from inside another (as a dialog's event loop may) recurses as deep as the first.
+TEST(Limits, ARunInsideARunRecursesAsDeep) {
+  const std::string deep =
+      "function R(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0 else Result := R(n - 1) + "
+      "1;\nend;\n";
+  std::string inner;
+  auto unit = std::make_shared<Unit>("Nest");
+  unit->addFunction("RunInner", {}, "", [&](Call&) {
+    inner = runScript(deep + "PrintLn(R(9999));");
+    return Value();
+  });
+  Engine engine;
+  engine.addUnit(unit);
+  EXPECT_EQ(
+      runScript(engine,
+                "function D(n: Integer): Integer;\nbegin\n  if n = 0 then begin RunInner; Result := 0; end "
+                "else Result := D(n - 1) + 1;\nend;\nPrintLn(D(9000));"),
+      "9000\n");
+  EXPECT_EQ(inner, "9999\n");
+}
+
 TEST(Limits, DeeplyNestedSourceIsRefusedWithAMessage) {
   struct Case {
     std::string source;
