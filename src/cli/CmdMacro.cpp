@@ -78,7 +78,9 @@ int RunMacro(const std::vector<std::string>& argv) {
   options.timeLimit = std::chrono::seconds(TimeLimitSeconds(args.value("time-limit")));
   macros::TMacroRunResult result = runner.Run(macro.Code, notation, options);
   std::cerr << result.Messages;
-  std::cout << WithInputLineBreaks(buffer.Text(), input);
+  // What a failed run left is no result: the text goes on as it came, so that a pipe that
+  // stores the output loses nothing.
+  std::cout << (result.Failed ? input : WithInputLineBreaks(buffer.Text(), input));
   return result.Failed ? 1 : 0;
 }
 
@@ -87,7 +89,8 @@ const Registrar kRegistrar(
      "MACRO.md [--notation markdown|pukiwiki|text] [--select LINE:CHAR[-LINE:CHAR]] "
      "[--time-limit SECONDS]",
      "runs a macro file on the text from stdin (caret or selection from --select) and prints "
-     "the result; a macro still running after the time limit (60 s, 0 for none) is stopped",
+     "the result; a macro still running after the time limit (60 s, 0 for none) is stopped; "
+     "a macro that fails prints the text unchanged and exits with 1",
      RunMacro});
 
 }  // namespace

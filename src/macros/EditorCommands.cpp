@@ -434,11 +434,17 @@ int LineLength(const IMacroEditor& editor, int line) {
 TTextPos ClampPos(const IMacroEditor& editor, TTextPos pos) {
   int line = std::clamp(pos.Line, 0, editor.LineCount() - 1);
   std::string text = editor.Line(line);
-  LineChars chars(text);
-  int column = std::clamp(pos.Column, 0, chars.cols.back());
-  // A column inside a surrogate pair moves back to the pair's start.
-  column = chars.cols[static_cast<std::size_t>(
-      std::upper_bound(chars.cols.begin(), chars.cols.end(), column) - chars.cols.begin() - 1)];
+  // The last character start at or before the column (a column inside a surrogate pair moves
+  // back to the pair's start), or the line's end; walked without a table, as lines may be long.
+  int wanted = std::max(pos.Column, 0), column = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n;
+    char32_t cp = unicode::decode(text, i, &n);
+    int width = cp > 0xFFFF ? 2 : 1;
+    if (column + width > wanted) break;
+    column += width;
+    i += n;
+  }
   return {line, column};
 }
 

@@ -1,6 +1,7 @@
 #include "macros/ScriptApi.h"
 
 #include "macros/EditorCommands.h"
+#include "script/Engine.h"
 
 namespace brisko::macros {
 
@@ -25,7 +26,16 @@ TRegExApi& Re(Call& c) { return c.self<RegExHandle>().api; }
 int IntArg(Call& c, std::size_t i) { return static_cast<int>(c.intArg(i)); }
 
 Value Point(TPoint p) { return Value::record({Value::integer(p.X), Value::integer(p.Y)}); }
-Value Str(const std::string& s) { return Value::string(s); }
+// Texts cross between script and editor as copies; a copy of a long line or text is counted
+// against the run's memory before it is made.
+Value Str(const std::string& s) {
+  script::reserveRunMemory(s.size() * sizeof(char16_t));
+  return Value::string(s);
+}
+std::string TextArg(Call& c, std::size_t i) {
+  script::reserveRunMemory(c.arg(i).toUtf16().size() * 3);
+  return c.stringArg(i);
+}
 Value Int(int i) { return Value::integer(i); }
 
 const std::vector<Param> kNoParams;
@@ -53,19 +63,19 @@ void AddEditorClass(script::Unit& unit) {
   c.property(
       "SelText", "String", [](Call& k) { return Str(Ed(k).SelText()); },
       [](Call& k) {
-        Ed(k).SetSelText(k.stringArg(0));
+        Ed(k).SetSelText(TextArg(k, 0));
         return Value();
       });
   c.property(
       "Text", "String", [](Call& k) { return Str(Ed(k).Text()); },
       [](Call& k) {
-        Ed(k).SetText(k.stringArg(0));
+        Ed(k).SetText(TextArg(k, 0));
         return Value();
       });
 
   auto lineAndText = [&c](const char* name, void (TEditorApi::*member)(int, const std::string&)) {
     c.method(name, {kLine, kText}, "", [member](Call& k) {
-      (Ed(k).*member)(IntArg(k, 0), k.stringArg(1));
+      (Ed(k).*member)(IntArg(k, 0), TextArg(k, 1));
       return Value();
     });
   };
@@ -91,7 +101,7 @@ void AddEditorClass(script::Unit& unit) {
   });
   c.method("GetLine", {kLine}, "String", [](Call& k) { return Str(Ed(k).GetLine(IntArg(k, 0))); });
   c.method("Insert", {kText}, "", [](Call& k) {
-    Ed(k).Insert(k.stringArg(0));
+    Ed(k).Insert(TextArg(k, 0));
     return Value();
   });
   c.method("MoveCaret", {kLine, {"Char", "Integer"}}, "", [](Call& k) {
@@ -112,10 +122,10 @@ void AddRegExClass(script::Unit& unit) {
   const std::vector<Param> search = {
       {"Input", "String"}, {"Pattern", "String"}, {"IgnoreCase", "Boolean"}, {"MultiLine", "Boolean"}};
   c.method("IsMatch", search, "Boolean", [](Call& k) {
-    return Value::boolean(Re(k).IsMatch(k.stringArg(0), k.stringArg(1), k.boolArg(2), k.boolArg(3)));
+    return Value::boolean(Re(k).IsMatch(TextArg(k, 0), TextArg(k, 1), k.boolArg(2), k.boolArg(3)));
   });
   c.method("Match", search, "String", [](Call& k) {
-    return Str(Re(k).Match(k.stringArg(0), k.stringArg(1), k.boolArg(2), k.boolArg(3)));
+    return Str(Re(k).Match(TextArg(k, 0), TextArg(k, 1), k.boolArg(2), k.boolArg(3)));
   });
   c.method("Success", kNoParams, "Boolean", [](Call& k) { return Value::boolean(Re(k).Success()); });
   c.method("Value", kNoParams, "String", [](Call& k) { return Str(Re(k).Value()); });
@@ -132,7 +142,7 @@ void AddRegExClass(script::Unit& unit) {
        {"IgnoreCase", "Boolean"},
        {"MultiLine", "Boolean"}},
       "String", [](Call& k) {
-        return Str(Re(k).Replace(k.stringArg(0), k.stringArg(1), k.stringArg(2), k.boolArg(3), k.boolArg(4)));
+        return Str(Re(k).Replace(TextArg(k, 0), TextArg(k, 1), TextArg(k, 2), k.boolArg(3), k.boolArg(4)));
       });
 }
 

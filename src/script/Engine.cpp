@@ -4,19 +4,33 @@
 #include "script/ClassesUnit.h"
 #include "script/Compiled.h"
 #include "script/Evaluator.h"
+#include "script/LargeStack.h"
 #include "script/Lowering.h"
 #include "script/Parser.h"
 #include "script/SystemUnit.h"
 
 namespace brisko::script {
+namespace {
+
+// Room for the default call depth limit with the sanitizers' larger frames; only the pages a
+// run touches are taken.
+constexpr std::size_t kScriptStackSize = std::size_t{512} << 20;
+
+}  // namespace
+
 Program::Program() = default;
 Program::~Program() = default;
 
 MessageList Program::run(const RunOptions& options) {
   if (hasErrors() || !compiled_) return messages_;
   stopRequested_.store(false);
-  Evaluator evaluator(*compiled_, io_ ? *io_ : silentIO(), options, &stopRequested_);
-  return evaluator.run();
+  MessageList result;
+  // The call depth limit, not the caller's stack, decides how deep a script may recurse.
+  runOnLargeStack(kScriptStackSize, [&] {
+    Evaluator evaluator(*compiled_, io_ ? *io_ : silentIO(), options, &stopRequested_);
+    result = evaluator.run();
+  });
+  return result;
 }
 
 std::string Program::lowered() const {

@@ -39,7 +39,7 @@ struct RunOptions {
   std::function<void()> poll;
   std::uint64_t maxSteps = 0;              // 0: no limit
   std::chrono::milliseconds timeLimit{0};  // 0: no limit
-  int maxCallDepth = 1000;
+  int maxCallDepth = 10000;
   std::size_t memoryLimit = kDefaultMemoryLimit;  // bytes; 0: no limit
 };
 
@@ -47,6 +47,9 @@ struct RunOptions {
 // thread when it was asked to stop or ran out of time or memory, by throwing past the host code,
 // and lets the window process its events meanwhile. Does nothing outside a run.
 void checkRunLimits();
+// For host code about to allocate a large block for the script running on this thread: ends the
+// script with the memory message when the block would take the run over its memory limit.
+void reserveRunMemory(std::size_t bytes);
 
 struct CompiledProgram;
 

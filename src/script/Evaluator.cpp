@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "script/LargeStack.h"
 #include "script/StringFunctions.h"
 #include "script/SystemUnit.h"
 #include "script/Utf16.h"
@@ -45,6 +46,9 @@ std::size_t heapInUse() {
 // Allocations smaller than this are not measured one by one; the regular checks catch their sum.
 constexpr std::size_t kMeasuredAllocation = std::size_t{1} << 20;
 constexpr auto kMemoryCheckInterval = std::chrono::milliseconds(10);
+// A string operation on this many characters costs as much as hundreds of steps: the limits are
+// checked after it rather than at the next regular check.
+constexpr std::size_t kCostlyChars = std::size_t{1} << 14;
 
 thread_local Evaluator* currentRun = nullptr;
 
@@ -67,7 +71,7 @@ Evaluator::Evaluator(CompiledProgram& program, ScriptIO& io, const RunOptions& o
     : prog_(program), io_(io), options_(options), stop_(stopRequested) {
   char marker;
   stackBase_ = &marker;
-  std::size_t size = threadStackSize();
+  std::size_t size = largeStackSize() ? largeStackSize() : threadStackSize();
   stackLimit_ = size > 2 * kStackReserve ? size - kStackReserve : size / 2;
   start_ = lastPoll_ = lastMemoryCheck_ = std::chrono::steady_clock::now();
   nextCheck_ = kCheckInterval;
@@ -96,10 +100,18 @@ void checkRunLimits() {
   if (currentRun) currentRun->heavyCheck(currentRun->lastPos_);
 }
 
-void Evaluator::heavyCheck(Pos pos) {
+void reserveRunMemory(std::size_t bytes) {
+  if (currentRun) currentRun->reserve(bytes, currentRun->lastPos_);
+}
+
+void Evaluator::costly(std::size_t chars, Pos pos) {
+  if (chars >= kCostlyChars) heavyCheck(pos, chars * sizeof(char16_t) >= kMeasuredAllocation);
+}
+
+void Evaluator::heavyCheck(Pos pos, bool measureMemory) {
   if ((stop_ && stop_->load()) || (options_.stop && options_.stop->load())) abort("Script stopped.", pos);
   auto now = std::chrono::steady_clock::now();
-  if (options_.memoryLimit && now - lastMemoryCheck_ > kMemoryCheckInterval) {
+  if (options_.memoryLimit && (measureMemory || now - lastMemoryCheck_ > kMemoryCheckInterval)) {
     lastMemoryCheck_ = now;
     std::size_t heap = heapInUse();
     if (heap > heapAtStart_ && heap - heapAtStart_ > options_.memoryLimit) memoryExceeded(pos);
@@ -123,6 +135,7 @@ void Evaluator::checkStack(Pos pos) {
 void Evaluator::raise(const Type* cls, const std::string& text, Pos pos) {
   auto ex = std::make_shared<ExceptionObject>(text);
   ex->type = cls ? cls : prog_.exceptionType;
+  cleanStackForThrow();
   throw ScriptException{Value::object(std::move(ex)), pos};
 }
 
@@ -461,7 +474,9 @@ Value Evaluator::evalBinary(Expr* e) {
     case Op::StrAdd: {
       Value a = eval(e->kids[0].get());
       Value b = eval(e->kids[1].get());
-      reserve((a.toUtf16().size() + b.toUtf16().size()) * sizeof(char16_t), e->pos);
+      std::size_t total = a.toUtf16().size() + b.toUtf16().size();
+      reserve(total * sizeof(char16_t), e->pos);
+      costly(total, e->pos);
       // A temporary left side (the result of an earlier "+") is extended in place.
       if (a.kind() == Value::Kind::String && a.heap() && a.heap().use_count() == 1) {
         a.mutableString() += b.toUtf16();
@@ -513,6 +528,7 @@ void Evaluator::growString(Value& target, std::size_t added, Pos pos) {
   const auto& cur = target.toUtf16();
   std::size_t need = cur.size() + added;
   if (need > cur.capacity()) reserve(std::max(need, 2 * cur.capacity()) * sizeof(char16_t), pos);
+  costly(added, pos);
 }
 
 Value* Evaluator::place(Expr* e) {
@@ -576,8 +592,16 @@ Value Evaluator::eval(Expr* e) {
       return Value::floating(evalFloat(e));
     case EK::CallRoutine:
       return callRoutine(e);
-    case EK::CallBuiltin:
-      return callBuiltin(e);
+    case EK::CallBuiltin: {
+      // Arguments of an enclosing call seen so far stay counted for it.
+      std::size_t outer = costlyChars_;
+      costlyChars_ = 0;
+      Value v = callBuiltin(e);
+      if (v.kind() == Value::Kind::String) costlyChars_ = std::max(costlyChars_, v.toUtf16().size());
+      costly(costlyChars_, e->pos);
+      costlyChars_ = outer;
+      return v;
+    }
     case EK::CallHost:
       return callHost(e, e->method->fn, nullptr, 0);
     case EK::CallMethod: {
@@ -665,6 +689,9 @@ Value Evaluator::callHost(Expr* e, const NativeFunction& fn, HostObject* self, s
   std::vector<Value> args;
   args.reserve(e->kids.size() - firstArg);
   for (std::size_t i = firstArg; i < e->kids.size(); ++i) args.push_back(eval(e->kids[i].get()));
+  // Host calls may take long (a long line, a whole text): the limits are checked around each,
+  // not only every few hundred steps.
+  heavyCheck(e->pos);
   Value result;
   {
     Call call(self, args, io_);
@@ -674,6 +701,7 @@ Value Evaluator::callHost(Expr* e, const NativeFunction& fn, HostObject* self, s
       raise(nullptr, ex.what(), e->pos);
     }
   }
+  hostReturned(result, e->pos);
   for (std::size_t i = firstArg; i < e->kids.size(); ++i)
     if (i < e->modes.size() && e->modes[i] == ParamMode::Var) assign(e->kids[i].get(), args[i - firstArg]);
   return result;
@@ -693,12 +721,21 @@ Value Evaluator::getProperty(Expr* e) {
   lastPos_ = e->pos;
   std::vector<Value> args;
   for (std::size_t i = 1; i < e->kids.size(); ++i) args.push_back(eval(e->kids[i].get()));
+  heavyCheck(e->pos);
   Call call(obj.object(), args, io_);
+  Value result;
   try {
-    return e->property->getter(call);
+    result = e->property->getter(call);
   } catch (const std::exception& ex) {
     raise(nullptr, ex.what(), e->pos);
   }
+  hostReturned(result, e->pos);
+  return result;
+}
+
+void Evaluator::hostReturned(const Value& result, Pos pos) {
+  std::size_t chars = result.kind() == Value::Kind::String ? result.toUtf16().size() : 0;
+  heavyCheck(pos, chars * sizeof(char16_t) >= kMeasuredAllocation);
 }
 
 void Evaluator::setProperty(Expr* target, Value value) {
@@ -709,12 +746,14 @@ void Evaluator::setProperty(Expr* target, Value value) {
   std::vector<Value> args;
   for (std::size_t i = 1; i < target->kids.size(); ++i) args.push_back(eval(target->kids[i].get()));
   args.push_back(std::move(value));
+  heavyCheck(target->pos);
   Call call(obj.object(), args, io_);
   try {
     target->property->setter(call);
   } catch (const std::exception& ex) {
     raise(nullptr, ex.what(), target->pos);
   }
+  heavyCheck(target->pos);
 }
 
 Value Evaluator::callRoutine(Expr* e) {
@@ -1023,10 +1062,12 @@ Flow Evaluator::exec(Stmt* s) {
     case SK::Raise: {
       if (!s->value) {
         if (handling_.empty()) raise(nullptr, "No exception to raise again", s->pos);
+        cleanStackForThrow();
         throw handling_.back();
       }
       Value obj = eval(s->value.get());
       if (!obj.object()) raise(nullptr, "Object not instantiated", s->pos);
+      cleanStackForThrow();
       throw ScriptException{obj, s->pos};
     }
     case SK::VarDecl: {
@@ -1113,6 +1154,7 @@ Flow Evaluator::execTry(Stmt* s) {
     } catch (const ScriptException&) {
       // A stop or a limit (ScriptAbort) passes by: a stopped script runs no more of its code.
       execBody(s->elseBody);
+      cleanStackForThrow();
       throw;
     }
     Flow g = execBody(s->elseBody);
@@ -1135,6 +1177,7 @@ Flow Evaluator::execTry(Stmt* s) {
       return h.body ? exec(h.body.get()) : Flow::Normal;
     }
     if (!s->elseBody.empty()) return execBody(s->elseBody);
+    cleanStackForThrow();
     throw;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "script/Compiled.h"
 #include "script/Engine.h"
+#include "script/LargeStack.h"
 
 namespace brisko::script {
 
@@ -64,7 +65,10 @@ class Evaluator {
   void assign(Expr* target, Value value);
   // errors and limits
   [[noreturn]] void raise(const Type* cls, const std::string& text, Pos pos);
-  [[noreturn]] void abort(const std::string& text, Pos pos) { throw ScriptAbort{text, pos}; }
+  [[noreturn]] void abort(const std::string& text, Pos pos) {
+    cleanStackForThrow();
+    throw ScriptAbort{text, pos};
+  }
   void tick(Pos pos) {
     lastPos_ = pos;
     if ((stop_ && stop_->load(std::memory_order_relaxed)) ||
@@ -73,12 +77,17 @@ class Evaluator {
   }
   void slowCheck(Pos pos);
   // Stop, time and memory, without counting a step: also called inside long operations.
-  void heavyCheck(Pos pos);
+  void heavyCheck(Pos pos, bool measureMemory = false);
+  // After an operation on `chars` characters: a long one checks the limits at once.
+  void costly(std::size_t chars, Pos pos);
+  // The limits after a host call, its result's memory counted at once when it is large.
+  void hostReturned(const Value& result, Pos pos);
   // Refuses, before it is made, an allocation of `bytes` that would take the run over its memory limit.
   void reserve(std::size_t bytes, Pos pos);
   [[noreturn]] void memoryExceeded(Pos pos);
   void growString(Value& target, std::size_t added, Pos pos);
   friend void checkRunLimits();
+  friend void reserveRunMemory(std::size_t bytes);
   void checkStack(Pos pos);
   std::string display(const Value& v, const Type* t);
 
@@ -91,6 +100,7 @@ class Evaluator {
   const RoutineDecl* routine_ = nullptr;
   int depth_ = 0;
   std::uint64_t steps_ = 0, nextCheck_ = 0;
+  std::size_t costlyChars_ = 0;  // the longest string a standard function call handled
   std::chrono::steady_clock::time_point start_, lastPoll_, lastMemoryCheck_;
   std::size_t heapAtStart_ = 0;
   Pos lastPos_;

@@ -36,7 +36,11 @@ std::size_t valuesIn(const Type* t) {
 
 Value Evaluator::callBuiltin(Expr* e) {
   auto& k = e->kids;
-  auto S = [&](std::size_t i) { return eval(k[i].get()); };
+  auto S = [&](std::size_t i) {
+    Value v = eval(k[i].get());
+    if (v.kind() == Value::Kind::String) costlyChars_ = std::max(costlyChars_, v.toUtf16().size());
+    return v;
+  };
   auto I = [&](std::size_t i) { return evalInt(k[i].get()); };
   auto F = [&](std::size_t i) { return evalFloat(k[i].get()); };
   auto text = [](std::u16string s) { return Value::string16(std::move(s)); };
@@ -114,6 +118,7 @@ Value Evaluator::callBuiltin(Expr* e) {
       std::int64_t from = I(1), count = I(2);
       Value* p = place(k[0].get());
       auto size = static_cast<std::int64_t>(p->toUtf16().size());
+      costlyChars_ = std::max(costlyChars_, p->toUtf16().size());
       if (from < 1 || from > size || count <= 0) return Value();
       p->mutableString().erase(static_cast<std::size_t>(from - 1),
                                static_cast<std::size_t>(std::min(count, size - from + 1)));
@@ -124,6 +129,7 @@ Value Evaluator::callBuiltin(Expr* e) {
       std::int64_t at = I(2);
       Value* p = place(k[1].get());
       auto size = static_cast<std::int64_t>(p->toUtf16().size());
+      costlyChars_ = std::max(costlyChars_, p->toUtf16().size());
       if (at < 1) at = 1;
       if (at > size + 1) at = size + 1;
       p->mutableString().insert(static_cast<std::size_t>(at - 1), src.toUtf16());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
 
 #include "cli/CliTestSupport.h"
@@ -99,10 +98,10 @@ TEST_F(MacroCli, MessagesAndErrors) {
   EXPECT_EQ(r.out, "text");
   EXPECT_NE(r.err.find("line: 3"), std::string::npos) << r.err;
 
-  // A run-time error keeps the changes made before it.
+  // A run-time error prints the text as it came, not what the macro left of it.
   r = RunCode("Editor.Insert('a');\nEditor.EndUndoBlock;\nEditor.Insert('b');", "x");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, "ax");
+  EXPECT_EQ(r.out, "x");
   EXPECT_NE(r.err.find("Not begin undo block."), std::string::npos) << r.err;
 
   // Scripts see 1 Markdown, 2 PukiWiki, 3 Text; CR LF input gives CR LF output.
@@ -110,15 +109,6 @@ TEST_F(MacroCli, MessagesAndErrors) {
   EXPECT_EQ(r.out, "3\r\na\r\n");
   r = RunCode("if Editor.Notation = NotationPukiWiki then Editor.Text := 'p';", "", "pukiwiki");
   EXPECT_EQ(r.out, "p");
-
-  // An endless macro stops at the time limit; the edits made so far are printed.
-  clitest::WriteFile(dir_ / "loop.md",
-                     "# L\n## Name\nL\n## Code\n```\nwhile True do Editor.Insert('x');\n```\n");
-  r = Run({"macro", (dir_ / "loop.md").string(), "--time-limit", "1"}, "!");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Time limit exceeded"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out.substr(0, 3), "xxx");
-  EXPECT_EQ(r.out.back(), '!');
 
   r = Run({"macro", (dir_ / "missing.md").string()});
   EXPECT_EQ(r.code, 1);
@@ -184,20 +174,50 @@ TEST_F(MacroCli, ApiThroughScripts) {
 
 }  // namespace
 
+// Each runaway macro ends with its message at its line whatever the machine's speed: the loops
+// that meet the time limit allocate nothing that grows, the others fill memory or the stack at once.
 TEST_F(MacroCli, RunawayMacrosEndWithAMessageAtTheirLine) {
-  // The command line has the window's memory limit; the text is printed as the macro left it.
-  Result r = RunCode("Editor.Insert('x');\nvar s := 'x';\nwhile True do\n  s := s + s;", "!");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 3]"),
-            std::string::npos)
-      << r.err;
-  EXPECT_EQ(r.out, "x!");
-  r = RunCode(
-      "var a: array of array of Integer;\nSetLength(a, 100);\nfor var i := 0 to 99 do\n  SetLength(a[i], "
-      "2000000);",
-      "");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Runtime Error: Memory limit exceeded (256 MB) [line: 4, column: 19]"),
-            std::string::npos)
-      << r.err;
+  struct Case {
+    const char* name;
+    std::string code;
+    std::string input;
+    const char* timeLimit;
+    const char* message;
+  };
+  const std::string longLine(2 << 20, 'l');
+  const Case cases[] = {
+      {"empty_loop", "var i := 0;\nwhile True do\n  Inc(i);", "!", "1", "Time limit exceeded [line: "},
+      {"host_calls", "while True do\n  Editor.MoveCaret(1, 1);", "!", "1", "Time limit exceeded [line: "},
+      {"long_line_rewritten", "while True do\n  Editor.SetLine(1, Editor.GetLine(1));", longLine, "1",
+       "Time limit exceeded [line: "},
+      {"doubling_string", "Editor.Insert('x');\nvar s := 'x';\nwhile True do\n  s := s + s;", "!", "60",
+       "Memory limit exceeded (256 MB) [line: 4, column: 3]"},
+      {"huge_arrays",
+       "var a: array of array of Integer;\nSetLength(a, 100);\nfor var i := 0 to 99 do\n  SetLength(a[i], "
+       "2000000);",
+       "", "60", "Memory limit exceeded (256 MB) [line: 4, column: 19]"},
+      {"endless_recursion", "procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nEditor.Insert('x');\nR(0);",
+       "!", "60", "Stack overflow: more than 10000 nested calls [line: 3, column: 3]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clitest::WriteFile(dir_ / "m.md", "# M\n## Name\nM\n## Code\n```\n" + c.code + "\n```\n");
+    Result r = Run({"macro", (dir_ / "m.md").string(), "--time-limit", c.timeLimit}, c.input);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(std::string("Runtime Error: ") + c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out == c.input) << r.out.substr(0, 100);
+  }
+}
+
+// Shipped macros at page size: every line of a 20,000-line page is numbered, as in the window.
+TEST_F(MacroCli, ShippedMacroOnALongPage) {
+  std::string input, expected;
+  for (int i = 1; i <= 20000; ++i) {
+    input += "item " + std::to_string(i) + "\n";
+    expected += std::to_string(i) + ". item " + std::to_string(i) + "\n";
+  }
+  Result r = RunMacro("NumberedList", "markdown", "1:1-20001:1", input);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == expected) << r.out.substr(0, 200);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 #include "macros/EditorCommands.h"
@@ -152,6 +153,83 @@ TEST(TextBuffer, ClipboardBookmarksAndUndo) {
   b.ExecuteCommand(ecCopyLineDown);  // a command is one step, however many edits it makes
   b.ExecuteCommand(ecUndo);
   EXPECT_EQ(b.Text(), "ad\r\ne");
+}
+
+// Many edits of every shape, one by one and inside nested undo actions: undoing them all gives
+// back the exact text of each step, and redoing them the exact text after it.
+TEST(TextBuffer, UndoAndRedoAfterManyChangesGiveBackTheExactTexts) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  TTextBuffer b("alpha\nbeta\ngamma\ndelta");
+  std::vector<std::string> texts = {b.Text()};
+  for (int step = 0; step < 400; ++step) {
+    bool action = pick(3) == 0;
+    if (action) b.BeginUndoAction();
+    for (int edit = 0, edits = action ? 1 + pick(8) : 1; edit < edits; ++edit) {
+      auto pos = [&] { return TTextPos{pick(b.LineCount() + 1), pick(12)}; };
+      switch (pick(5)) {
+        case 0:
+          b.SetText(
+              b.Text().substr(0, static_cast<std::size_t>(pick(static_cast<int>(b.Text().size()) + 1))) +
+              "\nnew " + std::to_string(step));
+          break;
+        case 1:
+          b.SetSelection(pos(), pos());
+          b.ReplaceSelection("");
+          break;
+        default:
+          b.SetSelection(pos(), pos());
+          b.ReplaceSelection(std::string(static_cast<std::size_t>(pick(4)), 'x') + (pick(2) ? "\r\n" : "") +
+                             std::to_string(edit));
+      }
+    }
+    if (action) b.EndUndoAction();
+    texts.push_back(b.Text());
+  }
+  for (std::size_t i = texts.size() - 1; i > 0; --i) {
+    b.Undo();
+    ASSERT_EQ(b.Text(), texts[i - 1]) << "undo to step " << i - 1;
+  }
+  EXPECT_FALSE(b.CanUndo());
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    b.Redo();
+    ASSERT_EQ(b.Text(), texts[i]) << "redo to step " << i;
+  }
+}
+
+// A macro run keeps a bounded history of its own: a run whose steps hold far more than that
+// still undoes exactly, inside the run back to its start and afterwards in one step.
+TEST(TextBuffer, ARunLargerThanItsHistoryUndoesExactly) {
+  const std::string longLine(1 << 20, 'l');
+  const std::string start = "head\r\n" + longLine + "\r\ntail";
+  for (bool undoInside : {false, true}) {
+    SCOPED_TRACE(undoInside ? "undo inside the run" : "undo after the run");
+    TTextBuffer b(start);
+    b.BeginMacroRun();
+    for (int i = 0; i < 40; ++i) {  // 40 steps of a 1 MB line each: more than the run's history
+      b.SetSelection({1, 0}, {1, 0});
+      b.ReplaceSelection(std::to_string(i));
+    }
+    b.SetSelection({0, 0}, {0, 4});
+    b.ReplaceSelection("HEAD");
+    const std::string done = b.Text();
+    if (undoInside) {
+      b.ExecuteCommand(ecUndo);  // the last step alone
+      EXPECT_EQ(b.Line(0), "head");
+      EXPECT_EQ(b.Line(1).substr(0, 4), "3938");
+      for (int i = 0; i < 60; ++i) b.ExecuteCommand(ecUndo);
+      EXPECT_EQ(b.Text(), start);
+      for (int i = 0; i < 61; ++i) b.ExecuteCommand(ecRedo);
+      EXPECT_EQ(b.Text(), done);
+    }
+    b.EndMacroRun();
+    EXPECT_EQ(b.Text(), done);
+    b.Undo();
+    EXPECT_EQ(b.Text(), start);
+    EXPECT_FALSE(b.CanUndo());
+    b.Redo();
+    EXPECT_EQ(b.Text(), done);
+  }
 }
 
 TEST(TextBuffer, LinesFollowTheEditorComponent) {

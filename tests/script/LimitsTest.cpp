@@ -57,28 +57,65 @@ TEST(Limits, TimeLimit) {
             "Runtime Error: Time limit exceeded [line: 1, column: 1]\r\n");
 }
 
-TEST(Limits, DeepRecursionEndsWithStackOverflow) {
-  std::string out = runScript("procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nR(0);");
-  EXPECT_EQ(out.rfind("Runtime Error: Stack overflow", 0), 0u) << out;
-  EXPECT_NE(out.find("[line: 3, column: 3]"), std::string::npos) << out;
+// Scripts recurse as deep as the call depth limit on any thread, however small its own stack,
+// and one call more ends with the depth message, never a crash.
+TEST(Limits, DeepRecursionEndsWithTheDepthMessage) {
+  const std::string deep =
+      "function R(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0 else Result := R(n - 1) + "
+      "1;\nend;\n";
+  struct Run {
+    std::string source, out;
+  };
+  Run runs[] = {{deep + "PrintLn(R(9999));", {}},
+                {deep + "PrintLn(R(10000));", {}},
+                {"procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nR(0);", {}}};
+  for (bool smallThread : {false, true}) {
+    SCOPED_TRACE(smallThread ? "thread with a 512 KB stack" : "test's thread");
+    for (Run& run : runs) {
+      if (!smallThread) {
+        run.out = runScript(run.source);
+        continue;
+      }
+      pthread_attr_t attr;
+      pthread_attr_init(&attr);
+      pthread_attr_setstacksize(&attr, 512 * 1024);
+      pthread_t thread;
+      auto body = +[](void* arg) -> void* {
+        auto* r = static_cast<Run*>(arg);
+        r->out = runScript(r->source);
+        return nullptr;
+      };
+      ASSERT_EQ(pthread_create(&thread, &attr, body, &run), 0);
+      pthread_join(thread, nullptr);
+      pthread_attr_destroy(&attr);
+    }
+    EXPECT_EQ(runs[0].out, "9999\n");
+    EXPECT_EQ(runs[1].out,
+              "Runtime Error: Stack overflow: more than 10000 nested calls [line: 3, column: 44]\r\n");
+    EXPECT_EQ(runs[2].out,
+              "Runtime Error: Stack overflow: more than 10000 nested calls [line: 3, column: 3]\r\n");
+  }
 }
 
-TEST(Limits, DeepRecursionOnASmallThreadStack) {
-  // A thread with a small stack must hit the native-stack guard before the depth limit.
-  std::string out;
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
-  pthread_t thread;
-  auto body = +[](void* arg) -> void* {
-    *static_cast<std::string*>(arg) =
-        runScript("function R(n: Integer): Integer;\nbegin\n  Result := R(n + 1) + 1;\nend;\nPrintLn(R(0));");
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, body, &out), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-  EXPECT_EQ(out.rfind("Runtime Error: Stack overflow", 0), 0u) << out;
+// A run started from inside another (as a dialog's event loop may) recurses as deep as the first.
+TEST(Limits, ARunInsideARunRecursesAsDeep) {
+  const std::string deep =
+      "function R(n: Integer): Integer;\nbegin\n  if n = 0 then Result := 0 else Result := R(n - 1) + "
+      "1;\nend;\n";
+  std::string inner;
+  auto unit = std::make_shared<Unit>("Nest");
+  unit->addFunction("RunInner", {}, "", [&](Call&) {
+    inner = runScript(deep + "PrintLn(R(9999));");
+    return Value();
+  });
+  Engine engine;
+  engine.addUnit(unit);
+  EXPECT_EQ(
+      runScript(engine,
+                "function D(n: Integer): Integer;\nbegin\n  if n = 0 then begin RunInner; Result := 0; end "
+                "else Result := D(n - 1) + 1;\nend;\nPrintLn(D(9000));"),
+      "9000\n");
+  EXPECT_EQ(inner, "9999\n");
 }
 
 TEST(Limits, DeeplyNestedSourceIsRefusedWithAMessage) {
@@ -131,6 +168,7 @@ TEST(Limits, RunawayScriptsEndWithAMessageAtTheirLine) {
     const char* source;
     const char* message;
     std::size_t limit = std::size_t{64} << 20;
+    bool anyPosition = false;
   };
   const Case cases[] = {
       {"doubling_string", "var s := 'x';\nwhile True do\n  s := s + s;",
@@ -149,7 +187,8 @@ TEST(Limits, RunawayScriptsEndWithAMessageAtTheirLine) {
        "Memory limit exceeded (64 MB) [line: 5, column: 3]"},
       {"string_list_growing",
        "var l := TStringList.Create;\nwhile True do\n  l.Add(DupeString('x', 1000) + IntToStr(l.Count));",
-       "Memory limit exceeded (64 MB) [line: 2, column: 1]"},
+       // The loop and the list's own calls all check: any of them may be the first to see it.
+       "Memory limit exceeded (64 MB) [line: ", std::size_t{64} << 20, true},
       {"dupe_string", "var s := DupeString('abcd', 1000);\nPrintLn(Length(DupeString(s, 40000)));",
        "Memory limit exceeded (64 MB) [line: 2, column: 16]"},
   };
@@ -160,7 +199,11 @@ TEST(Limits, RunawayScriptsEndWithAMessageAtTheirLine) {
     options.timeLimit = std::chrono::seconds(60);  // a safety net only: memory must end these first
     options.memoryLimit = c.limit;
     std::string out = runScript(engine, c.source, nullptr, options);
-    EXPECT_EQ(out, std::string("Runtime Error: ") + c.message + "\r\n");
+    if (c.anyPosition) {
+      EXPECT_EQ(out.rfind(std::string("Runtime Error: ") + c.message, 0), 0u) << out;
+    } else {
+      EXPECT_EQ(out, std::string("Runtime Error: ") + c.message + "\r\n");
+    }
   }
 }
 
@@ -224,14 +267,41 @@ TEST(Limits, StopIsHeededInsideCostlyOperations) {
   }
 }
 
-TEST(Limits, TimeLimitIsHeededInsideALargeSetLength) {
-  Engine engine;
-  test::RecordingIO io;
-  RunOptions options;
-  options.timeLimit = std::chrono::milliseconds(1);
-  EXPECT_EQ(runScript(engine, "var a: array of Integer;\nSetLength(a, 4000000);\nPrintLn('not reached');",
-                      &io, options),
-            "Runtime Error: Time limit exceeded [line: 2, column: 1]\r\n");
+// The time limit reaches into costly operations and host calls. The script's output waits until
+// the limit has passed, so the statement after it must end the run whatever the machine's speed.
+TEST(Limits, TimeLimitIsHeededInsideCostlyOperations) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"set_length",
+       "var a: array of Integer;\nPrint('go');\nSetLength(a, 4000000);\nPrintLn('not reached');",
+       "Time limit exceeded [line: 3, column: 1]"},
+      {"long_string_joined",
+       "var s := DupeString('x', 100000);\nPrint('go');\ns := s + s;\nPrintLn('not reached');",
+       "Time limit exceeded [line: 3, column: 1]"},
+      {"long_string_searched",
+       "var s := DupeString('x', 100000);\nPrint('go');\nvar i := Pos('y', s);\nPrintLn('not reached');",
+       "Time limit exceeded [line: 3, column: 10]"},
+      {"host_call", "var l := TStringList.Create;\nPrint('go');\nl.Add('a');\nPrintLn('not reached');",
+       "Time limit exceeded [line: 3, column: 3]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct WaitOnOutput : test::RecordingIO {
+      void print(const std::string& text) override {
+        RecordingIO::print(text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    } io;
+    Engine engine;
+    RunOptions options;
+    options.timeLimit = std::chrono::milliseconds(10);
+    EXPECT_EQ(runScript(engine, c.source, &io, options),
+              std::string("go") + "Runtime Error: " + c.message + "\r\n");
+  }
 }
 
 }  // namespace
