@@ -1,0 +1,68 @@
+#include "io/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace brisko {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const fs::path& path, int error) {
+  throw std::runtime_error("Cannot write file \"" + path.string() + "\". " + std::strerror(error));
+}
+
+// A name of its own beside the target; short, so that a long target name still leaves room.
+int CreateTemporary(const fs::path& folder, fs::path& temporary) {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = folder / (".brisko-" + std::to_string(random() % 1000000000000ULL) + ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+void ReplaceFile(const fs::path& path, std::string_view bytes, const TWriteBytes& write) {
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  fs::path temporary;
+  const int fd = CreateTemporary(folder, temporary);
+  if (fd < 0) Fail(path, errno);
+  auto abandon = [&](int error) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    Fail(path, error);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write ? write(fd, bytes.data() + done, bytes.size() - done)
+                            : ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) abandon(n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  // The data reaches the disk before the name does, so a crash leaves the old file or the new one.
+  if (::fsync(fd) != 0) abandon(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    Fail(path, error);
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    Fail(path, error);
+  }
+}
+
+}  // namespace brisko
