@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const brisko::TImportedText first = brisko::DecodeImportedText(bytes);
   const brisko::TImportedText again = brisko::DecodeImportedText(bytes);
-  if (first.Problem != again.Problem || first.Text != again.Text || first.Encoding != again.Encoding) std::abort();
+  if (first.Problem != again.Problem || first.Text != again.Text || first.Encoding != again.Encoding)
+    std::abort();
   if (first.Problem == brisko::TTextProblem::NotText) {
     if (first.ByteOrderMark || bytes.find('\0') == std::string_view::npos) std::abort();
     return 0;

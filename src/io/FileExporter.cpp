@@ -41,17 +41,34 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
   return mismatch.first == b.end();
 }
 
-// Copies a folder with its whole content over `target`, replacing files. A target inside the
-// source (or the source itself) would copy the folder into itself without end: it is skipped.
-// A target that a link takes out of the destination is refused.
-void CopyTree(const fs::path& source, const fs::path& target, const fs::path& destination) {
+// Copies a folder with its whole content over `target`, replacing files (each through a new
+// file renamed over the old one) and copying links as links. A target inside the source (or the
+// source itself) would copy the folder into itself without end: it is skipped. Nothing is
+// written where a link would take it out of the destination.
+void CopyTree(const fs::path& source, const fs::path& target, const fs::path& destination,
+              const TWriteBytes& write) {
   if (IsWithin(target, source)) return;
-  if (!IsWithin(target, destination))
-    throw std::runtime_error("\"" + target.string() + "\" lies outside the destination folder.");
+  auto requireInside = [&](const fs::path& path) {
+    if (!IsWithin(path, destination))
+      throw std::runtime_error("\"" + path.string() + "\" lies outside the destination folder.");
+  };
+  requireInside(target);
   fs::create_directories(target);
-  fs::copy(
-      source, target,
-      fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
+  for (fs::recursive_directory_iterator it(source), end; it != end; ++it) {
+    const fs::path to = target / it->path().lexically_relative(source);
+    requireInside(to.parent_path());
+    const fs::file_status status = it->symlink_status();
+    if (fs::is_symlink(status)) {
+      std::error_code ignored;
+      if (!fs::is_directory(fs::symlink_status(to, ignored))) fs::remove(to, ignored);
+      fs::copy_symlink(it->path(), to);
+    } else if (fs::is_directory(status)) {
+      requireInside(to);
+      fs::create_directories(to);
+    } else if (fs::is_regular_file(status)) {
+      ReplaceFileWithCopy(to, it->path(), write);
+    }
+  }
 }
 
 // The wiki may be written: its file and folder (for the journal) are writable, and the file has
@@ -309,7 +326,7 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
       const fs::path design = request.DesignsFolder / request.DesignName;
       if (ResolveInside(request.DesignsFolder, request.DesignName) && fs::is_directory(design, error)) {
         fs::create_directories(destination / "css");
-        CopyTree(design, destination / "css" / request.DesignName, destination);
+        CopyTree(design, destination / "css" / request.DesignName, destination, FWriteBytes);
       }
       if (settings.CopyFolder) {
         const fs::path wikiFolder =
@@ -320,7 +337,7 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
         std::sort(folders.begin(), folders.end());
         for (const fs::path& folder : folders) {
           if (IsWithin(destination, folder) || IsWithin(destination / folder.filename(), folder)) continue;
-          CopyTree(folder, destination / folder.filename(), destination);
+          CopyTree(folder, destination / folder.filename(), destination, FWriteBytes);
         }
       }
     } catch (const std::exception& e) {

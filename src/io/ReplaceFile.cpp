@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace brisko {
 
@@ -31,9 +32,9 @@ int CreateTemporary(const fs::path& folder, fs::path& temporary) {
   return -1;
 }
 
-}  // namespace
-
-void ReplaceFile(const fs::path& path, std::string_view bytes, const TWriteBytes& write) {
+// Feeds the new file piece by piece: `next` gives the following piece, empty at the end.
+void WriteReplacing(const fs::path& path, const std::function<std::string_view()>& next,
+                    const TWriteBytes& write) {
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   fs::path temporary;
   const int fd = CreateTemporary(folder, temporary);
@@ -43,13 +44,19 @@ void ReplaceFile(const fs::path& path, std::string_view bytes, const TWriteBytes
     ::unlink(temporary.c_str());
     Fail(path, error);
   };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write ? write(fd, bytes.data() + done, bytes.size() - done)
-                            : ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) abandon(n < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(n);
+  try {
+    for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
+      std::size_t done = 0;
+      while (done < bytes.size()) {
+        const ssize_t n = write ? write(fd, bytes.data() + done, bytes.size() - done)
+                                : ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) abandon(n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+      }
+    }
+  } catch (const std::system_error& e) {
+    abandon(e.code().value());
   }
   // The data reaches the disk before the name does, so a crash leaves the old file or the new one.
   if (::fsync(fd) != 0) abandon(errno);
@@ -63,6 +70,44 @@ void ReplaceFile(const fs::path& path, std::string_view bytes, const TWriteBytes
     ::unlink(temporary.c_str());
     Fail(path, error);
   }
+}
+
+}  // namespace
+
+void ReplaceFile(const fs::path& path, std::string_view bytes, const TWriteBytes& write) {
+  bool given = false;
+  WriteReplacing(
+      path,
+      [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return bytes;
+      },
+      write);
+}
+
+void ReplaceFileWithCopy(const fs::path& path, const fs::path& source, const TWriteBytes& write) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (in < 0)
+    throw std::runtime_error("Cannot read file \"" + source.string() + "\". " + std::strerror(errno));
+  std::string buffer(1 << 20, '\0');
+  try {
+    WriteReplacing(
+        path,
+        [&]() -> std::string_view {
+          for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw std::system_error(errno, std::generic_category());
+            return std::string_view(buffer.data(), static_cast<std::size_t>(n));
+          }
+        },
+        write);
+  } catch (...) {
+    ::close(in);
+    throw;
+  }
+  ::close(in);
 }
 
 }  // namespace brisko

@@ -17,4 +17,8 @@ using TWriteBytes = std::function<ssize_t(int fd, const char* data, std::size_t 
 // not followed. Throws std::runtime_error naming `path`; the new file is removed then.
 void ReplaceFile(const std::filesystem::path& path, std::string_view bytes, const TWriteBytes& write = {});
 
+// The same with the content of the file `source`, read a piece at a time.
+void ReplaceFileWithCopy(const std::filesystem::path& path, const std::filesystem::path& source,
+                         const TWriteBytes& write = {});
+
 }  // namespace brisko

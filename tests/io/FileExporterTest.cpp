@@ -355,6 +355,16 @@ TEST_F(FileExporterTest, AFailedWriteLeavesTheEarlierFileWhole) {
   EXPECT_EQ(Out("first.txt"), "old first\r\n");
   EXPECT_EQ(Out("second.txt"), "old second\r\n");
   EXPECT_EQ(Written(), (std::set<std::string>{"first.txt", "second.txt"}));
+
+  // The design's style sheets are replaced the same way.
+  ASSERT_EQ(Export(TExportFormat::Html).Status, TExportStatus::Exported);
+  const std::string sheet = Out("css/light/style.css");
+  ASSERT_FALSE(sheet.empty());
+  writes = 0;
+  const TExportResult html = exporter.Export(Request(TExportFormat::Html));
+  EXPECT_EQ(html.Status, TExportStatus::CopyFolderError);
+  EXPECT_TRUE(Out("css/light/style.css") == sheet);
+  for (const std::string& name : Written()) EXPECT_EQ(name.find(".brisko-"), std::string::npos) << name;
 }
 
 TEST_F(FileExporterTest, AReadOnlyWikiIsExportedWithoutWritingToIt) {
