@@ -174,7 +174,9 @@ TEST_F(FileImporterTest, WhatIsNotTextIsLeftOutAndTheRestImported) {
   const std::string latin1Text =
       "Café crème brûlée, naïve façade. Déjà vu, à la carte: résumé très élégant.\n";
   const auto latin1 = Write("in/latin1.txt", Encode(latin1Text, 1));
-  const auto binary = Write("in/binary.txt", std::string("PK\x03\x04\x00\x00data", 10));
+  const auto binary = Write("in/binary.txt", std::string("PK\x03\x04\x00\x00"
+                                                         "data",
+                                                         10));
   const auto large = Write("in/large.txt", "");
   // Sparse: the test writes no 65 MB.
   ASSERT_EQ(::truncate(large.c_str(), 65 << 20), 0);
