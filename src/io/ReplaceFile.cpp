@@ -44,20 +44,30 @@ void WriteReplacing(const fs::path& path, const std::function<std::string_view()
     ::unlink(temporary.c_str());
     Fail(path, error);
   };
+  int failure = 0;
   try {
-    for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
+    for (std::string_view bytes = next(); !bytes.empty();
+         bytes = failure == 0 ? next() : std::string_view()) {
       std::size_t done = 0;
       while (done < bytes.size()) {
         const ssize_t n = write ? write(fd, bytes.data() + done, bytes.size() - done)
                                 : ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) abandon(n < 0 ? errno : EIO);
+        if (n <= 0) {
+          failure = n < 0 ? errno : EIO;
+          break;
+        }
         done += static_cast<std::size_t>(n);
       }
     }
   } catch (const std::system_error& e) {
-    abandon(e.code().value());
+    failure = e.code().value();
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
   }
+  if (failure != 0) abandon(failure);
   // The data reaches the disk before the name does, so a crash leaves the old file or the new one.
   if (::fsync(fd) != 0) abandon(errno);
   if (::close(fd) != 0) {

@@ -332,6 +332,26 @@ TEST_F(FileExporterTest, HostileExtensionsAndTitlesWriteOnlyInsideTheDestination
   }
 }
 
+TEST_F(FileExporterTest, LinksCopiedFromBesideTheWikiLeadNoWriteOutside) {
+  AddPage("page", "text");
+  const fs::path outside = folder_.path() / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(wiki_.parent_path() / "css");
+  fs::create_directory_symlink(outside, wiki_.parent_path() / "css" / "light");
+  TExportRequest request = Request(TExportFormat::Html);
+  request.Settings.CopyFolder = true;
+  request.DesignName.clear();
+  // The link is copied as a link; a later export's style sheets must not go through it.
+  ASSERT_EQ(TFileExporter(session_).Export(request).Status, TExportStatus::Exported);
+  ASSERT_TRUE(fs::is_symlink(dest_ / "css" / "light"));
+  request.Settings.CopyFolder = false;
+  request.DesignName = "light";
+  const TExportResult result = TFileExporter(session_).Export(request);
+  EXPECT_EQ(result.Status, TExportStatus::CopyFolderError);
+  EXPECT_NE(result.Message.find("lies outside the destination folder"), std::string::npos) << result.Message;
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
 TEST_F(FileExporterTest, AFailedWriteLeavesTheEarlierFileWhole) {
   AddPage("first", "old first");
   AddPage("second", "old second");
