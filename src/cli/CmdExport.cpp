@@ -28,7 +28,7 @@ TResourceFolder ChooseFolder(const fs::path& root, const char* sub, const char* 
 
 int RunExport(const std::vector<std::string>& argv) {
   Args args(argv, {"pages", "template", "design", "ext-markdown", "ext-pukiwiki", "ext-text"},
-            {"html", "no-page-links", "copy-folders"});
+            {"html", "no-page-links", "copy-folders", "remember"});
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& destination = args.positional(1, "DEST");
@@ -45,15 +45,15 @@ int RunExport(const std::vector<std::string>& argv) {
   request.Settings.Format = args.has("html") ? TExportFormat::Html : TExportFormat::Text;
   request.Settings.EnablePageLink = !args.has("no-page-links");
   request.Settings.CopyFolder = args.has("copy-folders");
-  // Extensions given here are kept for later exports, as the extension dialog keeps them.
+  // The wiki is written only with --remember: then this run's choices and extensions are the
+  // ones the window offers next.
+  request.RememberChoices = args.has("remember");
   const auto markdown = args.value("ext-markdown"), pukiwiki = args.value("ext-pukiwiki"),
              text = args.value("ext-text");
-  if (markdown || pukiwiki || text) {
-    if (markdown) request.Settings.ExtensionMarkdown = *markdown;
-    if (pukiwiki) request.Settings.ExtensionPukiwiki = *pukiwiki;
-    if (text) request.Settings.ExtensionText = *text;
-    request.Settings.StoreExtensions(session);
-  }
+  if (markdown) request.Settings.ExtensionMarkdown = *markdown;
+  if (pukiwiki) request.Settings.ExtensionPukiwiki = *pukiwiki;
+  if (text) request.Settings.ExtensionText = *text;
+  if ((markdown || pukiwiki || text) && request.RememberChoices) request.Settings.StoreExtensions(session);
   request.SelectedTitles = args.values("pages");
   for (const std::string& title : request.SelectedTitles) FindPage(session, title);
   request.Settings.Target =
@@ -67,6 +67,7 @@ int RunExport(const std::vector<std::string>& argv) {
     TProgressLine progress("exporting");
     result = TFileExporter(session).Export(request, progress.Callback());
   }
+  for (const std::string& warning : result.Warnings) std::cerr << "brisko-cli: " << WithLf(warning) << '\n';
   if (result.IsError()) throw std::runtime_error(WithLf(result.Message));
   std::cout << WithLf(result.Message) << '\n';
   return 0;
@@ -75,10 +76,12 @@ int RunExport(const std::vector<std::string>& argv) {
 const Registrar kRegistrar(
     {"export",
      "FILE DEST [--html] [--pages TITLE ...] [--no-page-links] [--copy-folders] "
-     "[--template NAME] [--design NAME] [--ext-markdown EXT] [--ext-pukiwiki EXT] [--ext-text EXT]",
+     "[--template NAME] [--design NAME] [--ext-markdown EXT] [--ext-pukiwiki EXT] [--ext-text EXT] "
+     "[--remember]",
      "writes pages into the existing folder DEST as text files, or with --html as HTML files "
      "linked to each other with the design's style sheets; text files take the extension of "
-     "their notation (\".txt\" unless set)",
+     "their notation (\".txt\" unless set); --remember stores the choices in the wiki for the "
+     "window's next export",
      RunExport});
 
 }  // namespace

@@ -84,9 +84,15 @@ std::string ReadStdin() {
 }
 
 std::string ReadStdinText() {
-  // Valid UTF-8 is kept byte for byte (a byte-order mark too), as it always was.
-  std::string bytes = ReadStdin();
-  return unicode::isValidUtf8(bytes) ? bytes : DecodeText(bytes);
+  TImportedText input = ReadImportedTextStream(0);
+  if (input.Problem == TTextProblem::TooLarge)
+    throw std::runtime_error("standard input is larger than 64 MB; no page was written");
+  if (input.Problem == TTextProblem::NotText)
+    throw std::runtime_error("standard input holds NUL bytes and no UTF-16 or UTF-32 mark: not text");
+  if (input.Guessed) std::cerr << "brisko-cli: standard input read as " << input.Encoding << '\n';
+  // A UTF-8 mark is kept, as it always was.
+  if (input.ByteOrderMark && input.Encoding == "UTF-8") input.Text.insert(0, "\xEF\xBB\xBF");
+  return std::move(input.Text);
 }
 
 void PrintUsage(const Command& command) {

@@ -1,14 +1,17 @@
 #include "io/FileExporter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "conversion/HtmlEscape.h"
 #include "conversion/TemplateProcessor.h"
+#include "io/ExportNames.h"
 #include "io/IoMessages.h"
 #include "storage/Document.h"
 #include "util/Guid.h"
@@ -27,11 +30,6 @@ void RequireOpen(const TWikiSession& session) {
   if (!session.IsOpen()) throw std::logic_error("No wiki is open.");
 }
 
-bool IsForbiddenInFileName(unsigned char c) {
-  return c <= 0x1F || c == 0x7F || c == '*' || c == ':' || c == '\\' || c == '/' || c == '?' || c == '"' ||
-         c == '<' || c == '>' || c == '|';
-}
-
 // Whether `inner` is `outer` or lies below it, after resolving links and "..".
 bool IsWithin(const fs::path& inner, const fs::path& outer) {
   std::error_code error;
@@ -43,22 +41,71 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
   return mismatch.first == b.end();
 }
 
-// Copies a folder with its whole content over `target`, replacing files. A target inside the
-// source (or the source itself) would copy the folder into itself without end: it is skipped.
-void CopyTree(const fs::path& source, const fs::path& target) {
+// Copies a folder with its whole content over `target`, replacing files (each through a new
+// file renamed over the old one) and copying links as links. A target inside the source (or the
+// source itself) would copy the folder into itself without end: it is skipped. Nothing is
+// written where a link would take it out of the destination.
+void CopyTree(const fs::path& source, const fs::path& target, const fs::path& destination,
+              const TWriteBytes& write) {
   if (IsWithin(target, source)) return;
+  auto requireInside = [&](const fs::path& path) {
+    if (!IsWithin(path, destination))
+      throw std::runtime_error("\"" + path.string() + "\" lies outside the destination folder.");
+  };
+  requireInside(target);
   fs::create_directories(target);
-  fs::copy(
-      source, target,
-      fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
+  for (fs::recursive_directory_iterator it(source), end; it != end; ++it) {
+    const fs::path to = target / it->path().lexically_relative(source);
+    requireInside(to.parent_path());
+    const fs::file_status status = it->symlink_status();
+    if (fs::is_symlink(status)) {
+      std::error_code ignored;
+      if (!fs::is_directory(fs::symlink_status(to, ignored))) fs::remove(to, ignored);
+      fs::copy_symlink(it->path(), to);
+    } else if (fs::is_directory(status)) {
+      requireInside(to);
+      fs::create_directories(to);
+    } else if (fs::is_regular_file(status)) {
+      ReplaceFileWithCopy(to, it->path(), write);
+    }
+  }
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot write file \"" + path.string() + "\". " + std::strerror(errno));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write file \"" + path.string() + "\". " + std::strerror(errno));
+// The wiki may be written: its file and folder (for the journal) are writable, and the file has
+// a write permission at all, so that a file marked read-only stays as it is even for root.
+bool IsWritableWiki(const fs::path& wiki) {
+  struct stat status {};
+  if (::stat(wiki.c_str(), &status) != 0 || (status.st_mode & 0222) == 0) return false;
+  const fs::path folder = wiki.parent_path().empty() ? fs::path(".") : wiki.parent_path();
+  return ::access(wiki.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+// Control characters of a stored value shown as "?", so a message cannot steer a terminal.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+bool SameChoices(const TExportSettings& a, const TExportSettings& b) {
+  return a.Folder == b.Folder && a.Target == b.Target && a.Format == b.Format &&
+         a.CopyFolder == b.CopyFolder && a.EnablePageLink == b.EnablePageLink;
+}
+
+// Stores the run's choices when asked and the wiki may be written; an unchanged choice is not
+// written again, so that exporting leaves the wiki file as it was.
+void RememberChoices(TWikiSession& session, const TExportRequest& request, TExportSettings settings,
+                     std::vector<std::string>& warnings) {
+  if (!request.RememberChoices || !IsWritableWiki(session.Path())) return;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(settings.Folder, error);
+  if (!error) settings.Folder = absolute.lexically_normal().string();
+  try {
+    if (SameChoices(settings, TExportSettings::Load(session))) return;
+    settings.Store(session);
+  } catch (const std::exception& e) {
+    warnings.push_back(e.what());
+  }
 }
 
 // Exported pages obey the page view's script policy: only the template's scripts that carry the
@@ -131,19 +178,25 @@ const std::string& TExportSettings::ExtensionOf(TNotation notation) const {
   return ExtensionText;
 }
 
+TExportSettings TExportSettings::WithValidExtensions(std::vector<std::string>& warnings) const {
+  TExportSettings valid = *this;
+  const TExportSettings defaults;
+  for (auto [key, extension, fallback] :
+       {std::tuple{"ExtensionMarkdown", &valid.ExtensionMarkdown, &defaults.ExtensionMarkdown},
+        std::tuple{"ExtensionPukiwiki", &valid.ExtensionPukiwiki, &defaults.ExtensionPukiwiki},
+        std::tuple{"ExtensionText", &valid.ExtensionText, &defaults.ExtensionText}}) {
+    if (IsValidExportExtension(*extension)) continue;
+    warnings.push_back(IoCaption(kExportBadExtension, key, Printable(*extension)));
+    *extension = *fallback;
+  }
+  return valid;
+}
+
 TFileExporter::TFileExporter(TWikiSession& session) : FSession(session) {}
 
 TFileExporter::~TFileExporter() = default;
 
-std::string TFileExporter::CleanFileName(const std::string& title) {
-  std::string name = title;
-  for (char& c : name) {
-    if (IsForbiddenInFileName(static_cast<unsigned char>(c))) c = ' ';
-  }
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
+std::string TFileExporter::CleanFileName(const std::string& title) { return CleanExportFileName(title); }
 
 std::string TFileExporter::LinkTarget(const std::string& fileName) { return html::EncodePageTitle(fileName); }
 
@@ -169,12 +222,13 @@ std::map<std::string, std::string> TFileExporter::FileNames(const TExportSetting
                                                             TExportFormat format) const {
   std::map<std::string, std::string> names;
   std::set<std::string> taken;
+  std::vector<std::string> ignored;
+  const TExportSettings valid = settings.WithValidExtensions(ignored);
   for (const auto& page : FSession.Pages()) {
-    std::string base = CleanFileName(page->Title());
-    if (base.empty()) base = "page";
     const std::string& extension =
-        format == TExportFormat::Html ? std::string(".html") : settings.ExtensionOf(page->Notation());
-    std::string name = base + extension;
+        format == TExportFormat::Html ? std::string(".html") : valid.ExtensionOf(page->Notation());
+    std::string name = ExportFileName(page->Title(), extension);
+    const std::string base = name.substr(0, name.size() - extension.size());
     for (long long n = 2; taken.count(unicode::foldCase(name)); ++n)
       name = base + "_" + std::to_string(n) + extension;
     taken.insert(unicode::foldCase(name));
@@ -199,7 +253,7 @@ std::string TFileExporter::IncludedPage(const std::string& title) {
 std::string TFileExporter::RenderPage(const std::string& templateText, TDocument& page,
                                       const TExportRequest& request) {
   return ProcessTemplate(templateText, [&](const std::string& tag, const std::vector<std::string>& params) {
-    if (tag == "CSSName") return request.DesignName;
+    if (tag == "CSSName") return html::Escape(request.DesignName);
     if (tag == "Lang") return request.Language;
     if (tag == "Nonce") return FNonce;
     if (tag == "Title") return html::Escape(page.Title());
@@ -228,7 +282,7 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
     result.Message = std::move(message);
     return result;
   };
-  const TExportSettings& settings = request.Settings;
+  const TExportSettings settings = request.Settings.WithValidExtensions(result.Warnings);
   if (settings.Folder.empty()) return fail(TExportStatus::InputFolder, IoCaption(kInputExportFolder));
   const fs::path destination = settings.Folder;
   std::error_code error;
@@ -245,7 +299,7 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
   }
   if (pages.empty()) {
     // Nothing is written, not even the style sheets, but the choices are kept.
-    settings.Store(FSession);
+    RememberChoices(FSession, request, settings, result.Warnings);
     return fail(TExportStatus::NothingSelected, IoCaption(kExportNothingSelected));
   }
 
@@ -270,9 +324,9 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
     for (const auto& [title, name] : names) FLinkTable.emplace(title, LinkTarget(name));
     try {
       const fs::path design = request.DesignsFolder / request.DesignName;
-      if (!request.DesignName.empty() && fs::is_directory(design, error)) {
+      if (ResolveInside(request.DesignsFolder, request.DesignName) && fs::is_directory(design, error)) {
         fs::create_directories(destination / "css");
-        CopyTree(design, destination / "css" / request.DesignName);
+        CopyTree(design, destination / "css" / request.DesignName, destination, FWriteBytes);
       }
       if (settings.CopyFolder) {
         const fs::path wikiFolder =
@@ -283,7 +337,7 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
         std::sort(folders.begin(), folders.end());
         for (const fs::path& folder : folders) {
           if (IsWithin(destination, folder) || IsWithin(destination / folder.filename(), folder)) continue;
-          CopyTree(folder, destination / folder.filename());
+          CopyTree(folder, destination / folder.filename(), destination, FWriteBytes);
         }
       }
     } catch (const std::exception& e) {
@@ -293,22 +347,27 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
 
   for (std::size_t i = 0; i < pages.size(); ++i) {
     TDocument& page = *pages[i];
-    const fs::path file = destination / names.at(page.Title());
+    const std::string& name = names.at(page.Title());
+    const std::optional<fs::path> inside = ResolveInside(destination, name);
+    if (!inside)
+      return fail(TExportStatus::WriteError,
+                  ErrorWithDetail(kExportWriteError, IoCaption(kExportOutside, name)));
+    const fs::path file = destination / name;
     if (progress && progress(i, pages.size(), file.string()) == TIoStep::Cancel) {
-      settings.Store(FSession);
+      RememberChoices(FSession, request, settings, result.Warnings);
       return fail(TExportStatus::Cancelled,
                   IoCaption(kExportCancelled, static_cast<long long>(result.Files.size())));
     }
     try {
       const std::string text = html ? RenderPage(templateText, page, request) : page.Content();
-      WriteFile(file, WithCrLfLines(text));
+      ReplaceFile(*inside, WithCrLfLines(text), FWriteBytes);
     } catch (const std::exception& e) {
       return fail(TExportStatus::WriteError, ErrorWithDetail(kExportWriteError, e.what()));
     }
     result.Files.push_back(file);
   }
   if (progress) progress(pages.size(), pages.size(), std::string());
-  settings.Store(FSession);
+  RememberChoices(FSession, request, settings, result.Warnings);
   result.Status = TExportStatus::Exported;
   result.Message = IoCaption(kExportFiles);
   return result;

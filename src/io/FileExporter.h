@@ -8,6 +8,7 @@
 
 #include "conversion/WikiConverter.h"
 #include "io/IoProgress.h"
+#include "io/ReplaceFile.h"
 #include "storage/Notation.h"
 
 namespace brisko {
@@ -25,7 +26,8 @@ struct TExportSettings {
   TExportFormat Format = TExportFormat::Text;
   bool CopyFolder = true;
   bool EnablePageLink = true;
-  // Extensions of text files per notation, as typed (a missing dot is not added).
+  // Extensions of text files per notation, as typed (a missing dot is not added). The export
+  // takes ".txt" with a warning for one that could name a file elsewhere.
   std::string ExtensionMarkdown = ".txt";
   std::string ExtensionPukiwiki = ".txt";
   std::string ExtensionText = ".txt";
@@ -38,6 +40,9 @@ struct TExportSettings {
   void StoreExtensions(TWikiSession& session) const;
   // The extension of a text file for a page of `notation`.
   const std::string& ExtensionOf(TNotation notation) const;
+  // These settings with every invalid extension replaced by ".txt"; a warning for each lands in
+  // `warnings`, naming the setting.
+  TExportSettings WithValidExtensions(std::vector<std::string>& warnings) const;
 };
 
 struct TExportRequest {
@@ -50,6 +55,8 @@ struct TExportRequest {
   std::filesystem::path DesignsFolder;
   std::string DesignName;
   std::string Language = "ja";
+  // Whether the choices are stored in the wiki afterwards (never into a wiki that is read-only).
+  bool RememberChoices = true;
 };
 
 enum class TExportStatus {
@@ -69,6 +76,8 @@ struct TExportResult {
   std::string Message;
   // The page files written, in order.
   std::vector<std::filesystem::path> Files;
+  // Settings that were not used as stored, and choices that could not be stored.
+  std::vector<std::string> Warnings;
   bool IsError() const { return Status >= TExportStatus::InputFolder; }
 };
 
@@ -79,8 +88,7 @@ class TFileExporter {
   explicit TFileExporter(TWikiSession& session);
   ~TFileExporter();
 
-  // The title with every character that file names may not hold (U+0000 to U+001F, U+007F and
-  // * : \ / ? " < > |) replaced by a space, then trimmed of spaces.
+  // See CleanExportFileName.
   static std::string CleanFileName(const std::string& title);
   // A file name relative to the exported page, percent-encoded so that a browser reads it back.
   static std::string LinkTarget(const std::string& fileName);
@@ -88,11 +96,15 @@ class TFileExporter {
   static std::string WithCrLfLines(const std::string& text);
 
   // The file name of every page of the wiki (by title) for `format`: cleaned titles, "page" for
-  // one that cleans to nothing, and "_2", "_3", ... before the extension where names would
-  // coincide (compared without regard to case), the earlier page in sort order keeping the name.
+  // one that cleans to nothing (or to "." or ".." with its extension), and "_2", "_3", ... before the
+  // extension where names would coincide (compared without regard to case), the earlier page in sort order
+  // keeping the name.
   std::map<std::string, std::string> FileNames(const TExportSettings& settings, TExportFormat format) const;
 
   TExportResult Export(const TExportRequest& request, const TIoProgress& progress = {});
+
+  // Tests make page files fail to write through this.
+  void SetWriteBytes(TWriteBytes write) { FWriteBytes = std::move(write); }
 
  private:
   std::string RenderPage(const std::string& templateText, TDocument& page, const TExportRequest& request);
@@ -102,6 +114,7 @@ class TFileExporter {
   TPageList FLinkTable;
   std::string FNonce;
   std::map<int, std::unique_ptr<TWikiConverter>> FConverters;
+  TWriteBytes FWriteBytes;
 };
 
 }  // namespace brisko

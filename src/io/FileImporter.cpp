@@ -35,9 +35,12 @@ void TImportChoices::Store() const {
 }
 
 std::string TImportResult::Message() const {
-  if (Error) return IoCaption(kImportFailed, FailedFile) + "\r\n" + *Error;
-  if (Cancelled) return IoCaption(kImportCancelled, static_cast<long long>(Written()));
-  return IoCaption(kImportFiles);
+  std::string message = Error       ? IoCaption(kImportFailed, FailedFile) + "\r\n" + *Error
+                        : Cancelled ? IoCaption(kImportCancelled, static_cast<long long>(Written()))
+                                    : IoCaption(kImportFiles);
+  if (SkippedFiles > 0)
+    message += "\r\n" + IoCaption(kImportSkippedFiles, static_cast<long long>(SkippedFiles));
+  return message;
 }
 
 std::string TFileImporter::TitleOf(const std::string& path) {
@@ -127,18 +130,29 @@ TImportResult TFileImporter::Import(const std::vector<TImportFile>& files, const
       result.Cancelled = true;
       break;
     }
-    if (file.Title.empty()) {
-      result.Notes.push_back(IoCaption(kImportEmptyTitle, file.Path));
+    auto leaveOut = [&](const TCaptionText& why) {
+      result.Notes.push_back(IoCaption(why, file.Path));
       ++result.Skipped;
+      ++result.SkippedFiles;
+    };
+    if (file.Title.empty()) {
+      leaveOut(kImportEmptyTitle);
       continue;
     }
     if (IsWikiFile(file.Path, FSession.Path())) {
-      result.Notes.push_back(IoCaption(kImportWikiItself, file.Path));
-      ++result.Skipped;
+      leaveOut(kImportWikiItself);
       continue;
     }
     try {
-      const std::string text = ReadTextFile(file.Path);
+      const TImportedText read = ReadImportedTextFile(file.Path);
+      if (read.Problem != TTextProblem::None) {
+        leaveOut(read.Problem == TTextProblem::NotRegularFile ? kImportNotRegular
+                 : read.Problem == TTextProblem::TooLarge     ? kImportTooLarge
+                                                              : kImportBinary);
+        continue;
+      }
+      if (read.Guessed) result.Notes.push_back(IoCaption(kImportGuessedEncoding, read.Encoding, file.Path));
+      const std::string& text = read.Text;
       result.Imported = true;
       const int existing = FSession.IndexOfTitle(file.Title);
       if (existing < 0) {

@@ -51,14 +51,17 @@ struct TImportResult {
   std::size_t Created = 0;
   std::size_t Overwritten = 0;
   std::size_t Skipped = 0;
-  // Messages about single files that were left out (a file without a title), in order.
+  // Files left out: no title, the wiki itself, not a regular file, too large, not text.
+  std::size_t SkippedFiles = 0;
+  // Messages about single files, in order: those left out, and those read in a guessed encoding.
   std::vector<std::string> Notes;
   // The error that stopped the run at `FailedFile`; the pages written before stay.
   std::optional<std::string> Error;
   std::string FailedFile;
   // Pages written (created or overwritten).
   std::size_t Written() const { return Created + Overwritten; }
-  // The text to show when the run ended: the error, the cancellation, or "imported".
+  // The text to show when the run ended: the error, the cancellation, or "imported"; then the
+  // count of files left out, when there were any.
   std::string Message() const;
 };
 

@@ -312,6 +312,13 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"ExportFile.Message.NothingSelected", "ページが選択されていないため、ファイルを出力しませんでした。"},
     {"ExportFile.Message.Cancelled", "エクスポートを中止しました。%d 件のファイルを出力しました。"},
     {"ExportFile.Message.WriteError", "ファイルの出力中にエラーが発生しました。"},
+    {"ImportFile.Message.NotRegularFile", "通常のファイルではないためスキップしました。[%s]"},
+    {"ImportFile.Message.TooLarge", "ファイルが 64 MB を超えるためスキップしました。[%s]"},
+    {"ImportFile.Message.NotText", "テキストファイルではないためスキップしました。[%s]"},
+    {"ImportFile.Message.GuessedEncoding", "文字コードを %s と推定して読み込みました。[%s]"},
+    {"ImportFile.Message.SkippedFiles", "%d 件のファイルをスキップしました。"},
+    {"ExportFile.Message.BadExtension", "拡張子の設定 %s が正しくないため \".txt\" を使いました。[%s]"},
+    {"ExportFile.Message.OutsideFolder", "出力先フォルダーの外には書き込めません。[%s]"},
     // The web view's context menu.
     {"Main.View.Menu.Back", "戻る"},
     {"Main.View.Menu.Forward", "進む"},

@@ -4,9 +4,11 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace brisko::unicode {
@@ -195,6 +197,31 @@ std::optional<std::string> decodeCodePage(std::string_view bytes, const char* co
   std::string out;
   s.toUTF8String(out);
   return out;
+}
+
+std::optional<std::string> decodeCodePageReplacing(std::string_view bytes, const char* codePage) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, void (*)(UConverter*)> conv(ucnv_open(codePage, &status), ucnv_close);
+  if (U_FAILURE(status)) return std::nullopt;
+  icu::UnicodeString s(bytes.data(), static_cast<int32_t>(bytes.size()), conv.get(), status);
+  if (U_FAILURE(status)) return std::nullopt;
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+std::optional<std::string> detectCharset(std::string_view bytes) {
+  constexpr std::size_t kSample = 1 << 20;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status), ucsdet_close);
+  if (U_FAILURE(status)) return std::nullopt;
+  ucsdet_setText(detector.get(), bytes.data(), static_cast<int32_t>(std::min(bytes.size(), kSample)),
+                 &status);
+  const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
+  if (U_FAILURE(status) || !match) return std::nullopt;
+  const char* name = ucsdet_getName(match, &status);
+  if (U_FAILURE(status) || !name) return std::nullopt;
+  return std::string(name);
 }
 
 std::string decodeLocaleCharset(std::string_view bytes) {

@@ -48,6 +48,11 @@ std::size_t byteOffsetOfUtf16(std::string_view text, std::size_t units);
 // Decodes bytes of a named code page ("Shift_JIS"/"windows-932", "windows-1252", ...) to UTF-8;
 // none when the converter is unknown or the bytes are invalid in it.
 std::optional<std::string> decodeCodePage(std::string_view bytes, const char* codePage);
+// The same, with bytes the code page cannot map replaced by U+FFFD; none for an unknown code page.
+std::optional<std::string> decodeCodePageReplacing(std::string_view bytes, const char* codePage);
+// ICU's best guess at the charset of `bytes` (its first megabyte), by its converter name; none
+// when it has no guess.
+std::optional<std::string> detectCharset(std::string_view bytes);
 // Decodes bytes in the charset of the user's locale; bytes it cannot map become U+FFFD.
 std::string decodeLocaleCharset(std::string_view bytes);
 

@@ -1,9 +1,11 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "cli/CliTestSupport.h"
@@ -27,6 +29,29 @@ class IoCliTest : public CliTest {
   }
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  // Every path below the test's folder, with the size of each file.
+  std::set<std::string> Tree() const {
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      const std::string name = entry.path().lexically_relative(dir_).generic_string();
+      if (name == "stdout" || name == "stderr" || name == "stdin") continue;
+      entries.insert(name + (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
+    }
+    return entries;
+  }
+
+  // Runs brisko-cli behind a shell prefix (an environment).
+  Result RunWith(const std::string& prefix, const std::vector<std::string>& args) {
+    WriteFile(dir_ / "stdin", "");
+    std::string command = prefix + " " + ShellQuote(BRISKO_CLI_PATH);
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) +
+               " 2>" + ShellQuote((dir_ / "stderr").string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "stdout"),
+            ReadFile(dir_ / "stderr")};
+  }
 
   std::vector<std::string> Files(const fs::path& folder, const std::string& extension) const {
     std::vector<std::string> files;
@@ -98,7 +123,7 @@ TEST_F(IoCliTest, RefusalsAndNotesSpeakTheWindowsMessages) {
 
   r = Run({"import", Path("w.wiki"), Path("in"), "--recursive"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "インポートしました。\n");
+  EXPECT_EQ(r.out, "インポートしました。\n1 件のファイルをスキップしました。\n");
   EXPECT_EQ(r.err, "brisko-cli: ファイル名が空のためスキップしました。[" + Path("in/.txt").string() + "]\n");
 
   r = Run({"export", Path("w.wiki"), Path("missing")});
@@ -114,6 +139,128 @@ TEST_F(IoCliTest, RefusalsAndNotesSpeakTheWindowsMessages) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(Path("out/page.html")));
   EXPECT_TRUE(fs::is_regular_file(Path("out/css/light/style.css")));
+}
+
+TEST_F(IoCliTest, HostileStoredNamesWriteOnlyInsideTheDestination) {
+  const std::string wiki = Path("w/w.wiki").string();
+  fs::create_directories(Path("w/out"));
+  ASSERT_EQ(Run({"new", wiki}).code, 0);
+  for (const char* title : {".", "..", "../x", "a/../../b"})
+    ASSERT_EQ(Run({"add", wiki, title}, "text").code, 0);
+  ASSERT_EQ(Run({"add", wiki, "puki", "--notation", "pukiwiki"}, "text").code, 0);
+  ASSERT_EQ(Run({"add", wiki, "plain", "--notation", "text"}, "text").code, 0);
+  // Stored as given, as the extension dialog stores them.
+  ASSERT_EQ(Run({"export", wiki, Path("w/out"), "--ext-markdown", "/../../../X", "--ext-pukiwiki", "x/y",
+                 "--ext-text", "..", "--remember"})
+                .code,
+            0);
+  for (const bool html : {false, true}) {
+    fs::remove_all(Path("w/out"));
+    fs::create_directories(Path("w/out"));
+    std::set<std::string> before = Tree();
+    std::vector<std::string> args = {"export", wiki, Path("w/out")};
+    if (html) args.push_back("--html");
+    const Result r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    if (!html) {
+      EXPECT_NE(
+          r.err.find("拡張子の設定 ExtensionMarkdown が正しくないため \".txt\" を使いました。[/../../../X]"),
+          std::string::npos)
+          << r.err;
+      EXPECT_NE(r.err.find("ExtensionPukiwiki"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("ExtensionText"), std::string::npos) << r.err;
+    }
+    std::set<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(Path("w/out")))
+      if (entry.is_regular_file()) pages.insert(entry.path().filename().string());
+    const std::string ext = html ? ".html" : ".txt";
+    EXPECT_EQ(pages, (std::set<std::string>{"." + ext, ".." + ext, ".. x" + ext, "a .. .. b" + ext,
+                                            "puki" + ext, "plain" + ext}));
+    for (const auto& entry : fs::recursive_directory_iterator(Path("w/out")))
+      before.insert(entry.path().lexically_relative(dir_).generic_string() +
+                    (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
+    EXPECT_EQ(Tree(), before) << (html ? "html" : "text")
+                              << ": something was written outside the destination";
+  }
+}
+
+TEST_F(IoCliTest, ExportLeavesTheWikiAloneUnlessToldToRemember) {
+  const std::string wiki = Path("w.wiki").string();
+  fs::create_directories(Path("out"));
+  ASSERT_EQ(Run({"new", wiki}).code, 0);
+  ASSERT_EQ(Run({"add", wiki, "page"}, "old text").code, 0);
+  const std::string before = ReadFile(wiki);
+  ASSERT_EQ(Run({"export", wiki, Path("out"), "--html", "--ext-markdown", ".md"}).code, 0);
+  EXPECT_TRUE(ReadFile(wiki) == before) << "export without --remember changed the wiki";
+
+  // A read-only wiki is exported even when asked to remember, and stays as it is.
+  fs::permissions(wiki, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Result r = Run({"export", wiki, Path("out"), "--remember"});
+  fs::permissions(wiki, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Path("out/page.txt")), "old text\r\n");
+  EXPECT_TRUE(ReadFile(wiki) == before) << "the read-only wiki changed";
+
+  // A relative folder is stored as the absolute one.
+  const fs::path relative = fs::relative(Path("out"), fs::current_path());
+  ASSERT_TRUE(relative.is_relative());
+  r = Run({"export", wiki, relative.string(), "--remember", "--ext-markdown", ".md"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  brisko::TWikiSession session;
+  session.Open(wiki);
+  EXPECT_EQ(brisko::TDocument::ExportFolder(), Path("out").string());
+  EXPECT_EQ(brisko::TDocument::ExtensionMarkdown(), ".md");
+  session.Leave();
+
+  // A disk that fills up while the page is written again leaves the earlier file whole.
+  ASSERT_EQ(Run({"set", wiki, "page", "--text"}, "a new text that is longer than the one before").code, 0);
+  const std::string prefix =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" BRISKO_TEST_DISK_LIMIT=8 "
+      "LD_PRELOAD=" +
+      ShellQuote(BRISKO_DISK_FULL_PRELOAD);
+  r = RunWith(prefix, {"export", wiki, Path("out")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(Path("out/page.md")), "old text\r\n");
+  for (const auto& entry : fs::directory_iterator(Path("out")))
+    EXPECT_EQ(entry.path().filename().string().rfind(".brisko-", 0), std::string::npos) << entry.path();
+}
+
+TEST_F(IoCliTest, ImportLeavesOutWhatIsNotTextAndSaysSo) {
+  const std::string wiki = Path("w.wiki").string();
+  ASSERT_EQ(Run({"new", wiki}).code, 0);
+  fs::create_directories(Path("in"));
+  WriteFile(Path("in/latin1.txt"),
+            "Caf\xe9 cr\xe8me br\xfbl\xe9"
+            "e, na\xefve fa\xe7"
+            "ade. D\xe9j\xe0 vu, tr\xe8s \xe9l\xe9gant.\n");
+  WriteFile(Path("in/binary.txt"), std::string("\x7f"
+                                               "ELF\x02\x01\x01\x00\x00",
+                                               9));
+  WriteFile(Path("in/large.txt"), "");
+  fs::resize_file(Path("in/large.txt"), 65u << 20);
+  ASSERT_EQ(::mkfifo(Path("in/fifo.txt").c_str(), 0644), 0);
+  WriteFile(Path("in/utf16.txt"), std::string("\xFF\xFEh\0i\0", 6));
+  const Result r = Run({"import", wiki, Path("in/binary.txt"), Path("in/fifo.txt"), Path("in/large.txt"),
+                        Path("in/latin1.txt"), Path("in/utf16.txt")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "インポートしました。\n3 件のファイルをスキップしました。\n");
+  for (const std::string& name : {"binary", "fifo", "large", "latin1"})
+    EXPECT_NE(r.err.find(Path("in/" + name + ".txt").string()), std::string::npos) << name << ": " << r.err;
+  EXPECT_NE(r.err.find("ISO-8859-1"), std::string::npos) << r.err;
+  EXPECT_EQ(Run({"show", wiki, "latin1"}).out, "Café crème brûlée, naïve façade. Déjà vu, très élégant.\n");
+  EXPECT_EQ(Run({"show", wiki, "utf16"}).out, "hi");
+  EXPECT_EQ(Run({"pages", wiki}).out.find("binary"), std::string::npos);
+
+  // Standard input follows the same rules.
+  Result added = Run({"add", wiki, "from stdin"}, std::string("\xFE\xFF\0o\0k", 6));
+  EXPECT_EQ(added.code, 0) << added.err;
+  EXPECT_EQ(Run({"show", wiki, "from stdin"}).out, "ok");
+  added = Run({"add", wiki, "binary"}, std::string("a\0b", 3));
+  EXPECT_EQ(added.code, 1);
+  EXPECT_NE(added.err.find("NUL"), std::string::npos) << added.err;
+  added = Run({"set", wiki, "latin1", "--text"}, "na\xefve\n");
+  EXPECT_EQ(added.code, 0) << added.err;
 }
 
 // Runs brisko-cli with `args` in a child process of its own; returns its process id.

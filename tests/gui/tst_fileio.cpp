@@ -160,7 +160,8 @@ class FileIoTest : public QObject {
     TOpenWiki w;
     w.Open({});
     const QString folder = w.Sandbox.Path(QStringLiteral("broken"));
-    QDir().mkpath(folder + "/b.txt");  // a folder where a file is expected cannot be read
+    // A file that went away after it was chosen cannot be read; a folder would be left out.
+    QDir().mkpath(folder);
     WriteText(folder + "/a.txt", "a\n");
     WriteText(folder + "/c.txt", "c\n");
     bool stillOpen = false;

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <regex>
 #include <set>
 
@@ -21,6 +24,12 @@ class FileExporterTest : public IoTest {
   // An export into dest_ with the shipped template and design, or the template folder given.
   TExportResult Export(TExportFormat format, const fs::path& templateFolder = {}, bool pageLinks = true,
                        const std::vector<std::string>& selected = {}, bool selectedOnly = false) {
+    TFileExporter exporter(session_);
+    return exporter.Export(Request(format, templateFolder, pageLinks, selected, selectedOnly));
+  }
+
+  TExportRequest Request(TExportFormat format, const fs::path& templateFolder = {}, bool pageLinks = true,
+                         const std::vector<std::string>& selected = {}, bool selectedOnly = false) {
     TExportRequest request;
     request.Settings = TExportSettings::Load(session_);
     request.Settings.Folder = dest_.string();
@@ -33,7 +42,18 @@ class FileExporterTest : public IoTest {
         templateFolder.empty() ? fs::path(BRISKO_RESOURCES_DIR) / "template" / "default" : templateFolder;
     request.DesignsFolder = fs::path(BRISKO_RESOURCES_DIR) / "css";
     request.DesignName = "light";
-    return TFileExporter(session_).Export(request);
+    return request;
+  }
+
+  // Every path below the test's folder (wiki, destination and all), with its size for files.
+  std::set<std::string> Tree() const {
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+      std::string line = entry.path().lexically_relative(folder_.path()).generic_string();
+      if (entry.is_regular_file() && entry.path() != wiki_) line += " " + std::to_string(entry.file_size());
+      entries.insert(line);
+    }
+    return entries;
   }
 
   fs::path Template(const std::string& text) { return Write("templates/t/export.html", text).parent_path(); }
@@ -262,6 +282,130 @@ TEST_F(FileExporterTest, CancellingStopsBeforeTheNextFile) {
   EXPECT_EQ(result.Status, TExportStatus::Cancelled);
   EXPECT_EQ(result.Message, "エクスポートを中止しました。2 件のファイルを出力しました。");
   EXPECT_EQ(Written(), (std::set<std::string>{"1.txt", "2.txt"}));
+}
+
+TEST_F(FileExporterTest, HostileExtensionsAndTitlesWriteOnlyInsideTheDestination) {
+  AddPage(".", "dot", TNotation::Markdown);
+  AddPage("..", "dots", TNotation::Pukiwiki);
+  AddPage("../x", "up", TNotation::Text);
+  AddPage("a/../../b", "deep", TNotation::Markdown);
+  struct Case {
+    const char* markdown;
+    const char* pukiwiki;
+    const char* text;
+    TExportFormat format;
+    std::set<std::string> files;
+    std::size_t warnings;
+  } cases[] = {
+      {"/../../../X", "x/y", "..", TExportFormat::Text, {"..txt", "...txt", ".. x.txt", "a .. .. b.txt"}, 3},
+      {"", "", "", TExportFormat::Text, {"page", "page_2", ".. x", "a .. .. b"}, 0},
+      {"/../../../X",
+       "x/y",
+       "..",
+       TExportFormat::Html,
+       {"..html", "...html", ".. x.html", "a .. .. b.html"},
+       3},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dest_);
+    fs::create_directories(dest_);
+    TExportSettings extensions = TExportSettings::Load(session_);
+    extensions.ExtensionMarkdown = c.markdown;
+    extensions.ExtensionPukiwiki = c.pukiwiki;
+    extensions.ExtensionText = c.text;
+    extensions.StoreExtensions(session_);
+    std::set<std::string> expected = Tree();
+    const TExportResult result = Export(c.format);
+    ASSERT_EQ(result.Status, TExportStatus::Exported) << result.Message;
+    ASSERT_EQ(result.Warnings.size(), c.warnings);
+    if (c.warnings > 0)
+      EXPECT_EQ(result.Warnings[0],
+                "拡張子の設定 ExtensionMarkdown が正しくないため \".txt\" を使いました。[/../../../X]");
+    std::set<std::string> pages = Written();
+    pages.erase("css");
+    for (auto it = pages.begin(); it != pages.end();) it = it->rfind("css/", 0) == 0 ? pages.erase(it) : ++it;
+    EXPECT_EQ(pages, c.files) << c.markdown;
+    for (const auto& entry : fs::recursive_directory_iterator(dest_))
+      expected.insert(entry.path().lexically_relative(folder_.path()).generic_string() +
+                      (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
+    EXPECT_EQ(Tree(), expected) << "something was written outside " << dest_;
+  }
+}
+
+TEST_F(FileExporterTest, LinksCopiedFromBesideTheWikiLeadNoWriteOutside) {
+  AddPage("page", "text");
+  const fs::path outside = folder_.path() / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(wiki_.parent_path() / "css");
+  fs::create_directory_symlink(outside, wiki_.parent_path() / "css" / "light");
+  TExportRequest request = Request(TExportFormat::Html);
+  request.Settings.CopyFolder = true;
+  request.DesignName.clear();
+  // The link is copied as a link; a later export's style sheets must not go through it.
+  ASSERT_EQ(TFileExporter(session_).Export(request).Status, TExportStatus::Exported);
+  ASSERT_TRUE(fs::is_symlink(dest_ / "css" / "light"));
+  request.Settings.CopyFolder = false;
+  request.DesignName = "light";
+  const TExportResult result = TFileExporter(session_).Export(request);
+  EXPECT_EQ(result.Status, TExportStatus::CopyFolderError);
+  EXPECT_NE(result.Message.find("lies outside the destination folder"), std::string::npos) << result.Message;
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
+TEST_F(FileExporterTest, AFailedWriteLeavesTheEarlierFileWhole) {
+  AddPage("first", "old first");
+  AddPage("second", "old second");
+  ASSERT_EQ(Export(TExportFormat::Text).Status, TExportStatus::Exported);
+  session_.ChangePage(0, [] {
+    TPageChanges changes;
+    changes.Content = "new first, longer than before";
+    return changes;
+  }());
+  TFileExporter exporter(session_);
+  int writes = 0;
+  // The disk fills up in the middle of the first file.
+  exporter.SetWriteBytes([&](int fd, const char* data, std::size_t size) -> ssize_t {
+    if (++writes == 1) return ::write(fd, data, std::min<std::size_t>(size, 4));
+    errno = ENOSPC;
+    return -1;
+  });
+  const TExportResult result = exporter.Export(Request(TExportFormat::Text));
+  EXPECT_EQ(result.Status, TExportStatus::WriteError);
+  EXPECT_NE(result.Message.find("No space left on device"), std::string::npos) << result.Message;
+  EXPECT_EQ(Out("first.txt"), "old first\r\n");
+  EXPECT_EQ(Out("second.txt"), "old second\r\n");
+  EXPECT_EQ(Written(), (std::set<std::string>{"first.txt", "second.txt"}));
+
+  // The design's style sheets are replaced the same way.
+  ASSERT_EQ(Export(TExportFormat::Html).Status, TExportStatus::Exported);
+  const std::string sheet = Out("css/light/style.css");
+  ASSERT_FALSE(sheet.empty());
+  writes = 0;
+  const TExportResult html = exporter.Export(Request(TExportFormat::Html));
+  EXPECT_EQ(html.Status, TExportStatus::CopyFolderError);
+  EXPECT_TRUE(Out("css/light/style.css") == sheet);
+  for (const std::string& name : Written()) EXPECT_EQ(name.find(".brisko-"), std::string::npos) << name;
+}
+
+TEST_F(FileExporterTest, AReadOnlyWikiIsExportedWithoutWritingToIt) {
+  AddPage("page", "text");
+  TExportSettings extensions = TExportSettings::Load(session_);
+  extensions.ExtensionMarkdown = "x/y";
+  extensions.StoreExtensions(session_);
+  const std::string before = ReadBytes(wiki_);
+  ASSERT_EQ(::chmod(wiki_.c_str(), 0444), 0);
+  const TExportResult result = Export(TExportFormat::Text);
+  ::chmod(wiki_.c_str(), 0644);
+  EXPECT_EQ(result.Status, TExportStatus::Exported) << result.Message;
+  EXPECT_EQ(Written(), std::set<std::string>{"page.txt"});
+  EXPECT_TRUE(ReadBytes(wiki_) == before) << "the read-only wiki changed";
+  EXPECT_EQ(TExportSettings::Load(session_).Folder, "");
+
+  // Exporting again with the choices already stored leaves the file as it is too.
+  ASSERT_EQ(Export(TExportFormat::Text).Status, TExportStatus::Exported);
+  const std::string stored = ReadBytes(wiki_);
+  ASSERT_EQ(Export(TExportFormat::Text).Status, TExportStatus::Exported);
+  EXPECT_TRUE(ReadBytes(wiki_) == stored) << "an unchanged choice was written again";
 }
 
 }  // namespace

@@ -1,14 +1,38 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "io/FileImporter.h"
 #include "io/IoTestSupport.h"
 #include "storage/WikiSettings.h"
+#include "util/Unicode.h"
 
 namespace brisko::testing {
 namespace {
 
 class FileImporterTest : public IoTest {
  protected:
+  // UTF-16 or UTF-32 (`unit` bytes), or Latin-1 with `unit` 1.
+  static std::string Encode(const std::string& utf8, int unit, bool bigEndian = false) {
+    std::string out;
+    auto put = [&](std::uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) {
+        const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+        out += static_cast<char>((value >> shift) & 0xFF);
+      }
+    };
+    for (std::size_t pos = 0, length = 0; pos < utf8.size(); pos += length) {
+      const char32_t cp = unicode::decode(utf8, pos, &length);
+      if (unit == 2 && cp > 0xFFFF) {
+        put(0xD800 + ((cp - 0x10000) >> 10), 2);
+        put(0xDC00 + ((cp - 0x10000) & 0x3FF), 2);
+      } else {
+        put(cp, unit);
+      }
+    }
+    return out;
+  }
   TImportResult Import(const std::vector<std::string>& paths, TPageExists exists = TPageExists::Overwrite,
                        const std::string& currentPage = {}, TNotation notation = TNotation::Markdown) {
     TImportOptions options;
@@ -121,6 +145,58 @@ TEST_F(FileImporterTest, DecodesUtf8ShiftJisAndSkipsAByteOrderMark) {
   Import({sjis.string(), utf8.string()});
   EXPECT_EQ(StoredText(Page("sjis")), "日本語\r\n");
   EXPECT_EQ(StoredText(Page("utf8")), "日本語");
+}
+
+TEST_F(FileImporterTest, EachEncodingIsReadToTheExactText) {
+  const std::string text = "Grüße, 日本語 and 😀\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"utf8-mark", "\xEF\xBB\xBF" + text},
+      {"utf8", text},
+      {"utf16le", std::string("\xFF\xFE", 2) + Encode(text, 2)},
+      {"utf16be", std::string("\xFE\xFF", 2) + Encode(text, 2, true)},
+      {"utf32le", std::string("\xFF\xFE\x00\x00", 4) + Encode(text, 4)},
+      {"utf32be", std::string("\x00\x00\xFE\xFF", 4) + Encode(text, 4, true)},
+      {"shift_jis", "Gr\x81\x5B\x83\x5A, \x93\xfa\x96\x7b\x8c\xea\r\n"},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(Write(std::string("in/") + c.name + ".txt", c.bytes).string());
+  const TImportResult result = Import(paths);
+  EXPECT_TRUE(result.Notes.empty());
+  for (const Case& c : cases)
+    EXPECT_EQ(StoredText(Page(c.name)), c.name == std::string("shift_jis") ? "Grーセ, 日本語\r\n" : text)
+        << c.name;
+}
+
+TEST_F(FileImporterTest, WhatIsNotTextIsLeftOutAndTheRestImported) {
+  const std::string latin1Text =
+      "Café crème brûlée, naïve façade. Déjà vu, à la carte: résumé très élégant.\n";
+  const auto latin1 = Write("in/latin1.txt", Encode(latin1Text, 1));
+  const auto binary = Write("in/binary.txt", std::string("PK\x03\x04\x00\x00"
+                                                         "data",
+                                                         10));
+  const auto large = Write("in/large.txt", "");
+  // Sparse: the test writes no 65 MB.
+  ASSERT_EQ(::truncate(large.c_str(), 65 << 20), 0);
+  const auto fifo = folder_.path() / "in" / "fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const auto kept = Write("in/kept.txt", "kept");
+  const TImportResult result =
+      Import({latin1.string(), binary.string(), large.string(), fifo.string(), kept.string()});
+  EXPECT_FALSE(result.Error) << *result.Error;
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"kept", "latin1"}));
+  EXPECT_EQ(StoredText(Page("latin1")), latin1Text);
+  EXPECT_EQ(StoredText(Page("kept")), "kept");
+  EXPECT_EQ(result.SkippedFiles, 3u);
+  EXPECT_EQ(result.Notes, (std::vector<std::string>{
+                              "テキストファイルではないためスキップしました。[" + binary.string() + "]",
+                              "通常のファイルではないためスキップしました。[" + fifo.string() + "]",
+                              "ファイルが 64 MB を超えるためスキップしました。[" + large.string() + "]",
+                              "文字コードを ISO-8859-1 と推定して読み込みました。[" + latin1.string() + "]",
+                          }));
+  EXPECT_EQ(result.Message(), "インポートしました。\r\n3 件のファイルをスキップしました。");
 }
 
 TEST_F(FileImporterTest, AFileWithoutTitleIsSkippedWithAMessage) {

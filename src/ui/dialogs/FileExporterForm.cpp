@@ -187,12 +187,14 @@ void TfrmFileExporter::btnExportClick() {
     result.Status = TExportStatus::WriteError;
     result.Message = e.what();
   }
+  QString text = Q(result.Message);
+  for (const std::string& warning : result.Warnings) text += QStringLiteral("\r\n") + Q(warning);
   if (result.IsError()) {
-    ShowErrorMessage(Q(result.Message), this);
+    ShowErrorMessage(text, this);
     if (result.Status == TExportStatus::InputFolder || result.Status == TExportStatus::FolderNotFound)
       FFolder->setFocus();
   } else {
-    ShowInfoMessage(Q(result.Message), this);
+    ShowInfoMessage(text, this);
   }
   emit exportFinished(result.Status == TExportStatus::Exported);
 }
