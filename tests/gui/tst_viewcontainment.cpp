@@ -27,7 +27,9 @@ class TRecordingServer : public QObject {
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
           const QByteArray request = socket->readAll();
           Connections.append(QString::fromLatin1(request.left(request.indexOf('\r'))));
-          socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+          socket->write(
+              "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 2\r\nConnection: "
+              "close\r\n\r\nok");
           socket->disconnectFromHost();
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -99,10 +101,10 @@ void RecordViolations(QWebEngineView* view) {
   probe.setName(QStringLiteral("test-violations"));
   probe.setInjectionPoint(QWebEngineScript::DocumentCreation);
   probe.setWorldId(QWebEngineScript::MainWorld);
-  probe.setSourceCode(QStringLiteral(
-      "window.violations = [];"
-      "document.addEventListener('securitypolicyviolation',"
-      "  function (e) { window.violations.push(e.effectiveDirective); });"));
+  probe.setSourceCode(
+      QStringLiteral("window.violations = [];"
+                     "document.addEventListener('securitypolicyviolation',"
+                     "  function (e) { window.violations.push(e.effectiveDirective); });"));
   view->page()->scripts().insert(probe);
 }
 
@@ -111,8 +113,9 @@ void WriteTemplate(const TSandbox& sandbox, const QString& name, const QString& 
   QFile file(sandbox.Path(QStringLiteral("template/%1/main.html").arg(name)));
   QVERIFY(file.open(QIODevice::WriteOnly));
   const QString meta =
-      policy.isEmpty() ? QString()
-                       : QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"%1\">").arg(policy);
+      policy.isEmpty()
+          ? QString()
+          : QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"%1\">").arg(policy);
   file.write(QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n%1\r\n"
                             "<title><#Title></title>\r\n</head>\r\n<body>\r\n<#Main></body>\r\n</html>\r\n")
                  .arg(meta)
@@ -181,10 +184,9 @@ class ViewContainmentTest : public QObject {
       for (const QList<QVariant>& arguments : refused) paths << arguments.at(0).toUrl().path();
       return paths;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (pageScriptsRun || refusedPaths().contains(QStringLiteral("/refresh"))) &&
-            refusedPaths().contains(QStringLiteral("/location")),
-        qPrintable(refusedPaths().join(QLatin1Char(' '))), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT((pageScriptsRun || refusedPaths().contains(QStringLiteral("/refresh"))) &&
+                                  refusedPaths().contains(QStringLiteral("/location")),
+                              qPrintable(refusedPaths().join(QLatin1Char(' '))), 20000);
     const QStringList expectedViolations = {QStringLiteral("base-uri"), QStringLiteral("form-action"),
                                             QStringLiteral("object-src"), QStringLiteral("frame-src")};
     QTRY_VERIFY2_WITH_TIMEOUT(
@@ -194,8 +196,8 @@ class ViewContainmentTest : public QObject {
                              [&seen](const QString& directive) { return seen.contains(directive); });
         }(),
         qPrintable(Evaluate(view, QStringLiteral("window.violations.join(' ')")).toString()), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(view, QStringLiteral("document.getElementById('based').complete")).toBool(),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Evaluate(view, QStringLiteral("document.getElementById('based').complete")).toBool(), 20000);
 
     QVERIFY2(server.Connections.isEmpty(), qPrintable(server.Connections.join(QLatin1Char('\n'))));
     QCOMPARE(view->url(), page);

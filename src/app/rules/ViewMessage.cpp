@@ -19,7 +19,8 @@ bool HasControl(std::string_view text) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && unicode::equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         unicode::equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The one string member `name` of a message that has only it besides "type".
@@ -33,8 +34,10 @@ const std::string* OnlyMember(const nlohmann::json& message, const char* name) {
 }  // namespace
 
 bool IsWebAddress(std::string_view url) {
-  if (url.size() > kMaxViewLinkSize || HasControl(url) || url.find(' ') != std::string_view::npos) return false;
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "mailto:");
+  if (url.size() > kMaxViewLinkSize || HasControl(url) || url.find(' ') != std::string_view::npos)
+    return false;
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") ||
+         StartsWithNoCase(url, "mailto:");
 }
 
 std::optional<TViewMessage> ParseViewMessage(std::string_view json) {

@@ -9,7 +9,9 @@ namespace brisko {
 
 namespace {
 
-bool IsTagNameEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool IsTagNameEnd(char c) {
+  return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 // The position of the first start tag `<name` at or after `from` in `lower` (already lower-cased), or npos.
 std::size_t FindStartTag(std::string_view lower, std::string_view name, std::size_t from = 0) {
@@ -29,8 +31,8 @@ std::size_t AfterStartTag(std::string_view lower, std::string_view name) {
 }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n' ||
-                              text[at] == '\f'))
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n' || text[at] == '\f'))
     ++at;
   return at;
 }
