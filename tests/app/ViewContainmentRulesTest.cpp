@@ -7,8 +7,8 @@ using namespace brisko;
 
 namespace {
 
-const std::string kFixed = "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-                           std::string(kViewFixedPolicy) + "\">";
+const std::string kFixed =
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kViewFixedPolicy) + "\">";
 
 TEST(ViewPolicyTest, FindsATemplatesOwnPolicy) {
   const struct {
@@ -27,8 +27,8 @@ TEST(ViewPolicyTest, FindsATemplatesOwnPolicy) {
 }
 
 TEST(ViewPolicyTest, PutsThePoliciesFirstInTheHead) {
-  const std::string withDefault = kFixed + "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-                                  DefaultViewPolicy("N") + "\">";
+  const std::string withDefault =
+      kFixed + "<meta http-equiv=\"Content-Security-Policy\" content=\"" + DefaultViewPolicy("N") + "\">";
   const struct {
     const char* document;
     bool templateHasPolicy;
@@ -38,7 +38,8 @@ TEST(ViewPolicyTest, PutsThePoliciesFirstInTheHead) {
        "<!DOCTYPE html><html><head lang=x>" + kFixed + "<title>t</title></head>"},
       {"<!DOCTYPE html><html><header></header><head><b>", false,
        "<!DOCTYPE html><html><header></header><head>" + withDefault + "<b>"},
-      {"<!doctype html>\r\n<HTML lang=ja><body>x", true, "<!doctype html>\r\n<HTML lang=ja>" + kFixed + "<body>x"},
+      {"<!doctype html>\r\n<HTML lang=ja><body>x", true,
+       "<!doctype html>\r\n<HTML lang=ja>" + kFixed + "<body>x"},
       {"<!DOCTYPE html><p>x", true, "<!DOCTYPE html>" + kFixed + "<p>x"},
       {"plain", false, withDefault + "plain"},
       {"", true, kFixed},
@@ -58,7 +59,8 @@ TEST(ViewMessageTest, TakesOnlyTheBridgesShapes) {
       {R"({"href":"WikiPage://x","type":"pageLink"})", TViewMessage{K::PageLink, "WikiPage://x"}},
       {R"({"type":"webLink","url":"https://example.invalid/a?b=1"})",
        TViewMessage{K::WebLink, "https://example.invalid/a?b=1"}},
-      {R"({"type":"webLink","url":"MAILTO:a@example.invalid"})", TViewMessage{K::WebLink, "MAILTO:a@example.invalid"}},
+      {R"({"type":"webLink","url":"MAILTO:a@example.invalid"})",
+       TViewMessage{K::WebLink, "MAILTO:a@example.invalid"}},
       {R"({"type":"webMessage","message":"{\"code\":\"a\\nb\"}"})", TViewMessage{K::Clipboard, "a\r\nb\r\n"}},
       // Malformed: not JSON, not an object, unknown or missing type, extra or wrong members.
       {"", std::nullopt},
@@ -79,7 +81,8 @@ TEST(ViewMessageTest, TakesOnlyTheBridgesShapes) {
       {R"({"type":"webMessage","message":"not json"})", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseViewMessage(c.json), c.message) << c.json;
-  EXPECT_FALSE(ParseViewMessage(R"({"type":"webLink","url":"https://)" + std::string(kMaxViewLinkSize, 'a') + "\"}"));
+  EXPECT_FALSE(
+      ParseViewMessage(R"({"type":"webLink","url":"https://)" + std::string(kMaxViewLinkSize, 'a') + "\"}"));
 }
 
 }  // namespace
