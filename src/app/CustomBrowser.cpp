@@ -174,7 +174,12 @@ bool TBrowserPage::AcceptMainFrame(const QUrl& url, NavigationType type) {
   }
   const bool userActed = UserActedRecently();
   switch (type) {
-    case NavigationTypeTyped:  // the program's own loads
+    case NavigationTypeTyped:  // the program's own loads, and links opened from the context menu
+      if (TCustomBrowser::IsWebLink(url)) {
+        emit webLinkRequested(url);
+        return false;
+      }
+      break;
     case NavigationTypeBackForward:
     case NavigationTypeReload:
       break;
@@ -343,9 +348,11 @@ void TCustomBrowser::HandleBridgeMessage(const QString& json) {
     case TViewMessageKind::PageLink:
       emit pageLinkClicked(text);
       break;
-    case TViewMessageKind::WebLink:
-      if (page_->UserActedRecently()) OpenWebLink(QUrl(text, QUrl::StrictMode));
+    case TViewMessageKind::WebLink: {
+      const QUrl link(text, QUrl::StrictMode);
+      if (link.isValid() && page_->UserActedRecently()) OpenWebLink(link);
       break;
+    }
     case TViewMessageKind::Clipboard:
       if (page_->UserActedRecently()) QGuiApplication::clipboard()->setText(text);
       break;
