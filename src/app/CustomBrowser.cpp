@@ -144,9 +144,9 @@ bool TBrowserPage::UserActedRecently() const {
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   if (url.scheme().compare(QLatin1String(scheme::kPageLinkScheme), Qt::CaseInsensitive) == 0) {
-    // Links the bridge did not catch (set by script, or in a document without the bridge) arrive
-    // here; a refresh, a redirect or a frame selects no page.
-    if (isMainFrame && type == NavigationTypeLinkClicked) {
+    // Links the bridge did not catch (set by script, or in a document without the bridge) and
+    // links opened from the context menu arrive here; a refresh, a redirect or a frame selects no page.
+    if (isMainFrame && (type == NavigationTypeLinkClicked || type == NavigationTypeTyped)) {
       emit pageLinkRequested(url.toString(QUrl::FullyEncoded));
     } else {
       emit navigationRefused(url);
