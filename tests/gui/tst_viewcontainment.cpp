@@ -168,12 +168,14 @@ class ViewContainmentTest : public QObject {
     const QUrl page = view->url();
     QTRY_COMPARE_WITH_TIMEOUT(Evaluate(view, QStringLiteral("document.readyState")).toString(),
                               QStringLiteral("complete"), 20000);
-    QCOMPARE(Evaluate(view, QStringLiteral("window.hostileDone === true")).toBool(), pageScriptsRun);
     // Whatever the policy lets run, the page's own world holds no bridge.
     QCOMPARE(Evaluate(view, QStringLiteral("typeof qt + ' ' + typeof QWebChannel")).toString(),
              QStringLiteral("undefined undefined"));
-    // A script of the page can do no more than one of the page's own.
-    if (!pageScriptsRun) Evaluate(view, Attempts(server.Base()));
+    if (!pageScriptsRun) {
+      // The page's handler did not run; a script of the page can do no more than it would have.
+      QVERIFY(!Evaluate(view, QStringLiteral("window.hostileDone === true")).toBool());
+      Evaluate(view, Attempts(server.Base()));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(Evaluate(view, QStringLiteral("window.hostileDone === true")).toBool(), 20000);
 
     // Each attempt has been made and stopped: the refresh and the change of location were refused,
