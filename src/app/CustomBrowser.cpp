@@ -15,51 +15,85 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include "app/BrowserScheme.h"
-#include "app/rules/WebMessage.h"
+#include "app/rules/ViewMessage.h"
 #include "language/Caption.h"
 
 namespace brisko {
 
 namespace {
 
-// Page links are taken from the anchor's attribute as written, before the engine turns
-// them into URLs (which would lower-case and rewrite parts of the title).
+// The bridge lives in a world of its own, so the page's scripts never reach the channel. It
+// exists only in the generated page's main frame. Page links are taken from the anchor's
+// attribute as written, before the engine turns them into URLs (which would lower-case and
+// rewrite parts of the title). Web links and template messages go on only with the user's own
+// click or key.
 constexpr char kBridgeScript[] = R"JS(
 (function () {
+  if (window.top !== window || location.protocol !== 'brisko:' || location.host !== 'page') return;
   var bridge = null, pending = [];
-  function call(f) { if (bridge) f(); else pending.push(f); }
+  function post(message) {
+    var json = JSON.stringify(message);
+    if (bridge) bridge.post(json); else pending.push(json);
+  }
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.brisko;
-    pending.forEach(function (f) { f(); });
+    pending.forEach(function (json) { bridge.post(json); });
     pending = [];
   });
-  window.chrome = window.chrome || {};
-  window.chrome.webview = {
-    postMessage: function (message) {
-      var json = JSON.stringify(message);
-      call(function () { bridge.postMessage(json); });
-    }
-  };
   function onClick(event) {
     var anchor = event.target && event.target.closest ? event.target.closest('a[href]') : null;
     if (!anchor) return;
     var href = anchor.getAttribute('href');
     if (/^(https?|mailto):/i.test(anchor.href)) {
       event.preventDefault();
-      var url = anchor.href;
-      call(function () { bridge.openWebLink(url); });
+      if (event.isTrusted) post({ type: 'webLink', url: anchor.href });
       return;
     }
     if (!/^wikipage:\/\//i.test(href)) return;
     event.preventDefault();
-    call(function () { bridge.openPageLink(href); });
+    post({ type: 'pageLink', href: href });
   }
   document.addEventListener('click', onClick, true);
   document.addEventListener('auxclick', onClick, true);
+  document.addEventListener('brisko-web-message', function (event) {
+    if (typeof event.detail !== 'string') return;
+    if (!navigator.userActivation || !navigator.userActivation.isActive) return;
+    post({ type: 'webMessage', message: event.detail });
+  }, true);
 })();
 )JS";
+
+// Template scripts post their messages as they would to the specified browser control; the
+// message goes to the bridge's world as the text of an event, which carries no rights.
+constexpr char kWebViewScript[] = R"JS(
+(function () {
+  if (window.top !== window || location.protocol !== 'brisko:' || location.host !== 'page') return;
+  window.chrome = window.chrome || {};
+  window.chrome.webview = {
+    postMessage: function (message) {
+      var json = JSON.stringify(message);
+      document.dispatchEvent(new CustomEvent('brisko-web-message', { detail: json }));
+    }
+  };
+})();
+)JS";
+
+// Chromium keeps a click's activation about this long; a script of a later moment is no user action.
+constexpr qint64 kUserActionMs = 5000;
+
+QWebEngineScript MainFrameScript(const QString& name, QWebEngineScript::ScriptWorldId world,
+                                 const QString& source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(world);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(source);
+  return script;
+}
 
 struct TSharedProfile {
   QWebEngineProfile* profile = nullptr;
@@ -79,13 +113,11 @@ TSharedProfile& SharedProfile(const QString& dataFolder) {
 
     QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     channelScript.open(QIODevice::ReadOnly);
-    QWebEngineScript script;
-    script.setName(QStringLiteral("brisko-bridge"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QString::fromUtf8(channelScript.readAll()) + QString::fromUtf8(kBridgeScript));
-    shared.profile->scripts()->insert(script);
+    shared.profile->scripts()->insert(
+        MainFrameScript(QStringLiteral("brisko-bridge"), QWebEngineScript::ApplicationWorld,
+                        QString::fromUtf8(channelScript.readAll()) + QString::fromUtf8(kBridgeScript)));
+    shared.profile->scripts()->insert(MainFrameScript(
+        QStringLiteral("brisko-webview"), QWebEngineScript::MainWorld, QString::fromUtf8(kWebViewScript)));
   }
   return shared;
 }
@@ -102,26 +134,68 @@ int NextViewId() {
 
 }  // namespace
 
-void TBrowserBridge::postMessage(const QString& json) { emit webMessageReceived(json); }
-
-void TBrowserBridge::openPageLink(const QString& href) { emit pageLinkRequested(href); }
-
-void TBrowserBridge::openWebLink(const QString& url) { emit webLinkRequested(QUrl(url)); }
+void TBrowserBridge::post(const QString& json) { emit messageReceived(json); }
 
 TBrowserPage::TBrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
+bool TBrowserPage::UserActedRecently() const {
+  return lastUserInput_.isValid() && lastUserInput_.elapsed() < kUserActionMs;
+}
+
 bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   if (url.scheme().compare(QLatin1String(scheme::kPageLinkScheme), Qt::CaseInsensitive) == 0) {
-    // Only links the page script did not catch (set by script) arrive here.
-    emit pageLinkRequested(url.toString(QUrl::FullyEncoded));
+    // Links the bridge did not catch (set by script, or in a document without the bridge) and
+    // links opened from the context menu arrive here; a refresh, a redirect or a frame selects no page.
+    if (isMainFrame && (type == NavigationTypeLinkClicked || type == NavigationTypeTyped)) {
+      emit pageLinkRequested(url.toString(QUrl::FullyEncoded));
+    } else {
+      emit navigationRefused(url);
+    }
     return false;
   }
-  // Web links go to the browser so the view never leaves the wiki for a page it cannot come back from.
-  if (isMainFrame && type == NavigationTypeLinkClicked && TCustomBrowser::IsWebLink(url)) {
-    emit webLinkRequested(url);
+  // Frames are held by the document's content policy.
+  if (!isMainFrame) return true;
+  if (!AcceptMainFrame(url, type)) {
+    emit navigationRefused(url);
     return false;
   }
-  if (isMainFrame) emit mainFrameNavigationStarting(url, type);
+  emit mainFrameNavigationStarting(url, type);
+  return true;
+}
+
+// The view shows the program's own documents only. A document may move within itself, and the
+// user may follow a link; anything else it starts (a refresh, a form, a script changing the
+// location) is refused. Web links go to the browser so the view never leaves the wiki.
+bool TBrowserPage::AcceptMainFrame(const QUrl& url, NavigationType type) {
+  const QUrl current = this->url();
+  if (url.hasFragment() && type != NavigationTypeFormSubmitted && type != NavigationTypeReload &&
+      url.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment)) {
+    return true;
+  }
+  const bool userActed = UserActedRecently();
+  switch (type) {
+    case NavigationTypeTyped:  // the program's own loads, and links opened from the context menu
+      if (TCustomBrowser::IsWebLink(url)) {
+        emit webLinkRequested(url);
+        return false;
+      }
+      break;
+    case NavigationTypeBackForward:
+    case NavigationTypeReload:
+      break;
+    case NavigationTypeLinkClicked:
+      if (!userActed) return false;
+      if (TCustomBrowser::IsWebLink(url)) {
+        emit webLinkRequested(url);
+        return false;
+      }
+      break;
+    default:
+      return false;
+  }
+  if (!TCustomBrowser::IsProgramUrl(url)) return false;
+  // The activation belongs to the document it was given in.
+  lastUserInput_.invalidate();
   return true;
 }
 
@@ -131,18 +205,23 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
   handler_ = shared.handler;
   page_ = new TBrowserPage(shared.profile, this);
   setPage(page_);
+  // Pop-ups and clipboard access stay with the user's own clicks and keys.
+  QWebEngineSettings* settings = page_->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+  for (QObject* child : children()) WatchInput(child);
 
   auto* bridge = new TBrowserBridge(this);
   auto* channel = new QWebChannel(this);
   channel->registerObject(QStringLiteral("brisko"), bridge);
-  page_->setWebChannel(channel, QWebEngineScript::MainWorld);
+  page_->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
 
-  connect(bridge, &TBrowserBridge::pageLinkRequested, this, &TCustomBrowser::pageLinkClicked);
-  connect(bridge, &TBrowserBridge::webLinkRequested, this, [this](const QUrl& url) {
-    if (IsWebLink(url)) OpenWebLink(url);
-  });
-  connect(bridge, &TBrowserBridge::webMessageReceived, this, &TCustomBrowser::HandleWebMessage);
+  connect(bridge, &TBrowserBridge::messageReceived, this, &TCustomBrowser::HandleBridgeMessage);
   connect(page_, &TBrowserPage::pageLinkRequested, this, &TCustomBrowser::pageLinkClicked);
+  connect(page_, &TBrowserPage::navigationRefused, this, &TCustomBrowser::navigationRefused);
   connect(page_, &TBrowserPage::webLinkRequested, this, &TCustomBrowser::OpenWebLink);
   connect(page_, &TBrowserPage::mainFrameNavigationStarting, this,
           [this](const QUrl& url, QWebEnginePage::NavigationType type) {
@@ -197,7 +276,37 @@ void TCustomBrowser::contextMenuEvent(QContextMenuEvent* event) {
   menu->popup(event->globalPos());
 }
 
+bool TCustomBrowser::event(QEvent* event) {
+  // The engine's widget that takes the input is a child, made anew with each renderer.
+  if (event->type() == QEvent::ChildAdded) WatchInput(static_cast<QChildEvent*>(event)->child());
+  return QWebEngineView::event(event);
+}
+
+void TCustomBrowser::WatchInput(QObject* child) {
+  if (child && child->isWidgetType()) child->installEventFilter(this);
+}
+
+bool TCustomBrowser::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+      // Input from the window system only: nothing the page or the program sends counts.
+      if (event->spontaneous()) page_->NoteUserInput();
+      break;
+    default:
+      break;
+  }
+  return QWebEngineView::eventFilter(watched, event);
+}
+
 void TCustomBrowser::HandleNewWindow(QWebEngineNewWindowRequest& request) {
+  // A window the page asks for by itself opens nothing.
+  if (!request.isUserInitiated()) {
+    emit navigationRefused(request.requestedUrl());
+    return;
+  }
   const QUrl url = request.requestedUrl();
   const QString text = url.toString(QUrl::FullyEncoded);
   if (text.startsWith(QLatin1String("wikipage://"), Qt::CaseInsensitive)) {
@@ -212,6 +321,10 @@ void TCustomBrowser::HandleNewWindow(QWebEngineNewWindowRequest& request) {
 
 void TCustomBrowser::SetUrlOpener(TUrlOpener opener) { UrlOpener() = std::move(opener); }
 
+bool TCustomBrowser::IsProgramUrl(const QUrl& url) {
+  return url.scheme() == QLatin1String(scheme::kName) || url == QUrl(QStringLiteral("about:blank"));
+}
+
 bool TCustomBrowser::IsWebLink(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
@@ -225,9 +338,25 @@ void TCustomBrowser::OpenWebLink(const QUrl& url) {
   }
 }
 
-void TCustomBrowser::HandleWebMessage(const QString& json) {
-  const std::optional<std::string> text = ClipboardTextOfWebMessage(json.toStdString());
-  if (text) QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+void TCustomBrowser::HandleBridgeMessage(const QString& json) {
+  // A message still on its way from a document the view has left is dropped with it.
+  if (!TBrowserSchemeHandler::IsGeneratedPageUrl(url())) return;
+  const std::optional<TViewMessage> message = ParseViewMessage(json.toStdString());
+  if (!message) return;
+  const QString text = QString::fromStdString(message->Text);
+  switch (message->Kind) {
+    case TViewMessageKind::PageLink:
+      emit pageLinkClicked(text);
+      break;
+    case TViewMessageKind::WebLink: {
+      const QUrl link(text, QUrl::StrictMode);
+      if (link.isValid() && page_->UserActedRecently()) OpenWebLink(link);
+      break;
+    }
+    case TViewMessageKind::Clipboard:
+      if (page_->UserActedRecently()) QGuiApplication::clipboard()->setText(text);
+      break;
+  }
 }
 
 }  // namespace brisko

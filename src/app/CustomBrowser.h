@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -15,21 +16,18 @@ namespace brisko {
 
 class TBrowserSchemeHandler;
 
-// What page scripts may call: the template's messages and clicks on page and web links.
+// The program's end of the page bridge. Only the bridge script reaches it, from a world of its own
+// in the generated page's main frame; page scripts cannot. Every message is checked anyway.
 class TBrowserBridge : public QObject {
   Q_OBJECT
 
  public:
   using QObject::QObject;
 
-  Q_INVOKABLE void postMessage(const QString& json);
-  Q_INVOKABLE void openPageLink(const QString& href);
-  Q_INVOKABLE void openWebLink(const QString& url);
+  Q_INVOKABLE void post(const QString& json);
 
  signals:
-  void webMessageReceived(const QString& json);
-  void pageLinkRequested(const QString& href);
-  void webLinkRequested(const QUrl& url);
+  void messageReceived(const QString& json);
 };
 
 class TBrowserPage : public QWebEnginePage {
@@ -38,13 +36,24 @@ class TBrowserPage : public QWebEnginePage {
  public:
   TBrowserPage(QWebEngineProfile* profile, QObject* parent);
 
+  // The user pressed a key or a button in the view.
+  void NoteUserInput() { lastUserInput_.start(); }
+  // Whether the user did so in the shown document, lately enough for a click to lead here.
+  bool UserActedRecently() const;
+
  signals:
   void pageLinkRequested(const QString& href);
   void webLinkRequested(const QUrl& url);
   void mainFrameNavigationStarting(const QUrl& url, QWebEnginePage::NavigationType type);
+  void navigationRefused(const QUrl& url);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+ private:
+  bool AcceptMainFrame(const QUrl& url, NavigationType type);
+
+  QElapsedTimer lastUserInput_;
 };
 
 // The page view: shows the generated document, serves the two folders and reports page
@@ -70,6 +79,8 @@ class TCustomBrowser : public QWebEngineView {
   using TUrlOpener = std::function<bool(const QUrl&)>;
   static void SetUrlOpener(TUrlOpener opener);
   static bool IsWebLink(const QUrl& url);
+  // The generated page, the program's served folders and the empty page.
+  static bool IsProgramUrl(const QUrl& url);
 
  signals:
   // A "wikipage://" link was followed; `href` is the link as written.
@@ -79,14 +90,19 @@ class TCustomBrowser : public QWebEngineView {
   // Back or forward reached a generated page: it must get the current text again.
   void generatedPageRestored();
   void errorOccurred(const QString& message);
+  // The shown document tried to go to `url` by itself and stays (tests wait for it).
+  void navigationRefused(const QUrl& url);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void HandleNewWindow(QWebEngineNewWindowRequest& request);
-  void HandleWebMessage(const QString& json);
+  void HandleBridgeMessage(const QString& json);
   void OpenWebLink(const QUrl& url);
+  void WatchInput(QObject* child);
 
   TBrowserSchemeHandler* handler_;
   TBrowserPage* page_;

@@ -16,6 +16,7 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/rules/ContentPatch.h"
+#include "app/rules/ViewPolicy.h"
 #include "app/rules/ViewScripts.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
@@ -146,7 +147,8 @@ void TPageView::RenderPage(const std::string* text) {
         "main.html";
     try {
       TRenderOutput output = FRenderer->RenderTemplate(templateFile, input);
-      document = QByteArray::fromStdString(output.Document);
+      document = QByteArray::fromStdString(
+          WithViewPolicy(std::move(output.Document), TemplateHasContentPolicy(templateFile), input.Nonce));
       // The template puts a line break before the content.
       SetShownContent(output.Main ? std::optional<std::string>(output.Main->Html) : std::nullopt, true);
       if (output.Main) {
@@ -164,6 +166,8 @@ void TPageView::RenderPage(const std::string* text) {
   } catch (const std::exception& e) {
     ShowErrorMessage(Q(e.what()), FBrowser);
   }
+  // Even an empty document is held to the program's policy.
+  if (document.isEmpty()) document = QByteArray::fromStdString(WithViewPolicy({}, false, NewNonce()));
   FLoadingUrl = FBrowser->ShowGeneratedPage(document);
   emit rendered();
 }

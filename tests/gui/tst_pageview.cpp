@@ -5,6 +5,7 @@
 #include <QWebEngineHistory>
 
 #include "GuiTestSupport.h"
+#include "WebInput.h"
 #include "app/CustomBrowser.h"
 #include "app/PageView.h"
 #include "app/rules/ViewScripts.h"
@@ -282,12 +283,12 @@ class PageViewTest : public QObject {
     window.OpenWiki(wiki);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("end")));
     const QUrl page = window.brwMain()->url();
-    Evaluate(
-        window.brwMain(),
-        QStringLiteral("window.briskoMark = 3; document.querySelectorAll('#content a')[0].click(); true"));
+    // Web links open on the user's own click only.
+    Evaluate(window.brwMain(), QStringLiteral("window.briskoMark = 3; true"));
+    QVERIFY(ClickElement(window.brwMain(), QStringLiteral("#content a[href^='https']")));
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 20000);
     QCOMPARE(opened[0], QUrl(QStringLiteral("https://example.invalid/a?b=1")));
-    Evaluate(window.brwMain(), QStringLiteral("document.querySelectorAll('#content a')[1].click(); true"));
+    QVERIFY(ClickElement(window.brwMain(), QStringLiteral("#content a[href^='mailto']")));
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 20000);
     QCOMPARE(opened[1].scheme(), QStringLiteral("mailto"));
 
@@ -319,7 +320,7 @@ class PageViewTest : public QObject {
     window.OpenWiki(wiki);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("first")));
     QSignalSpy loaded(window.brwMain(), &QWebEngineView::loadFinished);
-    Evaluate(window.brwMain(), QStringLiteral("document.querySelector('#content a').click(); true"));
+    QVERIFY(ClickElement(window.brwMain(), QStringLiteral("#content a")));
     QTRY_VERIFY_WITH_TIMEOUT(!window.brwMain()->IsGeneratedPage() && loaded.count() >= 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(
         Text(window.brwMain(),
@@ -337,7 +338,7 @@ class PageViewTest : public QObject {
              QStringLiteral("a file beside the wiki"));
 
     QVERIFY(window.brwMain()->history()->canGoBack());
-    // The link was clicked by script, without a user gesture, so the engine's own Back would skip the entry.
+    // Back as the page's own history asks for it.
     Evaluate(window.brwMain(), QStringLiteral("history.back(); true"));
     QTRY_VERIFY2_WITH_TIMEOUT(window.brwMain()->IsGeneratedPage(),
                               qPrintable(window.brwMain()->url().toString()), 20000);
@@ -358,7 +359,8 @@ class PageViewTest : public QObject {
             .toInt(),
         1, 20000);
     QGuiApplication::clipboard()->clear();
-    Evaluate(window.brwMain(), QStringLiteral("document.querySelector('.copy-button').click(); true"));
+    // The template's message counts on the user's own click.
+    QVERIFY(ClickElement(window.brwMain(), QStringLiteral(".copy-button")));
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("x = 1\r\n"), 20000);
   }
 
