@@ -1,26 +1,36 @@
 #include "cli/WikiCommandSupport.h"
+#include "cli/CliMessages.h"
 
 #include <stdexcept>
 
 #include "cli/Command.h"
+#include "storage/DatabaseError.h"
 
 namespace brisko::cli {
 
 int FindPage(const TWikiSession& session, const std::string& title) {
   int index = session.IndexOfTitle(title);
-  if (index < 0) throw std::runtime_error("no page named \"" + title + "\"");
+  if (index < 0) throw std::runtime_error(Text(kNoPageNamed, {title}));
   return index;
+}
+
+const std::string& PageText(const TWikiSession& session, TDocument& page) {
+  try {
+    return page.Content();
+  } catch (const ERecordNotFoundException&) {
+    throw std::runtime_error(Text(kContentNotFound, {page.Title(), session.Path().string()}));
+  }
 }
 
 TNotation ParseNotation(const std::string& name) {
   if (std::optional<TNotation> notation = NotationFromName(name)) return *notation;
-  throw EUsage("unknown notation '" + name + "' (markdown, pukiwiki or text)");
+  throw EUsage(Text(kUnknownNotation, {name}));
 }
 
 bool ParseOnOff(const std::string& name, const std::string& value) {
   if (value == "on") return true;
   if (value == "off") return false;
-  throw EUsage("option --" + name + " takes on or off, not '" + value + "'");
+  throw EUsage(Text(kChoice, {name, "on, off", value}));
 }
 
 }  // namespace brisko::cli

@@ -13,6 +13,8 @@ namespace brisko::cli {
 
 // The index of the page with exactly this title; a refused operation when there is none.
 int FindPage(const TWikiSession& session, const std::string& title);
+// The page's stored text; a page whose text row is missing is refused naming the page and the file.
+const std::string& PageText(const TWikiSession& session, TDocument& page);
 // "markdown", "pukiwiki" or "text"; anything else is a usage error.
 TNotation ParseNotation(const std::string& name);
 // "on" or "off" for the option `--name`; anything else is a usage error.
