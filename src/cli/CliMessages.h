@@ -21,18 +21,20 @@ inline constexpr TCaptionText kUnexpectedArgument{"Cli.Message.UnexpectedArgumen
 inline constexpr TCaptionText kNoPageNamed{"Cli.Message.NoPageNamed", "ページ「%s」はありません"};
 inline constexpr TCaptionText kUnknownNotation{"Cli.Message.UnknownNotation",
                                                "不明な書式です: '%s'（markdown、pukiwiki、text のいずれか）"};
-inline constexpr TCaptionText kChoice{"Cli.Message.Choice", "オプション --%s には %s を指定します（'%s' ではなく）"};
+inline constexpr TCaptionText kChoice{"Cli.Message.Choice",
+                                      "オプション --%s には %s を指定します（'%s' ではなく）"};
 inline constexpr TCaptionText kExclusive{"Cli.Message.Exclusive", "%s と %s は同時に指定できません"};
 inline constexpr TCaptionText kOneOf{"Cli.Message.OneOf", "%s か %s のどちらか一つを指定してください"};
 inline constexpr TCaptionText kNeedsOption{"Cli.Message.NeedsOption", "%s には %s が必要です"};
 inline constexpr TCaptionText kFileExists{"Cli.Message.FileExists", "ファイルがすでにあります: %s"};
 inline constexpr TCaptionText kCannotRead{"Cli.Message.CannotRead", "読み込めません: '%s'"};
-inline constexpr TCaptionText kFolderNotFound{"Cli.Message.FolderNotFound", "%s フォルダーが見つかりません: '%s'"};
+inline constexpr TCaptionText kFolderNotFound{"Cli.Message.FolderNotFound",
+                                              "%s フォルダーが見つかりません: '%s'"};
 inline constexpr TCaptionText kTemplateFileNotFound{"Cli.Message.TemplateFileNotFound",
                                                     "テンプレートファイルが見つかりません: %s"};
 inline constexpr TCaptionText kNoVersion{"Cli.Message.NoVersion", "版 %s は「%s」にありません"};
-inline constexpr TCaptionText kReadOnlyLinksLeft{"Cli.Message.ReadOnlyLinksLeft",
-                                                 "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
+inline constexpr TCaptionText kReadOnlyLinksLeft{
+    "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -17,8 +19,13 @@
 #include "GuiTestSupport.h"
 #include "app/MainActions.h"
 #include "app/NotationForm.h"
+#include "editor/EditorFindDialog.h"
 #include "editor/EditorForm.h"
+#include "editor/EditorReplaceDialog.h"
 #include "editor/EditorSettings.h"
+#include "editor/ReplaceConfirmDialog.h"
+#include "language/Caption.h"
+#include "language/Language.h"
 #include "storage/WikiSettings.h"
 #include "ui/dialogs/ExportExtensionForm.h"
 #include "ui/dialogs/FileExporterForm.h"
@@ -272,6 +279,77 @@ class LanguagesTest : public QObject {
     window.close();
     QCOMPARE(TWikiSettings::Design(), std::string("dark"));
     QVERIFY(log.Messages.empty());
+  }
+
+  // The stored language reaches the editor's dialogs, which are made at start-up, not only after a
+  // switch in the menu.
+  void editorDialogsReadTheStoredLanguageAfterARestart() {
+    TSandbox sandbox;
+    {
+      TfrmMain first;
+      ShowAndWait(first);
+      QAction* english = MenuItem(first.Actions()->mniSettingsLanguage, QStringLiteral("English [en]"));
+      QVERIFY(english);
+      english->trigger();
+      first.close();
+      QCOMPARE(TWikiSettings::Language(), std::string("en"));
+    }
+
+    TfrmMain window;
+    ShowAndWait(window);
+    TfrmEditorFindDialog* find = window.Editor()->FindDialog();
+    TfrmEditorReplaceDialog* replace = window.Editor()->ReplaceDialog();
+    TTexts texts;
+    CollectTexts(find, QStringLiteral("find"), texts);
+    CollectTexts(replace, QStringLiteral("replace"), texts);
+    TfrmReplaceConfirmDialog confirm(window.Editor());
+    CollectTexts(&confirm, QStringLiteral("confirm"), texts);
+    const QStringList left = JapaneseTexts(texts);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+    QCOMPARE(find->windowTitle(), QStringLiteral("Find"));
+    QCOMPARE(find->grbDirection->title(), QStringLiteral("Direction"));
+    QCOMPARE(find->rdbUp->text(), QStringLiteral("&Up"));
+    QCOMPARE(find->btnClose->text(), QStringLiteral("Close"));
+    QCOMPARE(replace->windowTitle(), QStringLiteral("Replace"));
+    QCOMPARE(replace->btnExecute->text(), QStringLiteral("R&eplace"));
+    QCOMPARE(replace->btnCancel->text(), QStringLiteral("Cancel"));
+    QStringList labels;
+    for (QLabel* label : replace->findChildren<QLabel*>()) labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("Re&place with:")), qPrintable(labels.join(QLatin1Char('|'))));
+
+    window.Editor()->show();
+    replace->ShowDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(replace));
+    const QString shot = qEnvironmentVariable("BRISKO_SCREENSHOT_DIR");
+    if (!shot.isEmpty()) replace->grab().save(shot + QStringLiteral("/replace-en.png"));
+    replace->close();
+    window.close();
+  }
+
+  // A key the new language lacks keeps the text of the language before it, not the built-in one.
+  void aMissingKeyKeepsThePreviousLanguagesText() {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const char* text) {
+      QFile file(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    };
+    write("en_English.txt", "EditorFind.Item.Direction=Direction\nEditorFind.Button.Close=Close\n");
+    write("de_Deutsch.txt", "EditorFind.Button.Close=Schließen\n");
+    TLanguage language(dir.path().toStdString());
+    SetCaptionLanguage(&language);
+    language.Load("en");
+    TfrmEditorFindDialog dialog(nullptr);
+    QCOMPARE(dialog.grbDirection->title(), QStringLiteral("Direction"));
+    language.Load("de");
+    dialog.SetCaptions();
+    QCOMPARE(dialog.btnClose->text(), QStringLiteral("Schließen"));
+    QCOMPARE(dialog.grbDirection->title(), QStringLiteral("Direction"));
+    // A dialog made now has no earlier text: the key it lacks shows the built-in one.
+    TfrmEditorFindDialog fresh(nullptr);
+    QCOMPARE(fresh.grbDirection->title(), QStringLiteral("検索する方向"));
+    QCOMPARE(fresh.btnClose->text(), QStringLiteral("Schließen"));
+    SetCaptionLanguage(nullptr);
   }
 
   // Qt's own buttons and dialogs read in the chosen language.
