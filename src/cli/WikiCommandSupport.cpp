@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "cli/Command.h"
+#include "language/SearchPatternMessage.h"
 #include "storage/DatabaseError.h"
+#include "storage/PageSearcher.h"
+#include "wiki/PageCommands.h"
 
 namespace brisko::cli {
 
@@ -12,6 +15,15 @@ int FindPage(const TWikiSession& session, const std::string& title) {
   int index = session.IndexOfTitle(title);
   if (index < 0) throw std::runtime_error(Text(kNoPageNamed, {title}));
   return index;
+}
+
+std::string ErrorText(const std::exception& error) {
+  if (const auto* pattern = dynamic_cast<const ESearchPatternError*>(&error))
+    return SearchPatternMessage(pattern->Reason());
+  if (const auto* taken = dynamic_cast<const EPageNameTaken*>(&error))
+    return Text(kPageAlreadyExists, {taken->name()});
+  if (dynamic_cast<const EPageNameEmpty*>(&error)) return Text(kPageNameEmpty);
+  return error.what();
 }
 
 const std::string& PageText(const TWikiSession& session, TDocument& page) {

@@ -9,8 +9,7 @@
 #include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "language/Language.h"
-#include "language/SearchPatternMessage.h"
-#include "storage/PageSearcher.h"
+#include "cli/WikiCommandSupport.h"
 #include "util/MemoryPolicy.h"
 #include "util/Unicode.h"
 #include "wiki/AppFolder.h"
@@ -84,12 +83,10 @@ int main(int argc, char** argv) {
               << brisko::cli::Text(brisko::cli::kUsage) << " brisko-cli " << it->name << ' ' << it->usage
               << '\n';
     return 2;
-  } catch (const brisko::ESearchPatternError& e) {
-    std::cerr << "brisko-cli: " << brisko::SearchPatternMessage(e.Reason()) << '\n';
-    return 1;
+
   } catch (const std::exception& e) {
     std::cout.flush();
-    std::cerr << "brisko-cli: " << e.what() << '\n';
+    std::cerr << "brisko-cli: " << brisko::cli::ErrorText(e) << '\n';
     return 1;
   }
 }

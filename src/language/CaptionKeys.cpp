@@ -368,6 +368,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Cli.Message.FolderNotFound", "%s フォルダーが見つかりません: '%s'"},
     {"Cli.Message.TemplateFileNotFound", "テンプレートファイルが見つかりません: %s"},
     {"Cli.Message.NoVersion", "版 %s は「%s」にありません"},
+    {"Cli.Message.PageNameEmpty", "ページ名が空です。"},
     {"Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"},
 };
 

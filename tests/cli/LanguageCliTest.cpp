@@ -31,6 +31,8 @@ class LanguageCliTest : public CliTest {
     runs.push_back(Run({"export", wiki, (dir_ / "out").string()}));
     runs.push_back(Run({"export", wiki, (dir_ / "missing").string()}));
     runs.push_back(Run({"set", wiki, "Page", "--read-only", "maybe"}));
+    runs.push_back(Run({"add", wiki, "Page"}, "again"));
+    runs.push_back(Run({"add", wiki, ""}, "nameless"));
     return runs;
   }
 };
@@ -46,6 +48,7 @@ TEST_F(LanguageCliTest, EnglishLocaleGivesNoJapaneseLine) {
     }
     EXPECT_EQ(runs[5].err, "brisko-cli: The search pattern is not valid: missing closing parenthesis\n");
     EXPECT_EQ(runs[7].out, "The files have been exported.\n");
+    EXPECT_EQ(runs[10].err, "brisko-cli: The page name “Page” already exists. Please choose another name.\n");
   }
 }
 
@@ -62,6 +65,8 @@ TEST_F(LanguageCliTest, JapaneseLocaleSpeaksJapaneseOnly) {
   EXPECT_EQ(runs[3].err, "brisko-cli: ページ「Nope」はありません\n");
   EXPECT_EQ(runs[5].err, "brisko-cli: 検索パターンが正しくありません: 閉じかっこがありません\n");
   EXPECT_EQ(runs[7].out, "ファイルを出力しました。\n");
+  EXPECT_EQ(runs[10].err, "brisko-cli: ページ名「Page」は存在しています。ほかの名称にしてください。\n");
+  EXPECT_EQ(runs[11].err, "brisko-cli: ページ名が空です。\n");
   EXPECT_EQ(runs[4].code, 2);
   EXPECT_NE(runs[4].err.find("\n使い方: brisko-cli pages FILE\n"), std::string::npos) << runs[4].err;
 }
