@@ -33,8 +33,8 @@ inline constexpr TCaptionText kFolderNotFound{"Cli.Message.FolderNotFound",
 inline constexpr TCaptionText kTemplateFileNotFound{"Cli.Message.TemplateFileNotFound",
                                                     "テンプレートファイルが見つかりません: %s"};
 inline constexpr TCaptionText kNoVersion{"Cli.Message.NoVersion", "版 %s は「%s」にありません"};
-inline constexpr TCaptionText kPageAlreadyExists{"Main.Message.PageAlreadyExists",
-                                                 "ページ名「%s」は存在しています。ほかの名称にしてください。"};
+inline constexpr TCaptionText kPageAlreadyExists{
+    "Main.Message.PageAlreadyExists", "ページ名「%s」は存在しています。ほかの名称にしてください。"};
 inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};
 inline constexpr TCaptionText kReadOnlyLinksLeft{
     "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};

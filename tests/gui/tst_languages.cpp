@@ -154,6 +154,19 @@ QAction* MenuItem(QMenu* menu, const QString& text) {
   return nullptr;
 }
 
+// The texts of a macro menu and its submenus.
+QStringList MacroMenuTexts(TfrmMain& window) {
+  QStringList out;
+  auto* macros = window.Editor()->findChild<QMenu*>(QStringLiteral("mniToolMacro"));
+  if (!macros) return out;
+  for (QAction* action : macros->actions()) {
+    out << action->text();
+    if (QMenu* sub = action->menu())
+      for (QAction* inner : sub->actions()) out << inner->text();
+  }
+  return out;
+}
+
 QString DocumentLanguage(TfrmMain& window) {
   return Evaluate(window.brwMain(), QStringLiteral("document.documentElement.lang")).toString();
 }
@@ -183,6 +196,9 @@ class LanguagesTest : public QObject {
     QVERIFY(!JapaneseTexts(japanese).isEmpty());
     QVERIFY(!JapaneseTexts(japaneseDialogs).isEmpty());
 
+    window.Editor()->activateWindow();
+    QTRY_VERIFY(MacroMenuTexts(window).contains(QStringLiteral("書式")));
+    QVERIFY(MacroMenuTexts(window).contains(QStringLiteral("太字(&B)")));
     QMenu* languages = window.Actions()->mniSettingsLanguage;
     QVERIFY(languages->menuAction()->isEnabled());
     QAction* english = MenuItem(languages, QStringLiteral("English [en]"));
@@ -196,6 +212,10 @@ class LanguagesTest : public QObject {
     const QStringList left = JapaneseTexts(englishTexts) + JapaneseTexts(DialogTexts(window));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     QCOMPARE(window.Actions()->actCreateNewPage->text(), QStringLiteral("&New Page..."));
+    // Loaded before the switch, the macro menus follow it.
+    const QStringList macros = MacroMenuTexts(window);
+    QVERIFY2(macros.contains(QStringLiteral("Format")) && macros.contains(QStringLiteral("&Bold")),
+             qPrintable(macros.join(QLatin1Char('|'))));
     // The web views' own menus too.
     QCOMPARE(window.brwMain()->pageAction(QWebEnginePage::Copy)->text(), QStringLiteral("Copy"));
     QCOMPARE(window.Notation()->brwNotation()->pageAction(QWebEnginePage::Back)->text(),
@@ -318,6 +338,12 @@ class LanguagesTest : public QObject {
     QVERIFY2(labels.contains(QStringLiteral("Re&place with:")), qPrintable(labels.join(QLatin1Char('|'))));
 
     window.Editor()->show();
+    window.Editor()->activateWindow();
+    // The macro menus, filled at the editor's first activation, name the macros in English too.
+    QTRY_VERIFY(MacroMenuTexts(window).contains(QStringLiteral("Format")));
+    const QStringList macroTexts = MacroMenuTexts(window);
+    QVERIFY2(macroTexts.contains(QStringLiteral("&Bold")), qPrintable(macroTexts.join(QLatin1Char('|'))));
+    for (const QString& text : macroTexts) QVERIFY2(!IsJapanese(text), qPrintable(text));
     replace->ShowDialog();
     QVERIFY(QTest::qWaitForWindowExposed(replace));
     const QString shot = qEnvironmentVariable("BRISKO_SCREENSHOT_DIR");
