@@ -57,6 +57,7 @@ int RunRender(const std::vector<std::string>& argv) {
   session.Open(file, TWikiOpenScope::FileOnly);
   std::unique_ptr<TDocument> page = session.PageByTitle(title);
   if (!page) throw std::runtime_error(Text(kNoPageNamed, {title}));
+  PageText(session, *page);  // read first, so that a missing text is told naming the page
   session.LoadPlugins(root / "plugin");
   // Pages the template includes need the page list and may link anywhere; a page alone needs
   // only the titles its own links name.
@@ -66,9 +67,8 @@ int RunRender(const std::vector<std::string>& argv) {
     session.ReloadPages();
     links = session.LinkMap();
   } else {
-    links = session.LinkMapFor(PageText(session, *page));
+    links = session.LinkMapFor(page->Content());
   }
-  PageText(session, *page);  // a missing text is told here, naming the page
   TPageRenderer renderer(links, session.Plugins());
   TRenderInput input;
   input.Page = page.get();

@@ -1,10 +1,10 @@
 #include "cli/Command.h"
-#include "cli/CliMessages.h"
 
 #include <algorithm>
 #include <iostream>
 #include <iterator>
 
+#include "cli/CliMessages.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
 

@@ -1,8 +1,8 @@
 #include "cli/WikiCommandSupport.h"
-#include "cli/CliMessages.h"
 
 #include <stdexcept>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "language/SearchPatternMessage.h"
 #include "storage/DatabaseError.h"

@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
               << brisko::cli::Text(brisko::cli::kUsage) << " brisko-cli " << it->name << ' ' << it->usage
               << '\n';
     return 2;
-
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "brisko-cli: " << brisko::cli::ErrorText(e) << '\n';

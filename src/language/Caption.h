@@ -15,8 +15,7 @@ void SetCaptionLanguage(const TLanguage* language);
 // The text of caption `key` in the current language, or `builtInDefault` when the language
 // has none (or an empty one).
 std::string GetCaption(std::string_view key, std::string_view builtInDefault);
-// The same with the key's own built-in text as the default, so that a key the chosen language
-// lacks shows the built-in text rather than what an earlier language left on the control.
+// The same with the key's own built-in text as the default (messages, made anew each time).
 std::string GetCaption(std::string_view key);
 
 // Fills the first "%s" of `pattern` with `value` (captions are formats with one argument).

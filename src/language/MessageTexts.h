@@ -23,7 +23,7 @@ inline constexpr TCaptionText kLanguageFileNotUtf8{
 // A regular expression of a search that does not compile; "%s" is the reason.
 inline constexpr TCaptionText kSearchPatternInvalid{"Main.Message.SearchPatternInvalid",
                                                     "検索パターンが正しくありません: %s"};
-// A page whose text row is missing; "%s" the wiki file, then the page title.
+// A page whose text row is missing; "%s" the page title, then the wiki file.
 inline constexpr TCaptionText kContentNotFound{"Main.Message.ContentNotFound",
                                                "ページ「%s」の本文が見つかりません。[%s]"};
 

@@ -24,7 +24,8 @@ void TMacroMenu::Build(const TMacroItems& items, std::string_view languageId) {
       for (std::size_t i = 0; i < submenus; ++i) {
         if (unicode::compareIgnoreCaseLocale(submenuKeys[i], macro->Category) == 0) {
           parent = &entries_[i].Children;
-          // The submenu reads in the language of the first of its macros that gives one.
+          // The submenu reads in the language of the first of its macros that gives one
+          // (CategoryIn is the plain Category itself when the file gives none).
           if (!captioned[i] && &macro->CategoryIn(languageId) != &macro->Category) {
             entries_[i].Caption = macro->CategoryIn(languageId);
             captioned[i] = true;
