@@ -26,6 +26,7 @@
 #include "editor/ReplaceConfirmDialog.h"
 #include "language/Caption.h"
 #include "language/Language.h"
+#include "storage/PageSearcher.h"
 #include "storage/WikiSettings.h"
 #include "ui/dialogs/ExportExtensionForm.h"
 #include "ui/dialogs/FileExporterForm.h"
@@ -376,6 +377,16 @@ class LanguagesTest : public QObject {
     QCOMPARE(fresh.grbDirection->title(), QStringLiteral("検索する方向"));
     QCOMPARE(fresh.btnClose->text(), QStringLiteral("Schließen"));
     SetCaptionLanguage(nullptr);
+  }
+
+  // An error that ended a command reads in the language's words where the captions know it.
+  void aSearchPatternErrorIsToldInWords() {
+    TMessageLog log;
+    ShowErrorMessage(ESearchPatternError("missing closing parenthesis"), nullptr);
+    ShowErrorMessage(std::runtime_error("other"), nullptr);
+    QCOMPARE(log.Messages.size(), std::size_t{2});
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("検索パターンが正しくありません: 閉じかっこがありません"));
+    QCOMPARE(log.Messages[1].Text, QStringLiteral("other"));
   }
 
   // Qt's own buttons and dialogs read in the chosen language.
