@@ -91,7 +91,8 @@ std::string ReadStdinText() {
 }
 
 void PrintUsage(const Command& command) {
-  std::cout << Text(kUsage) << " brisko-cli " << command.name << ' ' << command.usage << '\n'
+  // The synopsis and summary are English, so is their label.
+  std::cout << "usage: brisko-cli " << command.name << ' ' << command.usage << '\n'
             << command.summary << '\n';
 }
 

@@ -69,6 +69,11 @@ TEST_F(LanguageCliTest, JapaneseLocaleSpeaksJapaneseOnly) {
   EXPECT_EQ(runs[11].err, "brisko-cli: ページ名が空です。\n");
   EXPECT_EQ(runs[4].code, 2);
   EXPECT_NE(runs[4].err.find("\n使い方: brisko-cli pages FILE\n"), std::string::npos) << runs[4].err;
+  // The synopses and summaries of --help are English, label and all.
+  const Result help = Run({"pages", "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: brisko-cli pages FILE\n")) << help.out;
+  EXPECT_FALSE(HasJapanese(help.out)) << help.out;
 }
 
 TEST_F(LanguageCliTest, APageWithoutItsTextNamesThePageAndTheFile) {
