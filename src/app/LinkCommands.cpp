@@ -495,10 +495,10 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
     bool rewrite = false;
     const TLinkRewritePlan plan = session.PlanLinkRewrite(index, title);
     if (!plan.Changed.empty()) {
-      QString question = CaptionText(kRenameRewrite, std::to_string(plan.Changed.size()));
+      QString question = CountText(kRenameRewrite, static_cast<long long>(plan.Changed.size()));
       if (!plan.ReadOnly.empty())
         question +=
-            QStringLiteral("\r\n") + CaptionText(kRenameReadOnly, std::to_string(plan.ReadOnly.size()));
+            QStringLiteral("\r\n") + CountText(kRenameReadOnly, static_cast<long long>(plan.ReadOnly.size()));
       rewrite = ShowConfirmMessage(question, &FMain) == QMessageBox::Yes;
     }
     if (rewrite) {
@@ -528,8 +528,7 @@ QString TLinkCommands::DeleteQuestion() const {
     std::vector<std::int32_t> linking = links.LinkingPages(page->Title());
     const auto others =
         std::count_if(linking.begin(), linking.end(), [page](std::int32_t id) { return id != page->Id(); });
-    if (others > 0)
-      question = CaptionText(kDeleteLinked, std::to_string(others)) + QStringLiteral("\r\n") + question;
+    if (others > 0) question = CountText(kDeleteLinked, others) + QStringLiteral("\r\n") + question;
   } catch (const std::exception&) {
     // Without the count the question is still the one to ask.
   }

@@ -247,7 +247,7 @@ void TSearchTab::actSearchPageExecute() {
     searcher.Search();
   } catch (const std::exception& e) {
     FillResults();
-    ShowErrorMessage(QString::fromStdString(e.what()), FTab);
+    ShowErrorMessage(e, FTab);
     return;
   }
   FillResults();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 #include "conversion/WikiPlugin.h"
@@ -23,7 +24,7 @@ std::string ReadInput(const std::vector<std::string>& positionals) {
   if (positionals.empty()) return ReadStdin();
   const std::string& path = positionals.front();
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read '" + path + "'");
+  if (!file) throw std::runtime_error(Text(kCannotRead, {path}));
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -45,7 +46,7 @@ int RunConvert(const std::vector<std::string>& argv) {
   if (auto folder = args.value("plugins")) {
     std::error_code error;
     if (!fs::is_directory(*folder, error))
-      throw std::runtime_error("plugin folder not found: '" + *folder + "'");
+      throw std::runtime_error(Text(kFolderNotFound, {"plugin", *folder}));
     pluginFolder = *folder;
   }
   TWikiPlugins plugins = LoadPlugins(pluginFolder);

@@ -1,6 +1,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/IoProgressLine.h"
 #include "cli/WikiCommandSupport.h"
@@ -21,7 +22,7 @@ TResourceFolder ChooseFolder(const fs::path& root, const char* sub, const char* 
   if (name) {
     folders.SetCurrentName(*name);
     if (!unicode::equalsIgnoreAsciiCase(folders.CurrentName(), *name))
-      throw std::runtime_error(std::string(sub) + " folder not found: '" + *name + "'");
+      throw std::runtime_error(Text(kFolderNotFound, {sub, *name}));
   }
   return folders;
 }

@@ -2,6 +2,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 
@@ -29,7 +30,7 @@ std::int64_t ParseVersion(const std::string& option, const std::string& value) {
     used = 0;
   }
   if (used != value.size() || value.empty() || number <= 0)
-    throw EUsage("option --" + option + " takes a version number, not '" + value + "'");
+    throw EUsage(Text(kChoice, {option, "1, 2, 3 ...", value}));
   return number;
 }
 
@@ -37,7 +38,7 @@ std::int64_t ParseVersion(const std::string& option, const std::string& value) {
 void CheckVersionOf(std::int64_t version, std::int32_t pageId, const std::string& title) {
   const auto found = TPageHistory::FindVersion(version);
   if (!found || found->PageId != pageId)
-    throw std::runtime_error("no version " + std::to_string(version) + " of \"" + title + "\"");
+    throw std::runtime_error(Text(kNoVersion, {std::to_string(version), title}));
 }
 
 int RunHistory(const std::vector<std::string>& argv) {
@@ -47,7 +48,7 @@ int RunHistory(const std::vector<std::string>& argv) {
   const std::string& title = args.positional(1, "TITLE");
   const auto show = args.value("show");
   const auto restore = args.value("restore");
-  if (show && restore) throw EUsage("--show and --restore cannot be combined");
+  if (show && restore) throw EUsage(Text(kExclusive, {"--show", "--restore"}));
   const std::int64_t showVersion = show ? ParseVersion("show", *show) : 0;
   const std::int64_t restoreVersion = restore ? ParseVersion("restore", *restore) : 0;
 
@@ -62,7 +63,7 @@ int RunHistory(const std::vector<std::string>& argv) {
         deleted = std::move(page);
         break;
       }
-    if (!deleted) throw std::runtime_error("no page named \"" + title + "\"");
+    if (!deleted) throw std::runtime_error(Text(kNoPageNamed, {title}));
   }
   const std::int32_t pageId =
       deleted ? deleted->PageId : session.Pages()[static_cast<std::size_t>(index)].Id();

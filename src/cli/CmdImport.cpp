@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/IoProgressLine.h"
 #include "cli/WikiCommandSupport.h"
@@ -12,7 +13,7 @@ TPageExists ParseExists(const std::string& value) {
   if (value == "overwrite") return TPageExists::Overwrite;
   if (value == "skip") return TPageExists::Skip;
   if (value == "rename") return TPageExists::Rename;
-  throw EUsage("option --exists takes overwrite, skip or rename, not '" + value + "'");
+  throw EUsage(Text(kChoice, {"exists", "overwrite, skip, rename", value}));
 }
 
 int RunImport(const std::vector<std::string>& argv) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 
@@ -12,7 +13,7 @@ int RunLinks(const std::vector<std::string>& argv) {
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& title = args.positional(1, "TITLE");
-  if (args.has("to") == args.has("from")) throw EUsage("links: give exactly one of --to and --from");
+  if (args.has("to") == args.has("from")) throw EUsage(Text(kOneOf, {"--to", "--from"}));
 
   TWikiSession session;
   session.Open(file);

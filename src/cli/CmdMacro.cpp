@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 #include "macros/Macro.h"
@@ -44,7 +45,7 @@ void Select(macros::TTextBuffer& buffer, const std::string& spec) {
     l2 = l1;
     c2 = c1;
   } else if (n != 4) {
-    throw EUsage("--select wants LINE:CHAR or LINE:CHAR-LINE:CHAR, not '" + spec + "'");
+    throw EUsage(Text(kChoice, {"select", "LINE:CHAR, LINE:CHAR-LINE:CHAR", spec}));
   }
   buffer.SetSelection({l1 - 1, c1 - 1}, {l2 - 1, c2 - 1});
 }
@@ -54,7 +55,7 @@ int TimeLimitSeconds(const std::optional<std::string>& value) {
   int seconds = -1;
   char tail = 0;
   if (std::sscanf(value->c_str(), "%d%c", &seconds, &tail) != 1 || seconds < 0) {
-    throw EUsage("--time-limit wants a number of seconds (0 for none), not '" + *value + "'");
+    throw EUsage(Text(kChoice, {"time-limit", "0, 1, 2 ...", *value}));
   }
   return seconds;
 }

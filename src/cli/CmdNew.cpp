@@ -1,3 +1,4 @@
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "wiki/WikiSession.h"
 
@@ -12,7 +13,7 @@ int RunNew(const std::vector<std::string>& argv) {
   try {
     session.Create(path);
   } catch (const EWikiAlreadyExists&) {
-    throw std::runtime_error("file already exists: " + path);
+    throw std::runtime_error(Text(kFileExists, {path}));
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 #include "storage/Document.h"
@@ -28,7 +29,7 @@ TResourceFolder ChooseFolder(const fs::path& root, const char* sub, const char* 
   if (name) {
     folders.SetCurrentName(*name);
     if (!unicode::equalsIgnoreAsciiCase(folders.CurrentName(), *name)) {
-      throw std::runtime_error(std::string(sub) + " folder not found: '" + *name + "'");
+      throw std::runtime_error(Text(kFolderNotFound, {sub, *name}));
     }
   }
   return folders;
@@ -55,7 +56,8 @@ int RunRender(const std::vector<std::string>& argv) {
   TWikiSession session;
   session.Open(file, TWikiOpenScope::FileOnly);
   std::unique_ptr<TDocument> page = session.PageByTitle(title);
-  if (!page) throw std::runtime_error("no page titled '" + title + "'");
+  if (!page) throw std::runtime_error(Text(kNoPageNamed, {title}));
+  PageText(session, *page);  // read first, so that a missing text is told naming the page
   session.LoadPlugins(root / "plugin");
   // Pages the template includes need the page list and may link anywhere; a page alone needs
   // only the titles its own links name.
@@ -76,7 +78,7 @@ int RunRender(const std::vector<std::string>& argv) {
   try {
     std::cout << renderer.RenderTemplate(templateFile, input).Document;
   } catch (const ETemplateNotFound& e) {
-    throw std::runtime_error("template file not found: " + e.path().string());
+    throw std::runtime_error(Text(kTemplateFileNotFound, {e.path().string()}));
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 
@@ -13,7 +14,7 @@ int RunSearch(const std::vector<std::string>& argv) {
   const std::string& word = args.positional(1, "WORD");
   bool titlesOnly = args.has("titles-only");
   bool contentOnly = args.has("content-only");
-  if (titlesOnly && contentOnly) throw EUsage("--titles-only and --content-only exclude each other");
+  if (titlesOnly && contentOnly) throw EUsage(Text(kExclusive, {"--titles-only", "--content-only"}));
   TWikiSession session;
   session.Open(file, TWikiOpenScope::FileOnly);  // the query reads the file; the list is not needed
   TPageSearcher& searcher = session.Searcher();

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 
@@ -19,7 +20,7 @@ int RunSet(const std::vector<std::string>& argv) {
   if (args.has("text")) changes.Content = ReadStdinText();
 
   const bool rewriteLinks = args.has("rewrite-links");
-  if (rewriteLinks && !changes.Title) throw EUsage("set: --rewrite-links needs --title");
+  if (rewriteLinks && !changes.Title) throw EUsage(Text(kNeedsOption, {"--rewrite-links", "--title"}));
 
   TWikiSession session;
   session.Open(file);
@@ -30,8 +31,7 @@ int RunSet(const std::vector<std::string>& argv) {
     return 0;
   }
   const TLinkRewritePlan plan = session.ChangePageRewritingLinks(index, changes);
-  for (const std::string& page : plan.ReadOnly)
-    std::cerr << "Links in the read-only page \"" << page << "\" were left as they are.\n";
+  for (const std::string& page : plan.ReadOnly) std::cerr << Text(kReadOnlyLinksLeft, {page}) << '\n';
   return 0;
 }
 

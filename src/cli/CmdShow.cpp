@@ -2,6 +2,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 #include "storage/Document.h"
@@ -17,8 +18,8 @@ int RunShow(const std::vector<std::string>& argv) {
   TWikiSession session;
   session.Open(file, TWikiOpenScope::FileOnly);
   std::unique_ptr<TDocument> page = session.PageByTitle(title);
-  if (!page) throw std::runtime_error("no page named \"" + title + "\"");
-  std::cout << page->Content();
+  if (!page) throw std::runtime_error(Text(kNoPageNamed, {title}));
+  std::cout << PageText(session, *page);
   return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "cli/CliMessages.h"
 #include "cli/Command.h"
 #include "cli/WikiCommandSupport.h"
 
@@ -9,8 +10,8 @@ int RunSort(const std::vector<std::string>& argv) {
   args.requireAtMost(1);
   const std::string& file = args.positional(0, "FILE");
   std::optional<std::string> by = args.value("by");
-  if (!by) throw EUsage("missing --by title|updated");
-  if (*by != "title" && *by != "updated") throw EUsage("--by takes title or updated, not '" + *by + "'");
+  if (!by) throw EUsage(Text(kMissing, {"--by title|updated"}));
+  if (*by != "title" && *by != "updated") throw EUsage(Text(kChoice, {"by", "title, updated", *by}));
   TWikiSession session;
   session.Open(file);
   session.Sort(*by == "title" ? TSortKey::Title : TSortKey::UpdatedAt, args.has("desc"));

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "cli/CliMessages.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
 
@@ -37,20 +38,20 @@ Args::Args(const std::vector<std::string>& argv, const std::vector<std::string>&
       if (inlineValue) {
         options_.emplace(name, *inlineValue);
       } else {
-        if (i + 1 >= argv.size()) throw EUsage("option --" + name + " needs a value");
+        if (i + 1 >= argv.size()) throw EUsage(Text(kNeedsValue, {name}));
         options_.emplace(name, argv[++i]);
       }
     } else if (contains(switches, name)) {
-      if (inlineValue) throw EUsage("option --" + name + " takes no value");
+      if (inlineValue) throw EUsage(Text(kTakesNoValue, {name}));
       options_.emplace(name, "");
     } else {
-      throw EUsage("unknown option --" + name);
+      throw EUsage(Text(kUnknownOption, {name}));
     }
   }
 }
 
 const std::string& Args::positional(std::size_t index, const char* what) const {
-  if (index >= positionals_.size()) throw EUsage(std::string("missing ") + what);
+  if (index >= positionals_.size()) throw EUsage(Text(kMissing, {what}));
   return positionals_[index];
 }
 
@@ -70,7 +71,7 @@ std::vector<std::string> Args::values(const std::string& name) const {
 bool Args::has(const std::string& name) const { return options_.count(name) > 0; }
 
 void Args::requireAtMost(std::size_t max) const {
-  if (positionals_.size() > max) throw EUsage("unexpected argument '" + positionals_[max] + "'");
+  if (positionals_.size() > max) throw EUsage(Text(kUnexpectedArgument, {positionals_[max]}));
 }
 
 std::vector<Command>& Registry() {
@@ -96,6 +97,7 @@ std::string ReadStdinText() {
 }
 
 void PrintUsage(const Command& command) {
+  // The synopsis and summary are English, so is their label.
   std::cout << "usage: brisko-cli " << command.name << ' ' << command.usage << '\n'
             << command.summary << '\n';
 }

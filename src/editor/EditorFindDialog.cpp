@@ -16,19 +16,19 @@ namespace brisko {
 TfrmEditorFindDialog::TfrmEditorFindDialog(QWidget* owner)
     : TEditorSearchDialog(owner, "EditorFind", "検索") {
   setObjectName(QStringLiteral("frmEditorFindDialog"));
-  grbDirection = new QGroupBox(Caption(".Item.Direction", "検索する方向"));
-  rdbUp = new QRadioButton(Caption(".Item.Direction.Up", "上へ(&U)"));
+  grbDirection = new QGroupBox(AreaCaption(".Item.Direction", "検索する方向"));
+  rdbUp = new QRadioButton(AreaCaption(".Item.Direction.Up", "上へ(&U)"));
   rdbUp->setObjectName(QStringLiteral("rdbUp"));
-  rdbDown = new QRadioButton(Caption(".Item.Direction.Down", "下へ(&D)"));
+  rdbDown = new QRadioButton(AreaCaption(".Item.Direction.Down", "下へ(&D)"));
   rdbDown->setObjectName(QStringLiteral("rdbDown"));
   rdbDown->setChecked(true);
   auto* direction = new QVBoxLayout(grbDirection);
   direction->addWidget(rdbUp);
   direction->addWidget(rdbDown);
-  btnNext = new QPushButton(Caption(".Button.FindNext", "次を検索(&F)"));
+  btnNext = new QPushButton(AreaCaption(".Button.FindNext", "次を検索(&F)"));
   btnNext->setObjectName(QStringLiteral("btnNext"));
   btnNext->setDefault(true);
-  btnClose = new QPushButton(Caption(".Button.Close", "閉じる"));
+  btnClose = new QPushButton(AreaCaption(".Button.Close", "閉じる"));
   btnClose->setObjectName(QStringLiteral("btnClose"));
 
   auto* options = new QVBoxLayout;

@@ -14,14 +14,14 @@ namespace brisko {
 TfrmEditorReplaceDialog::TfrmEditorReplaceDialog(QWidget* owner)
     : TEditorSearchDialog(owner, "EditorReplace", "置換") {
   setObjectName(QStringLiteral("frmEditorReplaceDialog"));
-  FReplaceLabel = new QLabel(Caption(".Item.ReplaceWith", "置換後の文字列(&P)"));
+  FReplaceLabel = new QLabel(AreaCaption(".Item.ReplaceWith", "置換後の文字列(&P)"));
   edtReplace = new QLineEdit;
   edtReplace->setObjectName(QStringLiteral("edtReplace"));
   FReplaceLabel->setBuddy(edtReplace);
-  btnExecute = new QPushButton(Caption(".Button.Execute", "実行(&E)"));
+  btnExecute = new QPushButton(AreaCaption(".Button.Execute", "実行(&E)"));
   btnExecute->setObjectName(QStringLiteral("btnExecute"));
   btnExecute->setDefault(true);
-  btnCancel = new QPushButton(Caption(".Button.Cancel", "キャンセル"));
+  btnCancel = new QPushButton(AreaCaption(".Button.Cancel", "キャンセル"));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
   auto* options = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "editing/TextSearch.h"
+#include "language/SearchPatternMessage.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
 
@@ -56,7 +57,7 @@ bool TEditorSearch::SetSearchHighlight(TSearchEngine& engine, const QString& pat
   try {
     engine.SetPattern(pattern.toStdString(), matchCase, wholeWord);
   } catch (const ERegexError& e) {
-    if (!quiet) ShowErrorMessage(QString::fromUtf8(e.what()), FMessageOwner);
+    if (!quiet) ShowErrorMessage(QString::fromStdString(SearchPatternMessage(e.what())), FMessageOwner);
     return false;
   }
   FMarkEngine = &engine;
@@ -125,7 +126,7 @@ void TEditorSearch::Replace(const QString& findText, const QString& replaceText,
   try {
     engine.SetPattern(findText.toStdString(), matchCase, wholeWord);
   } catch (const ERegexError& e) {
-    ShowErrorMessage(QString::fromUtf8(e.what()), FMessageOwner);
+    ShowErrorMessage(QString::fromStdString(SearchPatternMessage(e.what())), FMessageOwner);
     return;
   }
   const long caret = FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS);

@@ -21,10 +21,7 @@ std::string IoCaption(const TCaptionText& text, const std::string& first, const 
 }
 
 std::string IoCaption(const TCaptionText& text, long long number) {
-  std::string caption = IoCaption(text);
-  const std::size_t at = caption.find("%d");
-  if (at != std::string::npos) caption.replace(at, 2, std::to_string(number));
-  return caption;
+  return CountCaption(text.Key, text.Text, number);
 }
 
 }  // namespace brisko

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,19 @@ void SetCaptionLanguage(const TLanguage* language);
 // The text of caption `key` in the current language, or `builtInDefault` when the language
 // has none (or an empty one).
 std::string GetCaption(std::string_view key, std::string_view builtInDefault);
-// The same with the key's own built-in text as the default, so that a key the chosen language
-// lacks shows the built-in text rather than what an earlier language left on the control.
+// The same with the key's own built-in text as the default (messages, made anew each time).
 std::string GetCaption(std::string_view key);
 
 // Fills the first "%s" of `pattern` with `value` (captions are formats with one argument).
 std::string FormatCaption(std::string_view pattern, std::string_view value);
+// Fills the "%s" and "%d" markers of `pattern` with `values` in order.
+std::string FormatCaption(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// The text of `key` for a count of `count`, "%d" or "%s" filled with it. A language whose
+// singular differs gives it under `key` + ".One"; without that the plain key's text serves.
+std::string CountCaption(std::string_view key, std::string_view builtIn, long long count);
+
+// Id of the language GetCaption reads ("en", "ja"); empty with none.
+std::string CurrentCaptionLanguageId();
 
 }  // namespace brisko

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "language/Caption.h"
+#include "language/MessageTexts.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
 
@@ -71,8 +73,14 @@ void TLanguage::LoadInitial(std::string_view setting, std::string_view locale) {
 }
 
 void TLanguage::LoadFile(const TLanguageFile& file) {
-  std::string text = unicode::sanitize(ReadFileBytes(file.Path()));
+  std::string text = ReadFileBytes(file.Path());
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  // Shift_JIS and UTF-16 would turn every caption into mojibake; the loaded language stays.
+  // UTF-16 of plain ASCII is valid UTF-8, but no caption holds a NUL.
+  if (!unicode::isValidUtf8(text) || text.find('\0') != std::string::npos) {
+    throw ELanguageFileError(
+        FormatCaption(GetCaption(kLanguageFileNotUtf8.Key, kLanguageFileNotUtf8.Text), file.Path()));
+  }
   std::map<std::string, std::string> captions;
   std::size_t start = 0;
   while (start < text.size()) {

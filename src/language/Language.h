@@ -1,11 +1,18 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace brisko {
+
+// A language file that cannot be loaded; the message names it.
+class ELanguageFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // One file of the language folder, named Id + "_" + Caption + ".txt".
 class TLanguageFile {
@@ -38,7 +45,8 @@ class TLanguage {
   const std::string& CurrentId() const { return FCurrentId; }
 
   // Loads the file whose Id equals `id`, else the first whose primary identifier (the part before
-  // "-") equals that of `id`; with neither nothing changes. Throws when the file cannot be read.
+  // "-") equals that of `id`; with neither nothing changes. Throws when the file cannot be read, and
+  // ELanguageFileError when it is not UTF-8; the loaded captions then stay.
   void Load(std::string_view id);
   // Start-up: the stored choice, else `locale`; when neither names a file, "en".
   void LoadInitial(std::string_view setting, std::string_view locale);

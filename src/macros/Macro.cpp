@@ -18,6 +18,24 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+// "Name (en)" gives "Name" and "en"; a word without a language gives an empty one.
+std::string_view SectionLanguage(std::string_view& word) {
+  const std::size_t open = word.rfind(" (");
+  if (open == std::string_view::npos || !word.ends_with(')')) return {};
+  std::string_view language = Trim(word.substr(open + 2, word.size() - open - 3));
+  word = Trim(word.substr(0, open));
+  return language;
+}
+
+const std::string& InLanguage(const std::map<std::string, std::string>& texts, std::string_view id,
+                              const std::string& plain) {
+  const std::string lower = unicode::asciiLower(id);
+  for (const std::string& key : {lower, lower.substr(0, lower.find('-'))}) {
+    if (auto it = texts.find(key); it != texts.end()) return it->second;
+  }
+  return plain;
+}
+
 ReadState SectionState(std::string_view word) {
   struct Section {
     std::string_view name;
@@ -54,7 +72,15 @@ void AddNotation(TMacro& macro, std::string_view line) {
 
 }  // namespace
 
+const std::string& TMacro::NameIn(std::string_view id) const { return InLanguage(Names, id, Name); }
+
+const std::string& TMacro::CategoryIn(std::string_view id) const {
+  return InLanguage(Categories, id, Category);
+}
+
 void TMacro::Clear() {
+  Names.clear();
+  Categories.clear();
   Id.clear();
   Name.clear();
   Category.clear();
@@ -75,13 +101,19 @@ void TMacro::ParseText(std::string_view text) {
   Clear();
   FilePath = std::move(path);
   ReadState state = ReadState::Ignore;
+  std::string language;  // of the Name or Category section being read; empty for the plain one
   for (std::string_view raw : SplitLines(text)) {
     std::string_view line = Trim(raw);
     if (line.size() >= 2 && line[0] == '#' && line[1] == ' ') {
       Id = std::string(Trim(line.substr(2)));
       state = ReadState::Ignore;
     } else if (line.size() >= 3 && line.substr(0, 3) == "## ") {
-      state = SectionState(Trim(line.substr(3)));
+      std::string_view word = Trim(line.substr(3));
+      language = unicode::asciiLower(SectionLanguage(word));
+      state = SectionState(word);
+      // Only names and categories come in languages; "## Code (en)" is no section of ours.
+      if (!language.empty() && state != ReadState::Name && state != ReadState::Category)
+        state = ReadState::Ignore;
     } else if (line.empty() && state != ReadState::InCode) {
       continue;
     } else if (line.substr(0, 3) == "```") {
@@ -89,11 +121,11 @@ void TMacro::ParseText(std::string_view text) {
     } else {
       switch (state) {
         case ReadState::Name:
-          Name = std::string(line);
+          (language.empty() ? Name : Names[language]) = std::string(line);
           state = ReadState::Ignore;
           break;
         case ReadState::Category:
-          Category = std::string(line);
+          (language.empty() ? Category : Categories[language]) = std::string(line);
           state = ReadState::Ignore;
           break;
         case ReadState::Shortcut:

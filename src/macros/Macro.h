@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ class TMacro {
   bool SupportPukiWiki = false;
   bool SupportText = false;
   std::string FilePath;
+  // "## Name (en)" and "## Category (en)": the name and category in other languages, by lower-case id.
+  std::map<std::string, std::string> Names;
+  std::map<std::string, std::string> Categories;
+
+  // The name in the language `id` ("en", "ja-JP": its own, else its primary language's), else Name.
+  const std::string& NameIn(std::string_view id) const;
+  const std::string& CategoryIn(std::string_view id) const;
 
   void Clear();
   // Reads and parses one file (see ParseText); throws when it cannot be read.

@@ -4,23 +4,32 @@
 
 namespace brisko::macros {
 
-void TMacroMenu::Build(const TMacroItems& items) {
+void TMacroMenu::Build(const TMacroItems& items, std::string_view languageId) {
   tags_.assign(1, nullptr);
   entries_.clear();
   for (const std::string& category : items.Categorys()) {
     if (!category.empty()) entries_.push_back({category, 0, {}});
   }
   const std::size_t submenus = entries_.size();
+  std::vector<std::string> submenuKeys;
+  for (const TMacroMenuEntry& entry : entries_) submenuKeys.push_back(entry.Caption);
+  std::vector<bool> captioned(submenus, false);
   for (const std::string& id : items.SortedIds()) {
     const TMacro* macro = items.Find(id);
     tags_.push_back(macro);
-    TMacroMenuEntry entry{macro->Name, static_cast<int>(tags_.size()) - 1, {}};
+    TMacroMenuEntry entry{macro->NameIn(languageId), static_cast<int>(tags_.size()) - 1, {}};
     std::vector<TMacroMenuEntry>* parent = &entries_;
     if (!macro->Category.empty()) {
       // Categories differing only in letter case share the submenu of the spelling listed first.
       for (std::size_t i = 0; i < submenus; ++i) {
-        if (unicode::compareIgnoreCaseLocale(entries_[i].Caption, macro->Category) == 0) {
+        if (unicode::compareIgnoreCaseLocale(submenuKeys[i], macro->Category) == 0) {
           parent = &entries_[i].Children;
+          // The submenu reads in the language of the first of its macros that gives one
+          // (CategoryIn is the plain Category itself when the file gives none).
+          if (!captioned[i] && &macro->CategoryIn(languageId) != &macro->Category) {
+            entries_[i].Caption = macro->CategoryIn(languageId);
+            captioned[i] = true;
+          }
           break;
         }
       }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "macros/MacroItems.h"
@@ -21,7 +22,8 @@ struct TMacroMenuEntry {
 // ordered by Id. A macro entry's tag indexes Macro(); tag 0 means no macro.
 class TMacroMenu {
  public:
-  void Build(const TMacroItems& items);
+  // Captions in the language `languageId` where the macro files give them, else the plain ones.
+  void Build(const TMacroItems& items, std::string_view languageId = {});
 
   const std::vector<TMacroMenuEntry>& Entries() const { return entries_; }
   // The macro of a tag, or null for tag 0 or an unknown tag.

@@ -1,9 +1,19 @@
 #include "storage/PageSearcher.h"
 
+#include "util/Regex.h"
+
 namespace brisko {
 
 void TPageSearcher::Search() {
   FSearchResults.reset();
+  if (FUseRegex && !FSearchWord.empty()) {
+    // Told in words here; inside the query it would come back as a failed statement.
+    try {
+      Regex check(FSearchWord, kRegexMultiline);
+    } catch (const ERegexError& e) {
+      throw ESearchPatternError(e.what());
+    }
+  }
   FSearchResults =
       TDocument::SearchPage(FSearchWord, FIsPageNameIncluded, FIsContentsIncluded, FUseRegex, FMatchCase);
 }

@@ -4,9 +4,22 @@
 #include <optional>
 #include <string>
 
+#include "storage/DatabaseError.h"
 #include "storage/Document.h"
 
 namespace brisko {
+
+// A search's regular expression does not compile; Reason() is the compiler's own words.
+class ESearchPatternError : public EDatabaseError {
+ public:
+  // A database error as before, so that callers catching those still catch it.
+  explicit ESearchPatternError(const std::string& reason)
+      : EDatabaseError("The search pattern is not valid: " + reason, 1), FReason(reason) {}
+  const std::string& Reason() const { return FReason; }
+
+ private:
+  std::string FReason;
+};
 
 // The page search settings and the pages last found.
 class TPageSearcher {

@@ -63,8 +63,14 @@ void CheckTables(const TConnection& connection) {
     try {
       TStatement columns(connection,
                          std::string("SELECT ") + table.columns + " FROM " + table.name + " LIMIT 0;");
-    } catch (const EDatabaseError&) {
-      Damaged(std::string("missing column in table ") + table.name, connection.Path());
+    } catch (const EDatabaseError& error) {
+      // SQLite names the first column it lacks; so does the message.
+      const std::string what = error.what();
+      const std::size_t at = what.find("missing column ");
+      std::string column;
+      if (at != std::string::npos) column = what.substr(at + 15, what.find(')', at) - at - 15);
+      Damaged("missing column " + (column.empty() ? std::string() : column + " ") + "in table " + table.name,
+              connection.Path());
     }
   }
 }

@@ -13,11 +13,10 @@ namespace brisko {
 inline QString Caption(const char* key, const char* builtIn) {
   return QString::fromStdString(GetCaption(key, builtIn));
 }
-// Re-applying captions: a key the language lacks shows its built-in text, not what an earlier
-// language left on the control; `current` stands only for keys without a built-in text.
+// Re-applying captions: a key the language lacks keeps what the control shows now, so that
+// switching to a language without it leaves the previous language's text.
 inline QString Caption(const char* key, const QString& current) {
-  const std::string_view builtIn = BuiltInCaption(key);
-  return QString::fromStdString(GetCaption(key, builtIn.empty() ? current.toStdString() : builtIn));
+  return QString::fromStdString(GetCaption(key, current.toStdString()));
 }
 // The hint is the caption without its accelerator and dots: "新&Wiki作成..." gives "新Wiki作成".
 inline QString HintOf(QString caption) {

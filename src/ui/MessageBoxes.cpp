@@ -5,6 +5,8 @@
 
 #include "Version.h"
 #include "language/Caption.h"
+#include "language/SearchPatternMessage.h"
+#include "storage/PageSearcher.h"
 
 namespace brisko {
 
@@ -51,9 +53,17 @@ QString CaptionText(const TCaptionText& caption, const std::string& value) {
   return QString::fromStdString(FormatCaption(GetCaption(caption.Key, caption.Text), value));
 }
 
+QString CountText(const TCaptionText& caption, long long count) {
+  return QString::fromStdString(CountCaption(caption.Key, caption.Text, count));
+}
+
 void ShowErrorMessage(const QString& text, QWidget* owner) { Hook()(TMessageKind::Error, text, owner); }
 
 void ShowErrorMessage(const std::exception& error, QWidget* owner) {
+  if (const auto* pattern = dynamic_cast<const ESearchPatternError*>(&error)) {
+    ShowErrorMessage(QString::fromStdString(SearchPatternMessage(pattern->Reason())), owner);
+    return;
+  }
   ShowErrorMessage(QString::fromStdString(error.what()), owner);
 }
 

@@ -22,9 +22,12 @@ void SetMessageHook(TMessageHook hook);
 
 // The text of a message in the current language, "%s" filled with `value`.
 QString CaptionText(const TCaptionText& caption, const std::string& value = {});
+// The text of a message about `count` things, in the singular for one where the language has it.
+QString CountText(const TCaptionText& caption, long long count);
 
 void ShowErrorMessage(const QString& text, QWidget* owner);
-// The message of an error that ended a command.
+// The message of an error that ended a command, in the current language where the error is one
+// the captions know (a search pattern that does not compile).
 void ShowErrorMessage(const std::exception& error, QWidget* owner);
 void ShowInfoMessage(const QString& text, QWidget* owner);
 // Yes or No.

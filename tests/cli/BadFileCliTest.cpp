@@ -103,7 +103,7 @@ TEST_F(BadFileCliTest, DamagedFilesAreRefusedByEveryCommand) {
       {"other.wiki", "Not a wiki file"},
       {"no-contents.wiki", "The wiki is damaged (missing table contents)"},
       {"no-documents.wiki", "The wiki is damaged (missing table documents)"},
-      {"no-column.wiki", "The wiki is damaged (missing column in table documents)"},
+      {"no-column.wiki", "The wiki is damaged (missing column deletion_protection in table documents)"},
   };
   WriteFile(dir_ / "truncated.wiki", bytes.substr(0, bytes.size() / 2 / 4096 * 4096));
   WriteFile(dir_ / "half-page.wiki", bytes.substr(0, bytes.size() - 1000));

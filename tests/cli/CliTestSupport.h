@@ -50,7 +50,9 @@ class CliTest : public ::testing::Test {
 
   Result Run(const std::vector<std::string>& args, const std::string& input = "") {
     WriteFile(dir_ / "stdin", input);
-    std::string command = ShellQuote(BRISKO_CLI_PATH);
+    // The tool speaks the locale's language: each test names the one it reads.
+    std::string command =
+        "env -u LC_ALL -u LC_MESSAGES LANG=" + ShellQuote(locale_) + " " + ShellQuote(BRISKO_CLI_PATH);
     for (const std::string& arg : args) command += " " + ShellQuote(arg);
     command += " <" + ShellQuote((dir_ / "stdin").string()) + " >" + ShellQuote((dir_ / "stdout").string()) +
                " 2>" + ShellQuote((dir_ / "stderr").string());
@@ -60,6 +62,7 @@ class CliTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string locale_ = "en_US.UTF-8";
 };
 
 }  // namespace clitest

@@ -67,8 +67,10 @@ TEST_F(HistoryCliTest, RefusesWhatIsNoVersionOfThePage) {
       {{"history", wiki_, "Other", "--show", "1"}, 1, "no version 1 of \"Other\""},
       {{"history", wiki_, "Page", "--restore", "99"}, 1, "no version 99"},
       {{"history", wiki_, "Missing"}, 1, "no page named \"Missing\""},
-      {{"history", wiki_, "Page", "--show", "x"}, 2, "takes a version number"},
-      {{"history", wiki_, "Page", "--show", "1", "--restore", "1"}, 2, "cannot be combined"},
+      {{"history", wiki_, "Page", "--show", "x"}, 2, "option --show takes one of 1, 2, 3 ..., not 'x'"},
+      {{"history", wiki_, "Page", "--show", "1", "--restore", "1"},
+       2,
+       "--show and --restore exclude each other"},
   };
   for (const auto& c : cases) {
     Result r = Run(c.args);

@@ -81,7 +81,7 @@ TEST_F(IoCliTest, ExportThenImportGivesBackEveryPage) {
   const Result exported = Run({"export", Path("a.wiki"), Path("out"), "--ext-markdown", ".md",
                                "--ext-pukiwiki", ".pukiwiki", "--ext-text", ".txt"});
   ASSERT_EQ(exported.code, 0) << exported.err;
-  EXPECT_EQ(exported.out, "ファイルを出力しました。\n");
+  EXPECT_EQ(exported.out, "The files have been exported.\n");
 
   ASSERT_EQ(Run({"new", Path("b.wiki")}).code, 0);
   for (const auto& [extension, notation] :
@@ -91,7 +91,7 @@ TEST_F(IoCliTest, ExportThenImportGivesBackEveryPage) {
     args.insert(args.end(), {"--notation", notation});
     const Result imported = Run(args);
     ASSERT_EQ(imported.code, 0) << imported.err;
-    EXPECT_EQ(imported.out, "インポートしました。\n");
+    EXPECT_EQ(imported.out, "The files have been imported.\n");
   }
   const std::string list = Run({"pages", Path("b.wiki")}).out;
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), static_cast<long>(std::size(pages))) << list;
@@ -111,6 +111,7 @@ TEST_F(IoCliTest, ExportThenImportGivesBackEveryPage) {
 }
 
 TEST_F(IoCliTest, RefusalsAndNotesSpeakTheWindowsMessages) {
+  locale_ = "ja_JP.UTF-8";
   ASSERT_EQ(Run({"new", Path("w.wiki")}).code, 0);
   fs::create_directories(Path("in"));
   WriteFile(Path("in/.txt"), "x");

@@ -81,7 +81,7 @@ TEST_F(RenderCliTest, RefusesWhatDoesNotExist) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {{"render", wiki_, "Nowhere"}, 1, "brisko-cli: no page titled 'Nowhere'\n"},
+      {{"render", wiki_, "Nowhere"}, 1, "brisko-cli: no page named \"Nowhere\"\n"},
       {{"render", wiki_, "Home", "--design", "none"}, 1, "brisko-cli: css folder not found: 'none'\n"},
       {{"render", wiki_, "Home", "--template", "none"}, 1, "brisko-cli: template folder not found: 'none'\n"},
       {{"render", (dir_ / "missing.wiki").string(), "Home"}, 1, ""},

@@ -153,8 +153,7 @@ class EditorSearchTest : public QObject {
     QCOMPARE(f.Log.Messages.size(), std::size_t{2});
     for (const auto& message : f.Log.Messages) {
       QCOMPARE(message.Kind, TMessageKind::Error);
-      QVERIFY2(message.Text.contains(QStringLiteral("missing closing parenthesis")),
-               qPrintable(message.Text));
+      QCOMPARE(message.Text, QStringLiteral("検索パターンが正しくありません: 閉じかっこがありません"));
     }
     QVERIFY(!f.Editor.edtMain()->isUndoAvailable());
   }

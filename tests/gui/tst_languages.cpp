@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -17,8 +19,14 @@
 #include "GuiTestSupport.h"
 #include "app/MainActions.h"
 #include "app/NotationForm.h"
+#include "editor/EditorFindDialog.h"
 #include "editor/EditorForm.h"
+#include "editor/EditorReplaceDialog.h"
 #include "editor/EditorSettings.h"
+#include "editor/ReplaceConfirmDialog.h"
+#include "language/Caption.h"
+#include "language/Language.h"
+#include "storage/PageSearcher.h"
 #include "storage/WikiSettings.h"
 #include "ui/dialogs/ExportExtensionForm.h"
 #include "ui/dialogs/FileExporterForm.h"
@@ -147,6 +155,19 @@ QAction* MenuItem(QMenu* menu, const QString& text) {
   return nullptr;
 }
 
+// The texts of a macro menu and its submenus.
+QStringList MacroMenuTexts(TfrmMain& window) {
+  QStringList out;
+  auto* macros = window.Editor()->findChild<QMenu*>(QStringLiteral("mniToolMacro"));
+  if (!macros) return out;
+  for (QAction* action : macros->actions()) {
+    out << action->text();
+    if (QMenu* sub = action->menu())
+      for (QAction* inner : sub->actions()) out << inner->text();
+  }
+  return out;
+}
+
 QString DocumentLanguage(TfrmMain& window) {
   return Evaluate(window.brwMain(), QStringLiteral("document.documentElement.lang")).toString();
 }
@@ -176,6 +197,9 @@ class LanguagesTest : public QObject {
     QVERIFY(!JapaneseTexts(japanese).isEmpty());
     QVERIFY(!JapaneseTexts(japaneseDialogs).isEmpty());
 
+    window.Editor()->activateWindow();
+    QTRY_VERIFY(MacroMenuTexts(window).contains(QStringLiteral("書式")));
+    QVERIFY(MacroMenuTexts(window).contains(QStringLiteral("太字(&B)")));
     QMenu* languages = window.Actions()->mniSettingsLanguage;
     QVERIFY(languages->menuAction()->isEnabled());
     QAction* english = MenuItem(languages, QStringLiteral("English [en]"));
@@ -189,6 +213,10 @@ class LanguagesTest : public QObject {
     const QStringList left = JapaneseTexts(englishTexts) + JapaneseTexts(DialogTexts(window));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     QCOMPARE(window.Actions()->actCreateNewPage->text(), QStringLiteral("&New Page..."));
+    // Loaded before the switch, the macro menus follow it.
+    const QStringList macros = MacroMenuTexts(window);
+    QVERIFY2(macros.contains(QStringLiteral("Format")) && macros.contains(QStringLiteral("&Bold")),
+             qPrintable(macros.join(QLatin1Char('|'))));
     // The web views' own menus too.
     QCOMPARE(window.brwMain()->pageAction(QWebEnginePage::Copy)->text(), QStringLiteral("Copy"));
     QCOMPARE(window.Notation()->brwNotation()->pageAction(QWebEnginePage::Back)->text(),
@@ -272,6 +300,93 @@ class LanguagesTest : public QObject {
     window.close();
     QCOMPARE(TWikiSettings::Design(), std::string("dark"));
     QVERIFY(log.Messages.empty());
+  }
+
+  // The stored language reaches the editor's dialogs, which are made at start-up, not only after a
+  // switch in the menu.
+  void editorDialogsReadTheStoredLanguageAfterARestart() {
+    TSandbox sandbox;
+    {
+      TfrmMain first;
+      ShowAndWait(first);
+      QAction* english = MenuItem(first.Actions()->mniSettingsLanguage, QStringLiteral("English [en]"));
+      QVERIFY(english);
+      english->trigger();
+      first.close();
+      QCOMPARE(TWikiSettings::Language(), std::string("en"));
+    }
+
+    TfrmMain window;
+    ShowAndWait(window);
+    TfrmEditorFindDialog* find = window.Editor()->FindDialog();
+    TfrmEditorReplaceDialog* replace = window.Editor()->ReplaceDialog();
+    TTexts texts;
+    CollectTexts(find, QStringLiteral("find"), texts);
+    CollectTexts(replace, QStringLiteral("replace"), texts);
+    TfrmReplaceConfirmDialog confirm(window.Editor());
+    CollectTexts(&confirm, QStringLiteral("confirm"), texts);
+    const QStringList left = JapaneseTexts(texts);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+    QCOMPARE(find->windowTitle(), QStringLiteral("Find"));
+    QCOMPARE(find->grbDirection->title(), QStringLiteral("Direction"));
+    QCOMPARE(find->rdbUp->text(), QStringLiteral("&Up"));
+    QCOMPARE(find->btnClose->text(), QStringLiteral("Close"));
+    QCOMPARE(replace->windowTitle(), QStringLiteral("Replace"));
+    QCOMPARE(replace->btnExecute->text(), QStringLiteral("R&eplace"));
+    QCOMPARE(replace->btnCancel->text(), QStringLiteral("Cancel"));
+    QStringList labels;
+    for (QLabel* label : replace->findChildren<QLabel*>()) labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("Re&place with:")), qPrintable(labels.join(QLatin1Char('|'))));
+
+    window.Editor()->show();
+    window.Editor()->activateWindow();
+    // The macro menus, filled at the editor's first activation, name the macros in English too.
+    QTRY_VERIFY(MacroMenuTexts(window).contains(QStringLiteral("Format")));
+    const QStringList macroTexts = MacroMenuTexts(window);
+    QVERIFY2(macroTexts.contains(QStringLiteral("&Bold")), qPrintable(macroTexts.join(QLatin1Char('|'))));
+    for (const QString& text : macroTexts) QVERIFY2(!IsJapanese(text), qPrintable(text));
+    replace->ShowDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(replace));
+    const QString shot = qEnvironmentVariable("BRISKO_SCREENSHOT_DIR");
+    if (!shot.isEmpty()) replace->grab().save(shot + QStringLiteral("/replace-en.png"));
+    replace->close();
+    window.close();
+  }
+
+  // A key the new language lacks keeps the text of the language before it, not the built-in one.
+  void aMissingKeyKeepsThePreviousLanguagesText() {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const char* text) {
+      QFile file(dir.filePath(QString::fromUtf8(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    };
+    write("en_English.txt", "EditorFind.Item.Direction=Direction\nEditorFind.Button.Close=Close\n");
+    write("de_Deutsch.txt", "EditorFind.Button.Close=Schließen\n");
+    TLanguage language(dir.path().toStdString());
+    SetCaptionLanguage(&language);
+    language.Load("en");
+    TfrmEditorFindDialog dialog(nullptr);
+    QCOMPARE(dialog.grbDirection->title(), QStringLiteral("Direction"));
+    language.Load("de");
+    dialog.SetCaptions();
+    QCOMPARE(dialog.btnClose->text(), QStringLiteral("Schließen"));
+    QCOMPARE(dialog.grbDirection->title(), QStringLiteral("Direction"));
+    // A dialog made now has no earlier text: the key it lacks shows the built-in one.
+    TfrmEditorFindDialog fresh(nullptr);
+    QCOMPARE(fresh.grbDirection->title(), QStringLiteral("検索する方向"));
+    QCOMPARE(fresh.btnClose->text(), QStringLiteral("Schließen"));
+    SetCaptionLanguage(nullptr);
+  }
+
+  // An error that ended a command reads in the language's words where the captions know it.
+  void aSearchPatternErrorIsToldInWords() {
+    TMessageLog log;
+    ShowErrorMessage(ESearchPatternError("missing closing parenthesis"), nullptr);
+    ShowErrorMessage(std::runtime_error("other"), nullptr);
+    QCOMPARE(log.Messages.size(), std::size_t{2});
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("検索パターンが正しくありません: 閉じかっこがありません"));
+    QCOMPARE(log.Messages[1].Text, QStringLiteral("other"));
   }
 
   // Qt's own buttons and dialogs read in the chosen language.

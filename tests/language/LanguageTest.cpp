@@ -15,6 +15,7 @@
 #include "language/Caption.h"
 #include "language/CaptionKeys.h"
 #include "language/Language.h"
+#include "language/SearchPatternMessage.h"
 #include "util/TextFile.h"
 
 namespace brisko {
@@ -163,6 +164,87 @@ TEST(Caption, LooksUpTheCurrentLanguageWithTheBuiltInTextAsFallback) {
   EXPECT_EQ(GetCaption("Unknown.Key", "fallback"), "fallback");
   SetCaptionLanguage(nullptr);
   EXPECT_EQ(GetCaption("Main.Menu.Help"), "ヘルプ(&H)");
+}
+
+TEST(Language, AFileThatIsNotUtf8IsRefusedNamingItAndTheLoadedOneStays) {
+  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("M\0=\0x\0", 6);
+  const std::string utf16NoMark = std::string("M\0a\0i\0n\0=\0x\0", 12);
+  LanguageFolder folder(Files{{"en_English.txt", "Main.Menu.Wiki=&Wiki\n"},
+                              {"ja_sjis.txt", "Main.Menu.Wiki=\x83\x45\x83\x42\x83\x4C\n"},
+                              {"uk_utf16.txt", utf16},
+                              {"zh_utf16.txt", utf16NoMark}});
+  TLanguage language(folder.Path());
+  SetCaptionLanguage(&language);
+  language.Load("en");
+  for (const char* id : {"ja", "uk", "zh"}) {
+    try {
+      language.Load(id);
+      ADD_FAILURE() << id << " was loaded";
+    } catch (const ELanguageFileError& e) {
+      const std::string message = e.what();
+      // Told in the language still loaded, with the file's path.
+      EXPECT_TRUE(message.starts_with("Main.Message.LanguageFileNotUtf8") ||
+                  message.find("UTF-8") != std::string::npos)
+          << message;
+      EXPECT_NE(message.find(folder.Path()), std::string::npos) << message;
+      EXPECT_NE(message.find(std::string(id) + "_"), std::string::npos) << message;
+    }
+    EXPECT_EQ(language.CurrentId(), "en");
+    EXPECT_EQ(GetCaption("Main.Menu.Wiki", "x"), "&Wiki");
+  }
+  SetCaptionLanguage(nullptr);
+}
+
+TEST(Caption, CountsReadInTheSingularForOne) {
+  LanguageFolder folder(Files{{"en_English.txt",
+                               "Links=%s pages link to this page.\n"
+                               "Links.One=%s page links to this page.\n"
+                               "Left=%d read-only pages are left.\n"}});
+  TLanguage language(folder.Path());
+  struct Case {
+    const char* key;
+    long long count;
+    const char* english;
+    const char* builtIn;
+  } cases[] = {
+      {"Links", 0, "0 pages link to this page.", "0 ページ"},
+      {"Links", 1, "1 page links to this page.", "1 ページ"},
+      {"Links", 2, "2 pages link to this page.", "2 ページ"},
+      {"Links", 11, "11 pages link to this page.", "11 ページ"},
+      // Without a singular of its own the plain text serves every count.
+      {"Left", 1, "1 read-only pages are left.", "1 ページ"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountCaption(c.key, "%s ページ", c.count), c.builtIn) << c.key << c.count;
+    SetCaptionLanguage(&language);
+    language.Load("en");
+    EXPECT_EQ(CountCaption(c.key, "%s ページ", c.count), c.english) << c.key << c.count;
+    SetCaptionLanguage(nullptr);
+  }
+}
+
+TEST(Caption, FillsMarkersInOrder) {
+  EXPECT_EQ(FormatCaption("%s of %s [%d]", {"a", "b", "3"}), "a of b [3]");
+  EXPECT_EQ(FormatCaption("%s and 100%", {"x", "y"}), "x and 100%");
+  EXPECT_EQ(FormatCaption("no markers", {"x"}), "no markers");
+}
+
+TEST(SearchPattern, TheReasonIsToldInTheLanguagesWords) {
+  LanguageFolder folder(
+      Files{{"en_English.txt",
+             "Main.Message.SearchPatternInvalid=The search pattern is not valid: %s\n"
+             "Main.Message.SearchPattern.MissingParenthesis=missing closing parenthesis\n"}});
+  TLanguage language(folder.Path());
+  EXPECT_EQ(SearchPatternMessage("missing closing parenthesis"),
+            "検索パターンが正しくありません: 閉じかっこがありません");
+  SetCaptionLanguage(&language);
+  language.Load("en");
+  EXPECT_EQ(SearchPatternMessage("missing closing parenthesis"),
+            "The search pattern is not valid: missing closing parenthesis");
+  // A reason without words of its own keeps the library's.
+  EXPECT_EQ(SearchPatternMessage("lookbehind assertion is not fixed length"),
+            "The search pattern is not valid: lookbehind assertion is not fixed length");
+  SetCaptionLanguage(nullptr);
 }
 
 TEST(Locale, ComesFromTheEnvironmentInOrder) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "language/Caption.h"
 #include "language/CaptionKeys.h"
 #include "language/Language.h"
 #include "util/TextFile.h"
@@ -80,6 +81,38 @@ TEST(ShippedLanguages, JapaneseIsTheBuiltInTextAndEnglishTranslatesEveryKey) {
   }
 }
 
+TEST(ShippedLanguages, CountsReadCorrectlyForOneAndForMany) {
+  TLanguage language(std::string(BRISKO_RESOURCES_DIR) + "/language");
+  SetCaptionLanguage(&language);
+  struct Case {
+    const char* language;
+    const char* key;
+    long long count;
+    const char* text;
+  } cases[] = {
+      {"en", "Main.Links.Message.LinkedPages", 1, "1 page links to this page."},
+      {"en", "Main.Links.Message.LinkedPages", 3, "3 pages link to this page."},
+      {"en", "Main.Links.Message.ReadOnlyLinks", 1, "1 read-only page is left as it is."},
+      {"en", "Main.Links.Message.ReadOnlyLinks", 2, "2 read-only pages are left as they are."},
+      {"en", "Main.Links.Message.RewriteLinks", 1,
+       "1 page links to this page. Rewrite its links to the new name?"},
+      {"en", "Main.Links.Message.RewriteLinks", 4,
+       "4 pages link to this page. Rewrite their links to the new name?"},
+      {"en", "ImportFile.Message.Cancelled", 1, "The import was stopped. 1 page was written."},
+      {"en", "ImportFile.Message.Cancelled", 0, "The import was stopped. 0 pages were written."},
+      {"en", "ExportFile.Message.Cancelled", 1, "The export was stopped. 1 file was written."},
+      {"en", "ExportFile.Message.Cancelled", 5, "The export was stopped. 5 files were written."},
+      {"ja", "Main.Links.Message.LinkedPages", 1, "1 ページがこのページにリンクしています。"},
+      {"ja", "Main.Links.Message.ReadOnlyLinks", 2, "読み取り専用の 2 ページは書き換えません。"},
+      {"ja", "ImportFile.Message.Cancelled", 1, "インポートを中止しました。1 件のページを書き込みました。"},
+  };
+  for (const Case& c : cases) {
+    language.Load(c.language);
+    EXPECT_EQ(CountCaption(c.key, BuiltInCaption(c.key), c.count), c.text) << c.language << " " << c.key;
+  }
+  SetCaptionLanguage(nullptr);
+}
+
 // Items of one menu are the keys "Area.Menu.Path.Item" sharing "Area.Menu.Path"; the editor's
 // pop-up menu gathers items of several menus, listed here by hand.
 TEST(ShippedLanguages, EnglishAcceleratorsAreUniqueWithinEachMenu) {
@@ -112,7 +145,8 @@ TEST(ShippedLanguages, EnglishAcceleratorsAreUniqueWithinEachMenu) {
 TEST(ShippedLanguages, EveryKeyTheSourcesLookUpIsListed) {
   std::set<std::string> keys = KeyList();
   std::regex literal(
-      "\"((?:Main|Dialog|Editor|EditorFind|EditorReplace|EditorReplaceConfirm|EditorSettings|ExportExtension|"
+      "\"((?:Main|Cli|Dialog|Editor|EditorFind|EditorReplace|EditorReplaceConfirm|EditorSettings|"
+      "ExportExtension|"
       "ExportFile|ImportFile|PageInfo|PageSort|WikiSettings|Notation|HTML|File)\\.[A-Za-z]+(?:\\.[A-Za-z]+)*)"
       "\"");
   fs::path sources = fs::path(BRISKO_RESOURCES_DIR).parent_path() / "src";

@@ -249,6 +249,8 @@ TEST(ShippedMacros, AllLoadAndCoverEveryNotation) {
   int markdown = 0, pukiwiki = 0, text = 0;
   for (const auto& [id, macro] : items.Items()) {
     EXPECT_EQ(macro->FilePath, std::string(BRISKO_RESOURCES_DIR) + "/macro/" + id + ".md");
+    EXPECT_NE(macro->NameIn("en"), macro->Name) << id;
+    if (!macro->Category.empty()) EXPECT_NE(macro->CategoryIn("en"), macro->Category) << id;
     markdown += macro->SupportMarkdown;
     pukiwiki += macro->SupportPukiWiki;
     text += macro->SupportText;
@@ -286,6 +288,44 @@ TEST_F(MacroFolder, MenuPutsCategoriesFirstAndOrdersMacrosById) {
   EXPECT_EQ(menu.MacroCount(), 5);
   EXPECT_EQ(menu.Macro(0), nullptr);
   EXPECT_EQ(menu.Macro(6), nullptr);
+}
+
+TEST_F(MacroFolder, NamesAndCategoriesInTheChosenLanguage) {
+  Write("1.md",
+        "# b\n## Name\n太字\n## Name (en)\n&Bold\n## Name (de-AT)\nFett\n## Category\n書式\n"
+        "## Category (EN)\nFormat\n## Code (en)\nnot a section\n## Code\n```\nbegin end;\n```\n");
+  Write("2.md", "# c\n## Name\n引用\n## Category\n書式\n## Code\n```\nbegin end;\n```\n");
+  Write("3.md", "# d\n## Name\n日付\n## Name (en)\nDate\n## Code\n```\nbegin end;\n```\n");
+  TMacroItems items;
+  items.Load(dir_.string());
+  ASSERT_EQ(items.Error(), "");
+  const TMacro& bold = *items.Find("b");
+  EXPECT_EQ(bold.Name, "太字");
+  EXPECT_EQ(bold.Code, "begin end;\r\n");
+  struct Case {
+    const char* language;
+    const char* menu;
+  } cases[] = {
+      {"", "書式(太字=b;引用=c;);日付=d;"},      {"ja", "書式(太字=b;引用=c;);日付=d;"},
+      {"en", "Format(&Bold=b;引用=c;);Date=d;"}, {"en-GB", "Format(&Bold=b;引用=c;);Date=d;"},
+      {"de-AT", "書式(Fett=b;引用=c;);日付=d;"}, {"de", "書式(太字=b;引用=c;);日付=d;"},
+  };
+  for (const Case& c : cases) {
+    TMacroMenu menu;
+    menu.Build(items, c.language);
+    std::string out;
+    for (const TMacroMenuEntry& e : menu.Entries()) {
+      if (e.Tag) {
+        out += e.Caption + "=" + menu.Macro(e.Tag)->Id + ";";
+        continue;
+      }
+      out += e.Caption + "(";
+      for (const TMacroMenuEntry& child : e.Children)
+        out += child.Caption + "=" + menu.Macro(child.Tag)->Id + ";";
+      out += ");";
+    }
+    EXPECT_EQ(out, c.menu) << c.language;
+  }
 }
 
 TEST(MacroMenu, EnabledByNotationAndNeverOnReadOnlyPages) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "language/Caption.h"
 #include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 
@@ -23,7 +24,10 @@ void TMacroMenus::AddEntries(const std::vector<TMacroMenuEntry>& entries, QMenu*
   for (const TMacroMenuEntry& entry : entries) {
     const QString caption = QString::fromStdString(entry.Caption);
     if (entry.Tag == 0) {
-      AddEntries(entry.Children, tool->addMenu(caption), popup->addMenu(caption));
+      QMenu* toolSub = tool->addMenu(caption);
+      QMenu* popupSub = popup->addMenu(caption);
+      submenus_.emplace_back(toolSub, popupSub);
+      AddEntries(entry.Children, toolSub, popupSub);
       continue;
     }
     // Parented to the tool menu: it lives in the window's menu bar, so the shortcut works
@@ -43,8 +47,9 @@ std::string TMacroMenus::Load(const std::string& folder) {
   } catch (const std::exception& e) {
     return e.what();
   }
-  menu_.Build(items_);
+  menu_.Build(items_, CurrentCaptionLanguageId());
   AddEntries(menu_.Entries(), toolMenu_, popupMenu_);
+  TCaptionEvents::Listen(this, &TMacroMenus::SetCaptions);
   const std::string shortcutFile = (std::filesystem::path(folder) / "ShortCut.txt").string();
   std::error_code error;
   if (std::filesystem::exists(shortcutFile, error)) {
@@ -66,6 +71,27 @@ std::string TMacroMenus::Load(const std::string& folder) {
   }
   SetEnabled(notation_, readOnly_);
   return {};
+}
+
+void TMacroMenus::SetCaptions() {
+  // The same macros give the same tags and entries; only their captions change.
+  menu_.Build(items_, CurrentCaptionLanguageId());
+  std::size_t submenu = 0;
+  for (const TMacroMenuEntry& entry : menu_.Entries()) {
+    const QString caption = QString::fromStdString(entry.Caption);
+    if (entry.Tag != 0) {
+      if (QAction* action = Action(entry.Tag)) action->setText(caption);
+      continue;
+    }
+    if (submenu < submenus_.size()) {
+      submenus_[submenu].first->setTitle(caption);
+      submenus_[submenu].second->setTitle(caption);
+    }
+    ++submenu;
+    for (const TMacroMenuEntry& child : entry.Children) {
+      if (QAction* action = Action(child.Tag)) action->setText(QString::fromStdString(child.Caption));
+    }
+  }
 }
 
 void TMacroMenus::SetEnabled(TNotation notation, bool readOnly) {

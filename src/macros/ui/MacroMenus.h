@@ -5,6 +5,7 @@
 #include <QObject>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "macros/MacroItems.h"
@@ -49,6 +50,8 @@ class TMacroMenus : public QObject {
 
  private:
   void AddEntries(const std::vector<TMacroMenuEntry>& entries, QMenu* tool, QMenu* popup);
+  // The names of the current language, after a change of language.
+  void SetCaptions();
 
   QMenu* toolMenu_;
   QMenu* popupMenu_;
@@ -56,6 +59,7 @@ class TMacroMenus : public QObject {
   TMacroMenu menu_;
   TMacroShortcuts shortcuts_;
   std::map<int, QAction*> actions_;
+  std::vector<std::pair<QMenu*, QMenu*>> submenus_;  // tool and pop-up submenu of each category entry
   TNotation notation_ = TNotation::Text;
   bool readOnly_ = true;
 };

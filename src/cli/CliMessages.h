@@ -1,0 +1,47 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "language/Caption.h"
+#include "language/MessageTexts.h"
+
+namespace brisko::cli {
+
+// The tool's own messages; the language files give them in English and Japanese, so that one
+// run speaks one language. "%s" are filled in order.
+inline constexpr TCaptionText kUsage{"Cli.Usage", "使い方:"};
+inline constexpr TCaptionText kUnknownCommand{"Cli.Message.UnknownCommand", "不明なコマンドです: '%s'"};
+inline constexpr TCaptionText kNeedsValue{"Cli.Message.NeedsValue", "オプション --%s には値が必要です"};
+inline constexpr TCaptionText kTakesNoValue{"Cli.Message.TakesNoValue", "オプション --%s は値を取りません"};
+inline constexpr TCaptionText kUnknownOption{"Cli.Message.UnknownOption", "不明なオプションです: --%s"};
+inline constexpr TCaptionText kMissing{"Cli.Message.Missing", "%s がありません"};
+inline constexpr TCaptionText kUnexpectedArgument{"Cli.Message.UnexpectedArgument", "余分な引数です: '%s'"};
+inline constexpr TCaptionText kNoPageNamed{"Cli.Message.NoPageNamed", "ページ「%s」はありません"};
+inline constexpr TCaptionText kUnknownNotation{"Cli.Message.UnknownNotation",
+                                               "不明な書式です: '%s'（markdown、pukiwiki、text のいずれか）"};
+inline constexpr TCaptionText kChoice{"Cli.Message.Choice",
+                                      "オプション --%s には %s を指定します（'%s' ではなく）"};
+inline constexpr TCaptionText kExclusive{"Cli.Message.Exclusive", "%s と %s は同時に指定できません"};
+inline constexpr TCaptionText kOneOf{"Cli.Message.OneOf", "%s か %s のどちらか一つを指定してください"};
+inline constexpr TCaptionText kNeedsOption{"Cli.Message.NeedsOption", "%s には %s が必要です"};
+inline constexpr TCaptionText kFileExists{"Cli.Message.FileExists", "ファイルがすでにあります: %s"};
+inline constexpr TCaptionText kCannotRead{"Cli.Message.CannotRead", "読み込めません: '%s'"};
+inline constexpr TCaptionText kFolderNotFound{"Cli.Message.FolderNotFound",
+                                              "%s フォルダーが見つかりません: '%s'"};
+inline constexpr TCaptionText kTemplateFileNotFound{"Cli.Message.TemplateFileNotFound",
+                                                    "テンプレートファイルが見つかりません: %s"};
+inline constexpr TCaptionText kNoVersion{"Cli.Message.NoVersion", "版 %s は「%s」にありません"};
+inline constexpr TCaptionText kPageAlreadyExists{
+    "Main.Message.PageAlreadyExists", "ページ名「%s」は存在しています。ほかの名称にしてください。"};
+inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};
+inline constexpr TCaptionText kReadOnlyLinksLeft{
+    "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
+
+// The message in the current language.
+inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {
+  return FormatCaption(GetCaption(text.Key, text.Text), values);
+}
+
+}  // namespace brisko::cli
