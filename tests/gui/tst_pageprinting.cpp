@@ -117,30 +117,38 @@ class PagePrintingTest : public QObject {
     QVERIFY2(text.contains(QStringLiteral("日本語の最後の行")), qPrintable(text.right(400)));
   }
 
+  // The page is a column of blocks of distinct colours many screens high: the picture must show
+  // each block once, whole and in order, and nothing of the scroll bar or the capture's marks.
   void pngHoldsTheWholePage() {
     TOpenPage open;
-    QVERIFY(open.Open("Long", ManyLines(150, "The last line."), QStringLiteral("The last line.")));
+    QVERIFY(open.Open("Long", ManyLines(10, "The last line."), QStringLiteral("The last line.")));
     QWebEngineView* view = open.Window.brwMain();
-    Evaluate(view, QStringLiteral("document.body.insertAdjacentHTML('afterbegin', '<div id=\"first\" "
-                                  "style=\"height:40px;background:#0000ff\"></div>');"
-                                  "document.body.insertAdjacentHTML('beforeend', '<div id=\"last\" "
-                                  "style=\"height:40px;background:#ff0000\"></div>');"));
+    constexpr int kBlocks = 40;
+    constexpr int kBlockHeight = 130;
+    std::vector<QColor> colours;
+    QString blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+      colours.push_back(QColor::fromHsv(i * 359 / kBlocks, i % 2 ? 255 : 160, i % 3 ? 230 : 140));
+      blocks += QStringLiteral("<div style=\"height:%1px;background:%2\"></div>")
+                    .arg(kBlockHeight)
+                    .arg(colours.back().name());
+    }
+    Evaluate(view,
+             QStringLiteral("document.documentElement.style.cssText = document.body.style.cssText = "
+                            "'margin:0;padding:0;border:0;min-height:0'; document.body.innerHTML = '%1'; 1")
+                 .arg(blocks));
     const int scrollHeight =
         Evaluate(view, QStringLiteral(
                            "Math.max(document.documentElement.scrollHeight, document.body.scrollHeight)"))
             .toInt();
     const int viewport = Evaluate(view, QStringLiteral("window.innerHeight")).toInt();
-    QVERIFY2(scrollHeight >= 3 * viewport,
+    QCOMPARE(scrollHeight, kBlocks * kBlockHeight);
+    QVERIFY2(scrollHeight >= 5 * viewport,
              qPrintable(QStringLiteral("%1 / %2").arg(scrollHeight).arg(viewport)));
+    QVERIFY(
+        Evaluate(view, QStringLiteral("window.innerWidth > document.documentElement.clientWidth")).toBool());
+    Evaluate(view, QStringLiteral("window.scrollTo(0, 777); 1"));
     const double dpr = view->devicePixelRatioF();
-    const int firstTop =
-        Evaluate(view, QStringLiteral(
-                           "document.getElementById('first').getBoundingClientRect().top + window.scrollY"))
-            .toInt();
-    const int lastTop =
-        Evaluate(view, QStringLiteral(
-                           "document.getElementById('last').getBoundingClientRect().top + window.scrollY"))
-            .toInt();
 
     // Two captures asked one after the other each land in their own file.
     const QString first = open.Sandbox.Path(QStringLiteral("first.png"));
@@ -148,19 +156,51 @@ class PagePrintingTest : public QObject {
     QSignalSpy saved(open.Printer.get(), &TPagePrinter::pngSaved);
     open.Printer->SavePngTo(first);
     open.Printer->SavePngTo(second);
-    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, 120000);
     QCOMPARE(saved.at(0).at(0).toString(), first);
     QCOMPARE(saved.at(1).at(0).toString(), second);
     QVERIFY(saved.at(0).at(1).toBool() && saved.at(1).at(1).toBool());
     QVERIFY(open.Log.Messages.empty());
+    // The view is as it was: scroll bar and position back, no trace of the capture left.
+    QCOMPARE(
+        Evaluate(view, QStringLiteral("document.querySelectorAll('[id^=brisko-capture]').length")).toInt(),
+        0);
+    QCOMPARE(Evaluate(view, QStringLiteral("Math.round(window.scrollY)")).toInt(), 777);
 
+    auto blockOf = [&colours](QRgb pixel) {
+      for (size_t i = 0; i < colours.size(); ++i) {
+        const QColor c = colours[i];
+        if (std::abs(qRed(pixel) - c.red()) <= 3 && std::abs(qGreen(pixel) - c.green()) <= 3 &&
+            std::abs(qBlue(pixel) - c.blue()) <= 3)
+          return static_cast<int>(i);
+      }
+      return -1;
+    };
     for (const QString& path : {first, second}) {
       const QImage image(path);
       QVERIFY(!image.isNull());
       QCOMPARE(image.height(), qRound(scrollHeight * dpr));
-      const int x = image.width() / 3;
-      QCOMPARE(QColor(image.pixel(x, qRound((firstTop + 20) * dpr))), QColor(Qt::blue));
-      QCOMPARE(QColor(image.pixel(x, qRound((lastTop + 20) * dpr))), QColor(Qt::red));
+      // Runs of equal colour down the middle, and down the column where a scroll bar would be.
+      for (const int x : {image.width() / 2, image.width() - 6}) {
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 0; y < image.height(); ++y) {
+          const int block = blockOf(image.pixel(x, y));
+          QVERIFY2(block >= 0, qPrintable(QStringLiteral("%1: row %2 at %3 is %4")
+                                              .arg(path)
+                                              .arg(y)
+                                              .arg(x)
+                                              .arg(QColor(image.pixel(x, y)).name())));
+          if (runs.empty() || runs.back().first != block)
+            runs.emplace_back(block, 1);
+          else
+            ++runs.back().second;
+        }
+        QCOMPARE(runs.size(), size_t{kBlocks});
+        for (int i = 0; i < kBlocks; ++i) {
+          QCOMPARE(runs[static_cast<size_t>(i)].first, i);
+          QVERIFY(std::abs(runs[static_cast<size_t>(i)].second - qRound(kBlockHeight * dpr)) <= 1);
+        }
+      }
     }
   }
 

@@ -71,6 +71,7 @@ class TPagePrinter : public QObject {
   void FinishPdf(const QString& path, const QByteArray& pdf, bool stamp);
   void StartNextCapture();
   void CaptureTile();
+  void GrabTile();
   void FinishCapture(const QString& error);
   void ShowWriteError(const QString& path, const QString& reason);
 
