@@ -1,7 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 #include "GuiTestSupport.h"
@@ -67,7 +70,8 @@ class PagePrintingTest : public QObject {
     QFETCH(bool, titleInHeader);
     QFETCH(bool, landscape);
     TOpenPage open;
-    QVERIFY(open.Open("印刷する頁", ManyLines(90, "日本語の最後の行"), QStringLiteral("日本語の最後の行")));
+    QVERIFY(
+        open.Open("日本語の頁を印刷", ManyLines(90, "日本語の最後の行"), QStringLiteral("日本語の最後の行")));
     TDocument::SetPrintPDFHeaderFooter(headerFooter);
     TDocument::SetPDFHeaderType(headerType);
     TDocument::SetPDFHeaderString("");
@@ -95,9 +99,9 @@ class PagePrintingTest : public QObject {
 
     const QString text =
         Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    // Header glyphs shared by an ideograph and its radical come back as the radical: compare
-    // compatibility-folded text.
-    const QStringList pageTexts = text.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'));
+    // The header's ideographs extract as typed (a font glyph they share with their radicals must
+    // not come back as the radical).
+    const QStringList pageTexts = text.split(QLatin1Char('\f'));
     QVERIFY(pageTexts.size() >= count);
     const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
     for (int page = 0; page < count; ++page) {
@@ -107,7 +111,7 @@ class PagePrintingTest : public QObject {
       const QString footer = lines.last();
       const QString both = header + QStringLiteral(" | ") + footer;
       QVERIFY2(header.contains(date) == headerFooter, qPrintable(both));
-      QVERIFY2(header.contains(QStringLiteral("印刷する頁")) == titleInHeader, qPrintable(both));
+      QVERIFY2(header.contains(QStringLiteral("日本語の頁を印刷")) == titleInHeader, qPrintable(both));
       const QString pageNumbers = QStringLiteral("%1/%2").arg(page + 1).arg(count);
       QVERIFY2((footer.simplified().remove(QLatin1Char(' ')) == pageNumbers) == headerFooter,
                qPrintable(both));
@@ -204,6 +208,66 @@ class PagePrintingTest : public QObject {
     }
   }
 
+  // Printing to a file takes the PDF path: real text with the header, only the pages asked for,
+  // and the next print offers the same folder under the page's name.
+  void printToFileKeepsTextAndPageRange() {
+    TOpenPage open;
+    QVERIFY(open.Open("日本語の頁", ManyLines(150, "日本語の最後の行"), QStringLiteral("日本語の最後の行")));
+    const QString path = open.Sandbox.Path(QStringLiteral("printed/out.pdf"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    int pages = 0;
+    QString offered;
+    QStringList disabled;
+    open.Printer->SetPrintDialogRunner([&](QPrintDialog& dialog) {
+      pages = dialog.maxPage();
+      offered = dialog.printer()->outputFileName();
+      // The range fields follow their choice.
+      if (auto* range = dialog.findChild<QRadioButton*>(QStringLiteral("printRange")))
+        range->setChecked(true);
+      for (const char* name : {"printRange", "from", "to"}) {
+        QWidget* field = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        if (!field || !field->isEnabledTo(&dialog)) disabled << QString::fromLatin1(name);
+      }
+      dialog.printer()->setOutputFileName(path);
+      dialog.printer()->setPrintRange(QPrinter::PageRange);
+      dialog.printer()->setFromTo(2, 3);
+      return true;
+    });
+    QSignalSpy finished(open.Printer.get(), &TPagePrinter::printFinished);
+    open.Printer->Print();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QVERIFY(open.Log.Messages.empty());
+    QVERIFY2(disabled.isEmpty(), qPrintable(disabled.join(QLatin1Char(' '))));
+    QVERIFY(pages >= 4);
+    QVERIFY(offered.isEmpty());
+
+    const QString info = Run(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+    const QStringList pageTexts =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+            .split(QLatin1Char('\f'));
+    QVERIFY(pageTexts.size() >= 2);
+    for (int page = 0; page < 2; ++page) {
+      const QStringList lines = pageTexts[page].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      QVERIFY(lines.size() > 2);
+      QVERIFY2(lines.first().contains(QStringLiteral("日本語の頁")), qPrintable(lines.first()));
+      QCOMPARE(lines.last().simplified().remove(QLatin1Char(' ')),
+               QStringLiteral("%1/%2").arg(page + 2).arg(pages));
+      QVERIFY(pageTexts[page].contains(QStringLiteral("of the body.")));
+    }
+
+    finished.clear();
+    open.Printer->SetPrintDialogRunner([&](QPrintDialog& dialog) {
+      offered = dialog.printer()->outputFileName();
+      return false;
+    });
+    open.Printer->Print();
+    QTRY_VERIFY_WITH_TIMEOUT(!open.Printer->IsBusy(), 60000);
+    QCOMPARE(offered, open.Sandbox.Path(QStringLiteral("printed/日本語の頁.pdf")));
+    QCOMPARE(finished.size(), 0);
+  }
+
   void unwritableTargetsShowAnErrorAndLeaveNoFile_data() {
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<QString>("target");
@@ -247,7 +311,7 @@ class PagePrintingTest : public QObject {
 
   void saveDialogsAskWithTheirSuffixAndFilter() {
     TOpenPage open;
-    QVERIFY(open.Open("Page", "# Page\n\nsome text\n", QStringLiteral("some text")));
+    QVERIFY(open.Open("A/B: page", "# Page\n\nsome text\n", QStringLiteral("some text")));
     std::vector<TSaveDialogSpec> asked;
     open.Printer->SetFileChooser([&asked](const TSaveDialogSpec& spec, QWidget*) {
       asked.push_back(spec);
@@ -261,6 +325,10 @@ class PagePrintingTest : public QObject {
     QCOMPARE(asked[0].Filter, QStringLiteral("PDFファイル (*.pdf)"));
     QCOMPARE(asked[1].DefaultSuffix, QStringLiteral("png"));
     QCOMPARE(asked[1].Filter, QStringLiteral("PNGファイル (*.png)"));
+    // The page's title in the wiki's folder, with the characters a file name cannot hold replaced.
+    const QString folder = QFileInfo(open.Sandbox.Path(QStringLiteral("print.wiki"))).absolutePath();
+    QCOMPARE(asked[0].Suggested, QDir(folder).filePath(QStringLiteral("A_B_ page.pdf")));
+    QCOMPARE(asked[1].Suggested, QDir(folder).filePath(QStringLiteral("A_B_ page.png")));
     // Cancel does nothing at all.
     QCOMPARE(busy.size(), 0);
     QVERIFY(open.Log.Messages.empty());

@@ -128,6 +128,18 @@ struct TPagePrinter::TCapture {
   QTimer Timeout;
   QTimer Poll;
 };
+QString FileNameOfTitle(const QString& title) {
+  QString name;
+  for (const QChar c : title) {
+    const bool unfit = c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
+    name += unfit ? QChar(u'_') : c;
+  }
+  name = name.trimmed();
+  // A name of dots only would name a folder.
+  if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size()) name = QStringLiteral("page");
+  return name;
+}
+
 TPagePrinter::TPagePrinter(TWikiSession& session, QWebEngineView* view, QWidget* owner)
     : QObject(owner), FSession(session), FView(view), FOwner(owner) {
   FChooser = [](const TSaveDialogSpec& spec, QWidget* parent) {
@@ -137,9 +149,14 @@ TPagePrinter::TPagePrinter(TWikiSession& session, QWebEngineView* view, QWidget*
     dialog.setNameFilter(spec.Filter);
     dialog.setDefaultSuffix(spec.DefaultSuffix);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!spec.Suggested.isEmpty()) {
+      dialog.setDirectory(QFileInfo(spec.Suggested).absolutePath());
+      dialog.selectFile(spec.Suggested);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
   };
+  FPrintDialog = [](QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 }
 
 TPagePrinter::~TPagePrinter() {
@@ -168,8 +185,18 @@ void TPagePrinter::ShowWriteError(const QString& path, const QString& reason) {
                    FOwner);
 }
 
+QString TPagePrinter::SuggestedPath(const QString& suffix) const {
+  const TDocument* page = FSession.IsOpen() ? FSession.CurrentPage() : nullptr;
+  QString folder = FLastFolder;
+  if (folder.isEmpty() && FSession.IsOpen())
+    folder = QFileInfo(QString::fromStdString(FSession.Path().string())).absolutePath();
+  if (folder.isEmpty()) folder = QDir::homePath();
+  const QString title = page ? QString::fromStdString(page->Title()) : QString();
+  return QDir(folder).filePath(FileNameOfTitle(title) + QLatin1Char('.') + suffix);
+}
+
 QString TPagePrinter::Choose(TSaveKind kind) {
-  TSaveDialogSpec spec{kind, {}, {}, {}};
+  TSaveDialogSpec spec{kind, {}, {}, {}, {}};
   if (kind == TSaveKind::Pdf) {
     spec.Title = Caption("Dialog.SavePDF.Title", "PDFとして保存");
     spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePDF.Filter", "PDFファイル|*.pdf")));
@@ -179,20 +206,96 @@ QString TPagePrinter::Choose(TSaveKind kind) {
     spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePNG.Filter", "PNGファイル|*.png")));
     spec.DefaultSuffix = QStringLiteral("png");
   }
-  return FChooser(spec, FOwner);
+  spec.Suggested = SuggestedPath(spec.DefaultSuffix);
+  const QString chosen = FChooser(spec, FOwner);
+  if (!chosen.isEmpty()) FLastFolder = QFileInfo(chosen).absolutePath();
+  return chosen;
 }
 
+// The page is printed to PDF first: the dialog then knows how many pages there are, and a print
+// to a file keeps the text as text (the same path as Save as PDF).
 void TPagePrinter::Print() {
   if (!HasPage() || FPrintProgress) return;
-  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-  printer->setPageLayout(PdfPageLayout());
-  QPrintDialog dialog(printer.get(), FOwner);
-  if (dialog.exec() != QDialog::Accepted) return;
   BeginBusy();
   FPrintProgress = new QProgressDialog(Caption("Message.Printing", "印刷するページを準備しています..."),
                                        QString(), 0, 0, FOwner);
   FPrintProgress->setWindowModality(Qt::NonModal);
   FPrintProgress->setMinimumDuration(0);
+  FPrintProgress->show();
+  QPointer<TPagePrinter> self = this;
+  FView->page()->printToPdf(
+      [self](const QByteArray& pdf) {
+        if (!self) return;
+        // Out of the view's callback before a modal dialog runs.
+        QTimer::singleShot(0, self, [self, pdf] {
+          if (self) self->RunPrintDialog(pdf);
+        });
+      },
+      PdfPageLayout());
+}
+
+void TPagePrinter::RunPrintDialog(const QByteArray& pdf) {
+  auto fail = [this] {
+    delete FPrintProgress;
+    FPrintProgress = nullptr;
+    EndBusy();
+    ShowErrorMessage(Caption("Message.PrintFailed", "印刷できませんでした。"), FOwner);
+    emit printFinished(false);
+  };
+  int pages = 0;
+  try {
+    pages = pdf.isEmpty() ? 0 : PdfPageCount(pdf);
+  } catch (const std::exception&) {
+  }
+  if (pages <= 0 || !FView) {
+    fail();
+    return;
+  }
+  FPrintProgress->hide();
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  printer->setPageLayout(PdfPageLayout());
+  const TDocument* page = FSession.CurrentPage();
+  printer->setDocName(page ? QString::fromStdString(page->Title()) : QString());
+  // A file printed to before is offered again, in its folder, under this page's name.
+  if (!FLastFolder.isEmpty()) printer->setOutputFileName(SuggestedPath(QStringLiteral("pdf")));
+  QPrintDialog dialog(printer.get(), FOwner);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setMinMax(1, pages);
+  printer->setFromTo(1, pages);
+  if (!FPrintDialog(dialog)) {
+    delete FPrintProgress;
+    FPrintProgress = nullptr;
+    EndBusy();
+    return;
+  }
+  int first = 1;
+  int last = pages;
+  if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    first = printer->fromPage();
+    last = std::max(first, printer->toPage());
+  }
+  if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+    const QString path = printer->outputFileName();
+    FLastFolder = QFileInfo(path).absolutePath();
+    delete FPrintProgress;
+    FPrintProgress = nullptr;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        connect(this, &TPagePrinter::pdfSaved, this, [this, path, connection](const QString& saved, bool ok) {
+          if (saved != path) return;
+          disconnect(*connection);
+          emit printFinished(ok);
+        });
+    const bool sameLayout = printer->pageLayout().isEquivalentTo(PdfPageLayout());
+    EndBusy();
+    if (sameLayout) {
+      BeginBusy();
+      FinishPdf(path, pdf, FSession.PdfSettings().PrintHeaderFooter, first, last);
+    } else {
+      SavePdfPagesTo(path, printer->pageLayout(), first, last);
+    }
+    return;
+  }
   FPrintProgress->show();
   QPointer<QWebEngineView> view = FView;
   auto connection = std::make_shared<QMetaObject::Connection>();
@@ -220,19 +323,23 @@ void TPagePrinter::SavePdf() {
   if (!path.isEmpty()) SavePdfTo(path);
 }
 
-void TPagePrinter::SavePdfTo(const QString& path) {
+void TPagePrinter::SavePdfTo(const QString& path) { SavePdfPagesTo(path, PdfPageLayout(), 0, 0); }
+
+void TPagePrinter::SavePdfPagesTo(const QString& path, const QPageLayout& layout, int first, int last) {
   if (!HasPage()) return;
   const bool stamp = FSession.PdfSettings().PrintHeaderFooter;
   BeginBusy();
   QPointer<TPagePrinter> self = this;
   FView->page()->printToPdf(
-      [self, path, stamp](const QByteArray& pdf) {
-        if (self) self->FinishPdf(path, pdf, stamp);
+      [self, path, stamp, first, last](const QByteArray& pdf) {
+        if (self) self->FinishPdf(path, pdf, stamp, first, last);
       },
-      PdfPageLayout());
+      layout);
 }
 
-void TPagePrinter::FinishPdf(const QString& path, const QByteArray& printed, bool stamp) {
+// `first` 0 keeps every page; the pages are numbered as in the whole document.
+void TPagePrinter::FinishPdf(const QString& path, const QByteArray& printed, bool stamp, int first,
+                             int last) {
   EndBusy();
   QString error;
   QByteArray pdf = printed;
@@ -251,6 +358,13 @@ void TPagePrinter::FinishPdf(const QString& path, const QByteArray& printed, boo
                                             : QString();
     try {
       pdf = StampMarginTexts(pdf, texts, kBandMarginMm * kPointsPerMm, kBandMarginMm * kPointsPerMm);
+    } catch (const std::exception& failure) {
+      error = QString::fromStdString(failure.what());
+    }
+  }
+  if (error.isEmpty() && first > 0) {
+    try {
+      pdf = SelectPdfPages(pdf, first, last);
     } catch (const std::exception& failure) {
       error = QString::fromStdString(failure.what());
     }
