@@ -153,6 +153,9 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
   connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
     if (!IsGeneratedPage()) return;
     ClearBrowsingHistory();
+    // Earlier documents of the program (a blank one, older pages) are no place to go back to;
+    // a page reached by a link still goes back to this one.
+    page_->history()->clear();
     if (needRewriteContent_) {
       needRewriteContent_ = false;
       emit generatedPageRestored();
@@ -185,6 +188,8 @@ void TCustomBrowser::SetDefaultBackgroundColor(const QColor& color) { page_->set
 
 void TCustomBrowser::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
+  // The source would open in a window of its own, which the view does not open.
+  menu->removeAction(pageAction(QWebEnginePage::ViewSource));
   if (IsGeneratedPage()) {
     const QList<QAction*> actions = menu->actions();
     for (auto it = actions.crbegin(); it != actions.crend(); ++it) {

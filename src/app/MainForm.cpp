@@ -358,6 +358,7 @@ void TfrmMain::UpdateActions() {
   const bool open = FSession.IsOpen();
   a.actCreateNewPage->setEnabled(open);
   a.actImportFiles->setEnabled(open);
+  a.actWikiSettings->setEnabled(open);
   const bool selected = FTitleList->SelectedRow() >= 0;
   for (QAction* action :
        {a.actEditPage, a.actDeletePage, a.actChangePageName, a.actPageInformation, a.actOpenRandomPage,

@@ -54,7 +54,8 @@ std::optional<QString> TextOfHex(const QByteArray& hex) {
 
 QByteArray HexOfText(const QString& text) {
   QByteArray hex;
-  for (const QChar unit : text) hex += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
+  for (const QChar unit : text)
+    hex += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
   return hex;
 }
 
@@ -80,8 +81,10 @@ QByteArray MapGlyphsToDrawnText(const QByteArray& cmap, const QString& drawn) {
       if (value == "beginbfchar" || value == "beginbfrange") {
         // The count before the keyword belongs to the section.
         qsizetype countStart = tokenStart;
-        while (countStart > 0 && QChar::isSpace(static_cast<unsigned char>(cmap[countStart - 1]))) --countStart;
-        while (countStart > 0 && QChar::isDigit(static_cast<unsigned char>(cmap[countStart - 1]))) --countStart;
+        while (countStart > 0 && QChar::isSpace(static_cast<unsigned char>(cmap[countStart - 1])))
+          --countStart;
+        while (countStart > 0 && QChar::isDigit(static_cast<unsigned char>(cmap[countStart - 1])))
+          --countStart;
         if (first < 0) first = countStart;
         state = value == "beginbfchar" ? TState::Char : TState::Range;
       } else if (value == "endbfchar" || value == "endbfrange") {
@@ -144,12 +147,14 @@ QByteArray MapGlyphsToDrawnText(const QByteArray& cmap, const QString& drawn) {
 
   QByteArray sections;
   std::vector<std::pair<QByteArray, QByteArray>> entries;
-  for (const auto& [code, text] : map) entries.emplace_back(CodeHex(code.second, code.first), HexOfText(text));
+  for (const auto& [code, text] : map)
+    entries.emplace_back(CodeHex(code.second, code.first), HexOfText(text));
   // A section holds at most 100 entries.
   for (size_t start = 0; start < entries.size(); start += 100) {
     const size_t end = std::min(entries.size(), start + 100);
     sections += QByteArray::number(static_cast<qulonglong>(end - start)) + " beginbfchar\n";
-    for (size_t i = start; i < end; ++i) sections += '<' + entries[i].first + "> <" + entries[i].second + ">\n";
+    for (size_t i = start; i < end; ++i)
+      sections += '<' + entries[i].first + "> <" + entries[i].second + ">\n";
     sections += "endbfchar\n";
   }
   return cmap.left(first) + sections + cmap.mid(last);
