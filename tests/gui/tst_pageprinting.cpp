@@ -327,8 +327,8 @@ class PagePrintingTest : public QObject {
     QCOMPARE(asked[1].Filter, QStringLiteral("PNGファイル (*.png)"));
     // The page's title in the wiki's folder, with the characters a file name cannot hold replaced.
     const QString folder = QFileInfo(open.Sandbox.Path(QStringLiteral("print.wiki"))).absolutePath();
-    QCOMPARE(asked[0].Suggested, QDir(folder).filePath(QStringLiteral("A_B_ page.pdf")));
-    QCOMPARE(asked[1].Suggested, QDir(folder).filePath(QStringLiteral("A_B_ page.png")));
+    QCOMPARE(asked[0].Suggested, QDir(folder).filePath(QStringLiteral("A B  page.pdf")));
+    QCOMPARE(asked[1].Suggested, QDir(folder).filePath(QStringLiteral("A B  page.png")));
     // Cancel does nothing at all.
     QCOMPARE(busy.size(), 0);
     QVERIFY(open.Log.Messages.empty());

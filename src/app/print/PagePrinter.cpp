@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -129,12 +130,9 @@ struct TPagePrinter::TCapture {
   QTimer Poll;
 };
 QString FileNameOfTitle(const QString& title) {
-  QString name;
-  for (const QChar c : title) {
-    const bool unfit = c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
-    name += unfit ? QChar(u'_') : c;
-  }
-  name = name.trimmed();
+  // As the export names its files: what a file name may not hold becomes a space.
+  static const QRegularExpression unfit(QStringLiteral("[\\x{0}-\\x{1f}\\x{7f}*:\\\\/?\"<>|]"));
+  QString name = QString(title).replace(unfit, QStringLiteral(" ")).trimmed();
   // A name of dots only would name a folder.
   if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size()) name = QStringLiteral("page");
   return name;

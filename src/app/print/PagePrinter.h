@@ -36,7 +36,7 @@ using TSaveFileChooser = std::function<QString(const TSaveDialogSpec&, QWidget* 
 // Runs the print dialog; true when the user chose to print.
 using TPrintDialogRunner = std::function<bool(QPrintDialog&)>;
 
-// A name for a file of the page titled `title`: characters a file name cannot hold become "_".
+// A name for a file of the page titled `title`: characters a file name cannot hold become spaces.
 QString FileNameOfTitle(const QString& title);
 
 // Prints the document the page view shows and saves it as PDF or as a PNG of the whole page.
