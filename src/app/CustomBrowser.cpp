@@ -111,6 +111,12 @@ void TBrowserBridge::openWebLink(const QString& url) { emit webLinkRequested(QUr
 TBrowserPage::TBrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (url.scheme() == QLatin1String(scheme::kName) && url.host() == QLatin1String("welcome")) {
+    if (isMainFrame && type == NavigationTypeLinkClicked && !welcomeUrl_.isEmpty() &&
+        this->url() == welcomeUrl_)
+      emit welcomeActionRequested(url.path().mid(1));
+    return false;
+  }
   if (url.scheme().compare(QLatin1String(scheme::kPageLinkScheme), Qt::CaseInsensitive) == 0) {
     // Only links the page script did not catch (set by script) arrive here.
     emit pageLinkRequested(url.toString(QUrl::FullyEncoded));
@@ -150,6 +156,7 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
                                   type == QWebEnginePage::NavigationTypeBackForward;
           });
   connect(page_, &QWebEnginePage::newWindowRequested, this, &TCustomBrowser::HandleNewWindow);
+  connect(page_, &TBrowserPage::welcomeActionRequested, this, &TCustomBrowser::welcomeActionRequested);
   connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
     if (!IsGeneratedPage()) return;
     ClearBrowsingHistory();
@@ -164,12 +171,22 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
 }
 
 QUrl TCustomBrowser::ShowGeneratedPage(const QByteArray& html) {
+  page_->SetWelcomeUrl({});
   const QUrl url = handler_->SetGeneratedPage(viewId_, html);
   setUrl(url);
   return url;
 }
 
-void TCustomBrowser::Clear() { setUrl(QUrl(QStringLiteral("about:blank"))); }
+void TCustomBrowser::ShowWelcomePage(const QByteArray& html) {
+  const QUrl url = handler_->SetGeneratedPage(viewId_, html);
+  page_->SetWelcomeUrl(url);
+  setUrl(url);
+}
+
+void TCustomBrowser::Clear() {
+  page_->SetWelcomeUrl({});
+  setUrl(QUrl(QStringLiteral("about:blank")));
+}
 
 // The profile's browsing data only: the back and forward list stays, so going back returns to the page.
 void TCustomBrowser::ClearBrowsingHistory() { page_->profile()->clearAllVisitedLinks(); }

@@ -42,9 +42,17 @@ class TBrowserPage : public QWebEnginePage {
   void pageLinkRequested(const QString& href);
   void webLinkRequested(const QUrl& url);
   void mainFrameNavigationStarting(const QUrl& url, QWebEnginePage::NavigationType type);
+  void welcomeActionRequested(const QString& action);
+
+ public:
+  // The address of the welcome document while it is shown; its links alone reach the window.
+  void SetWelcomeUrl(const QUrl& url) { welcomeUrl_ = url; }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+ private:
+  QUrl welcomeUrl_;
 };
 
 // The page view: shows the generated document, serves the two folders and reports page
@@ -59,6 +67,9 @@ class TCustomBrowser : public QWebEngineView {
   // Shows `html` as the generated page (any size); answers the address it loads from, which
   // no other load has.
   QUrl ShowGeneratedPage(const QByteArray& html);
+  // Shows the program's welcome document; a click on one of its "brisko://welcome/..." links
+  // reports the action, from that document only.
+  void ShowWelcomePage(const QByteArray& html);
   void Clear();
   void ClearBrowsingHistory();
   // True while the view shows the program's own document (or nothing).
@@ -78,6 +89,7 @@ class TCustomBrowser : public QWebEngineView {
   void wikiFileRequested(const QString& path);
   // Back or forward reached a generated page: it must get the current text again.
   void generatedPageRestored();
+  void welcomeActionRequested(const QString& action);
   void errorOccurred(const QString& message);
 
  protected:
