@@ -40,9 +40,11 @@ QByteArray WelcomePageHtml() {
           "</main></body></html>")
           .arg(Escaped(Caption("Main.Welcome.Title", "Briskoへようこそ")),
                Escaped(Caption("Main.Welcome.Intro",
-                               "Wikiは一つのファイルにページをまとめて保存します。作るか開くと、ここにページが表示されます。")),
-               Action("create", Caption("Main.Welcome.Create", "新しいWikiを作成"),
-                      Caption("Main.Welcome.Create.Hint", "ページを保存する .wiki ファイルを新しく作ります。")),
+                               "Wikiは一つのファイルにページをまとめて保存します。作るか開くと、ここにページ"
+                               "が表示されます。")),
+               Action(
+                   "create", Caption("Main.Welcome.Create", "新しいWikiを作成"),
+                   Caption("Main.Welcome.Create.Hint", "ページを保存する .wiki ファイルを新しく作ります。")),
                Action("open", Caption("Main.Welcome.Open", "Wikiを開く"),
                       Caption("Main.Welcome.Open.Hint", "既にある .wiki ファイルを開きます。")),
                Action("sample", Caption("Main.Welcome.Sample", "サンプルWikiを開く"),
@@ -54,7 +56,8 @@ QByteArray WelcomePageHtml() {
 
 QString SampleWikiPath() {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
-  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::home().filePath(QStringLiteral(".local/state"));
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::home().filePath(QStringLiteral(".local/state"));
   return QDir(base).filePath(QStringLiteral("Ostrel/Brisko/sample.wiki"));
 }
 
