@@ -143,6 +143,12 @@ bool TBrowserPage::UserActedRecently() const {
 }
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (url.scheme() == QLatin1String(scheme::kName) && url.host() == QLatin1String("welcome")) {
+    if (isMainFrame && type == NavigationTypeLinkClicked && !welcomeUrl_.isEmpty() &&
+        this->url() == welcomeUrl_)
+      emit welcomeActionRequested(url.path().mid(1));
+    return false;
+  }
   if (url.scheme().compare(QLatin1String(scheme::kPageLinkScheme), Qt::CaseInsensitive) == 0) {
     // Links the bridge did not catch (set by script, or in a document without the bridge) and
     // links opened from the context menu arrive here; a refresh, a redirect or a frame selects no page.
@@ -229,9 +235,13 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
                                   type == QWebEnginePage::NavigationTypeBackForward;
           });
   connect(page_, &QWebEnginePage::newWindowRequested, this, &TCustomBrowser::HandleNewWindow);
+  connect(page_, &TBrowserPage::welcomeActionRequested, this, &TCustomBrowser::welcomeActionRequested);
   connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
     if (!IsGeneratedPage()) return;
     ClearBrowsingHistory();
+    // Earlier documents of the program (a blank one, older pages) are no place to go back to;
+    // a page reached by a link still goes back to this one.
+    page_->history()->clear();
     if (needRewriteContent_) {
       needRewriteContent_ = false;
       emit generatedPageRestored();
@@ -240,12 +250,22 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
 }
 
 QUrl TCustomBrowser::ShowGeneratedPage(const QByteArray& html) {
+  page_->SetWelcomeUrl({});
   const QUrl url = handler_->SetGeneratedPage(viewId_, html);
   setUrl(url);
   return url;
 }
 
-void TCustomBrowser::Clear() { setUrl(QUrl(QStringLiteral("about:blank"))); }
+void TCustomBrowser::ShowWelcomePage(const QByteArray& html) {
+  const QUrl url = handler_->SetGeneratedPage(viewId_, html);
+  page_->SetWelcomeUrl(url);
+  setUrl(url);
+}
+
+void TCustomBrowser::Clear() {
+  page_->SetWelcomeUrl({});
+  setUrl(QUrl(QStringLiteral("about:blank")));
+}
 
 // The profile's browsing data only: the back and forward list stays, so going back returns to the page.
 void TCustomBrowser::ClearBrowsingHistory() { page_->profile()->clearAllVisitedLinks(); }
@@ -264,6 +284,8 @@ void TCustomBrowser::SetDefaultBackgroundColor(const QColor& color) { page_->set
 
 void TCustomBrowser::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
+  // The source would open in a window of its own, which the view does not open.
+  menu->removeAction(pageAction(QWebEnginePage::ViewSource));
   if (IsGeneratedPage()) {
     const QList<QAction*> actions = menu->actions();
     for (auto it = actions.crbegin(); it != actions.crend(); ++it) {

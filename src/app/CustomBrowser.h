@@ -46,6 +46,11 @@ class TBrowserPage : public QWebEnginePage {
   void webLinkRequested(const QUrl& url);
   void mainFrameNavigationStarting(const QUrl& url, QWebEnginePage::NavigationType type);
   void navigationRefused(const QUrl& url);
+  void welcomeActionRequested(const QString& action);
+
+ public:
+  // The address of the welcome document while it is shown; its links alone reach the window.
+  void SetWelcomeUrl(const QUrl& url) { welcomeUrl_ = url; }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -54,6 +59,7 @@ class TBrowserPage : public QWebEnginePage {
   bool AcceptMainFrame(const QUrl& url, NavigationType type);
 
   QElapsedTimer lastUserInput_;
+  QUrl welcomeUrl_;
 };
 
 // The page view: shows the generated document, serves the two folders and reports page
@@ -68,6 +74,9 @@ class TCustomBrowser : public QWebEngineView {
   // Shows `html` as the generated page (any size); answers the address it loads from, which
   // no other load has.
   QUrl ShowGeneratedPage(const QByteArray& html);
+  // Shows the program's welcome document; a click on one of its "brisko://welcome/..." links
+  // reports the action, from that document only.
+  void ShowWelcomePage(const QByteArray& html);
   void Clear();
   void ClearBrowsingHistory();
   // True while the view shows the program's own document (or nothing).
@@ -89,6 +98,7 @@ class TCustomBrowser : public QWebEngineView {
   void wikiFileRequested(const QString& path);
   // Back or forward reached a generated page: it must get the current text again.
   void generatedPageRestored();
+  void welcomeActionRequested(const QString& action);
   void errorOccurred(const QString& message);
   // The shown document tried to go to `url` by itself and stays (tests wait for it).
   void navigationRefused(const QUrl& url);

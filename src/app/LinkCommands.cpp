@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QUuid>
+#include <QWebEngineScript>
 #include <algorithm>
 
 #include "app/AppMessages.h"
@@ -30,6 +33,7 @@
 #include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
+#include "wiki/ConverterFactory.h"
 #include "wiki/PageLink.h"
 #include "wiki/PageLinks.h"
 
@@ -49,10 +53,14 @@ constexpr TCaptionText kCreateMissing{"Main.Links.Message.CreatePage",
 
 enum TBacklinkRole { kPageIdRole = Qt::UserRole, kLineRole, kColumnRole, kLengthRole };
 
-// Wraps each "[[...]]" of the content's text that names a missing page in a link of its own class;
-// text inside links, code and scripts is left alone, as the converters leave it.
+// Wraps in a link of its own class each "[[...]]" of the content's text that names a missing
+// page where the converter makes a link of it. `decided` is the converter's output for the
+// page with the missing pages present, each linked to a marker of its own: walked in the same
+// order as the view's document, the k-th "[[...]]" of a title in the view is a link when the
+// k-th place of that title in `decided` (a marker link or the same text) is a link. So an
+// escaped "\[[...]]", one inside raw HTML or code stays text, as the converter leaves it.
 constexpr char kMarkMissingScript[] = R"JS(
-(function (links) {
+(function (links, markers, decided) {
   if (!document.getElementById('brisko-missing-style')) {
     var style = document.createElement('style');
     style.id = 'brisko-missing-style';
@@ -61,52 +69,82 @@ constexpr char kMarkMissingScript[] = R"JS(
   }
   var root = document.getElementById('content') || document.body;
   if (!root) return 0;
-  var skip = {A: 1, CODE: 1, PRE: 1, SCRIPT: 1, STYLE: 1, TEXTAREA: 1, KBD: 1, SAMP: 1};
-  var nodes = [];
-  var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT, null);
-  while (walker.nextNode()) {
-    var node = walker.currentNode;
-    if (node.nodeValue.indexOf('[[') < 0) continue;
-    var inside = false;
-    for (var e = node.parentElement; e && e !== root; e = e.parentElement)
-      if (skip[e.tagName]) { inside = true; break; }
-    if (!inside) nodes.push(node);
-  }
-  var count = 0;
-  nodes.forEach(function (node) {
-    var text = node.nodeValue, at = 0, from = 0, parts = [];
+  var own = Object.prototype.hasOwnProperty;
+  function eachLiteral(text, visit) {
+    var at, from = 0;
     while ((at = text.indexOf('[[', from)) >= 0) {
       var end = text.indexOf(']]', at + 2);
       if (end < 0) break;
       var literal = text.substring(at, end + 2);
-      if (Object.prototype.hasOwnProperty.call(links, literal)) {
-        parts.push(text.substring(0, at));
-        var anchor = document.createElement('a');
-        anchor.className = 'brisko-missing-page';
-        anchor.setAttribute('href', links[literal]);
-        anchor.textContent = literal;
-        parts.push(anchor);
-        text = text.substring(end + 2);
-        from = 0;
-        ++count;
+      if (own.call(links, literal)) {
+        visit(at, end + 2, literal);
+        from = end + 2;
       } else {
         from = at + 2;
       }
     }
-    if (!parts.length) return;
-    parts.push(text);
-    var fragment = document.createDocumentFragment();
-    parts.forEach(function (part) {
-      fragment.appendChild(typeof part === 'string' ? document.createTextNode(part) : part);
+  }
+  function within(node, test) {
+    for (var e = node.parentNode; e; e = e.parentNode)
+      if (e.nodeType === 1 && test(e)) return true;
+    return false;
+  }
+  var places = {};
+  function place(n, linked) { (places[n] = places[n] || []).push(linked); }
+  var template = document.createElement('template');
+  template.innerHTML = decided;
+  var isMarker = function (e) { return e.tagName === 'A' && own.call(markers, e.getAttribute('href')); };
+  var walker = document.createTreeWalker(template.content, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, null);
+  while (walker.nextNode()) {
+    var node = walker.currentNode;
+    if (node.nodeType === 1) {
+      if (isMarker(node)) place(markers[node.getAttribute('href')], true);
+    } else if (!within(node, isMarker)) {
+      eachLiteral(node.nodeValue, function (a, e, literal) { place(links[literal][1], false); });
+    }
+  }
+  var isMark = function (e) { return e.tagName === 'A' && e.classList.contains('brisko-missing-page'); };
+  var seen = {}, jobs = [];
+  function next(n) { var k = seen[n] || 0; seen[n] = k + 1; return !!(places[n] && places[n][k]); }
+  walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, null);
+  while (walker.nextNode()) {
+    var node = walker.currentNode;
+    if (node.nodeType === 1) {
+      if (isMark(node) && own.call(links, node.textContent)) next(links[node.textContent][1]);
+      continue;
+    }
+    if (node.nodeValue.indexOf('[[') < 0 || within(node, isMark)) continue;
+    var cuts = [];
+    eachLiteral(node.nodeValue, function (a, e, literal) {
+      if (next(links[literal][1])) cuts.push([a, e, links[literal][0]]);
     });
+    if (cuts.length) jobs.push([node, cuts]);
+  }
+  var count = 0;
+  jobs.forEach(function (job) {
+    var node = job[0], text = node.nodeValue, from = 0;
+    var fragment = document.createDocumentFragment();
+    job[1].forEach(function (cut) {
+      fragment.appendChild(document.createTextNode(text.substring(from, cut[0])));
+      var anchor = document.createElement('a');
+      anchor.className = 'brisko-missing-page';
+      anchor.setAttribute('href', cut[2]);
+      anchor.textContent = text.substring(cut[0], cut[1]);
+      fragment.appendChild(anchor);
+      from = cut[1];
+      ++count;
+    });
+    fragment.appendChild(document.createTextNode(text.substring(from)));
     node.parentNode.replaceChild(fragment, node);
   });
   return count;
 })
 )JS";
 
-// The "[[...]]" of `text` that name no page, as written, with the link to the page they would name.
-QJsonObject MissingLinks(TNotation notation, const std::string& text, const TPageList& titles) {
+// The "[[...]]" of `text` that name no page, as written, each with the link to the page it
+// would name and the number of that page among `missing`, which lists the titles once each.
+QJsonObject MissingLinks(TNotation notation, const std::string& text, const TPageList& titles,
+                         std::vector<std::string>& missing) {
   QJsonObject links;
   for (const TLinkSpan& span : TPageLinkReader::Spans(notation, text)) {
     if (!TPageLinkReader::Resolve(span, titles).empty()) continue;
@@ -117,7 +155,10 @@ QJsonObject MissingLinks(TNotation notation, const std::string& text, const TPag
       continue;
     const std::string literal = text.substr(span.Begin, span.End - span.Begin);
     if (literal.find('\n') != std::string::npos) continue;
-    links.insert(Q(literal), Q(TPageLink::Encode(title)));
+    auto known = std::find(missing.begin(), missing.end(), title);
+    const int number = static_cast<int>(known - missing.begin());
+    if (known == missing.end()) missing.push_back(title);
+    links.insert(Q(literal), QJsonArray{Q(TPageLink::Encode(title)), number});
   }
   return links;
 }
@@ -434,18 +475,47 @@ void TLinkCommands::ScrollToPendingHeading() {
 void TLinkCommands::MarkMissingLinks(const std::string& text) {
   const TDocument* page = FMain.CurrentDocument();
   if (!page) return;
-  const QJsonObject links = MissingLinks(page->Notation(), text, FMain.PageList());
+  std::vector<std::string> missing;
+  const QJsonObject links = MissingLinks(page->Notation(), text, FMain.PageList(), missing);
   if (links.isEmpty()) {
     emit missingLinksMarked(0);
     return;
   }
-  const QString script = QString::fromLatin1(kMarkMissingScript) + QLatin1Char('(') +
-                         QString::fromUtf8(QJsonDocument(links).toJson(QJsonDocument::Compact)) +
-                         QLatin1Char(')');
+  // The converter decides which are links: the text converted again with the missing pages
+  // present, each linked to a marker no page or text can hold.
+  TPageList withMissing = FMain.PageList();
+  QJsonObject markers;
+  const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    const QString marker = QStringLiteral("wikipage://brisko-missing-%1-%2").arg(nonce).arg(i);
+    withMissing[missing[i]] = marker.toStdString();
+    markers.insert(marker, static_cast<int>(i));
+  }
+  std::string decided;
+  try {
+    std::unique_ptr<TWikiConverter> converter = CreateConverter(page->Notation());
+    converter->SetPageList(&withMissing);
+    converter->SetPlugins(&FMain.GetWikiPlugins());
+    decided = converter->Convert(text).Html;
+  } catch (const std::exception&) {
+    emit missingLinksMarked(0);
+    return;
+  }
+  auto json = [](const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+  };
+  const QString script =
+      QString::fromLatin1(kMarkMissingScript) + QLatin1Char('(') + json(links) + QLatin1Char(',') +
+      json(markers) + QLatin1Char(',') +
+      QString::fromUtf8(QJsonDocument(QJsonArray{Q(decided)}).toJson(QJsonDocument::Compact))
+          .chopped(1)
+          .mid(1) +
+      QLatin1Char(')');
   QPointer<TLinkCommands> self(this);
-  FMain.brwMain()->page()->runJavaScript(script, [self](const QVariant& count) {
-    if (self) emit self->missingLinksMarked(count.toInt());
-  });
+  FMain.brwMain()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                         [self](const QVariant& count) {
+                                           if (self) emit self->missingLinksMarked(count.toInt());
+                                         });
 }
 
 void TLinkCommands::PageLinkClicked(const QString& href) {

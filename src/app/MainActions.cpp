@@ -20,7 +20,9 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
     auto* action = new QAction(Caption(key, text), window);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    if (!icon.isEmpty()) action->setIcon(QIcon::fromTheme(icon));
+    // Themes that ship only the symbolic form of a name still give the tool bar its icon.
+    if (!icon.isEmpty())
+      action->setIcon(QIcon::fromTheme(icon, QIcon::fromTheme(icon + QStringLiteral("-symbolic"))));
     window->addAction(action);
     FActions.push_back(action);
     FEntries.push_back({action, key, hint});

@@ -9,6 +9,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTranslator>
 
@@ -161,6 +163,11 @@ void TfrmMain::SetCaptions() {
   for (int i = 0; i < FNotationCombo->count() && i < 3; ++i)
     FNotationCombo->setItemText(i, Caption(notationKeys[i], FNotationCombo->itemText(i)));
   FSearchTab->SetCaptions();
+  // Longer tab texts widen the side rather than hide a tab.
+  const int tabs = FSide->tabBar()->sizeHint().width() + 8;
+  const QList<int> sizes = FSplitter->sizes();
+  if (sizes.size() == 2 && sizes[0] > 0 && sizes[0] < tabs)
+    FSplitter->setSizes({tabs, std::max(100, sizes[0] + sizes[1] - tabs)});
   SetBrowserCaptions(brwMain());
   FRecentFiles->Build();
   UpdateCaption();

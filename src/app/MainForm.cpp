@@ -113,6 +113,9 @@ void TfrmMain::BuildLayout() {
   FSide->addTab(FTitleList, Caption("Main.Side.Tab.Page", "ページ"));
   FSide->addTab(FPageView->lsbToc(), Caption("Main.Side.Tab.Toc", "目次"));
   FSide->addTab(FSearchTab->tbsSearch(), Caption("Main.Side.Tab.Search", "検索"));
+  // Every tab stays in sight at the default width; their texts shorten instead.
+  FSide->setUsesScrollButtons(false);
+  FSide->setElideMode(Qt::ElideRight);
 
   FMainTabs = new QTabWidget;
   FMainTabs->setObjectName(QStringLiteral("pgcMain"));
@@ -182,6 +185,9 @@ void TfrmMain::ConnectSignals() {
   TCustomBrowser* browser = brwMain();
   connect(browser, &TCustomBrowser::pageLinkClicked, this, &TfrmMain::OpenPageLink);
   connect(browser, &TCustomBrowser::wikiFileRequested, this, &TfrmMain::OpenWiki);
+  // Out of the view's navigation before a dialog runs.
+  connect(browser, &TCustomBrowser::welcomeActionRequested, this, &TfrmMain::WelcomeActionRequested,
+          Qt::QueuedConnection);
   connect(browser, &TCustomBrowser::errorOccurred, this,
           [this](const QString& text) { ShowErrorMessage(text, this); });
 
@@ -232,6 +238,7 @@ void TfrmMain::FirstActivation() {
     ShowErrorMessage(e, this);
   }
   if (!last.empty()) OpenWiki(Q(last));
+  ShowWelcomeIfNoWiki();
 }
 
 void TfrmMain::LoadPlugins() {
@@ -279,7 +286,11 @@ void TfrmMain::WriteContent() {
   }
 }
 
-void TfrmMain::ReloadContent() { FPageView->ReloadContent(); }
+void TfrmMain::ReloadContent() {
+  FPageView->ReloadContent();
+  // A new language or design shows on the welcome page too.
+  ShowWelcomeIfNoWiki();
+}
 
 bool TfrmMain::ShouldScrollToBottom() const { return FPageView->ShouldScrollToBottom(); }
 
@@ -358,6 +369,7 @@ void TfrmMain::UpdateActions() {
   const bool open = FSession.IsOpen();
   a.actCreateNewPage->setEnabled(open);
   a.actImportFiles->setEnabled(open);
+  a.actWikiSettings->setEnabled(open);
   const bool selected = FTitleList->SelectedRow() >= 0;
   for (QAction* action :
        {a.actEditPage, a.actDeletePage, a.actChangePageName, a.actPageInformation, a.actOpenRandomPage,

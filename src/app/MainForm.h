@@ -127,6 +127,10 @@ class TfrmMain : public QMainWindow {
   void ApplyStyleColors();
   void FirstActivation();
   void LeaveWiki();
+  // While no wiki is open the view greets the user with what to do first.
+  void ShowWelcomeIfNoWiki();
+  void WelcomeActionRequested(const QString& action);
+  void OpenSampleWiki();
   void ShowOpenedWiki(const QString& path);
   void ShowCurrentPage();
   void SwitchToPage(int index);

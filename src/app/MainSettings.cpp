@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "app/MainActions.h"
@@ -20,7 +21,10 @@ void TfrmMain::RestoreSettings() {
   try {
     move(TWikiSettings::FormMainLeft(), TWikiSettings::FormMainTop());
     resize(TWikiSettings::FormMainWidth(), TWikiSettings::FormMainHeight());
-    const int side = TWikiSettings::PageListWidth();
+    int side = TWikiSettings::PageListWidth();
+    // The settings' default width widens to show every side tab whole; a width the user chose stays.
+    constexpr int kDefaultSideWidth = 200;
+    if (side == kDefaultSideWidth) side = std::max(side, FSide->tabBar()->sizeHint().width() + 8);
     FSplitter->setSizes({side, std::max(100, width() - side)});
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);

@@ -16,6 +16,7 @@
 #include "app/RecentFileMenus.h"
 #include "app/RecoveryController.h"
 #include "app/SearchTab.h"
+#include "app/WelcomePage.h"
 #include "editor/EditorForm.h"
 #include "language/Language.h"
 #include "ui/Captions.h"
@@ -78,6 +79,7 @@ void TfrmMain::OpenWiki(const QString& path) {
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
+  ShowWelcomeIfNoWiki();
   UpdateCaption();
   UpdateActions();
 }
@@ -98,6 +100,7 @@ void TfrmMain::CreateNewWiki(const QString& path) {
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
+  ShowWelcomeIfNoWiki();
   UpdateCaption();
   UpdateActions();
 }
@@ -109,6 +112,35 @@ void TfrmMain::ShowOpenedWiki(const QString& path) {
   FTitleList->SetCurrentRow(FSession.CurrentIndex());
   ShowCurrentPage();
   FRecovery->WikiOpened();
+}
+
+void TfrmMain::ShowWelcomeIfNoWiki() {
+  if (!FSession.IsOpen()) brwMain()->ShowWelcomePage(WelcomePageHtml());
+}
+
+void TfrmMain::WelcomeActionRequested(const QString& action) {
+  if (FSession.IsOpen()) return;
+  if (action == QLatin1String("create"))
+    actCreateNewWikiExecute();
+  else if (action == QLatin1String("open"))
+    actOpenWikiExecute();
+  else if (action == QLatin1String("sample"))
+    OpenSampleWiki();
+}
+
+// Made on first use, in the language of the captions; later it opens as it was left.
+void TfrmMain::OpenSampleWiki() {
+  const QString path = SampleWikiPath();
+  if (!QFileInfo::exists(path)) {
+    try {
+      MakeSampleWiki(FSession, path, SamplePages(FAppFolder, LanguageTag()));
+    } catch (const std::exception& e) {
+      ShowErrorMessage(e, this);
+      ShowWelcomeIfNoWiki();
+      return;
+    }
+  }
+  OpenWiki(path);
 }
 
 void TfrmMain::actCreateNewWikiExecute() {

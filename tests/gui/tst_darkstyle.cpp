@@ -2,6 +2,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QMenu>
+#include <QTextBrowser>
 #include <QWebEnginePage>
 
 #include "GuiTestSupport.h"
@@ -10,6 +11,7 @@
 #include "editor/EditorForm.h"
 #include "storage/Settings.h"
 #include "storage/WikiSettings.h"
+#include "ui/dialogs/DiffHtml.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -57,6 +59,23 @@ class DarkStyleTest : public QObject {
     QCOMPARE(window.brwMain()->page()->backgroundColor(), QColor(31, 31, 31));
     QCOMPARE(Evaluate(window.brwMain(), QStringLiteral("matchMedia('(prefers-color-scheme: dark)').matches")),
              QVariant(true));
+
+    // The history's differences: dark bands under light text, every mark among them.
+    const QString diff = DiffToHtml("one two\nkeep\n\n\n\n\n\n\nlast\n",
+                                    "one three\nkeep\n\n\n\n\n\n\nlast\nadded\n", QTextBrowser().palette());
+    QStringList kinds;
+    const QRegularExpression colour(QStringLiteral("(background|color):(#[0-9a-f]{6})"));
+    for (auto match = colour.globalMatch(diff); match.hasNext();) {
+      const QRegularExpressionMatch next = match.next();
+      const QColor shown(next.captured(2));
+      kinds << next.captured(1);
+      if (next.captured(1) == QLatin1String("background"))
+        QVERIFY2(shown.lightness() < 100, qPrintable(next.captured(0)));
+      else
+        QVERIFY2(shown.lightness() > 140, qPrintable(next.captured(0)));
+    }
+    QVERIFY(kinds.count(QStringLiteral("background")) >= 4);  // removed and added lines and words
+    QVERIFY(kinds.count(QStringLiteral("color")) >= 4);       // and the unchanged lines, the cut
   }
 };
 

@@ -224,6 +224,51 @@ class LinksTest : public QObject {
     QCOMPARE(CurrentTitle(window), QStringLiteral("Md"));
   }
 
+  // Only what the converter makes a link is marked: not an escaped "\[[...]]", nor one inside raw
+  // HTML or code, even when the same title is a real link beside it.
+  void missingMarksFollowTheConverter() {
+    struct TCase {
+      const char* Title;
+      TNotation Notation;
+      const char* Text;
+      const char* Marks;  // each mark as "text before it|the mark", joined by ";"
+    };
+    const TCase cases[] = {
+        {"Escaped first", TNotation::Markdown, "\\[[Same]] then [[Same]]", "then |[[Same]]"},
+        {"Escaped only", TNotation::Markdown, "a \\[[Gone]] b", ""},
+        {"Code and escape", TNotation::Markdown, "`[[Real]]` \\[[Real]] and [[Real]]", " and |[[Real]]"},
+        {"Html block", TNotation::Markdown, "<div>\n[[Inside]] [[Out]]\n</div>\n\nthe [[Out]]",
+         "the |[[Out]]"},
+        {"Alias", TNotation::Pukiwiki, "x [[shown>Target]] y [[Target]]\r\n",
+         "x |[[shown>Target]]; y |[[Target]]"},
+    };
+    TSandbox sandbox;
+    TMessageLog log;
+    std::vector<TPageSpec> pages;
+    for (const TCase& c : cases) pages.push_back({c.Title, c.Notation, c.Text});
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("marks.wiki"), pages, cases[0].Title);
+    TfrmMain window;
+    ShowAndWait(window);
+    QSignalSpy marked(window.Links(), &TLinkCommands::missingLinksMarked);
+    window.OpenWiki(wiki);
+    for (const TCase& c : cases) {
+      if (window.CurrentDocument()->Title() != c.Title) {
+        marked.clear();
+        window.SelectPageByTitle(c.Title);
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!marked.isEmpty(), 15000);
+      const QString shown =
+          Evaluate(window.brwMain(), QStringLiteral("Array.from(document.querySelectorAll('#content "
+                                                    "a.brisko-missing-page'), a => (a.previousSibling ? "
+                                                    "a.previousSibling.textContent.slice(-5) : '') + '|' + "
+                                                    "a.textContent).join(';')"))
+              .toString();
+      QVERIFY2(shown == QString::fromUtf8(c.Marks),
+               qPrintable(QStringLiteral("%1: %2").arg(c.Title, shown.toUtf8().toPercentEncoding(" |[];>"))));
+    }
+    QVERIFY(log.Messages.empty());
+  }
+
   void quickSwitcherWorksByKeysAlone() {
     TSandbox sandbox;
     TMessageLog log;

@@ -305,6 +305,36 @@ class PageCommandsTest : public QObject {
     QCOMPARE(window.Editor()->Notation(), TNotation::Pukiwiki);
   }
 
+  // With no file manager to answer and openers that fail, the folder button says it could not open the file.
+  void folderButtonWithoutAFileManagerShowsTheMessage() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("folder.wiki"), Pages({"Page"}));
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    const QByteArray path = qgetenv("PATH");
+    // Openers that start but find nothing to open the folder with, as on a desktop without one.
+    QVERIFY(QDir().mkpath(sandbox.Path(QStringLiteral("no-programs"))));
+    for (const char* name : {"xdg-open", "gio"}) {
+      QFile opener(sandbox.Path(QStringLiteral("no-programs/") + QLatin1String(name)));
+      QVERIFY(opener.open(QIODevice::WriteOnly));
+      opener.write("#!/bin/sh\nexit 4\n");
+      opener.close();
+      QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    }
+    qputenv("PATH", sandbox.Path(QStringLiteral("no-programs")).toUtf8());
+    WhenModal<TfrmPageInformation>([](TfrmPageInformation* dialog) {
+      dialog->spbOpenFolder()->click();
+      dialog->reject();
+    });
+    window.Actions()->actPageInformation->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Kind, TMessageKind::Error);
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("ファイルを開けません。[0]"));
+  }
+
   void pageInformationWritesTheFlags() {
     TSandbox sandbox;
     TMessageLog log;
@@ -418,16 +448,28 @@ class PageCommandsTest : public QObject {
       shown = true;
       dialog->reject();
     });
+    QVERIFY(!window.Actions()->actWikiSettings->isEnabled());
     window.Actions()->actWikiSettings->trigger();
     QVERIFY(!shown);  // the dialog is modal: had it opened, it would have been answered before this
     delete poll;
 
     const QString wiki = sandbox.MakeWiki(QStringLiteral("settings.wiki"), Pages({"Page"}));
     window.OpenWiki(wiki);
+    QVERIFY(window.Actions()->actWikiSettings->isEnabled());
     WhenModal<TfrmWikiSettings>([](TfrmWikiSettings* dialog) {
       QVERIFY(dialog->ckbPDFPrintHeaderFooter()->isChecked());
       QVERIFY(dialog->rdbHeaderPageName()->isChecked());
       QVERIFY(dialog->rdbFooterString()->isChecked());
+      // The header and footer fields follow the box.
+      const std::vector<QWidget*> fields = {dialog->rdbHeaderPageName(), dialog->rdbHeaderString(),
+                                            dialog->edtHeaderString(),   dialog->rdbFooterPageName(),
+                                            dialog->rdbFooterString(),   dialog->edtFooterString()};
+      for (QWidget* field : fields) QVERIFY(field->isEnabled());
+      dialog->ckbPDFPrintHeaderFooter()->setChecked(false);
+      for (QWidget* field : fields) QVERIFY(!field->isEnabled());
+      QVERIFY(dialog->rdbLandscape()->isEnabled());
+      dialog->ckbPDFPrintHeaderFooter()->setChecked(true);
+      for (QWidget* field : fields) QVERIFY(field->isEnabled());
       dialog->edtHeaderString()->setText(QStringLiteral("typed header"));
       dialog->rdbLandscape()->setChecked(true);
       dialog->accept();

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QImage>
+#include <QMenu>
 #include <QWebEngineHistory>
 
 #include "GuiTestSupport.h"
@@ -343,6 +344,70 @@ class PageViewTest : public QObject {
     QTRY_VERIFY2_WITH_TIMEOUT(window.brwMain()->IsGeneratedPage(),
                               qPrintable(window.brwMain()->url().toString()), 20000);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("first other second")));
+  }
+
+  // The context menu's Back as a user reaches it: on the generated page it leads nowhere (no
+  // earlier document of the program to blank the view with); from a page reached by a link it
+  // returns to the generated page; there is no View Page Source.
+  void contextMenuBackReturnsToTheGeneratedPage() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("menu.wiki"),
+                         {{"One", TNotation::Markdown, "first page"},
+                          {"Two", TNotation::Markdown, "second [other](brisko://wiki/other.html)"}});
+    QFile other(sandbox.Path(QStringLiteral("other.html")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("<html><body><p id='o'>a file beside the wiki</p></body></html>");
+    other.close();
+
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    TCustomBrowser* view = window.brwMain();
+    QVERIFY(WaitForContent(view, QStringLiteral("first page")));
+    window.SelectPageByIndex(1);
+    QVERIFY(WaitForContent(view, QStringLiteral("second other")));
+
+    auto openMenu = [view]() -> QMenu* {
+      QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+      QTest::mouseClick(target, Qt::RightButton, {}, QPoint(20, target->height() - 20));
+      QMenu* menu = nullptr;
+      QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
+                      20000);
+      return menu;
+    };
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    QVERIFY(!menu->actions().contains(view->pageAction(QWebEnginePage::ViewSource)));
+    QVERIFY(!view->pageAction(QWebEnginePage::Back)->isEnabled());
+    menu->close();
+
+    // A user's click on the link.
+    const QVariantList at =
+        Evaluate(view, QStringLiteral("(function () { var r = document.querySelector("
+                                      "'#content a').getBoundingClientRect();"
+                                      " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+            .toList();
+    QCOMPARE(at.size(), 2);
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(at[0].toDouble()), qRound(at[1].toDouble())));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Text(view, "document.getElementById('o') ? document.getElementById('o').textContent : ''"),
+        QStringLiteral("a file beside the wiki"), 20000);
+    QVERIFY(!view->IsGeneratedPage());
+
+    menu = openMenu();
+    QVERIFY(menu);
+    QAction* back = view->pageAction(QWebEnginePage::Back);
+    QVERIFY(menu->actions().contains(back));
+    QTRY_VERIFY_WITH_TIMEOUT(back->isEnabled(), 20000);
+    back->trigger();
+    menu->close();
+    QTRY_VERIFY2_WITH_TIMEOUT(view->IsGeneratedPage(), qPrintable(view->url().toString()), 20000);
+    QVERIFY(WaitForContent(view, QStringLiteral("second other")));
+    QCOMPARE(window.CurrentIndex(), 1);
+    QVERIFY(log.Messages.empty());
   }
 
   void webMessagesPutCodeOnTheClipboard() {

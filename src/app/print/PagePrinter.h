@@ -10,6 +10,8 @@
 
 class QAction;
 class QImage;
+class QPrintDialog;
+class QPrinter;
 class QProgressDialog;
 class QWebEngineView;
 class QWidget;
@@ -27,8 +29,15 @@ struct TSaveDialogSpec {
   QString Title;
   QString Filter;
   QString DefaultSuffix;
+  // The file suggested: the last folder used and a name made from the page title.
+  QString Suggested;
 };
 using TSaveFileChooser = std::function<QString(const TSaveDialogSpec&, QWidget* owner)>;
+// Runs the print dialog; true when the user chose to print.
+using TPrintDialogRunner = std::function<bool(QPrintDialog&)>;
+
+// A name for a file of the page titled `title`: characters a file name cannot hold become spaces.
+QString FileNameOfTitle(const QString& title);
 
 // Prints the document the page view shows and saves it as PDF or as a PNG of the whole page.
 // The work runs in the background of the event loop: the window stays usable and shows a busy
@@ -43,12 +52,15 @@ class TPagePrinter : public QObject {
 
   // Replaces the save dialog (tests choose the file themselves).
   void SetFileChooser(TSaveFileChooser chooser) { FChooser = std::move(chooser); }
+  void SetPrintDialogRunner(TPrintDialogRunner runner) { FPrintDialog = std::move(runner); }
 
   void Print();
   void SavePdf();
   void SavePng();
   // The same without the dialog.
   void SavePdfTo(const QString& path);
+  // Pages `first` to `last` (1-based) of the PDF only, printed with `layout`.
+  void SavePdfPagesTo(const QString& path, const QPageLayout& layout, int first, int last);
   void SavePngTo(const QString& path);
 
   bool IsBusy() const { return FBusy > 0; }
@@ -66,11 +78,14 @@ class TPagePrinter : public QObject {
 
   bool HasPage() const;
   QString Choose(TSaveKind kind);
+  QString SuggestedPath(const QString& suffix) const;
+  void RunPrintDialog(const QByteArray& pdf);
   void BeginBusy();
   void EndBusy();
-  void FinishPdf(const QString& path, const QByteArray& pdf, bool stamp);
+  void FinishPdf(const QString& path, const QByteArray& pdf, bool stamp, int first = 0, int last = 0);
   void StartNextCapture();
   void CaptureTile();
+  void GrabTile();
   void FinishCapture(const QString& error);
   void ShowWriteError(const QString& path, const QString& reason);
 
@@ -78,6 +93,9 @@ class TPagePrinter : public QObject {
   QPointer<QWebEngineView> FView;
   QWidget* FOwner;
   TSaveFileChooser FChooser;
+  TPrintDialogRunner FPrintDialog;
+  // The folder of the last file saved or printed to, this run.
+  QString FLastFolder;
   int FBusy = 0;
   QProgressDialog* FPrintProgress = nullptr;
   // Captures wait their turn: each one scrolls the view, and keeps its own target file.

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/print/TextMap.h"
+
 namespace brisko {
 namespace {
 
@@ -75,6 +77,22 @@ QByteArray DrawOverlay(const std::vector<TPageBox>& boxes, const TPdfMarginTexts
   return bytes;
 }
 
+// The overlay's fonts name each glyph by the character drawn with it.
+void MapFontsToDrawnText(QPDF& overlay, const TPdfMarginTexts& texts) {
+  const QString drawn = texts.Date + texts.Header + texts.Footer + QStringLiteral("0123456789 /");
+  for (QPDFObjectHandle object : overlay.getAllObjects()) {
+    if (!object.isDictionary() || !object.hasKey("/ToUnicode")) continue;
+    QPDFObjectHandle map = object.getKey("/ToUnicode");
+    if (!map.isStream()) continue;
+    std::shared_ptr<Buffer> data = map.getStreamData();
+    const QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()),
+                          static_cast<qsizetype>(data->getSize()));
+    const QByteArray mapped = MapGlyphsToDrawnText(cmap, drawn);
+    if (mapped != cmap)
+      map.replaceStreamData(mapped.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+  }
+}
+
 }  // namespace
 
 int PdfPageCount(const QByteArray& bytes) {
@@ -84,6 +102,31 @@ int PdfPageCount(const QByteArray& bytes) {
     return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
   } catch (const std::exception& error) {
     throw std::runtime_error(std::string("the PDF could not be read: ") + error.what());
+  }
+}
+
+QByteArray SelectPdfPages(const QByteArray& bytes, int first, int last) {
+  try {
+    QPDF pdf;
+    ReadPdf(pdf, bytes, "printed page");
+    QPDFPageDocumentHelper document(pdf);
+    std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
+    const int count = static_cast<int>(pages.size());
+    first = std::max(first, 1);
+    last = std::min(last, count);
+    if (first > last) throw std::runtime_error("the chosen pages are not in the document");
+    for (int i = 0; i < count; ++i)
+      if (i + 1 < first || i + 1 > last) document.removePage(pages[static_cast<size_t>(i)]);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()),
+                      static_cast<qsizetype>(out->getSize()));
+  } catch (const std::runtime_error&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw std::runtime_error(std::string("the pages could not be chosen: ") + error.what());
   }
 }
 
@@ -102,6 +145,7 @@ QByteArray StampMarginTexts(const QByteArray& bytes, const TPdfMarginTexts& text
     const QByteArray overlayBytes = DrawOverlay(boxes, texts, topMargin, bottomMargin);
     QPDF overlay;
     ReadPdf(overlay, overlayBytes, "header and footer");
+    MapFontsToDrawnText(overlay, texts);
     std::vector<QPDFPageObjectHelper> overlayPages = QPDFPageDocumentHelper(overlay).getAllPages();
     if (overlayPages.size() != pages.size())
       throw std::runtime_error("the header and footer pages do not match");

@@ -18,6 +18,10 @@ struct TPdfMarginTexts {
 QByteArray StampMarginTexts(const QByteArray& pdf, const TPdfMarginTexts& texts, double topMargin,
                             double bottomMargin);
 
+// Pages `first` to `last` (1-based, clamped) of `pdf`; raises std::runtime_error when it cannot
+// be read or the range holds no page.
+QByteArray SelectPdfPages(const QByteArray& pdf, int first, int last);
+
 // Number of pages of `pdf`; raises std::runtime_error when it cannot be read.
 int PdfPageCount(const QByteArray& pdf);
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/DiffHtml.h"
 
+#include <QColor>
 #include <string>
 #include <vector>
 
@@ -16,36 +17,59 @@ constexpr std::size_t kWordDiffLimit = 20000;
 
 QString Escaped(std::string_view text) { return QString::fromUtf8(text.data(), text.size()).toHtmlEscaped(); }
 
-const char* kDelLine = "<div style=\"background:#ffe0e0;color:#800;text-decoration:line-through\">";
-const char* kInsLine = "<div style=\"background:#e0ffe0;color:#060\">";
-const char* kEqualLine = "<div style=\"color:#444\">";
-const char* kDelWord = "<span style=\"background:#ff9090\">";
-const char* kInsWord = "<span style=\"background:#80e080\">";
+// The styles of the marks, mixed from the palette so they read in light and dark styles alike.
+struct TDiffStyles {
+  QString DelLine, InsLine, EqualLine, DelWord, InsWord, Skipped;
+};
 
-void AppendLines(QString& html, const char* style, const std::vector<std::string>& lines) {
+QColor Mixed(const QColor& from, const QColor& to, double share) {
+  auto channel = [share](int a, int b) { return static_cast<int>(a + (b - a) * share + 0.5); };
+  return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                channel(from.blue(), to.blue()));
+}
+
+TDiffStyles StylesFor(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor text = palette.color(QPalette::Text);
+  const QColor red(220, 50, 50);
+  const QColor green(40, 170, 60);
+  auto div = [](const QString& style) { return QStringLiteral("<div style=\"%1\">").arg(style); };
+  auto span = [](const QColor& background) {
+    return QStringLiteral("<span style=\"background:%1\">").arg(background.name());
+  };
+  return {div(QStringLiteral("background:%1;color:%2;text-decoration:line-through")
+                  .arg(Mixed(base, red, 0.18).name(), Mixed(text, red, 0.25).name())),
+          div(QStringLiteral("background:%1;color:%2")
+                  .arg(Mixed(base, green, 0.18).name(), Mixed(text, green, 0.25).name())),
+          div(QStringLiteral("color:%1").arg(Mixed(text, base, 0.2).name())),
+          span(Mixed(base, red, 0.45)),
+          span(Mixed(base, green, 0.45)),
+          div(QStringLiteral("color:%1").arg(Mixed(text, base, 0.45).name()))};
+}
+
+void AppendLines(QString& html, const QString& style, const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
-    html += QLatin1String(style) + (line.empty() ? QStringLiteral("&nbsp;") : Escaped(line)) +
-            QLatin1String("</div>");
+    html += style + (line.empty() ? QStringLiteral("&nbsp;") : Escaped(line)) + QLatin1String("</div>");
 }
 
 // A block of removed lines followed by its added lines, each side with its own words marked.
-void AppendChangedBlock(QString& html, const std::vector<std::string>& removed,
+void AppendChangedBlock(QString& html, const TDiffStyles& styles, const std::vector<std::string>& removed,
                         const std::vector<std::string>& added) {
   std::string before, after;
   for (const std::string& line : removed) before += line + '\n';
   for (const std::string& line : added) after += line + '\n';
   if (removed.empty() || added.empty() || before.size() + after.size() > kWordDiffLimit) {
-    AppendLines(html, kDelLine, removed);
-    AppendLines(html, kInsLine, added);
+    AppendLines(html, styles.DelLine, removed);
+    AppendLines(html, styles.InsLine, added);
     return;
   }
   const std::vector<TDiffSpan> spans = DiffWords(before, after);
   // One side's spans rendered line by line, the other side's spans left out.
-  auto side = [&](TDiffOp skipped, TDiffOp marked, const char* lineStyle, const char* wordStyle) {
+  auto side = [&](TDiffOp skipped, TDiffOp marked, const QString& lineStyle, const QString& wordStyle) {
     QString line;
     bool empty = true;
     auto endLine = [&] {
-      html += QLatin1String(lineStyle) + (empty ? QStringLiteral("&nbsp;") : line) + QLatin1String("</div>");
+      html += lineStyle + (empty ? QStringLiteral("&nbsp;") : line) + QLatin1String("</div>");
       line.clear();
       empty = true;
     };
@@ -57,7 +81,7 @@ void AppendChangedBlock(QString& html, const std::vector<std::string>& removed,
         const std::string_view piece = rest.substr(0, end);
         if (!piece.empty()) {
           const QString text = Escaped(piece);
-          line += span.Op == marked ? QLatin1String(wordStyle) + text + QLatin1String("</span>") : text;
+          line += span.Op == marked ? wordStyle + text + QLatin1String("</span>") : text;
           empty = false;
         }
         if (end == std::string_view::npos) break;
@@ -67,19 +91,20 @@ void AppendChangedBlock(QString& html, const std::vector<std::string>& removed,
     }
     if (!empty) endLine();
   };
-  side(TDiffOp::Insert, TDiffOp::Delete, kDelLine, kDelWord);
-  side(TDiffOp::Delete, TDiffOp::Insert, kInsLine, kInsWord);
+  side(TDiffOp::Insert, TDiffOp::Delete, styles.DelLine, styles.DelWord);
+  side(TDiffOp::Delete, TDiffOp::Insert, styles.InsLine, styles.InsWord);
 }
 
 }  // namespace
 
-QString DiffToHtml(std::string_view before, std::string_view after) {
+QString DiffToHtml(std::string_view before, std::string_view after, const QPalette& palette) {
+  const TDiffStyles styles = StylesFor(palette);
   const std::vector<TDiffLine> lines = DiffLines(before, after);
   QString html = QStringLiteral("<div style=\"font-family:monospace;white-space:pre-wrap\">");
   std::vector<std::string> removed, added;
   auto flush = [&] {
     if (removed.empty() && added.empty()) return;
-    AppendChangedBlock(html, removed, added);
+    AppendChangedBlock(html, styles, removed, added);
     removed.clear();
     added.clear();
   };
@@ -104,12 +129,12 @@ QString DiffToHtml(std::string_view before, std::string_view after) {
     }
     flush();
     if (!near[i]) {
-      if (!skipped) html += QStringLiteral("<div style=\"color:#888\">…</div>");
+      if (!skipped) html += styles.Skipped + QStringLiteral("…</div>");
       skipped = true;
       continue;
     }
     skipped = false;
-    AppendLines(html, kEqualLine, {line.Text});
+    AppendLines(html, styles.EqualLine, {line.Text});
   }
   flush();
   html += QStringLiteral("</div>");

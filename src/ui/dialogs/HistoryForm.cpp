@@ -119,7 +119,8 @@ void TfrmHistory::ShowChosen() {
   FRestore->setEnabled(item != nullptr);
   if (!item) return;
   try {
-    FDiff->setHtml(DiffToHtml(FSession.VersionText(item->data(0, Qt::UserRole).toLongLong()), FCurrent));
+    FDiff->setHtml(DiffToHtml(FSession.VersionText(item->data(0, Qt::UserRole).toLongLong()), FCurrent,
+                              FDiff->palette()));
   } catch (const std::exception& e) {
     FDiff->setPlainText(QString::fromStdString(e.what()));
   }

@@ -26,7 +26,7 @@ TfrmOutsideChange::TfrmOutsideChange(const std::string& title, const std::string
   label->setWordWrap(true);
   FDiff = new QTextBrowser;
   FDiff->setObjectName(QStringLiteral("txtDiff"));
-  FDiff->setHtml(DiffToHtml(theirs, mine));
+  FDiff->setHtml(DiffToHtml(theirs, mine, FDiff->palette()));
 
   FKeepMine = new QPushButton(Caption("History.Outside.KeepMine", "編集中の文章を残す(&M)"));
   FTakeTheirs = new QPushButton(Caption("History.Outside.TakeTheirs", "ほかの文章を使う(&T)"));

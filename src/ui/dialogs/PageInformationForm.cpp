@@ -1,7 +1,6 @@
 #include "ui/dialogs/PageInformationForm.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,19 +20,33 @@ namespace brisko {
 
 namespace {
 
-// The freedesktop file manager shows the file selected; without one, its folder opens.
-bool ShowInFileManager(const QString& file) {
+// True when `program` ran and reported success; one still running after the wait has started
+// a window of its own and counts as shown.
+bool Answered(const QString& program, const QStringList& arguments) {
   QProcess call;
-  call.start(
-      QStringLiteral("dbus-send"),
-      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-       QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-       QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-       QStringLiteral("array:string:") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
-       QStringLiteral("string:")});
-  if (call.waitForFinished(3000) && call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0)
-    return true;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+  call.start(program, arguments);
+  if (!call.waitForStarted(3000)) return false;
+  if (!call.waitForFinished(5000)) {
+    call.kill();
+    return call.error() == QProcess::Timedout;
+  }
+  return call.exitStatus() == QProcess::NormalExit && call.exitCode() == 0;
+}
+
+// The freedesktop file manager shows the file selected; without one, the folder is opened by the
+// desktop's opener. Each is asked in turn and must report success: a request nobody answers is a
+// failure, not a silent success.
+bool ShowInFileManager(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  return Answered(QStringLiteral("dbus-send"),
+                  {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                   QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                   QStringLiteral("/org/freedesktop/FileManager1"),
+                   QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                   QStringLiteral("array:string:") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+                   QStringLiteral("string:")}) ||
+         Answered(QStringLiteral("xdg-open"), {folder}) ||
+         Answered(QStringLiteral("gio"), {QStringLiteral("open"), folder});
 }
 
 TfrmPageInformation::TFileShower& FileShower() {

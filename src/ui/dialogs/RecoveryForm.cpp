@@ -30,7 +30,7 @@ TfrmRecovery::TfrmRecovery(const std::string& title, const std::string& stored, 
   FMessage->setWordWrap(true);
   FDiff = new QTextBrowser;
   FDiff->setObjectName(QStringLiteral("txtDiff"));
-  FDiff->setHtml(DiffToHtml(stored, recovered));
+  FDiff->setHtml(DiffToHtml(stored, recovered, FDiff->palette()));
 
   FRestore = new QPushButton(Caption("History.Recovery.Restore", "復元(&R)"));
   FDiscard = new QPushButton(Caption("History.Recovery.Discard", "破棄(&D)"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <vector>
 
 #include "ui/Captions.h"
 
@@ -64,6 +65,14 @@ TfrmWikiSettings::TfrmWikiSettings(TWikiSession& session, QWidget* parent)
   layout->addWidget(buttons, 7, 0, 1, 3);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Header and footer choices mean nothing while neither is printed.
+  const std::vector<QWidget*> marginFields = {FHeaderPageName, FHeaderString, FHeaderText,
+                                              FFooterPageName, FFooterString, FFooterText};
+  auto follow = [marginFields](bool printed) {
+    for (QWidget* field : marginFields) field->setEnabled(printed);
+  };
+  connect(FHeaderFooter, &QCheckBox::toggled, this, follow);
+  follow(FHeaderFooter->isChecked());
 }
 
 void TfrmWikiSettings::Load() {
