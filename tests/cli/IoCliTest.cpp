@@ -165,7 +165,8 @@ TEST_F(IoCliTest, HostileStoredNamesWriteOnlyInsideTheDestination) {
     ASSERT_EQ(r.code, 0) << r.err;
     if (!html) {
       EXPECT_NE(
-          r.err.find("拡張子の設定 ExtensionMarkdown が正しくないため \".txt\" を使いました。[/../../../X]"),
+          r.err.find(
+              "The extension setting ExtensionMarkdown is not valid, so \".txt\" was used. [/../../../X]"),
           std::string::npos)
           << r.err;
       EXPECT_NE(r.err.find("ExtensionPukiwiki"), std::string::npos) << r.err;
@@ -245,7 +246,7 @@ TEST_F(IoCliTest, ImportLeavesOutWhatIsNotTextAndSaysSo) {
   const Result r = Run({"import", wiki, Path("in/binary.txt"), Path("in/fifo.txt"), Path("in/large.txt"),
                         Path("in/latin1.txt"), Path("in/utf16.txt")});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "インポートしました。\n3 件のファイルをスキップしました。\n");
+  EXPECT_EQ(r.out, "The files have been imported.\n3 files were skipped.\n");
   for (const std::string& name : {"binary", "fifo", "large", "latin1"})
     EXPECT_NE(r.err.find(Path("in/" + name + ".txt").string()), std::string::npos) << name << ": " << r.err;
   EXPECT_NE(r.err.find("ISO-8859-1"), std::string::npos) << r.err;
