@@ -82,8 +82,9 @@ class ContentPolicyTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(window.CurrentDocument()->Title()),
                               QStringLiteral("Puki"), 20000);
     QVERIFY(WaitForContent(view, QStringLiteral("pukiwiki page")));
-    QVERIFY(Evaluate(view, QStringLiteral("document.querySelector('a[onclick]') !== null")).toBool());
-    Evaluate(view, QStringLiteral("document.querySelector('a[onclick]').click(); true"));
+    // The plugin argument stays inside its attribute: no handler is made, let alone run.
+    QVERIFY(Evaluate(view, QStringLiteral("document.querySelector('a[onclick]') === null")).toBool());
+    Evaluate(view, QStringLiteral("document.querySelectorAll('a').forEach(a => a.click()); true"));
     QCOMPARE(Pwned(view), QString());
   }
 };
