@@ -109,13 +109,14 @@ void RememberChoices(TWikiSession& session, const TExportRequest& request, TExpo
 }
 
 // Exported pages obey the page view's script policy: only the template's scripts that carry the
-// run's nonce may run. A template that sets no policy of its own gets that one.
+// run's nonce may run, and a page can neither re-aim its links nor send a form. A template that sets
+// no policy of its own gets that one.
 std::string WithScriptPolicy(std::string templateText) {
   if (unicode::asciiLower(templateText).find("content-security-policy") != std::string::npos)
     return templateText;
   static const std::string kPolicy =
       "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'nonce-<#Nonce>'; object-src "
-      "'none'\">";
+      "'none'; base-uri 'none'; form-action 'none'\">";
   const std::string lower = unicode::asciiLower(templateText);
   std::size_t head = lower.find("<head");
   while (head != std::string::npos && head + 5 < lower.size() && lower[head + 5] != '>' &&

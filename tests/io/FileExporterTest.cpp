@@ -188,7 +188,7 @@ TEST_F(FileExporterTest, ScriptsRunOnlyWithTheRunsNonce) {
   ASSERT_EQ(Export(TExportFormat::Html, bare).Status, TExportStatus::Exported);
   const std::regex policy(
       "<head><meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'nonce-([0-9A-F-]{36})'; "
-      "object-src 'none'\">");
+      "object-src 'none'; base-uri 'none'; form-action 'none'\">");
   std::smatch one, two;
   const std::string first = Out("one.html"), second = Out("two.html");
   ASSERT_TRUE(std::regex_search(first, one, policy)) << first;
