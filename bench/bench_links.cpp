@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/DataBaseCommon.h"
 #include "storage/Document.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 #include "wiki/LinkIndex.h"
 #include "wiki/QuickSwitcher.h"
 #include "wiki/WikiSession.h"
@@ -40,9 +40,10 @@ const fs::path& Wiki() {
   static const fs::path path = [] {
     const fs::path file = fs::temp_directory_path() / "brisko-bench-links.wiki";
     fs::remove(file);
-    TDocument().Make(file);
-    TConnection& connection = TDataBaseCommon::Connection();
-    TDataBaseCommon::Transaction([&] {
+    TWikiFile wiki;
+    wiki.Make(file);
+    TConnection& connection = wiki.Connection();
+    wiki.Transaction([&] {
       TStatement page(connection,
                       "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) "
                       "VALUES(:Title, :SortOrder, 0, 0, :Notation);");
@@ -79,7 +80,7 @@ void BM_BuildIndex(benchmark::State& state) {
   std::size_t links = 0;
   for (auto _ : state) {
     const double before = HeapBytes();
-    TLinkIndex index(session.LinkMap());
+    TLinkIndex index(session.File(), session.LinkMap());
     index.Build();
     held = HeapBytes() - before;
     links = index.LinkingPageCount(Title(1));

@@ -34,8 +34,9 @@ std::int64_t ParseVersion(const std::string& option, const std::string& value) {
 }
 
 // The version must be one of this page's, so a mistyped number cannot reach another page's text.
-void CheckVersionOf(std::int64_t version, std::int32_t pageId, const std::string& title) {
-  const auto found = TPageHistory::FindVersion(version);
+void CheckVersionOf(TWikiSession& session, std::int64_t version, std::int32_t pageId,
+                    const std::string& title) {
+  const auto found = TPageHistory(session.File()).FindVersion(version);
   if (!found || found->PageId != pageId)
     throw std::runtime_error("no version " + std::to_string(version) + " of \"" + title + "\"");
 }
@@ -68,12 +69,12 @@ int RunHistory(const std::vector<std::string>& argv) {
       deleted ? deleted->PageId : session.Pages()[static_cast<std::size_t>(index)].Id();
 
   if (show) {
-    CheckVersionOf(showVersion, pageId, title);
+    CheckVersionOf(session, showVersion, pageId, title);
     std::cout << session.VersionText(showVersion);
     return 0;
   }
   if (restore) {
-    CheckVersionOf(restoreVersion, pageId, title);
+    CheckVersionOf(session, restoreVersion, pageId, title);
     if (deleted) {
       index = session.RestoreDeletedPage(pageId);
       if (restoreVersion == deleted->VersionId) return 0;
@@ -81,7 +82,7 @@ int RunHistory(const std::vector<std::string>& argv) {
     session.RestoreVersion(index, restoreVersion);
     return 0;
   }
-  for (const TVersionInfo& info : TWikiSession::VersionsOf(pageId))
+  for (const TVersionInfo& info : session.VersionsOf(pageId))
     std::cout << info.Version.Id << '\t' << info.Version.SavedAt << '\t' << info.Version.Size << '\t'
               << info.LinesChanged << '\t' << KindName(info.Version.Kind) << '\n';
   return 0;

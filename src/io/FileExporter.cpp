@@ -11,6 +11,7 @@
 #include "conversion/TemplateProcessor.h"
 #include "io/IoMessages.h"
 #include "storage/Document.h"
+#include "storage/SchemaSettings.h"
 #include "util/Guid.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
@@ -93,35 +94,38 @@ std::string ErrorWithDetail(const TCaptionText& text, const std::string& detail)
 
 TExportSettings TExportSettings::Load(const TWikiSession& session) {
   RequireOpen(session);
+  const TSchemaSettings stored(session.File());
   TExportSettings settings;
-  settings.Folder = TDocument::ExportFolder();
-  settings.Target = TDocument::ExportTarget() == 1 ? TExportTarget::SelectedPages : TExportTarget::AllPages;
-  settings.Format = TDocument::ExportType() == 1 ? TExportFormat::Html : TExportFormat::Text;
-  settings.CopyFolder = TDocument::ExportCopyFolder();
-  settings.EnablePageLink = TDocument::ExportEnablePageLink();
-  settings.ExtensionMarkdown = TDocument::ExtensionMarkdown();
-  settings.ExtensionPukiwiki = TDocument::ExtensionPukiwiki();
-  settings.ExtensionText = TDocument::ExtensionText();
+  settings.Folder = stored.ExportFolder();
+  settings.Target = stored.ExportTarget() == 1 ? TExportTarget::SelectedPages : TExportTarget::AllPages;
+  settings.Format = stored.ExportType() == 1 ? TExportFormat::Html : TExportFormat::Text;
+  settings.CopyFolder = stored.ExportCopyFolder();
+  settings.EnablePageLink = stored.ExportEnablePageLink();
+  settings.ExtensionMarkdown = stored.ExtensionMarkdown();
+  settings.ExtensionPukiwiki = stored.ExtensionPukiwiki();
+  settings.ExtensionText = stored.ExtensionText();
   return settings;
 }
 
 void TExportSettings::Store(TWikiSession& session) const {
   RequireOpen(session);
-  TDocument::Transaction([&] {
-    TDocument::SetExportFolder(Folder);
-    TDocument::SetExportTarget(static_cast<int>(Target));
-    TDocument::SetExportType(static_cast<int>(Format));
-    TDocument::SetExportCopyFolder(CopyFolder);
-    TDocument::SetExportEnablePageLink(EnablePageLink);
+  TSchemaSettings stored(session.File());
+  session.File().Transaction([&] {
+    stored.SetExportFolder(Folder);
+    stored.SetExportTarget(static_cast<int>(Target));
+    stored.SetExportType(static_cast<int>(Format));
+    stored.SetExportCopyFolder(CopyFolder);
+    stored.SetExportEnablePageLink(EnablePageLink);
   });
 }
 
 void TExportSettings::StoreExtensions(TWikiSession& session) const {
   RequireOpen(session);
-  TDocument::Transaction([&] {
-    TDocument::SetExtensionMarkdown(ExtensionMarkdown);
-    TDocument::SetExtensionPukiwiki(ExtensionPukiwiki);
-    TDocument::SetExtensionText(ExtensionText);
+  TSchemaSettings stored(session.File());
+  session.File().Transaction([&] {
+    stored.SetExtensionMarkdown(ExtensionMarkdown);
+    stored.SetExtensionPukiwiki(ExtensionPukiwiki);
+    stored.SetExtensionText(ExtensionText);
   });
 }
 

@@ -1,11 +1,13 @@
 #include "storage/PageSearcher.h"
 
+#include "storage/PageStore.h"
+
 namespace brisko {
 
 void TPageSearcher::Search() {
   FSearchResults.reset();
-  FSearchResults =
-      TDocument::SearchPage(FSearchWord, FIsPageNameIncluded, FIsContentsIncluded, FUseRegex, FMatchCase);
+  FSearchResults = TPageStore(FFile).SearchPage(FSearchWord, FIsPageNameIncluded, FIsContentsIncluded,
+                                                FUseRegex, FMatchCase);
 }
 
 void TPageSearcher::ChangePageName(std::int32_t id, const std::string& title) {

@@ -8,9 +8,13 @@
 
 namespace brisko {
 
-// The page search settings and the pages last found.
+class TWikiFile;
+
+// The page search settings and the pages last found in one wiki file.
 class TPageSearcher {
  public:
+  explicit TPageSearcher(TWikiFile& file) : FFile(file) {}
+
   bool IsContentsIncluded() const { return FIsContentsIncluded; }
   void SetIsContentsIncluded(bool value) { FIsContentsIncluded = value; }
   bool IsPageNameIncluded() const { return FIsPageNameIncluded; }
@@ -37,6 +41,7 @@ class TPageSearcher {
   void Clear() { FSearchResults.reset(); }
 
  private:
+  TWikiFile& FFile;
   bool FIsContentsIncluded = true;
   bool FIsPageNameIncluded = true;
   bool FMatchCase = false;

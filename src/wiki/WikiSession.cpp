@@ -8,6 +8,8 @@
 
 #include "storage/Connection.h"
 #include "storage/Document.h"
+#include "storage/PageStore.h"
+#include "storage/SchemaSettings.h"
 #include "storage/Statement.h"
 #include "storage/WikiFile.h"
 #include "wiki/PageCommands.h"
@@ -59,10 +61,10 @@ TWikiSession::TWikiSession() = default;
 
 TWikiSession::~TWikiSession() {
   FObserver = nullptr;
-  if (IsOpen()) TDataBaseCommon::Connection().Close();
+  FFile.Close();
 }
 
-bool TWikiSession::IsOpen() const { return !FPath.empty() && TDataBaseCommon::Connection().IsOpen(); }
+bool TWikiSession::IsOpen() const { return !FPath.empty() && FFile.IsOpen(); }
 
 TDocument* TWikiSession::CurrentPage() const {
   return FCurrentIndex >= 0 ? &FPages[static_cast<std::size_t>(FCurrentIndex)] : nullptr;
@@ -120,7 +122,7 @@ void TWikiSession::Leave() {
   }
   const bool hadPages = !FPages.empty() || !FPath.empty();
   Clear();
-  TDataBaseCommon::Connection().Close();
+  FFile.Close();
   if (hadPages) Notify(&TWikiSessionObserver::PagesReset);
   if (failure) std::rethrow_exception(failure);
 }
@@ -130,7 +132,7 @@ void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope)
   if (!std::filesystem::exists(path, error))
     throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
   Leave();
-  OpenWikiFile(path);
+  FFile.Open(path);
   if (scope == TWikiOpenScope::FileOnly) {
     FPath = path;
     Notify(&TWikiSessionObserver::PagesReset);
@@ -138,15 +140,15 @@ void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope)
   }
   try {
     LoadPages();
-    const std::string lastPage = TDocument::LastOpenPage();
+    const std::string lastPage = TSchemaSettings(FFile).LastOpenPage();
     FPath = path;
     if (!FPages.empty()) FCurrentIndex = std::max(0, FPages.IndexOfTitle(lastPage));
-    FWatch.Reset(TDataBaseCommon::Connection());
+    FWatch.Reset(FFile.Connection());
     RememberBase();
   } catch (const std::exception& e) {
     // Nothing of a half-opened wiki is kept or written back.
     Clear();
-    TDataBaseCommon::Connection().Close();
+    FFile.Close();
     Notify(&TWikiSessionObserver::PagesReset);
     throw EWikiOpenError(TWikiOpenError::LoadFailed,
                          "Error while loading " + path.string() + ": " + e.what());
@@ -158,10 +160,10 @@ void TWikiSession::Create(const std::filesystem::path& path) {
   CreateExclusively(path);
   try {
     Leave();
-    TDocument().Make(path);
-    TDataBaseCommon::Connection().Close();
+    FFile.Make(path);
+    FFile.Close();
   } catch (...) {
-    TDataBaseCommon::Connection().Close();
+    FFile.Close();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     throw;
@@ -172,13 +174,13 @@ void TWikiSession::Create(const std::filesystem::path& path) {
 void TWikiSession::LoadPages() {
   FLinkMap.clear();
   FLinks.Clear();
-  const TConnection& connection = TDataBaseCommon::Connection();
+  const TConnection& connection = FFile.Connection();
   // The link map is read beside the page records: a large wiki opens in the longer of the two
   // instead of their sum. Inside a transaction another connection would not see its changes.
   std::future<TTitleMap> titles;
   if (!connection.InTransaction()) titles = std::async(std::launch::async, ReadTitleMap, connection.Path());
   try {
-    FPages = TDocument::AllOrderBySortOrder();
+    FPages = TPageStore(FFile).AllOrderBySortOrder();
   } catch (...) {
     if (titles.valid()) titles.wait();
     throw;
@@ -215,19 +217,19 @@ void TWikiSession::LoadPlugins(const std::filesystem::path& folder) {
 }
 
 std::unique_ptr<TDocument> TWikiSession::PageByTitle(const std::string& title) const {
-  return TDocument::FindByExactTitle(title);
+  return TPageStore(FFile).FindByExactTitle(title);
 }
 
 TPageList TWikiSession::LinkMapFor(const std::string& text) {
   if (std::optional<std::vector<std::string>> candidates = TPageLink::TitleCandidates(text)) {
-    return TPageLink::MapOfTitles(TDocument::ExistingTitles(*candidates));
+    return TPageLink::MapOfTitles(TPageStore(FFile).ExistingTitles(*candidates));
   }
   if (FPages.empty()) ReloadPages();
   return FLinkMap;
 }
 
 void TWikiSession::WriteLastOpenPage() {
-  if (const TDocument* page = CurrentPage()) TDocument::SetLastOpenPage(page->Title());
+  if (const TDocument* page = CurrentPage()) TSchemaSettings(FFile).SetLastOpenPage(page->Title());
 }
 
 TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConfirmed) {
@@ -236,7 +238,7 @@ TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConf
   if (!emptyingConfirmed && IsBlank(text) && !IsBlank(page->Content())) return TSaveResult::NeedsConfirmation;
   TDocument changed = *page;
   changed.SetContent(text);
-  TPageCommands::ReplacePage(FPages, FCurrentIndex, std::move(changed));
+  TPageCommands::ReplacePage(FFile, FPages, FCurrentIndex, std::move(changed));
   LinksOfPageChanged(FCurrentIndex);
   RememberBase();
   ForgetRecovery(page->Id());
@@ -245,7 +247,7 @@ TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConf
 
 int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
   const std::string title = page->Title();
-  const int index = TPageCommands::InsertPage(FPages, FCurrentIndex, std::move(page));
+  const int index = TPageCommands::InsertPage(FFile, FPages, FCurrentIndex, std::move(page));
   FLinkMap.emplace(title, TPageLink::Encode(title));
   FCurrentIndex = index;
   LinksOfPageChanged(index);
@@ -257,7 +259,7 @@ int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
 
 int TWikiSession::CreatePage(const std::string& title, TNotation notation, const std::string& text) {
   TPageCommands::CheckNewPageName(FPages, title);
-  auto page = std::make_unique<TDocument>();
+  auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
   page->SetNotation(notation);
   page->SetSortOrder(TPageCommands::SortOrderAfter(FPages, FCurrentIndex));
@@ -267,12 +269,13 @@ int TWikiSession::CreatePage(const std::string& title, TNotation notation, const
 
 int TWikiSession::AppendPage(const std::string& title, TNotation notation, const std::string& text) {
   TPageCommands::CheckNewPageName(FPages, title);
-  auto page = std::make_unique<TDocument>();
+  auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
   page->SetNotation(notation);
   page->SetSortOrder(FPages.empty() ? 0 : FPages.back().SortOrder() + 1);
   page->SetContent(text);
-  const int index = TPageCommands::InsertPage(FPages, static_cast<int>(FPages.size()) - 1, std::move(page));
+  const int index =
+      TPageCommands::InsertPage(FFile, FPages, static_cast<int>(FPages.size()) - 1, std::move(page));
   FLinkMap.emplace(title, TPageLink::Encode(title));
   Notify(&TWikiSessionObserver::PageInserted, index);
   return index;
@@ -282,7 +285,7 @@ int TWikiSession::CopyPage(const std::string& title) {
   TDocument* current = CurrentPage();
   if (!current) throw std::logic_error("No current page to copy.");
   TPageCommands::CheckNewPageName(FPages, title);
-  auto page = std::make_unique<TDocument>();
+  auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
   page->SetNotation(current->Notation());
   page->SetSortOrder(current->SortOrder() + 1);
@@ -307,7 +310,7 @@ void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
   if (changes.ReadOnly) changed.SetReadOnly(*changes.ReadOnly);
   if (changes.DeletionProtection) changed.SetDeletionProtection(*changes.DeletionProtection);
   if (changes.Content) changed.SetContent(*changes.Content);
-  TPageCommands::ReplacePage(FPages, index, std::move(changed));
+  TPageCommands::ReplacePage(FFile, FPages, index, std::move(changed));
   if (changes.Title) {
     FLinkMap.erase(oldTitle);
     FLinkMap.emplace(*changes.Title, TPageLink::Encode(*changes.Title));
@@ -325,7 +328,7 @@ void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
 int TWikiSession::DeletePage(int index) {
   const std::int32_t DeletedId = PageAt(index).Id();
   const std::string title = PageAt(index).Title();
-  const int next = TPageCommands::DeletePage(FPages, index);
+  const int next = TPageCommands::DeletePage(FFile, FPages, index);
   FLinkMap.erase(title);
   FSearcher.RemovePage(DeletedId);
   LinksOfPageRemoved(DeletedId, title);
@@ -337,7 +340,7 @@ int TWikiSession::DeletePage(int index) {
 }
 
 bool TWikiSession::SetNotation(int index, TNotation notation) {
-  if (!TPageCommands::SetNotation(PageAt(index), notation)) return false;
+  if (!TPageCommands::SetNotation(FFile, PageAt(index), notation)) return false;
   LinksOfPageChanged(index);
   Notify(&TWikiSessionObserver::PageChanged, index);
   return true;
@@ -346,7 +349,7 @@ bool TWikiSession::SetNotation(int index, TNotation notation) {
 bool TWikiSession::MovePage(int source, int target) {
   const TDocument* current = CurrentPage();
   const std::int32_t currentId = current ? current->Id() : -1;
-  if (!TPageCommands::MovePage(FPages, source, target)) return false;
+  if (!TPageCommands::MovePage(FFile, FPages, source, target)) return false;
   if (currentId >= 0) FCurrentIndex = FPages.IndexOfId(currentId);
   Notify(&TWikiSessionObserver::PageMoved, source, target);
   return true;
@@ -355,9 +358,9 @@ bool TWikiSession::MovePage(int source, int target) {
 void TWikiSession::Sort(TSortKey key, bool descending) {
   const char* order = descending ? "DESC" : "ASC";
   if (key == TSortKey::Title)
-    TDocument::SortByTitle(order);
+    TPageStore(FFile).SortByTitle(order);
   else
-    TDocument::SortByUpdatedAt(order);
+    TPageStore(FFile).SortByUpdatedAt(order);
   ReloadPages();
 }
 
@@ -366,19 +369,21 @@ std::optional<int> TWikiSession::RandomOtherIndex() const {
 }
 
 TPdfSettings TWikiSession::PdfSettings() const {
-  return {TDocument::PrintPDFHeaderFooter(), TDocument::PDFHeaderType(),   TDocument::PDFHeaderString(),
-          TDocument::PDFFooterType(),        TDocument::PDFFooterString(), TDocument::PDFOrientation()};
+  const TSchemaSettings settings(FFile);
+  return {settings.PrintPDFHeaderFooter(), settings.PDFHeaderType(),   settings.PDFHeaderString(),
+          settings.PDFFooterType(),        settings.PDFFooterString(), settings.PDFOrientation()};
 }
 
 void TWikiSession::StorePdfSettings(const TPdfSettings& loaded, const TPdfSettings& shown) {
-  TDocument::Transaction([&] {
+  TSchemaSettings settings(FFile);
+  FFile.Transaction([&] {
     if (shown.PrintHeaderFooter != loaded.PrintHeaderFooter)
-      TDocument::SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
-    if (shown.HeaderType != loaded.HeaderType) TDocument::SetPDFHeaderType(shown.HeaderType);
-    if (shown.HeaderString != loaded.HeaderString) TDocument::SetPDFHeaderString(shown.HeaderString);
-    if (shown.FooterType != loaded.FooterType) TDocument::SetPDFFooterType(shown.FooterType);
-    if (shown.FooterString != loaded.FooterString) TDocument::SetPDFFooterString(shown.FooterString);
-    if (shown.Orientation != loaded.Orientation) TDocument::SetPDFOrientation(shown.Orientation);
+      settings.SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
+    if (shown.HeaderType != loaded.HeaderType) settings.SetPDFHeaderType(shown.HeaderType);
+    if (shown.HeaderString != loaded.HeaderString) settings.SetPDFHeaderString(shown.HeaderString);
+    if (shown.FooterType != loaded.FooterType) settings.SetPDFFooterType(shown.FooterType);
+    if (shown.FooterString != loaded.FooterString) settings.SetPDFFooterString(shown.FooterString);
+    if (shown.Orientation != loaded.Orientation) settings.SetPDFOrientation(shown.Orientation);
   });
 }
 

@@ -15,6 +15,7 @@
 #include "storage/Notation.h"
 #include "storage/PageHistory.h"
 #include "storage/PageSearcher.h"
+#include "storage/WikiFile.h"
 #include "wiki/LinkIndex.h"
 #include "wiki/QuickSwitcher.h"
 #include "wiki/RecoveryJournal.h"
@@ -131,6 +132,8 @@ class TWikiSession {
   void Leave();
   bool IsOpen() const;
   const std::filesystem::path& Path() const { return FPath; }
+  // The open file, for the parts of the session and for readers of the file itself.
+  TWikiFile& File() const { return FFile; }
 
   const TDocumentList& Pages() const { return FPages; }
   // Title to page link of every page; the same object for the session's whole life.
@@ -229,13 +232,13 @@ class TWikiSession {
   // History of the page at `index`, oldest first.
   std::vector<TVersionInfo> Versions(int index);
   // History of a page by id, also of a deleted one.
-  static std::vector<TVersionInfo> VersionsOf(std::int32_t pageId);
+  std::vector<TVersionInfo> VersionsOf(std::int32_t pageId);
   // The text of a kept version; ERecordNotFoundException when there is none.
   std::string VersionText(std::int64_t versionId) const;
   // Stores the version's text as the page's text, keeping the replaced one; the version must be
   // of that page (std::invalid_argument).
   void RestoreVersion(int index, std::int64_t versionId);
-  std::vector<TDeletedPage> DeletedPages() const { return TPageHistory::DeletedPages(); }
+  std::vector<TDeletedPage> DeletedPages() { return TPageHistory(FFile).DeletedPages(); }
   // Makes a deleted page again after the current page, named `title` or else its old title, with
   // its last text and its history; it becomes current. Returns its index.
   int RestoreDeletedPage(std::int32_t pageId, const std::string& title = {});
@@ -286,12 +289,14 @@ class TWikiSession {
   // `title` when no page has it (and `numbered` is false), else "<title> (2)", "(3)", ...
   std::string FreeTitle(const std::string& title, bool numbered) const;
 
+  // Reads of const commands go through the same connection as the writes.
+  mutable TWikiFile FFile;
   std::filesystem::path FPath;
   TDocumentList FPages;
   TPageList FLinkMap;
   TWikiPlugins FPlugins;
-  TPageSearcher FSearcher;
-  TLinkIndex FLinks{FLinkMap};
+  TPageSearcher FSearcher{FFile};
+  TLinkIndex FLinks{FFile, FLinkMap};
   int FCurrentIndex = -1;
   bool FFollowCurrentPage = false;
   TWikiSessionObserver* FObserver = nullptr;

@@ -12,15 +12,15 @@
 namespace brisko {
 namespace {
 
-std::optional<std::string> StoredTextById(std::int32_t id) {
-  TStatement select(TDataBaseCommon::Connection(), "SELECT content FROM contents WHERE id = :Id");
+std::optional<std::string> StoredTextById(const TWikiFile& file, std::int32_t id) {
+  TStatement select(file.Connection(), "SELECT content FROM contents WHERE id = :Id");
   select.Bind("Id", id);
   if (!select.Step()) return std::nullopt;
   return select.ColumnText(0);
 }
 
-std::int64_t StoredTime(std::int32_t id) {
-  TStatement select(TDataBaseCommon::Connection(),
+std::int64_t StoredTime(const TWikiFile& file, std::int32_t id) {
+  TStatement select(file.Connection(),
                     "SELECT CAST(strftime('%s', updated_at) AS INTEGER) FROM contents WHERE id = :Id");
   select.Bind("Id", id);
   return select.Step() ? select.ColumnInt(0) : 0;
@@ -38,7 +38,7 @@ void TWikiSession::RememberBase() {
     // A page without its text row: showing it reports that; nothing to compare with.
     return;
   }
-  FBaseDataVersion = TChangeWatch::DataVersion(TDataBaseCommon::Connection());
+  FBaseDataVersion = TChangeWatch::DataVersion(FFile.Connection());
   FBaseTitle = page->Title();
   FBaseNotation = page->Notation();
   FBaseId = page->Id();
@@ -68,13 +68,13 @@ std::vector<TPendingRecovery> TWikiSession::PendingRecoveries() {
     TPendingRecovery item;
     item.Index = FPages.IndexOfId(recovery.PageId);
     if (item.Index >= 0) {
-      item.StoredText = StoredTextById(recovery.PageId).value_or(std::string());
+      item.StoredText = StoredTextById(FFile, recovery.PageId).value_or(std::string());
       if (item.StoredText == recovery.Text) {
         FJournal->Remove(FPath, recovery.PageId);
         continue;
       }
-      item.StoredChangedSince =
-          TextHash(item.StoredText) != recovery.BaseHash && StoredTime(recovery.PageId) > recovery.WrittenAt;
+      item.StoredChangedSince = TextHash(item.StoredText) != recovery.BaseHash &&
+                                StoredTime(FFile, recovery.PageId) > recovery.WrittenAt;
     }
     item.Recovery = std::move(recovery);
     pending.push_back(std::move(item));
@@ -88,14 +88,14 @@ std::vector<TVersionInfo> TWikiSession::Versions(int index) { return VersionsOf(
 
 std::vector<TVersionInfo> TWikiSession::VersionsOf(std::int32_t pageId) {
   std::vector<TVersionInfo> infos;
-  for (TPageVersion& version : TPageHistory::Versions(pageId)) infos.push_back({std::move(version), 0});
+  for (TPageVersion& version : TPageHistory(FFile).Versions(pageId)) infos.push_back({std::move(version), 0});
   // Newest first: an older version is kept as its difference to the next newer one.
   std::string newer;
   for (std::size_t i = infos.size(); i-- > 0;) {
     const TPageHistory::TKnownText known{i + 1 < infos.size() ? infos[i + 1].Version.Id : 0, newer};
     std::string text;
     try {
-      text = TPageHistory::VersionText(infos[i].Version.Id, &known).value_or(std::string());
+      text = TPageHistory(FFile).VersionText(infos[i].Version.Id, &known).value_or(std::string());
     } catch (const std::runtime_error&) {
       // A damaged version is listed all the same; showing it says what is wrong.
     }
@@ -107,13 +107,13 @@ std::vector<TVersionInfo> TWikiSession::VersionsOf(std::int32_t pageId) {
 }
 
 std::string TWikiSession::VersionText(std::int64_t versionId) const {
-  auto text = TPageHistory::VersionText(versionId);
+  auto text = TPageHistory(FFile).VersionText(versionId);
   if (!text) throw ERecordNotFoundException("Version not found. [" + std::to_string(versionId) + "]");
   return *text;
 }
 
 void TWikiSession::RestoreVersion(int index, std::int64_t versionId) {
-  const auto version = TPageHistory::FindVersion(versionId);
+  const auto version = TPageHistory(FFile).FindVersion(versionId);
   if (!version || version->PageId != PageAt(index).Id())
     throw std::invalid_argument("Version " + std::to_string(versionId) + " is not a version of the page \"" +
                                 PageAt(index).Title() + "\".");
@@ -124,12 +124,12 @@ void TWikiSession::RestoreVersion(int index, std::int64_t versionId) {
 
 int TWikiSession::RestoreDeletedPage(std::int32_t pageId, const std::string& title) {
   std::optional<TDeletedPage> deleted;
-  for (TDeletedPage& page : TPageHistory::DeletedPages())
+  for (TDeletedPage& page : TPageHistory(FFile).DeletedPages())
     if (page.PageId == pageId) deleted = std::move(page);
   if (!deleted) throw ERecordNotFoundException("Deleted page not found. [" + std::to_string(pageId) + "]");
   const std::string name = title.empty() ? deleted->Title : title;
   TPageCommands::CheckNewPageName(FPages, name);
-  auto page = std::make_unique<TDocument>();
+  auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(name);
   page->SetNotation(deleted->Notation);
   page->SetSortOrder(TPageCommands::SortOrderAfter(FPages, FCurrentIndex));
@@ -138,9 +138,9 @@ int TWikiSession::RestoreDeletedPage(std::int32_t pageId, const std::string& tit
   int index = -1;
   try {
     // The page and its earlier texts come back together or not at all.
-    TDataBaseCommon::Transaction([&] {
-      index = TPageCommands::InsertPage(FPages, FCurrentIndex, std::move(page));
-      TPageHistory::MoveVersions(pageId, FPages[static_cast<std::size_t>(index)].Id());
+    FFile.Transaction([&] {
+      index = TPageCommands::InsertPage(FFile, FPages, FCurrentIndex, std::move(page));
+      TPageHistory(FFile).MoveVersions(pageId, FPages[static_cast<std::size_t>(index)].Id());
     });
   } catch (...) {
     ReloadPages();
@@ -155,7 +155,7 @@ int TWikiSession::RestoreDeletedPage(std::int32_t pageId, const std::string& tit
 
 TOutsideChange TWikiSession::CheckOutside() const {
   if (!IsOpen()) return TOutsideChange::None;
-  return FWatch.Check(TDataBaseCommon::Connection());
+  return FWatch.Check(FFile.Connection());
 }
 
 void TWikiSession::Refresh(bool editing) {
@@ -163,16 +163,16 @@ void TWikiSession::Refresh(bool editing) {
   const TDocument* current = CurrentPage();
   const std::int32_t currentId = current ? current->Id() : -1;
   const std::string currentTitle = current ? current->Title() : std::string();
-  if (FWatch.Check(TDataBaseCommon::Connection()) == TOutsideChange::Replaced) {
+  if (FWatch.Check(FFile.Connection()) == TOutsideChange::Replaced) {
     // The connection still reads the file that was replaced; the name leads to the new one.
-    OpenWikiFile(FPath);
+    FFile.Open(FPath);
     FBaseDataVersion = -1;
   }
   FCurrentIndex = -1;
   LoadPages();
   FCurrentIndex = currentId < 0 ? -1 : FPages.IndexOfId(currentId);
   if (FCurrentIndex < 0 && !currentTitle.empty()) FCurrentIndex = FPages.IndexOfTitle(currentTitle);
-  FWatch.Reset(TDataBaseCommon::Connection());
+  FWatch.Reset(FFile.Connection());
   if (!editing) RememberBase();
   if (FObserver) FObserver->PagesReset();
 }
@@ -182,16 +182,16 @@ bool TWikiSession::CurrentPageChangedOutside() {
   const TDocument* page = CurrentPage();
   if (!page || page->Id() != FBaseId) return true;
   // Only others move the data version: unmoved, nothing can differ.
-  if (FBaseDataVersion >= 0 && TChangeWatch::DataVersion(TDataBaseCommon::Connection()) == FBaseDataVersion &&
+  if (FBaseDataVersion >= 0 && TChangeWatch::DataVersion(FFile.Connection()) == FBaseDataVersion &&
       CheckOutside() != TOutsideChange::Replaced)
     return false;
-  const auto stored = StoredTextById(FBaseId);
+  const auto stored = StoredTextById(FFile, FBaseId);
   return !stored || TextHash(*stored) != FBaseHash;
 }
 
 std::string TWikiSession::StoredText(int index) const {
   const std::int32_t id = PageAt(index).Id();
-  auto text = StoredTextById(id);
+  auto text = StoredTextById(FFile, id);
   if (!text) throw ERecordNotFoundException("Cannot be found content. [" + std::to_string(id) + "]");
   return *text;
 }
@@ -222,8 +222,8 @@ TSaveResult TWikiSession::KeepMine(const std::string& text, bool emptyingConfirm
 std::string TWikiSession::TakeTheirs(const std::string& myText) {
   if (FBaseId < 0) return {};
   const std::int32_t id = FBaseId;
-  TDataBaseCommon::Transaction(
-      [&] { TPageHistory::RecordText(id, FBaseTitle, FBaseNotation, myText, TVersionKind::SetAside); });
+  FFile.Transaction(
+      [&] { TPageHistory(FFile).RecordText(id, FBaseTitle, FBaseNotation, myText, TVersionKind::SetAside); });
   ForgetRecovery(id);
   Refresh(false);
   TDocument* now = CurrentPage();

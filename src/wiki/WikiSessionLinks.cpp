@@ -138,7 +138,7 @@ TLinkRewritePlan TWikiSession::PlanLinkRewrite(int index, const std::string& tit
 TLinkRewritePlan TWikiSession::ChangePageRewritingLinks(int index, const TPageChanges& changes) {
   if (!changes.Title) throw std::invalid_argument("ChangePageRewritingLinks needs a new title");
   TLinkRewritePlan plan;
-  TDataBaseCommon::Transaction([&] {
+  FFile.Transaction([&] {
     TPageChanges rest = changes;
     rest.Title.reset();
     ChangePage(index, rest);
@@ -171,7 +171,7 @@ TLinkRewritePlan TWikiSession::RenamePageRewritingLinks(int index, const std::st
     copy.SetTitle(title);
     changed.emplace_back(index, std::move(copy));
   }
-  TDataBaseCommon::Transaction([&] {
+  FFile.Transaction([&] {
     for (auto& entry : changed) entry.second.Update();
   });
   for (auto& entry : changed) PageAt(entry.first) = std::move(entry.second);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "TempWiki.h"
 #include "storage/Document.h"
@@ -12,20 +13,20 @@ namespace {
 struct BoolKey {
   const char* key;
   bool defaultValue;
-  bool (*get)();
-  void (*set)(bool);
+  std::function<bool()> get;
+  std::function<void(bool)> set;
 };
 struct IntKey {
   const char* key;
   int defaultValue;
-  int (*get)();
-  void (*set)(int);
+  std::function<int()> get;
+  std::function<void(int)> set;
 };
 struct TextKey {
   const char* key;
   const char* defaultValue;
-  std::string (*get)();
-  void (*set)(const std::string&);
+  std::function<std::string()> get;
+  std::function<void(const std::string&)> set;
 };
 struct KeyTable {
   std::vector<BoolKey> bools;
@@ -86,32 +87,43 @@ const KeyTable kApplicationKeys = {
     },
 };
 
-using D = TDocument;
-const KeyTable kWikiKeys = {
-    {
-        {"PrintPDFHeaderFooter", true, &D::PrintPDFHeaderFooter, &D::SetPrintPDFHeaderFooter},
-        {"ExportCopyFolder", true, &D::ExportCopyFolder, &D::SetExportCopyFolder},
-        {"ExportEnablePageLink", true, &D::ExportEnablePageLink, &D::SetExportEnablePageLink},
-    },
-    {
-        {"DataVersion", 0, &D::DataVersion, &D::SetDataVersion},
-        {"PDFHeaderType", 0, &D::PDFHeaderType, &D::SetPDFHeaderType},
-        {"PDFFooterType", 1, &D::PDFFooterType, &D::SetPDFFooterType},
-        {"PDFOrientation", 0, &D::PDFOrientation, &D::SetPDFOrientation},
-        {"ExportTarget", 0, &D::ExportTarget, &D::SetExportTarget},
-        {"ExportType", 0, &D::ExportType, &D::SetExportType},
-    },
-    {
-        {"AppName", "", &D::AppName, &D::SetAppName},
-        {"LastOpenPage", "", &D::LastOpenPage, &D::SetLastOpenPage},
-        {"PDFHeaderString", "", &D::PDFHeaderString, &D::SetPDFHeaderString},
-        {"PDFFooterString", "", &D::PDFFooterString, &D::SetPDFFooterString},
-        {"ExportFolder", "", &D::ExportFolder, &D::SetExportFolder},
-        {"ExtensionText", ".txt", &D::ExtensionText, &D::SetExtensionText},
-        {"ExtensionMarkdown", ".txt", &D::ExtensionMarkdown, &D::SetExtensionMarkdown},
-        {"ExtensionPukiwiki", ".txt", &D::ExtensionPukiwiki, &D::SetExtensionPukiwiki},
-    },
-};
+// The accessors of one wiki file's settings.
+KeyTable WikiKeys(TSchemaSettings& d) {
+  return {
+      {
+          {"PrintPDFHeaderFooter", true, [&d] { return d.PrintPDFHeaderFooter(); },
+           [&d](auto v) { d.SetPrintPDFHeaderFooter(v); }},
+          {"ExportCopyFolder", true, [&d] { return d.ExportCopyFolder(); },
+           [&d](auto v) { d.SetExportCopyFolder(v); }},
+          {"ExportEnablePageLink", true, [&d] { return d.ExportEnablePageLink(); },
+           [&d](auto v) { d.SetExportEnablePageLink(v); }},
+      },
+      {
+          {"DataVersion", 0, [&d] { return d.DataVersion(); }, [&d](auto v) { d.SetDataVersion(v); }},
+          {"PDFHeaderType", 0, [&d] { return d.PDFHeaderType(); }, [&d](auto v) { d.SetPDFHeaderType(v); }},
+          {"PDFFooterType", 1, [&d] { return d.PDFFooterType(); }, [&d](auto v) { d.SetPDFFooterType(v); }},
+          {"PDFOrientation", 0, [&d] { return d.PDFOrientation(); },
+           [&d](auto v) { d.SetPDFOrientation(v); }},
+          {"ExportTarget", 0, [&d] { return d.ExportTarget(); }, [&d](auto v) { d.SetExportTarget(v); }},
+          {"ExportType", 0, [&d] { return d.ExportType(); }, [&d](auto v) { d.SetExportType(v); }},
+      },
+      {
+          {"AppName", "", [&d] { return d.AppName(); }, [&d](auto v) { d.SetAppName(v); }},
+          {"LastOpenPage", "", [&d] { return d.LastOpenPage(); }, [&d](auto v) { d.SetLastOpenPage(v); }},
+          {"PDFHeaderString", "", [&d] { return d.PDFHeaderString(); },
+           [&d](auto v) { d.SetPDFHeaderString(v); }},
+          {"PDFFooterString", "", [&d] { return d.PDFFooterString(); },
+           [&d](auto v) { d.SetPDFFooterString(v); }},
+          {"ExportFolder", "", [&d] { return d.ExportFolder(); }, [&d](auto v) { d.SetExportFolder(v); }},
+          {"ExtensionText", ".txt", [&d] { return d.ExtensionText(); },
+           [&d](auto v) { d.SetExtensionText(v); }},
+          {"ExtensionMarkdown", ".txt", [&d] { return d.ExtensionMarkdown(); },
+           [&d](auto v) { d.SetExtensionMarkdown(v); }},
+          {"ExtensionPukiwiki", ".txt", [&d] { return d.ExtensionPukiwiki(); },
+           [&d](auto v) { d.SetExtensionPukiwiki(v); }},
+      },
+  };
+}
 
 // "key type default" per key, sorted, for a readable difference.
 std::vector<std::string> Described(const std::vector<TSettingKey>& keys) {
@@ -186,10 +198,11 @@ TEST(SettingKeysTest, ApplicationKeysAreTheDocumentedOnes) {
 using SchemaKeysTest = WikiTest;
 
 TEST_F(SchemaKeysTest, WikiKeysAreTheDocumentedOnes) {
-  EXPECT_EQ(Described(TDocument::SchemaKeys()), Described(kWikiKeys));
+  TSchemaSettings settings(wiki_);
+  EXPECT_EQ(Described(TSchemaSettings::Keys()), Described(WikiKeys(settings)));
   // Make writes the name and version; the defaults are read from an empty table.
-  TDataBaseCommon::Connection().Execute("DELETE FROM schemata");
-  ExpectDefaultsAndRoundTrips(kWikiKeys, TDataBaseCommon::Connection(), "schemata");
+  wiki_.Connection().Execute("DELETE FROM schemata");
+  ExpectDefaultsAndRoundTrips(WikiKeys(settings), wiki_.Connection(), "schemata");
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ class LinkIndexTest : public ::testing::Test {
 
   void Open(const std::vector<Page>& pages) {
     const fs::path path = folder_.path() / "links.wiki";
-    TDocument().Make(path);
+    TWikiFile wiki;
+    wiki.Make(path);
     int order = 10;
     for (const Page& p : pages) {
-      TDocument page;
+      TDocument page(wiki);
       page.SetTitle(p.title);
       page.SetSortOrder(order);
       order += 10;
@@ -35,7 +36,7 @@ class LinkIndexTest : public ::testing::Test {
       page.SetContent(p.text);
       page.Save();
     }
-    TDataBaseCommon::Connection().Close();
+    wiki.Close();
     session_.Open(path);
   }
 

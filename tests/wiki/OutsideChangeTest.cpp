@@ -79,7 +79,7 @@ TEST_F(OutsideChangeTest, TakeTheirsKeepsMineAsAVersion) {
   ChangeWithCli("A", "theirs");
   EXPECT_EQ(session_.TakeTheirs("mine"), "theirs");
   EXPECT_EQ(Stored("A"), "theirs");
-  const auto versions = TWikiSession::VersionsOf(idA_);
+  const auto versions = session_.VersionsOf(idA_);
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_EQ(session_.VersionText(versions[1].Version.Id), "mine");
   EXPECT_EQ(versions[1].Version.Kind, TVersionKind::SetAside);

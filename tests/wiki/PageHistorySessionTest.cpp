@@ -36,7 +36,7 @@ TEST_F(PageHistorySessionTest, VersionsAreKeptPerSaveWithTheLinesTheyChanged) {
   EXPECT_EQ(session_.VersionText(versions[1].Version.Id), "a\nb\nc\nd\n");
   EXPECT_EQ(versions[1].LinesChanged, 2);
   EXPECT_EQ(versions[1].Version.Size, 8);
-  EXPECT_EQ(TWikiSession::VersionsOf(id).size(), 2u);
+  EXPECT_EQ(session_.VersionsOf(id).size(), 2u);
   // Renaming or a notation change keeps no text.
   session_.RenamePage(0, "A2");
   session_.SetNotation(0, TNotation::Text);

@@ -245,9 +245,12 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
   for (unsigned round = 1; round <= 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // The text the child starts from: what the previous rounds left stored.
-    TDataBaseCommon::Connection().Open(wiki, TOpenMode::Existing);
-    const std::string base = TDocument::FindById(1)->Content();
-    TDataBaseCommon::Connection().Close();
+    std::string base;
+    {
+      TWikiFile file;
+      file.Open(wiki);
+      base = TPageStore(file).FindById(1)->Content();
+    }
 
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
