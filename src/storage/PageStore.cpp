@@ -79,7 +79,6 @@ std::string ErrorWithId(const char* text, std::int32_t id) {
 
 }  // namespace
 
-
 TDocumentList TPageStore::AllOrderBySortOrder() const {
   TDocumentList pages;
   TStatement select(FFile.Connection(), kListAll);
@@ -147,9 +146,9 @@ void TPageStore::SortByTitle(std::string_view Order) { RunSort(kSortByTitle, Ord
 void TPageStore::SortByUpdatedAt(std::string_view Order) { RunSort(kSortByUpdatedAt, Order); }
 
 std::vector<std::unique_ptr<TDocument>> TPageStore::SearchRange(TConnection& connection,
-                                                               const std::string& sql,
-                                                               const std::string& value, long long low,
-                                                               long long high) const {
+                                                                const std::string& sql,
+                                                                const std::string& value, long long low,
+                                                                long long high) const {
   std::vector<std::unique_ptr<TDocument>> pages;
   TStatement select(connection, sql);
   select.Bind("Word", value).Bind("Low", std::int64_t{low}).Bind("High", std::int64_t{high});
@@ -162,7 +161,7 @@ std::vector<std::unique_ptr<TDocument>> TPageStore::SearchRange(TConnection& con
 }
 
 TDocumentList TPageStore::SearchPage(const std::string& SearchWord, bool IsPageNameIncluded,
-                                    bool IsContentsIncluded, bool UseRegex, bool MatchCase) const {
+                                     bool IsContentsIncluded, bool UseRegex, bool MatchCase) const {
   int parts = 0;
   if (!SearchWord.empty()) {
     TConnection& connection = FFile.Connection();
@@ -173,8 +172,8 @@ TDocumentList TPageStore::SearchPage(const std::string& SearchWord, bool IsPageN
 }
 
 TDocumentList TPageStore::SearchPageInParts(const std::string& SearchWord, bool IsPageNameIncluded,
-                                           bool IsContentsIncluded, bool UseRegex, bool MatchCase,
-                                           int Parts) const {
+                                            bool IsContentsIncluded, bool UseRegex, bool MatchCase,
+                                            int Parts) const {
   TDocumentList pages;
   if (SearchWord.empty() || (!IsPageNameIncluded && !IsContentsIncluded)) return pages;
   std::string condition;
@@ -287,6 +286,5 @@ TDocumentList TPageStore::SearchPageInParts(const std::string& SearchWord, bool 
   }
   return pages;
 }
-
 
 }  // namespace brisko
