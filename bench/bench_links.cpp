@@ -94,7 +94,7 @@ BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The user saves the shown page; the backlinks pane asks for the page's backlinks again.
 void BM_SaveThenBacklinks(benchmark::State& state) {
   TWikiSession& session = Session();
-  session.LinkIndex();
+  session.Links().LinkIndex();
   const int shown = 4242;
   session.SetCurrentIndex(shown);
   int variant = 0;
@@ -102,7 +102,7 @@ void BM_SaveThenBacklinks(benchmark::State& state) {
   for (auto _ : state) {
     // The figure includes writing the page to the file.
     session.SaveContent(Text(shown, ++variant));
-    found = session.Backlinks(session.CurrentPage()->Title()).size();
+    found = session.Links().Backlinks(session.CurrentPage()->Title()).size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["backlinks"] = static_cast<double>(found);
@@ -114,11 +114,11 @@ void BM_IndexRefreshThenBacklinks(benchmark::State& state) {
   TWikiSession& session = Session();
   const int shown = 4242;
   const std::int32_t id = session.Pages()[shown].Id();
-  TLinkIndex& index = const_cast<TLinkIndex&>(session.LinkIndex());
+  TLinkIndex& index = const_cast<TLinkIndex&>(session.Links().LinkIndex());
   int variant = 0;
   for (auto _ : state) {
     index.SetPage(id, TNotation::Markdown, Text(shown, ++variant));
-    benchmark::DoNotOptimize(session.Backlinks(Title(shown)).size());
+    benchmark::DoNotOptimize(session.Links().Backlinks(Title(shown)).size());
   }
 }
 BENCHMARK(BM_IndexRefreshThenBacklinks)->Unit(benchmark::kMillisecond);
@@ -126,7 +126,7 @@ BENCHMARK(BM_IndexRefreshThenBacklinks)->Unit(benchmark::kMillisecond);
 TQuickSwitcher& Switcher() {
   static TQuickSwitcher switcher = [] {
     TQuickSwitcher made;
-    made.Reset(Session().SwitchItems());
+    made.Reset(Session().Links().SwitchItems());
     return made;
   }();
   return switcher;

@@ -100,11 +100,11 @@ void BM_SessionSaveLargePage(benchmark::State& state) {
   }
   TRecoveryJournal journal(fs::temp_directory_path() / "brisko-bench-recovery");
   TWikiSession session;
-  session.SetRecoveryJournal(&journal);
+  session.Recovery().SetRecoveryJournal(&journal);
   session.Open(path);
   const std::string texts[2] = {LargeText(1), LargeText(2)};
   int round = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(session.SaveContentChecked(texts[round++ % 2]));
+  for (auto _ : state) benchmark::DoNotOptimize(session.Outside().SaveContentChecked(texts[round++ % 2]));
 }
 BENCHMARK(BM_SessionSaveLargePage)->Unit(benchmark::kMillisecond);
 
@@ -146,7 +146,7 @@ void BM_OpenHundredThousandPages(benchmark::State& state) {
   for (auto _ : state) {
     session.Open(path);
     benchmark::DoNotOptimize(session.CurrentPage()->Content());
-    benchmark::DoNotOptimize(session.PendingRecoveries());
+    benchmark::DoNotOptimize(session.Recovery().PendingRecoveries());
     state.PauseTiming();
     session.Leave();
     state.ResumeTiming();

@@ -58,7 +58,7 @@ int RunHistory(const std::vector<std::string>& argv) {
   // Without such a page, a deleted page of that name answers.
   std::optional<TDeletedPage> deleted;
   if (index < 0) {
-    for (TDeletedPage& page : session.DeletedPages())
+    for (TDeletedPage& page : session.History().DeletedPages())
       if (page.Title == title) {
         deleted = std::move(page);
         break;
@@ -70,19 +70,19 @@ int RunHistory(const std::vector<std::string>& argv) {
 
   if (show) {
     CheckVersionOf(session, showVersion, pageId, title);
-    std::cout << session.VersionText(showVersion);
+    std::cout << session.History().VersionText(showVersion);
     return 0;
   }
   if (restore) {
     CheckVersionOf(session, restoreVersion, pageId, title);
     if (deleted) {
-      index = session.RestoreDeletedPage(pageId);
+      index = session.History().RestoreDeletedPage(pageId);
       if (restoreVersion == deleted->VersionId) return 0;
     }
-    session.RestoreVersion(index, restoreVersion);
+    session.History().RestoreVersion(index, restoreVersion);
     return 0;
   }
-  for (const TVersionInfo& info : session.VersionsOf(pageId))
+  for (const TVersionInfo& info : session.History().VersionsOf(pageId))
     std::cout << info.Version.Id << '\t' << info.Version.SavedAt << '\t' << info.Version.Size << '\t'
               << info.LinesChanged << '\t' << KindName(info.Version.Kind) << '\n';
   return 0;

@@ -11,7 +11,6 @@
 #include "conversion/TemplateProcessor.h"
 #include "io/IoMessages.h"
 #include "storage/Document.h"
-#include "storage/SchemaSettings.h"
 #include "util/Guid.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
@@ -94,39 +93,39 @@ std::string ErrorWithDetail(const TCaptionText& text, const std::string& detail)
 
 TExportSettings TExportSettings::Load(const TWikiSession& session) {
   RequireOpen(session);
-  const TSchemaSettings stored(session.File());
+  const TExportPreferences stored = session.Preferences().Export();
   TExportSettings settings;
-  settings.Folder = stored.ExportFolder();
-  settings.Target = stored.ExportTarget() == 1 ? TExportTarget::SelectedPages : TExportTarget::AllPages;
-  settings.Format = stored.ExportType() == 1 ? TExportFormat::Html : TExportFormat::Text;
-  settings.CopyFolder = stored.ExportCopyFolder();
-  settings.EnablePageLink = stored.ExportEnablePageLink();
-  settings.ExtensionMarkdown = stored.ExtensionMarkdown();
-  settings.ExtensionPukiwiki = stored.ExtensionPukiwiki();
-  settings.ExtensionText = stored.ExtensionText();
+  settings.Folder = stored.Folder;
+  settings.Target = stored.Target == 1 ? TExportTarget::SelectedPages : TExportTarget::AllPages;
+  settings.Format = stored.Type == 1 ? TExportFormat::Html : TExportFormat::Text;
+  settings.CopyFolder = stored.CopyFolder;
+  settings.EnablePageLink = stored.EnablePageLink;
+  settings.ExtensionMarkdown = stored.ExtensionMarkdown;
+  settings.ExtensionPukiwiki = stored.ExtensionPukiwiki;
+  settings.ExtensionText = stored.ExtensionText;
   return settings;
 }
 
 void TExportSettings::Store(TWikiSession& session) const {
   RequireOpen(session);
-  TSchemaSettings stored(session.File());
-  session.File().Transaction([&] {
-    stored.SetExportFolder(Folder);
-    stored.SetExportTarget(static_cast<int>(Target));
-    stored.SetExportType(static_cast<int>(Format));
-    stored.SetExportCopyFolder(CopyFolder);
-    stored.SetExportEnablePageLink(EnablePageLink);
-  });
+  const TExportPreferences stored = session.Preferences().Export();
+  TExportPreferences shown = stored;
+  shown.Folder = Folder;
+  shown.Target = static_cast<int>(Target);
+  shown.Type = static_cast<int>(Format);
+  shown.CopyFolder = CopyFolder;
+  shown.EnablePageLink = EnablePageLink;
+  session.Preferences().Store(stored, shown);
 }
 
 void TExportSettings::StoreExtensions(TWikiSession& session) const {
   RequireOpen(session);
-  TSchemaSettings stored(session.File());
-  session.File().Transaction([&] {
-    stored.SetExtensionMarkdown(ExtensionMarkdown);
-    stored.SetExtensionPukiwiki(ExtensionPukiwiki);
-    stored.SetExtensionText(ExtensionText);
-  });
+  const TExportPreferences stored = session.Preferences().Export();
+  TExportPreferences shown = stored;
+  shown.ExtensionMarkdown = ExtensionMarkdown;
+  shown.ExtensionPukiwiki = ExtensionPukiwiki;
+  shown.ExtensionText = ExtensionText;
+  session.Preferences().Store(stored, shown);
 }
 
 const std::string& TExportSettings::ExtensionOf(TNotation notation) const {

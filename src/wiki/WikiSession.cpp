@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -59,6 +60,25 @@ TTitleMap ReadTitleMap(const std::filesystem::path& file) {
 
 TWikiSession::TWikiSession() = default;
 
+TWikiSession::TCommandCheck::TCommandCheck(const TWikiSession& session)
+    : FSession(session), FInTransaction(session.FFile.InTransaction()) {}
+
+TWikiSession::TCommandCheck::~TCommandCheck() {
+#ifndef NDEBUG
+  const TDocumentList& pages = FSession.FPages;
+  const char* broken = nullptr;
+  for (std::size_t i = 1; i < pages.size() && !broken; ++i)
+    if (pages[i].SortOrder() < pages[i - 1].SortOrder()) broken = "the page list is out of sort order";
+  if (FSession.FCurrentIndex < -1 || FSession.FCurrentIndex >= static_cast<int>(pages.size()))
+    broken = "the current index is outside the page list";
+  if (!FInTransaction && FSession.FFile.InTransaction()) broken = "a transaction was left open";
+  if (broken) {
+    std::fprintf(stderr, "TWikiSession: after a command %s.\n", broken);
+    std::abort();
+  }
+#endif
+}
+
 TWikiSession::~TWikiSession() {
   FObserver = nullptr;
   FFile.Close();
@@ -71,10 +91,11 @@ TDocument* TWikiSession::CurrentPage() const {
 }
 
 void TWikiSession::SetCurrentIndex(int index) {
+  const TCommandCheck check(*this);
   if (index != -1) PageAt(index);
   if (index == FCurrentIndex) return;
   FCurrentIndex = index;
-  RememberBase();
+  FOutside.RememberBase();
   // So that a restart after a crash comes back to the page being worked on. A file locked just now
   // must not stop the switch; Leave writes the page again.
   if (IsOpen() && FFollowCurrentPage) {
@@ -107,11 +128,11 @@ void TWikiSession::Clear() {
   FLinkMap.clear();
   FSearcher.Clear();
   FLinks.Clear();
-  FWatch.Clear();
-  FBaseId = -1;
+  FOutside.Clear();
 }
 
 void TWikiSession::Leave() {
+  const TCommandCheck check(*this);
   std::exception_ptr failure;
   if (IsOpen() && CurrentPage()) {
     try {
@@ -128,6 +149,7 @@ void TWikiSession::Leave() {
 }
 
 void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope) {
+  const TCommandCheck check(*this);
   std::error_code error;
   if (!std::filesystem::exists(path, error))
     throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
@@ -143,8 +165,8 @@ void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope)
     const std::string lastPage = TSchemaSettings(FFile).LastOpenPage();
     FPath = path;
     if (!FPages.empty()) FCurrentIndex = std::max(0, FPages.IndexOfTitle(lastPage));
-    FWatch.Reset(FFile.Connection());
-    RememberBase();
+    FOutside.Watch();
+    FOutside.RememberBase();
   } catch (const std::exception& e) {
     // Nothing of a half-opened wiki is kept or written back.
     Clear();
@@ -157,6 +179,7 @@ void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope)
 }
 
 void TWikiSession::Create(const std::filesystem::path& path) {
+  const TCommandCheck check(*this);
   CreateExclusively(path);
   try {
     Leave();
@@ -203,6 +226,7 @@ void TWikiSession::LoadPages() {
 }
 
 void TWikiSession::ReloadPages() {
+  const TCommandCheck check(*this);
   const TDocument* current = CurrentPage();
   const std::int32_t currentId = current ? current->Id() : -1;
   FCurrentIndex = -1;
@@ -233,15 +257,16 @@ void TWikiSession::WriteLastOpenPage() {
 }
 
 TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConfirmed) {
+  const TCommandCheck check(*this);
   TDocument* page = CurrentPage();
   if (!page) return TSaveResult::NoPage;
   if (!emptyingConfirmed && IsBlank(text) && !IsBlank(page->Content())) return TSaveResult::NeedsConfirmation;
   TDocument changed = *page;
   changed.SetContent(text);
   TPageCommands::ReplacePage(FFile, FPages, FCurrentIndex, std::move(changed));
-  LinksOfPageChanged(FCurrentIndex);
-  RememberBase();
-  ForgetRecovery(page->Id());
+  FLinks.PageChanged(FCurrentIndex);
+  FOutside.RememberBase();
+  FRecovery.Forget(page->Id());
   return TSaveResult::Saved;
 }
 
@@ -250,14 +275,15 @@ int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
   const int index = TPageCommands::InsertPage(FFile, FPages, FCurrentIndex, std::move(page));
   FLinkMap.emplace(title, TPageLink::Encode(title));
   FCurrentIndex = index;
-  LinksOfPageChanged(index);
-  LinksOfTitleChanged({}, title);
-  RememberBase();
+  FLinks.PageChanged(index);
+  FLinks.TitleChanged({}, title);
+  FOutside.RememberBase();
   Notify(&TWikiSessionObserver::PageInserted, index);
   return index;
 }
 
 int TWikiSession::CreatePage(const std::string& title, TNotation notation, const std::string& text) {
+  const TCommandCheck check(*this);
   TPageCommands::CheckNewPageName(FPages, title);
   auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
@@ -268,6 +294,7 @@ int TWikiSession::CreatePage(const std::string& title, TNotation notation, const
 }
 
 int TWikiSession::AppendPage(const std::string& title, TNotation notation, const std::string& text) {
+  const TCommandCheck check(*this);
   TPageCommands::CheckNewPageName(FPages, title);
   auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
@@ -282,6 +309,7 @@ int TWikiSession::AppendPage(const std::string& title, TNotation notation, const
 }
 
 int TWikiSession::CopyPage(const std::string& title) {
+  const TCommandCheck check(*this);
   TDocument* current = CurrentPage();
   if (!current) throw std::logic_error("No current page to copy.");
   TPageCommands::CheckNewPageName(FPages, title);
@@ -300,6 +328,7 @@ void TWikiSession::RenamePage(int index, const std::string& title) {
 }
 
 void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
+  const TCommandCheck check(*this);
   TDocument changed = PageAt(index);
   const std::string oldTitle = changed.Title();
   if (changes.Title) {
@@ -316,37 +345,40 @@ void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
     FLinkMap.emplace(*changes.Title, TPageLink::Encode(*changes.Title));
     FSearcher.ChangePageName(PageAt(index).Id(), *changes.Title);
   }
-  if (changes.Content || changes.Notation) LinksOfPageChanged(index);
-  if (changes.Title && *changes.Title != oldTitle) LinksOfTitleChanged(oldTitle, *changes.Title);
+  if (changes.Content || changes.Notation) FLinks.PageChanged(index);
+  if (changes.Title && *changes.Title != oldTitle) FLinks.TitleChanged(oldTitle, *changes.Title);
   if (changes.Content && index == FCurrentIndex) {
-    RememberBase();
-    ForgetRecovery(PageAt(index).Id());
+    FOutside.RememberBase();
+    FRecovery.Forget(PageAt(index).Id());
   }
   Notify(&TWikiSessionObserver::PageChanged, index);
 }
 
 int TWikiSession::DeletePage(int index) {
+  const TCommandCheck check(*this);
   const std::int32_t DeletedId = PageAt(index).Id();
   const std::string title = PageAt(index).Title();
   const int next = TPageCommands::DeletePage(FFile, FPages, index);
   FLinkMap.erase(title);
   FSearcher.RemovePage(DeletedId);
-  LinksOfPageRemoved(DeletedId, title);
+  FLinks.PageRemoved(DeletedId, title);
   FCurrentIndex = next;
-  ForgetRecovery(DeletedId);
-  RememberBase();
+  FRecovery.Forget(DeletedId);
+  FOutside.RememberBase();
   Notify(&TWikiSessionObserver::PageRemoved, index);
   return next;
 }
 
 bool TWikiSession::SetNotation(int index, TNotation notation) {
+  const TCommandCheck check(*this);
   if (!TPageCommands::SetNotation(FFile, PageAt(index), notation)) return false;
-  LinksOfPageChanged(index);
+  FLinks.PageChanged(index);
   Notify(&TWikiSessionObserver::PageChanged, index);
   return true;
 }
 
 bool TWikiSession::MovePage(int source, int target) {
+  const TCommandCheck check(*this);
   const TDocument* current = CurrentPage();
   const std::int32_t currentId = current ? current->Id() : -1;
   if (!TPageCommands::MovePage(FFile, FPages, source, target)) return false;
@@ -356,6 +388,7 @@ bool TWikiSession::MovePage(int source, int target) {
 }
 
 void TWikiSession::Sort(TSortKey key, bool descending) {
+  const TCommandCheck check(*this);
   const char* order = descending ? "DESC" : "ASC";
   if (key == TSortKey::Title)
     TPageStore(FFile).SortByTitle(order);
@@ -366,25 +399,6 @@ void TWikiSession::Sort(TSortKey key, bool descending) {
 
 std::optional<int> TWikiSession::RandomOtherIndex() const {
   return TPageCommands::RandomOtherIndex(static_cast<int>(FPages.size()), FCurrentIndex);
-}
-
-TPdfSettings TWikiSession::PdfSettings() const {
-  const TSchemaSettings settings(FFile);
-  return {settings.PrintPDFHeaderFooter(), settings.PDFHeaderType(),   settings.PDFHeaderString(),
-          settings.PDFFooterType(),        settings.PDFFooterString(), settings.PDFOrientation()};
-}
-
-void TWikiSession::StorePdfSettings(const TPdfSettings& loaded, const TPdfSettings& shown) {
-  TSchemaSettings settings(FFile);
-  FFile.Transaction([&] {
-    if (shown.PrintHeaderFooter != loaded.PrintHeaderFooter)
-      settings.SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
-    if (shown.HeaderType != loaded.HeaderType) settings.SetPDFHeaderType(shown.HeaderType);
-    if (shown.HeaderString != loaded.HeaderString) settings.SetPDFHeaderString(shown.HeaderString);
-    if (shown.FooterType != loaded.FooterType) settings.SetPDFFooterType(shown.FooterType);
-    if (shown.FooterString != loaded.FooterString) settings.SetPDFFooterString(shown.FooterString);
-    if (shown.Orientation != loaded.Orientation) settings.SetPDFOrientation(shown.Orientation);
-  });
 }
 
 }  // namespace brisko

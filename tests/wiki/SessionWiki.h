@@ -56,8 +56,8 @@ inline std::string QueryOutside(const std::filesystem::path& path, const std::st
 
 inline std::vector<std::string> VersionTexts(TWikiSession& session, std::int32_t pageId) {
   std::vector<std::string> texts;
-  for (const TVersionInfo& info : session.VersionsOf(pageId))
-    texts.push_back(session.VersionText(info.Version.Id));
+  for (const TVersionInfo& info : session.History().VersionsOf(pageId))
+    texts.push_back(session.History().VersionText(info.Version.Id));
   return texts;
 }
 

@@ -42,13 +42,13 @@ TEST_F(TwoWikisTest, EachSessionWritesItsOwnFile) {
   second.SetCurrentIndex(0);
   ASSERT_EQ(first.SaveContent("second text of A"), TSaveResult::Saved);
   ASSERT_EQ(second.SaveContent("second text of B"), TSaveResult::Saved);
-  const TPdfSettings loaded = first.PdfSettings();
+  const TPdfSettings loaded = first.Preferences().Pdf();
   TPdfSettings shownA = loaded;
   shownA.HeaderString = "header of A";
-  first.StorePdfSettings(loaded, shownA);
+  first.Preferences().Store(loaded, shownA);
   TPdfSettings shownB = loaded;
   shownB.FooterString = "footer of B";
-  second.StorePdfSettings(loaded, shownB);
+  second.Preferences().Store(loaded, shownB);
   first.WriteLastOpenPage();
   second.WriteLastOpenPage();
 
@@ -68,10 +68,10 @@ TEST_F(TwoWikisTest, EachSessionWritesItsOwnFile) {
   EXPECT_EQ(Setting(a_, "PDFFooterString"), "<none>");
   EXPECT_EQ(Setting(b_, "PDFFooterString"), "footer of B");
   EXPECT_EQ(Setting(b_, "PDFHeaderString"), "<none>");
-  EXPECT_EQ(first.PdfSettings().HeaderString, "header of A");
-  EXPECT_EQ(second.PdfSettings().HeaderString, "");
-  ASSERT_EQ(first.Versions(0).size(), 1u);
-  EXPECT_EQ(first.VersionText(first.Versions(0)[0].Version.Id), "first text of A");
+  EXPECT_EQ(first.Preferences().Pdf().HeaderString, "header of A");
+  EXPECT_EQ(second.Preferences().Pdf().HeaderString, "");
+  ASSERT_EQ(first.History().Versions(0).size(), 1u);
+  EXPECT_EQ(first.History().VersionText(first.History().Versions(0)[0].Version.Id), "first text of A");
 
   // Leaving one wiki leaves the other open and writable.
   first.Leave();
@@ -112,10 +112,10 @@ TEST_F(TwoWikisTest, AReadingSessionBesideAWritingOne) {
   ASSERT_TRUE(reader.Searcher().HasResults());
   EXPECT_EQ((*reader.Searcher().SearchResults())[0].Title(), "Pending");
 
-  EXPECT_NE(viewer.CheckOutside(), TOutsideChange::None);
-  viewer.Refresh(false);
+  EXPECT_NE(viewer.Outside().CheckOutside(), TOutsideChange::None);
+  viewer.Outside().Refresh(false);
   EXPECT_EQ(viewer.IndexOfTitle("Pending"), 1);
-  EXPECT_EQ(writer.CheckOutside(), TOutsideChange::None);
+  EXPECT_EQ(writer.Outside().CheckOutside(), TOutsideChange::None);
 
   const std::string written = ReadBytes(a_);
   EXPECT_NE(written, before);
