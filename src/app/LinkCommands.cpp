@@ -265,7 +265,7 @@ void TLinkCommands::FollowWiki() {
   FPendingHeading.clear();
   if (!wiki.empty()) {
     try {
-      FHistory = TNavigationHistory::Load(wiki);
+      FHistory = TNavigationHistory::Load(wiki, FMain.Settings());
     } catch (const std::exception&) {
       // A history that cannot be read is only a history lost; the wiki opens all the same.
     }
@@ -280,7 +280,7 @@ void TLinkCommands::PageRendered() {
   if (const TDocument* page = FMain.CurrentDocument()) {
     FHistory.Visit(page->Title());
     try {
-      FHistory.Save(FHistoryWiki);
+      FHistory.Save(FHistoryWiki, FMain.Settings());
     } catch (const std::exception&) {
       // The settings file is reported where it is opened; the history stays in memory.
     }
@@ -539,7 +539,7 @@ QString TLinkCommands::DeleteQuestion() const {
 void TLinkCommands::PageDeleted(const std::string& title) {
   FHistory.Removed(title);
   try {
-    if (!FHistoryWiki.empty()) FHistory.Save(FHistoryWiki);
+    if (!FHistoryWiki.empty()) FHistory.Save(FHistoryWiki, FMain.Settings());
   } catch (const std::exception&) {
   }
   UpdateNavigationActions();

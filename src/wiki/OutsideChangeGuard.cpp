@@ -61,7 +61,8 @@ void TOutsideChangeGuard::Refresh(bool editing) {
   FSession.FCurrentIndex = -1;
   FSession.LoadPages();
   FSession.FCurrentIndex = currentId < 0 ? -1 : FSession.FPages.IndexOfId(currentId);
-  if (FSession.FCurrentIndex < 0 && !currentTitle.empty()) FSession.FCurrentIndex = FSession.FPages.IndexOfTitle(currentTitle);
+  if (FSession.FCurrentIndex < 0 && !currentTitle.empty())
+    FSession.FCurrentIndex = FSession.FPages.IndexOfTitle(currentTitle);
   FWatch.Reset(FSession.FFile.Connection());
   if (!editing) RememberBase();
   if (FSession.FObserver) FSession.FObserver->PagesReset();
@@ -90,7 +91,8 @@ TSaveResult TOutsideChangeGuard::SaveContentChecked(const std::string& text, boo
   const TWikiSession::TCommandCheck check(FSession);
   if (!FSession.CurrentPage()) return TSaveResult::NoPage;
   const TOutsideChange change = CheckOutside();
-  if (change == TOutsideChange::Missing) throw std::runtime_error("The wiki file is gone: " + FSession.FPath.string());
+  if (change == TOutsideChange::Missing)
+    throw std::runtime_error("The wiki file is gone: " + FSession.FPath.string());
   // Fresh records, so that the save does not write back a name or flag changed elsewhere.
   if (change != TOutsideChange::None) Refresh(true);
   if (CurrentPageChangedOutside()) return TSaveResult::ChangedOutside;
@@ -115,8 +117,9 @@ std::string TOutsideChangeGuard::TakeTheirs(const std::string& myText) {
   const TWikiSession::TCommandCheck check(FSession);
   if (FBaseId < 0) return {};
   const std::int32_t id = FBaseId;
-  FSession.FFile.Transaction(
-      [&] { TPageHistory(FSession.FFile).RecordText(id, FBaseTitle, FBaseNotation, myText, TVersionKind::SetAside); });
+  FSession.FFile.Transaction([&] {
+    TPageHistory(FSession.FFile).RecordText(id, FBaseTitle, FBaseNotation, myText, TVersionKind::SetAside);
+  });
   FSession.FRecovery.Forget(id);
   Refresh(false);
   TDocument* now = FSession.CurrentPage();

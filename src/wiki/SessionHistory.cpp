@@ -13,7 +13,9 @@ TPageHistory TSessionHistory::Kept() const { return TPageHistory(FSession.FFile)
 
 std::vector<TDeletedPage> TSessionHistory::DeletedPages() const { return Kept().DeletedPages(); }
 
-std::vector<TVersionInfo> TSessionHistory::Versions(int index) { return VersionsOf(FSession.PageAt(index).Id()); }
+std::vector<TVersionInfo> TSessionHistory::Versions(int index) {
+  return VersionsOf(FSession.PageAt(index).Id());
+}
 
 std::vector<TVersionInfo> TSessionHistory::VersionsOf(std::int32_t pageId) {
   std::vector<TVersionInfo> infos;
@@ -70,7 +72,8 @@ int TSessionHistory::RestoreDeletedPage(std::int32_t pageId, const std::string& 
   try {
     // The page and its earlier texts come back together or not at all.
     FSession.FFile.Transaction([&] {
-      index = TPageCommands::InsertPage(FSession.FFile, FSession.FPages, FSession.FCurrentIndex, std::move(page));
+      index =
+          TPageCommands::InsertPage(FSession.FFile, FSession.FPages, FSession.FCurrentIndex, std::move(page));
       Kept().MoveVersions(pageId, FSession.FPages[static_cast<std::size_t>(index)].Id());
     });
   } catch (...) {

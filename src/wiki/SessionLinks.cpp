@@ -19,7 +19,9 @@ const TLinkIndex& TSessionLinks::LinkIndex() {
   return FIndex;
 }
 
-bool TSessionLinks::BuildLinkIndexSome(std::size_t pages) { return !FSession.IsOpen() || FIndex.BuildSome(pages); }
+bool TSessionLinks::BuildLinkIndexSome(std::size_t pages) {
+  return !FSession.IsOpen() || FIndex.BuildSome(pages);
+}
 
 void TSessionLinks::PageChanged(int index) {
   if (!FIndex.IsBuilt() && !FIndex.IsBuilding()) return;
@@ -153,7 +155,8 @@ TLinkRewritePlan TSessionLinks::RenamePageRewritingLinks(int index, const std::s
   TPageCommands::CheckNewPageName(FSession.FPages, title);
   const std::string oldTitle = FSession.PageAt(index).Title();
   TLinkRewritePlan plan;
-  std::vector<TRewrite> rewrites = PlanRewrites(*this, FSession.FPages, FSession.FLinkMap, index, title, plan);
+  std::vector<TRewrite> rewrites =
+      PlanRewrites(*this, FSession.FPages, FSession.FLinkMap, index, title, plan);
 
   // Every record is written from a copy; the list takes the copies only once the whole
   // transaction has been committed, so a failure leaves list and file as they were.

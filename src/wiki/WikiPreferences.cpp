@@ -10,11 +10,14 @@ namespace {
 // reading and storing follow.
 template <typename Visit>
 void Fields(TPdfSettings& a, const TPdfSettings& b, Visit&& visit) {
-  visit(a.PrintHeaderFooter, b.PrintHeaderFooter, &TSchemaSettings::PrintPDFHeaderFooter, &TSchemaSettings::SetPrintPDFHeaderFooter);
+  visit(a.PrintHeaderFooter, b.PrintHeaderFooter, &TSchemaSettings::PrintPDFHeaderFooter,
+        &TSchemaSettings::SetPrintPDFHeaderFooter);
   visit(a.HeaderType, b.HeaderType, &TSchemaSettings::PDFHeaderType, &TSchemaSettings::SetPDFHeaderType);
-  visit(a.HeaderString, b.HeaderString, &TSchemaSettings::PDFHeaderString, &TSchemaSettings::SetPDFHeaderString);
+  visit(a.HeaderString, b.HeaderString, &TSchemaSettings::PDFHeaderString,
+        &TSchemaSettings::SetPDFHeaderString);
   visit(a.FooterType, b.FooterType, &TSchemaSettings::PDFFooterType, &TSchemaSettings::SetPDFFooterType);
-  visit(a.FooterString, b.FooterString, &TSchemaSettings::PDFFooterString, &TSchemaSettings::SetPDFFooterString);
+  visit(a.FooterString, b.FooterString, &TSchemaSettings::PDFFooterString,
+        &TSchemaSettings::SetPDFFooterString);
   visit(a.Orientation, b.Orientation, &TSchemaSettings::PDFOrientation, &TSchemaSettings::SetPDFOrientation);
 }
 
@@ -23,11 +26,16 @@ void Fields(TExportPreferences& a, const TExportPreferences& b, Visit&& visit) {
   visit(a.Folder, b.Folder, &TSchemaSettings::ExportFolder, &TSchemaSettings::SetExportFolder);
   visit(a.Target, b.Target, &TSchemaSettings::ExportTarget, &TSchemaSettings::SetExportTarget);
   visit(a.Type, b.Type, &TSchemaSettings::ExportType, &TSchemaSettings::SetExportType);
-  visit(a.CopyFolder, b.CopyFolder, &TSchemaSettings::ExportCopyFolder, &TSchemaSettings::SetExportCopyFolder);
-  visit(a.EnablePageLink, b.EnablePageLink, &TSchemaSettings::ExportEnablePageLink, &TSchemaSettings::SetExportEnablePageLink);
-  visit(a.ExtensionMarkdown, b.ExtensionMarkdown, &TSchemaSettings::ExtensionMarkdown, &TSchemaSettings::SetExtensionMarkdown);
-  visit(a.ExtensionPukiwiki, b.ExtensionPukiwiki, &TSchemaSettings::ExtensionPukiwiki, &TSchemaSettings::SetExtensionPukiwiki);
-  visit(a.ExtensionText, b.ExtensionText, &TSchemaSettings::ExtensionText, &TSchemaSettings::SetExtensionText);
+  visit(a.CopyFolder, b.CopyFolder, &TSchemaSettings::ExportCopyFolder,
+        &TSchemaSettings::SetExportCopyFolder);
+  visit(a.EnablePageLink, b.EnablePageLink, &TSchemaSettings::ExportEnablePageLink,
+        &TSchemaSettings::SetExportEnablePageLink);
+  visit(a.ExtensionMarkdown, b.ExtensionMarkdown, &TSchemaSettings::ExtensionMarkdown,
+        &TSchemaSettings::SetExtensionMarkdown);
+  visit(a.ExtensionPukiwiki, b.ExtensionPukiwiki, &TSchemaSettings::ExtensionPukiwiki,
+        &TSchemaSettings::SetExtensionPukiwiki);
+  visit(a.ExtensionText, b.ExtensionText, &TSchemaSettings::ExtensionText,
+        &TSchemaSettings::SetExtensionText);
 }
 
 template <typename Settings>
@@ -55,7 +63,9 @@ void TWikiPreferences::StoreChanged(const Settings& loaded, const Settings& show
   });
 }
 
-void TWikiPreferences::Store(const TPdfSettings& loaded, const TPdfSettings& shown) { StoreChanged(loaded, shown); }
+void TWikiPreferences::Store(const TPdfSettings& loaded, const TPdfSettings& shown) {
+  StoreChanged(loaded, shown);
+}
 
 void TWikiPreferences::Store(const TExportPreferences& loaded, const TExportPreferences& shown) {
   StoreChanged(loaded, shown);

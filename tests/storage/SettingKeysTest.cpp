@@ -34,58 +34,82 @@ struct KeyTable {
   std::vector<TextKey> texts;
 };
 
-using S = TWikiSettings;
-const KeyTable kApplicationKeys = {
-    {
-        {"AutoIndent", true, &S::AutoIndent, &S::SetAutoIndent},
-        {"CodeFolding", false, &S::CodeFolding, &S::SetCodeFolding},
-        {"CompleteBrackets", true, &S::CompleteBrackets, &S::SetCompleteBrackets},
-        {"CompleteQuotes", true, &S::CompleteQuotes, &S::SetCompleteQuotes},
-        {"OverflowWrap", false, &S::OverflowWrap, &S::SetOverflowWrap},
-        {"PageSearchContent", true, &S::PageSearchContent, &S::SetPageSearchContent},
-        {"PageSearchPageName", true, &S::PageSearchPageName, &S::SetPageSearchPageName},
-        {"PageSearchRegex", false, &S::PageSearchRegex, &S::SetPageSearchRegex},
-        {"PageSearchMatchCase", false, &S::PageSearchMatchCase, &S::SetPageSearchMatchCase},
-        {"ScrollMainView", true, &S::ScrollMainView, &S::SetScrollMainView},
-        {"ScrollMainViewWhenEditing", true, &S::ScrollMainViewWhenEditing, &S::SetScrollMainViewWhenEditing},
-        {"ScrollToBottom", true, &S::ScrollToBottom, &S::SetScrollToBottom},
-        {"ShowLineBreak", false, &S::ShowLineBreak, &S::SetShowLineBreak},
-        {"ShowLineNumber", false, &S::ShowLineNumber, &S::SetShowLineNumber},
-        {"ShowToc", true, &S::ShowToc, &S::SetShowToc},
-        {"ShowWhiteSpace", false, &S::ShowWhiteSpace, &S::SetShowWhiteSpace},
-    },
-    {
-        {"FontSize", 12, &S::FontSize, &S::SetFontSize},
-        {"FontStyle", 0, &S::FontStyle, &S::SetFontStyle},
-        {"FormEditorHeight", 600, &S::FormEditorHeight, &S::SetFormEditorHeight},
-        {"FormEditorLeft", 0, &S::FormEditorLeft, &S::SetFormEditorLeft},
-        {"FormEditorTop", 0, &S::FormEditorTop, &S::SetFormEditorTop},
-        {"FormEditorWidth", 800, &S::FormEditorWidth, &S::SetFormEditorWidth},
-        {"FormMainHeight", 600, &S::FormMainHeight, &S::SetFormMainHeight},
-        {"FormMainLeft", 0, &S::FormMainLeft, &S::SetFormMainLeft},
-        {"FormMainTop", 0, &S::FormMainTop, &S::SetFormMainTop},
-        {"FormMainWidth", 800, &S::FormMainWidth, &S::SetFormMainWidth},
-        {"FormNotaionHeight", 600, &S::FormNotaionHeight, &S::SetFormNotaionHeight},
-        {"FormNotaionLeft", 0, &S::FormNotaionLeft, &S::SetFormNotaionLeft},
-        {"FormNotaionTop", 0, &S::FormNotaionTop, &S::SetFormNotaionTop},
-        {"FormNotaionWidth", 800, &S::FormNotaionWidth, &S::SetFormNotaionWidth},
-        {"ImportExistsPage", 0, &S::ImportExistsPage, &S::SetImportExistsPage},
-        {"ImportNotation", 1, &S::ImportNotation, &S::SetImportNotation},
-        {"PageListWidth", 200, &S::PageListWidth, &S::SetPageListWidth},
-        {"PageSortKey", 0, &S::PageSortKey, &S::SetPageSortKey},
-        {"PageSortOrder", 0, &S::PageSortOrder, &S::SetPageSortOrder},
-        {"TabWidth", 4, &S::TabWidth, &S::SetTabWidth},
-        {"TocWidth", 200, &S::TocWidth, &S::SetTocWidth},
-    },
-    {
-        {"Design", "light", &S::Design, &S::SetDesign},
-        {"FontName", "BIZ UDゴシック", &S::FontName, &S::SetFontName},
-        {"Language", "", &S::Language, &S::SetLanguage},
-        {"LastOpenWiki", "", &S::LastOpenWiki, &S::SetLastOpenWiki},
-        {"Style", "Windows11 Modern Light", &S::Style, &S::SetStyle},
-        {"Template", "default", &S::Template, &S::SetTemplate},
-    },
-};
+// The accessors of the application's settings store.
+KeyTable ApplicationKeys(TWikiSettings& s) {
+  return {
+      {
+          {"AutoIndent", true, [&s] { return s.AutoIndent(); }, [&s](auto v) { s.SetAutoIndent(v); }},
+          {"CodeFolding", false, [&s] { return s.CodeFolding(); }, [&s](auto v) { s.SetCodeFolding(v); }},
+          {"CompleteBrackets", true, [&s] { return s.CompleteBrackets(); },
+           [&s](auto v) { s.SetCompleteBrackets(v); }},
+          {"CompleteQuotes", true, [&s] { return s.CompleteQuotes(); },
+           [&s](auto v) { s.SetCompleteQuotes(v); }},
+          {"OverflowWrap", false, [&s] { return s.OverflowWrap(); }, [&s](auto v) { s.SetOverflowWrap(v); }},
+          {"PageSearchContent", true, [&s] { return s.PageSearchContent(); },
+           [&s](auto v) { s.SetPageSearchContent(v); }},
+          {"PageSearchPageName", true, [&s] { return s.PageSearchPageName(); },
+           [&s](auto v) { s.SetPageSearchPageName(v); }},
+          {"PageSearchRegex", false, [&s] { return s.PageSearchRegex(); },
+           [&s](auto v) { s.SetPageSearchRegex(v); }},
+          {"PageSearchMatchCase", false, [&s] { return s.PageSearchMatchCase(); },
+           [&s](auto v) { s.SetPageSearchMatchCase(v); }},
+          {"ScrollMainView", true, [&s] { return s.ScrollMainView(); },
+           [&s](auto v) { s.SetScrollMainView(v); }},
+          {"ScrollMainViewWhenEditing", true, [&s] { return s.ScrollMainViewWhenEditing(); },
+           [&s](auto v) { s.SetScrollMainViewWhenEditing(v); }},
+          {"ScrollToBottom", true, [&s] { return s.ScrollToBottom(); },
+           [&s](auto v) { s.SetScrollToBottom(v); }},
+          {"ShowLineBreak", false, [&s] { return s.ShowLineBreak(); },
+           [&s](auto v) { s.SetShowLineBreak(v); }},
+          {"ShowLineNumber", false, [&s] { return s.ShowLineNumber(); },
+           [&s](auto v) { s.SetShowLineNumber(v); }},
+          {"ShowToc", true, [&s] { return s.ShowToc(); }, [&s](auto v) { s.SetShowToc(v); }},
+          {"ShowWhiteSpace", false, [&s] { return s.ShowWhiteSpace(); },
+           [&s](auto v) { s.SetShowWhiteSpace(v); }},
+      },
+      {
+          {"FontSize", 12, [&s] { return s.FontSize(); }, [&s](auto v) { s.SetFontSize(v); }},
+          {"FontStyle", 0, [&s] { return s.FontStyle(); }, [&s](auto v) { s.SetFontStyle(v); }},
+          {"FormEditorHeight", 600, [&s] { return s.FormEditorHeight(); },
+           [&s](auto v) { s.SetFormEditorHeight(v); }},
+          {"FormEditorLeft", 0, [&s] { return s.FormEditorLeft(); },
+           [&s](auto v) { s.SetFormEditorLeft(v); }},
+          {"FormEditorTop", 0, [&s] { return s.FormEditorTop(); }, [&s](auto v) { s.SetFormEditorTop(v); }},
+          {"FormEditorWidth", 800, [&s] { return s.FormEditorWidth(); },
+           [&s](auto v) { s.SetFormEditorWidth(v); }},
+          {"FormMainHeight", 600, [&s] { return s.FormMainHeight(); },
+           [&s](auto v) { s.SetFormMainHeight(v); }},
+          {"FormMainLeft", 0, [&s] { return s.FormMainLeft(); }, [&s](auto v) { s.SetFormMainLeft(v); }},
+          {"FormMainTop", 0, [&s] { return s.FormMainTop(); }, [&s](auto v) { s.SetFormMainTop(v); }},
+          {"FormMainWidth", 800, [&s] { return s.FormMainWidth(); }, [&s](auto v) { s.SetFormMainWidth(v); }},
+          {"FormNotaionHeight", 600, [&s] { return s.FormNotaionHeight(); },
+           [&s](auto v) { s.SetFormNotaionHeight(v); }},
+          {"FormNotaionLeft", 0, [&s] { return s.FormNotaionLeft(); },
+           [&s](auto v) { s.SetFormNotaionLeft(v); }},
+          {"FormNotaionTop", 0, [&s] { return s.FormNotaionTop(); },
+           [&s](auto v) { s.SetFormNotaionTop(v); }},
+          {"FormNotaionWidth", 800, [&s] { return s.FormNotaionWidth(); },
+           [&s](auto v) { s.SetFormNotaionWidth(v); }},
+          {"ImportExistsPage", 0, [&s] { return s.ImportExistsPage(); },
+           [&s](auto v) { s.SetImportExistsPage(v); }},
+          {"ImportNotation", 1, [&s] { return s.ImportNotation(); },
+           [&s](auto v) { s.SetImportNotation(v); }},
+          {"PageListWidth", 200, [&s] { return s.PageListWidth(); }, [&s](auto v) { s.SetPageListWidth(v); }},
+          {"PageSortKey", 0, [&s] { return s.PageSortKey(); }, [&s](auto v) { s.SetPageSortKey(v); }},
+          {"PageSortOrder", 0, [&s] { return s.PageSortOrder(); }, [&s](auto v) { s.SetPageSortOrder(v); }},
+          {"TabWidth", 4, [&s] { return s.TabWidth(); }, [&s](auto v) { s.SetTabWidth(v); }},
+          {"TocWidth", 200, [&s] { return s.TocWidth(); }, [&s](auto v) { s.SetTocWidth(v); }},
+      },
+      {
+          {"Design", "light", [&s] { return s.Design(); }, [&s](auto v) { s.SetDesign(v); }},
+          {"FontName", "BIZ UDゴシック", [&s] { return s.FontName(); }, [&s](auto v) { s.SetFontName(v); }},
+          {"Language", "", [&s] { return s.Language(); }, [&s](auto v) { s.SetLanguage(v); }},
+          {"LastOpenWiki", "", [&s] { return s.LastOpenWiki(); }, [&s](auto v) { s.SetLastOpenWiki(v); }},
+          {"Style", "Windows11 Modern Light", [&s] { return s.Style(); }, [&s](auto v) { s.SetStyle(v); }},
+          {"Template", "default", [&s] { return s.Template(); }, [&s](auto v) { s.SetTemplate(v); }},
+      },
+  };
+}
 
 // The accessors of one wiki file's settings.
 KeyTable WikiKeys(TSchemaSettings& d) {
@@ -188,11 +212,11 @@ void ExpectDefaultsAndRoundTrips(const KeyTable& table, TConnection& connection,
 }
 
 TEST(SettingKeysTest, ApplicationKeysAreTheDocumentedOnes) {
-  EXPECT_EQ(Described(TWikiSettings::Keys()), Described(kApplicationKeys));
   TempFolder folder;
-  TSettings::Open(folder.path() / "settings.db");
-  ExpectDefaultsAndRoundTrips(kApplicationKeys, TSettings::Connection(), "settings");
-  TSettings::Close();
+  TWikiSettings settings;
+  EXPECT_EQ(Described(TWikiSettings::Keys()), Described(ApplicationKeys(settings)));
+  settings.Open(folder.path() / "settings.db");
+  ExpectDefaultsAndRoundTrips(ApplicationKeys(settings), settings.Connection(), "settings");
 }
 
 using SchemaKeysTest = WikiTest;
