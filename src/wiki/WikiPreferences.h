@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "wiki/Notation.h"
+
 namespace brisko {
 
 class TWikiFile;
@@ -24,9 +26,9 @@ struct TExportPreferences {
   int Type = 0;
   bool CopyFolder = true;
   bool EnablePageLink = true;
-  std::string ExtensionMarkdown = ".txt";
-  std::string ExtensionPukiwiki = ".txt";
-  std::string ExtensionText = ".txt";
+  std::string ExtensionMarkdown{FindNotation(TNotation::Markdown)->DefaultExtension};
+  std::string ExtensionPukiwiki{FindNotation(TNotation::Pukiwiki)->DefaultExtension};
+  std::string ExtensionText{FindNotation(TNotation::Text)->DefaultExtension};
 };
 
 // The per-wiki preferences, each group read and written as one value.
