@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 #include "conversion/HtmlEscape.h"
-#include "conversion/TemplateProcessor.h"
 #include "io/IoMessages.h"
 #include "storage/Document.h"
 #include "util/Guid.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
 #include "wiki/ConverterFactory.h"
+#include "wiki/TemplateContext.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -201,26 +201,25 @@ std::string TFileExporter::IncludedPage(const std::string& title) {
 
 std::string TFileExporter::RenderPage(const std::string& templateText, TDocument& page,
                                       const TExportRequest& request) {
-  return ProcessTemplate(templateText, [&](const std::string& tag, const std::vector<std::string>& params) {
-    if (tag == "CSSName") return request.DesignName;
-    if (tag == "Lang") return request.Language;
-    if (tag == "Nonce") return FNonce;
-    if (tag == "Title") return html::Escape(page.Title());
-    if (tag == "Main") {
-      const bool links = request.Settings.EnablePageLink;
-      std::unique_ptr<TWikiConverter>& converter =
-          FConverters[static_cast<int>(page.Notation()) * 4 + (links ? 1 : 0)];
-      if (!converter) {
-        converter = CreateConverter(page.Notation());
-        converter->SetPageList(links ? &FLinkTable : nullptr);
-        converter->SetPlugins(&FSession.Plugins());
-        converter->SetGiveIdToHeader(true);
-      }
-      return "<div id=\"content\">\r\n" + converter->WikiToHtml(page.Content()) + "</div>\r\n";
+  TTemplateContext context;
+  context.DesignName = request.DesignName;
+  context.Language = request.Language;
+  context.Nonce = FNonce;
+  context.Page = &page;
+  context.Main = [&] {
+    const bool links = request.Settings.EnablePageLink;
+    std::unique_ptr<TWikiConverter>& converter =
+        FConverters[static_cast<int>(page.Notation()) * 4 + (links ? 1 : 0)];
+    if (!converter) {
+      converter = CreateConverter(page.Notation());
+      converter->SetPageList(links ? &FLinkTable : nullptr);
+      converter->SetPlugins(&FSession.Plugins());
+      converter->SetGiveIdToHeader(true);
     }
-    if (tag == "Include") return params.empty() ? std::string() : IncludedPage(params.front());
-    return std::string();
-  });
+    return converter->WikiToHtml(page.Content());
+  };
+  context.Include = [&](const std::string& title) { return IncludedPage(title); };
+  return FillTemplate(templateText, context);
 }
 
 TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProgress& progress) {
