@@ -5,17 +5,18 @@
 #include <filesystem>
 #include <string>
 
-#include "storage/DataBaseCommon.h"
 #include "storage/Document.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 
 namespace brisko::bench {
 
 inline void MakeBenchWiki(const std::filesystem::path& path, int count) {
   std::filesystem::remove(path);
-  TDocument().Make(path);
-  TConnection& connection = TDataBaseCommon::Connection();
-  TDataBaseCommon::Transaction([&] {
+  TWikiFile wiki;
+  wiki.Make(path);
+  TConnection& connection = wiki.Connection();
+  wiki.Transaction([&] {
     TStatement page(connection,
                     "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) "
                     "VALUES(:Title, :SortOrder, 0, 0, 1);");

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/DataBaseCommon.h"
 #include "storage/Document.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 #include "wiki/LinkIndex.h"
 #include "wiki/QuickSwitcher.h"
 #include "wiki/WikiSession.h"
@@ -40,9 +40,10 @@ const fs::path& Wiki() {
   static const fs::path path = [] {
     const fs::path file = fs::temp_directory_path() / "brisko-bench-links.wiki";
     fs::remove(file);
-    TDocument().Make(file);
-    TConnection& connection = TDataBaseCommon::Connection();
-    TDataBaseCommon::Transaction([&] {
+    TWikiFile wiki;
+    wiki.Make(file);
+    TConnection& connection = wiki.Connection();
+    wiki.Transaction([&] {
       TStatement page(connection,
                       "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation) "
                       "VALUES(:Title, :SortOrder, 0, 0, :Notation);");
@@ -79,7 +80,7 @@ void BM_BuildIndex(benchmark::State& state) {
   std::size_t links = 0;
   for (auto _ : state) {
     const double before = HeapBytes();
-    TLinkIndex index(session.LinkMap());
+    TLinkIndex index(session.File(), session.LinkMap());
     index.Build();
     held = HeapBytes() - before;
     links = index.LinkingPageCount(Title(1));
@@ -93,7 +94,7 @@ BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The user saves the shown page; the backlinks pane asks for the page's backlinks again.
 void BM_SaveThenBacklinks(benchmark::State& state) {
   TWikiSession& session = Session();
-  session.LinkIndex();
+  session.Links().LinkIndex();
   const int shown = 4242;
   session.SetCurrentIndex(shown);
   int variant = 0;
@@ -101,7 +102,7 @@ void BM_SaveThenBacklinks(benchmark::State& state) {
   for (auto _ : state) {
     // The figure includes writing the page to the file.
     session.SaveContent(Text(shown, ++variant));
-    found = session.Backlinks(session.CurrentPage()->Title()).size();
+    found = session.Links().Backlinks(session.CurrentPage()->Title()).size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["backlinks"] = static_cast<double>(found);
@@ -113,11 +114,11 @@ void BM_IndexRefreshThenBacklinks(benchmark::State& state) {
   TWikiSession& session = Session();
   const int shown = 4242;
   const std::int32_t id = session.Pages()[shown].Id();
-  TLinkIndex& index = const_cast<TLinkIndex&>(session.LinkIndex());
+  TLinkIndex& index = const_cast<TLinkIndex&>(session.Links().LinkIndex());
   int variant = 0;
   for (auto _ : state) {
     index.SetPage(id, TNotation::Markdown, Text(shown, ++variant));
-    benchmark::DoNotOptimize(session.Backlinks(Title(shown)).size());
+    benchmark::DoNotOptimize(session.Links().Backlinks(Title(shown)).size());
   }
 }
 BENCHMARK(BM_IndexRefreshThenBacklinks)->Unit(benchmark::kMillisecond);
@@ -125,7 +126,7 @@ BENCHMARK(BM_IndexRefreshThenBacklinks)->Unit(benchmark::kMillisecond);
 TQuickSwitcher& Switcher() {
   static TQuickSwitcher switcher = [] {
     TQuickSwitcher made;
-    made.Reset(Session().SwitchItems());
+    made.Reset(Session().Links().SwitchItems());
     return made;
   }();
   return switcher;

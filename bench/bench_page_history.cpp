@@ -8,6 +8,7 @@
 #include "BenchWiki.h"
 #include "storage/ChangeWatch.h"
 #include "storage/PageHistory.h"
+#include "storage/PageStore.h"
 #include "wiki/RecoveryJournal.h"
 #include "wiki/WikiSession.h"
 
@@ -25,13 +26,13 @@ std::string LargeText(int variant) {
   return text;
 }
 
-fs::path LargePageWiki() {
+// Left open in `wiki`.
+fs::path LargePageWiki(TWikiFile& wiki) {
   const fs::path path = fs::temp_directory_path() / "brisko-bench-history-large.wiki";
   brisko::bench::MakeBenchWiki(path, 1);
-  TDataBaseCommon::Connection().Open(path, TOpenMode::Existing);
-  TDataBaseCommon::Connection().Execute(
-      "DROP TABLE IF EXISTS page_history; DROP TABLE IF EXISTS page_history_head");
-  TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Content")
+  wiki.Connection().Open(path, TOpenMode::Existing);
+  wiki.Connection().Execute("DROP TABLE IF EXISTS page_history; DROP TABLE IF EXISTS page_history_head");
+  TStatement(wiki.Connection(), "UPDATE contents SET content = :Content")
       .Bind("Content", LargeText(0))
       .Execute();
   return path;
@@ -40,35 +41,37 @@ fs::path LargePageWiki() {
 // The statements of a text save as they were before history: read the record, write the text.
 // Saves alternate between the first text and `other`.
 void SaveWithoutHistory(benchmark::State& state, int other) {
-  LargePageWiki();
+  TWikiFile wiki;
+  LargePageWiki(wiki);
   const std::string texts[2] = {LargeText(1), LargeText(other)};
   int round = 0;
   for (auto _ : state) {
     const std::string& text = texts[round++ % 2];
-    TDataBaseCommon::Transaction([&] {
-      benchmark::DoNotOptimize(TDocument::FindById(1));
+    wiki.Transaction([&] {
+      benchmark::DoNotOptimize(TPageStore(wiki).FindById(1));
       TStatement update(
-          TDataBaseCommon::Connection(),
+          wiki.Connection(),
           "UPDATE contents SET content = :Content, updated_at = CURRENT_TIMESTAMP WHERE id = :Id;");
       update.Bind("Content", text).Bind("Id", 1).Execute();
     });
   }
-  TDataBaseCommon::Connection().Close();
+  wiki.Connection().Close();
 }
 
 // The same save through the page record, which keeps the replaced text and thins the history
 // (after the first sixteen saves every save also removes one version).
 void SaveWithHistory(benchmark::State& state, int other) {
-  LargePageWiki();
+  TWikiFile wiki;
+  LargePageWiki(wiki);
   const std::string texts[2] = {LargeText(1), LargeText(other)};
   int round = 0;
   for (auto _ : state) {
-    auto page = TDocument::FindById(1);
+    auto page = TPageStore(wiki).FindById(1);
     page->SetContent(texts[round++ % 2]);
-    TDataBaseCommon::Transaction([&] { page->Update(); });
+    wiki.Transaction([&] { page->Update(); });
   }
-  state.counters["versions"] = static_cast<double>(TPageHistory::Versions(1).size());
-  TDataBaseCommon::Connection().Close();
+  state.counters["versions"] = static_cast<double>(TPageHistory(wiki).Versions(1).size());
+  wiki.Connection().Close();
 }
 
 void BM_SaveLargePageWithoutHistory(benchmark::State& state) { SaveWithoutHistory(state, 2); }
@@ -90,15 +93,18 @@ BENCHMARK(BM_SaveLargePageWithHistoryBeforeThinning)->Iterations(12)->Unit(bench
 
 // The whole save of the window: history, the text remembered for outside changes, the journal file removed.
 void BM_SessionSaveLargePage(benchmark::State& state) {
-  const fs::path path = LargePageWiki();
-  TDataBaseCommon::Connection().Close();
+  fs::path path;
+  {
+    TWikiFile wiki;
+    path = LargePageWiki(wiki);
+  }
   TRecoveryJournal journal(fs::temp_directory_path() / "brisko-bench-recovery");
   TWikiSession session;
-  session.SetRecoveryJournal(&journal);
+  session.Recovery().SetRecoveryJournal(&journal);
   session.Open(path);
   const std::string texts[2] = {LargeText(1), LargeText(2)};
   int round = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(session.SaveContentChecked(texts[round++ % 2]));
+  for (auto _ : state) benchmark::DoNotOptimize(session.Outside().SaveContentChecked(texts[round++ % 2]));
 }
 BENCHMARK(BM_SessionSaveLargePage)->Unit(benchmark::kMillisecond);
 
@@ -119,16 +125,17 @@ fs::path HundredThousandPages(bool withHistory) {
       fs::temp_directory_path() / (withHistory ? "brisko-bench-100k-history.wiki" : "brisko-bench-100k.wiki");
   brisko::bench::MakeBenchWiki(path, 100000);
   if (withHistory) {
-    TDataBaseCommon::Connection().Open(path, TOpenMode::Existing);
+    TWikiFile wiki;
+    wiki.Connection().Open(path, TOpenMode::Existing);
     // One earlier text for every page, kept as saves keep them.
-    auto page = TDocument::FindById(1);
+    auto page = TPageStore(wiki).FindById(1);
     page->SetContent("make the table");
-    TDataBaseCommon::Transaction([&] { page->Update(); });
-    TDataBaseCommon::Connection().Execute(
+    wiki.Transaction([&] { page->Update(); });
+    wiki.Connection().Execute(
         "INSERT INTO page_history (page_id, title, notation, content, size, saved_at) "
         "SELECT d.id, d.title, d.notation, c.content, length(c.content), c.updated_at FROM documents d JOIN "
         "contents c ON c.id = d.id");
-    TDataBaseCommon::Connection().Close();
+    wiki.Connection().Close();
   }
   return path;
 }
@@ -139,7 +146,7 @@ void BM_OpenHundredThousandPages(benchmark::State& state) {
   for (auto _ : state) {
     session.Open(path);
     benchmark::DoNotOptimize(session.CurrentPage()->Content());
-    benchmark::DoNotOptimize(session.PendingRecoveries());
+    benchmark::DoNotOptimize(session.Recovery().PendingRecoveries());
     state.PauseTiming();
     session.Leave();
     state.ResumeTiming();
@@ -151,16 +158,17 @@ BENCHMARK(BM_OpenHundredThousandPages)->ArgName("history")->Arg(0)->Arg(1)->Unit
 // the fingerprint of the current page's text.
 void BM_OpenExtras(benchmark::State& state) {
   const fs::path path = HundredThousandPages(false);
-  TDataBaseCommon::Connection().Open(path, TOpenMode::Existing);
-  auto page = TDocument::FindById(1);
+  TWikiFile wiki;
+  wiki.Connection().Open(path, TOpenMode::Existing);
+  auto page = TPageStore(wiki).FindById(1);
   const std::string text = page->Content();
   TChangeWatch watch;
   for (auto _ : state) {
-    watch.Reset(TDataBaseCommon::Connection());
-    benchmark::DoNotOptimize(TChangeWatch::DataVersion(TDataBaseCommon::Connection()));
+    watch.Reset(wiki.Connection());
+    benchmark::DoNotOptimize(TChangeWatch::DataVersion(wiki.Connection()));
     benchmark::DoNotOptimize(TextHash(text));
   }
-  TDataBaseCommon::Connection().Close();
+  wiki.Connection().Close();
 }
 BENCHMARK(BM_OpenExtras)->Unit(benchmark::kMicrosecond);
 

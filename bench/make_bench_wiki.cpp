@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/DataBaseCommon.h"
 #include "storage/Document.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 
 namespace {
 
@@ -161,12 +161,13 @@ int main(int argc, char** argv) {
   }
   const int count = argc > 3 ? std::atoi(argv[3]) : 100000;
   std::remove(argv[1]);
-  TDocument().Make(argv[1]);
+  TWikiFile wiki;
+  wiki.Make(argv[1]);
   std::ofstream all(argv[2], std::ios::binary);
   TGenerator generator;
-  TConnection& connection = TDataBaseCommon::Connection();
+  TConnection& connection = wiki.Connection();
   std::size_t bytes = 0;
-  TDataBaseCommon::Transaction([&] {
+  wiki.Transaction([&] {
     TStatement page(
         connection,
         "INSERT INTO documents(title, sort_order, read_only, deletion_protection, notation, updated_at) "

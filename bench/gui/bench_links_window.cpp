@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   QElapsedTimer turn;
   turn.start();
   double longest = 0;
-  while (!window.Session().LinkIndexBuilt()) {
+  while (!window.Session().Links().LinkIndexBuilt()) {
     turn.restart();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     longest = std::max(longest, Since(turn));
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   // The most linked page, so the list has the most to show.
   int target = 0;
   std::size_t most = 0;
-  const TLinkIndex& index = window.Session().LinkIndex();
+  const TLinkIndex& index = window.Session().Links().LinkIndex();
   for (std::size_t i = 0; i < window.DocumentList().size(); ++i) {
     const std::size_t count = index.LinkingPageCount(window.DocumentList()[i].Title());
     if (count > most) {

@@ -24,8 +24,8 @@
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
 #include "editor/EditorForm.h"
-#include "storage/DataBaseCommon.h"
 #include "storage/Document.h"
+#include "storage/WikiFile.h"
 #include "ui/MessageBoxes.h"
 
 using namespace brisko;
@@ -118,10 +118,11 @@ QString MakeInteractiveWiki(const QTemporaryDir& dir) {
       {"Lines", "# LinesMark\n\n" + lines},
       {"Megabyte", "# MegaMark\n\n" + Repeat(document, 1 << 20)},
   };
-  TDocument().Make(path.toStdString());
+  TWikiFile wiki;
+  wiki.Make(path.toStdString());
   int order = 10;
   for (const auto& [title, text] : pages) {
-    TDocument page;
+    TDocument page(wiki);
     page.SetTitle(title);
     page.SetSortOrder(order);
     order += 10;
@@ -129,7 +130,6 @@ QString MakeInteractiveWiki(const QTemporaryDir& dir) {
     page.SetContent(text);
     page.Save();
   }
-  TDataBaseCommon::Connection().Close();
   return path;
 }
 

@@ -193,7 +193,7 @@ TLinkCommands::TLinkCommands(TfrmMain& main)
       ScrollToPendingHeading();
     }
     // The page is shown: the rest of the wiki's links are read between the user's events.
-    if (!FMain.Session().LinkIndexBuilt() && !FIndexBuilder->isActive()) FIndexBuilder->start();
+    if (!FMain.Session().Links().LinkIndexBuilt() && !FIndexBuilder->isActive()) FIndexBuilder->start();
   });
   // A load needs many turns of the event loop: slices between them would make a page switch wait.
   connect(main.brwMain(), &QWebEngineView::loadStarted, FIndexBuilder, &QTimer::stop);
@@ -306,7 +306,7 @@ void TLinkCommands::FollowWiki() {
   FPendingHeading.clear();
   if (!wiki.empty()) {
     try {
-      FHistory = TNavigationHistory::Load(wiki);
+      FHistory = TNavigationHistory::Load(wiki, FMain.Settings());
     } catch (const std::exception&) {
       // A history that cannot be read is only a history lost; the wiki opens all the same.
     }
@@ -321,7 +321,7 @@ void TLinkCommands::PageRendered() {
   if (const TDocument* page = FMain.CurrentDocument()) {
     FHistory.Visit(page->Title());
     try {
-      FHistory.Save(FHistoryWiki);
+      FHistory.Save(FHistoryWiki, FMain.Settings());
     } catch (const std::exception&) {
       // The settings file is reported where it is opened; the history stays in memory.
     }
@@ -352,7 +352,7 @@ void TLinkCommands::BuildIndexStep() {
   try {
     // Slices short enough that typing and scrolling never wait for them.
     while (slice.elapsed() < 10) {
-      if (!FMain.Session().BuildLinkIndexSome(8)) continue;
+      if (!FMain.Session().Links().BuildLinkIndexSome(8)) continue;
       FIndexBuilder->stop();
       return;
     }
@@ -407,7 +407,7 @@ void TLinkCommands::RefreshBacklinks() {
   const TDocument* page = FMain.CurrentDocument();
   if (page) {
     try {
-      std::vector<TBacklink> links = FMain.Session().Backlinks(page->Title());
+      std::vector<TBacklink> links = FMain.Session().Links().Backlinks(page->Title());
       for (const TBacklink& link : links) {
         QString line = Q(link.LineText).trimmed();
         auto* item = new QListWidgetItem(Q(link.Title) + QStringLiteral("\n    ") + line, FBacklinks);
@@ -546,7 +546,7 @@ void TLinkCommands::ShowQuickSwitcher() {
     if (std::find(recent.begin(), recent.end(), id) == recent.end()) recent.push_back(id);
   }
   try {
-    if (FSwitchItemsStale) FSwitcherForm->SetItems(session.SwitchItems());
+    if (FSwitchItemsStale) FSwitcherForm->SetItems(session.Links().SwitchItems());
     FSwitchItemsStale = false;
   } catch (const std::exception& e) {
     ShowErrorMessage(e, &FMain);
@@ -563,7 +563,7 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
   const int index = session.CurrentIndex();
   try {
     bool rewrite = false;
-    const TLinkRewritePlan plan = session.PlanLinkRewrite(index, title);
+    const TLinkRewritePlan plan = session.Links().PlanLinkRewrite(index, title);
     if (!plan.Changed.empty()) {
       QString question = CountText(kRenameRewrite, static_cast<long long>(plan.Changed.size()));
       if (!plan.ReadOnly.empty())
@@ -574,7 +574,7 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
     if (rewrite) {
       // The page may link to itself: its text in the editor is written first and read back after.
       FMain.WriteContent();
-      const TLinkRewritePlan done = session.RenamePageRewritingLinks(index, title);
+      const TLinkRewritePlan done = session.Links().RenamePageRewritingLinks(index, title);
       if (std::find(done.Changed.begin(), done.Changed.end(), oldTitle) != done.Changed.end())
         FMain.Editor()->SetContent(Q(session.CurrentPage()->Content()));
     } else {
@@ -594,7 +594,7 @@ QString TLinkCommands::DeleteQuestion() const {
   if (!page) return {};
   QString question = CaptionText(kDeletePage, page->Title());
   try {
-    const TLinkIndex& links = FMain.Session().LinkIndex();
+    const TLinkIndex& links = FMain.Session().Links().LinkIndex();
     std::vector<std::int32_t> linking = links.LinkingPages(page->Title());
     const auto others =
         std::count_if(linking.begin(), linking.end(), [page](std::int32_t id) { return id != page->Id(); });
@@ -608,7 +608,7 @@ QString TLinkCommands::DeleteQuestion() const {
 void TLinkCommands::PageDeleted(const std::string& title) {
   FHistory.Removed(title);
   try {
-    if (!FHistoryWiki.empty()) FHistory.Save(FHistoryWiki);
+    if (!FHistoryWiki.empty()) FHistory.Save(FHistoryWiki, FMain.Settings());
   } catch (const std::exception&) {
   }
   UpdateNavigationActions();

@@ -47,8 +47,8 @@ void AddWebEngineSwitch(const QByteArray& option) {
 void TfrmMain::LoadLanguage() {
   std::string setting;
   try {
-    setting = TWikiSettings::Language();
-    FStyle = Q(TWikiSettings::Style());
+    setting = FSettings.Language();
+    FStyle = Q(FSettings.Style());
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
@@ -100,7 +100,7 @@ void TfrmMain::BuildStyleMenu() {
     connect(item, &QAction::triggered, this, [this, item, style] {
       if (style == FStyle) return;
       try {
-        TWikiSettings::SetStyle(style.toStdString());
+        FSettings.SetStyle(style.toStdString());
       } catch (const std::exception& e) {
         ShowErrorMessage(e, this);
         return;

@@ -40,25 +40,32 @@
 
 namespace brisko {
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent), FAppFolder(Q(brisko::AppFolder().string()) + QLatin1Char('/')) {
+TfrmMain::TfrmMain(QWidget* parent) : TfrmMain(std::make_unique<TWikiSettings>(), nullptr, parent) {}
+
+TfrmMain::TfrmMain(TWikiSettings& settings, QWidget* parent) : TfrmMain(nullptr, &settings, parent) {}
+
+TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, QWidget* parent)
+    : QMainWindow(parent),
+      FOwnSettings(std::move(own)),
+      FSettings(settings ? *settings : *FOwnSettings),
+      FAppFolder(Q(brisko::AppFolder().string()) + QLatin1Char('/')) {
   setObjectName(QStringLiteral("frmMain"));
   try {
-    TSettings::OpenDefault();
+    FSettings.OpenDefault();
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
   LoadLanguage();
   FSession.SetFollowCurrentPage(true);
-  FEditor = new TfrmEditor(this);
-  FNotation = new TfrmNotation(FAppFolder, this);
+  FEditor = new TfrmEditor(FSettings, this);
+  FNotation = new TfrmNotation(FAppFolder, FSettings, this);
   connect(FEditor, &TfrmEditor::notationHelpRequested, this, [this] {
     FNotation->show();
     FNotation->raise();
     FNotation->activateWindow();
   });
-  FPageView = std::make_unique<TPageView>(FSession, *FEditor, FAppFolder, GetUserDataFolder());
-  FSearchTab = std::make_unique<TSearchTab>(FSession);
+  FPageView = std::make_unique<TPageView>(FSession, FSettings, *FEditor, FAppFolder, GetUserDataFolder());
+  FSearchTab = std::make_unique<TSearchTab>(FSession, FSettings);
   BuildLayout();
   FActions = std::make_unique<TMainActions>(this, FNotationCombo);
   FRecentFiles = new TRecentFileMenus(FActions->ppmFiles, FActions->mniWikiOpenRecent, this);
@@ -83,7 +90,7 @@ TfrmMain::~TfrmMain() {
   FSession.SetObserver(nullptr);
   FPageView.reset();
   SetCaptionLanguage(nullptr);
-  TSettings::Close();
+  FSettings.Close();
 }
 
 QString TfrmMain::GetUserDataFolder() const {
@@ -192,8 +199,7 @@ void TfrmMain::ConnectSignals() {
           [this](const QString& text) { ShowErrorMessage(text, this); });
 
   connect(FEditor, &TfrmEditor::contentChanged, this, [this] {
-    if (TWikiSettings::ScrollToBottom() && FEditor->CaretOnLastLine())
-      FPageView->SetShouldScrollToBottom(true);
+    if (FSettings.ScrollToBottom() && FEditor->CaretOnLastLine()) FPageView->SetShouldScrollToBottom(true);
     FPageView->RestartHtmlUpdate();
   });
   connect(FEditor, &TfrmEditor::closing, this, &TfrmMain::WriteContent);
@@ -233,7 +239,7 @@ void TfrmMain::FirstActivation() {
   }
   std::string last;
   try {
-    last = TWikiSettings::LastOpenWiki();
+    last = FSettings.LastOpenWiki();
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }

@@ -10,6 +10,7 @@
 
 #include "conversion/WikiConverter.h"
 #include "storage/Notation.h"
+#include "storage/WikiSettings.h"
 #include "wiki/RecentFile.h"
 #include "wiki/ResourceFolder.h"
 #include "wiki/WikiSession.h"
@@ -44,6 +45,10 @@ class TfrmMain : public QMainWindow {
   Q_OBJECT
 
  public:
+  // `settings` is the application's store, made by the program's start; the window opens it and
+  // closes it again.
+  explicit TfrmMain(TWikiSettings& settings, QWidget* parent = nullptr);
+  // With a store of its own, for a window shown without the program around it (the tests).
   explicit TfrmMain(QWidget* parent = nullptr);
   ~TfrmMain() override;
 
@@ -76,6 +81,7 @@ class TfrmMain : public QMainWindow {
   void CreateNewPage(const std::string& title);
 
   TWikiSession& Session() { return FSession; }
+  TWikiSettings& Settings() { return FSettings; }
   TDocument* CurrentDocument() const { return FSession.CurrentPage(); }
   int CurrentIndex() const { return FSession.CurrentIndex(); }
   const TDocumentList& DocumentList() const { return FSession.Pages(); }
@@ -112,6 +118,7 @@ class TfrmMain : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, QWidget* parent);
   void BuildLayout();
   void ConnectSignals();
   void RestoreSettings();
@@ -164,6 +171,8 @@ class TfrmMain : public QMainWindow {
   void RunPendingFind();
 
   TfrmNotation* FNotation = nullptr;
+  std::unique_ptr<TWikiSettings> FOwnSettings;
+  TWikiSettings& FSettings;
   QString FAppFolder;
   std::unique_ptr<TLanguage> FLanguage;
   QTranslator* FQtTranslator = nullptr;

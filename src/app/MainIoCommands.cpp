@@ -18,7 +18,7 @@ void TfrmMain::actImportFilesExecute() {
   try {
     const TDocument* page = FSession.CurrentPage();
     dialog.SetCurrentPage(page ? page->Title() : std::string());
-    const TImportChoices choices = TImportChoices::Load();
+    const TImportChoices choices = TImportChoices::Load(FSettings);
     dialog.SetNotation(choices.Notation);
     dialog.SetPageExists(static_cast<int>(choices.Exists));
     dialog.exec();
@@ -27,7 +27,7 @@ void TfrmMain::actImportFilesExecute() {
   }
   if (!dialog.Imported()) return;
   try {
-    TImportChoices{dialog.Notation(), PageExistsFromInt(dialog.GetPageExists())}.Store();
+    TImportChoices{dialog.Notation(), PageExistsFromInt(dialog.GetPageExists())}.Store(FSettings);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }

@@ -132,15 +132,15 @@ void TfrmMain::actSortPageExecute() {
   WriteContent();
   TfrmPageSort dialog(FSession, this);
   try {
-    (TWikiSettings::PageSortKey() != 0 ? dialog.rdbUpdated() : dialog.rdbPageName())->setChecked(true);
-    (TWikiSettings::PageSortOrder() != 0 ? dialog.rdbDesc() : dialog.rdbAsc())->setChecked(true);
+    (FSettings.PageSortKey() != 0 ? dialog.rdbUpdated() : dialog.rdbPageName())->setChecked(true);
+    (FSettings.PageSortOrder() != 0 ? dialog.rdbDesc() : dialog.rdbAsc())->setChecked(true);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
   if (dialog.exec() != QDialog::Accepted) return;
   try {
-    TWikiSettings::SetPageSortKey(dialog.rdbPageName()->isChecked() ? 0 : 1);
-    TWikiSettings::SetPageSortOrder(dialog.rdbAsc()->isChecked() ? 0 : 1);
+    FSettings.SetPageSortKey(dialog.rdbPageName()->isChecked() ? 0 : 1);
+    FSettings.SetPageSortOrder(dialog.rdbAsc()->isChecked() ? 0 : 1);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }

@@ -19,9 +19,9 @@ namespace brisko {
 
 void TfrmMain::RestoreSettings() {
   try {
-    move(TWikiSettings::FormMainLeft(), TWikiSettings::FormMainTop());
-    resize(TWikiSettings::FormMainWidth(), TWikiSettings::FormMainHeight());
-    int side = TWikiSettings::PageListWidth();
+    move(FSettings.FormMainLeft(), FSettings.FormMainTop());
+    resize(FSettings.FormMainWidth(), FSettings.FormMainHeight());
+    int side = FSettings.PageListWidth();
     // The settings' default width widens to show every side tab whole; a width the user chose stays.
     constexpr int kDefaultSideWidth = 200;
     if (side == kDefaultSideWidth) side = std::max(side, FSide->tabBar()->sizeHint().width() + 8);
@@ -31,20 +31,20 @@ void TfrmMain::RestoreSettings() {
   }
   try {
     FTemplate = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "template", "default");
-    FTemplate->SetCurrentName(TWikiSettings::Template());
+    FTemplate->SetCurrentName(FSettings.Template());
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
   try {
     FDesign = std::make_unique<TResourceFolder>(FAppFolder.toStdString(), "css", "light");
-    FDesign->SetCurrentName(TWikiSettings::Design());
+    FDesign->SetCurrentName(FSettings.Design());
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
   FPageView->SetResourceFolders(FTemplate.get(), FDesign.get());
   BuildResourceMenus();
   try {
-    FRecentFiles->Restore(TWikiSettings::RecentFiles());
+    FRecentFiles->Restore(FSettings.RecentFiles());
     FSearchTab->RestoreSettings();
   } catch (const std::exception& e) {
     FRecentFiles->Build();
@@ -77,16 +77,16 @@ void TfrmMain::BuildResourceMenus() {
 }
 
 void TfrmMain::StoreSettings() {
-  TWikiSettings::SetFormMainHeight(height());
-  TWikiSettings::SetFormMainLeft(x());
-  TWikiSettings::SetFormMainTop(y());
-  TWikiSettings::SetFormMainWidth(width());
-  TWikiSettings::SetLastOpenWiki(FSession.Path().string());
-  TWikiSettings::SetPageListWidth(FSide->width());
-  if (FTemplate) TWikiSettings::SetTemplate(FTemplate->CurrentName());
-  if (FDesign) TWikiSettings::SetDesign(FDesign->CurrentName());
-  if (FLanguage) TWikiSettings::SetLanguage(FLanguage->CurrentId());
-  TWikiSettings::SetRecentFiles(FRecentFiles->Files().Files());
+  FSettings.SetFormMainHeight(height());
+  FSettings.SetFormMainLeft(x());
+  FSettings.SetFormMainTop(y());
+  FSettings.SetFormMainWidth(width());
+  FSettings.SetLastOpenWiki(FSession.Path().string());
+  FSettings.SetPageListWidth(FSide->width());
+  if (FTemplate) FSettings.SetTemplate(FTemplate->CurrentName());
+  if (FDesign) FSettings.SetDesign(FDesign->CurrentName());
+  if (FLanguage) FSettings.SetLanguage(FLanguage->CurrentId());
+  FSettings.SetRecentFiles(FRecentFiles->Files().Files());
   FSearchTab->StoreSettings();
 }
 

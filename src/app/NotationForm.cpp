@@ -13,8 +13,11 @@
 
 namespace brisko {
 
-TfrmNotation::TfrmNotation(const QString& appFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window), FAppFolder(appFolder), FView(new QWebEngineView(this)) {
+TfrmNotation::TfrmNotation(const QString& appFolder, TWikiSettings& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      FSettings(settings),
+      FAppFolder(appFolder),
+      FView(new QWebEngineView(this)) {
   setObjectName(QStringLiteral("frmNotation"));
   FView->setObjectName(QStringLiteral("brwNotation"));
   auto* layout = new QVBoxLayout(this);
@@ -22,10 +25,10 @@ TfrmNotation::TfrmNotation(const QString& appFolder, QWidget* parent)
   layout->addWidget(FView);
   int left = 0, top = 0, width = 800, height = 600;
   try {
-    height = TWikiSettings::FormNotaionHeight();
-    left = TWikiSettings::FormNotaionLeft();
-    top = TWikiSettings::FormNotaionTop();
-    width = TWikiSettings::FormNotaionWidth();
+    height = FSettings.FormNotaionHeight();
+    left = FSettings.FormNotaionLeft();
+    top = FSettings.FormNotaionTop();
+    width = FSettings.FormNotaionWidth();
   } catch (const std::exception&) {
     // Without a settings store the window opens at its default place.
   }
@@ -59,10 +62,10 @@ void TfrmNotation::showEvent(QShowEvent* event) {
 void TfrmNotation::closeEvent(QCloseEvent* event) {
   try {
     const QRect frame = geometry();
-    TWikiSettings::SetFormNotaionHeight(frame.height());
-    TWikiSettings::SetFormNotaionLeft(frame.x());
-    TWikiSettings::SetFormNotaionTop(frame.y());
-    TWikiSettings::SetFormNotaionWidth(frame.width());
+    FSettings.SetFormNotaionHeight(frame.height());
+    FSettings.SetFormNotaionLeft(frame.x());
+    FSettings.SetFormNotaionTop(frame.y());
+    FSettings.SetFormNotaionWidth(frame.width());
   } catch (const std::exception&) {
     // A settings store that cannot be written loses only the window's place.
   }

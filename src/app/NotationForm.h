@@ -6,12 +6,14 @@ class QWebEngineView;
 
 namespace brisko {
 
+class TWikiSettings;
+
 // The notation help window: the help page beside the program, shown in a web view of its own.
 class TfrmNotation : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TfrmNotation(const QString& appFolder, QWidget* parent = nullptr);
+  TfrmNotation(const QString& appFolder, TWikiSettings& settings, QWidget* parent = nullptr);
 
   // Applies the current language: the caption, and the help page it names is loaded again.
   void SetCaptions();
@@ -22,6 +24,7 @@ class TfrmNotation : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  TWikiSettings& FSettings;
   void LoadHelp();
 
   QString FAppFolder;

@@ -45,9 +45,10 @@ void SyncLines(QListWidget* list, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TPageView::TPageView(TWikiSession& session, TfrmEditor& editor, const QString& appFolder,
-                     const QString& userDataFolder)
+TPageView::TPageView(TWikiSession& session, TWikiSettings& settings, TfrmEditor& editor,
+                     const QString& appFolder, const QString& userDataFolder)
     : FSession(session),
+      FSettings(settings),
       FEditor(editor),
       FAppFolder(appFolder),
       FRenderer(std::make_unique<TPageRenderer>(session.LinkMap(), session.Plugins())),
@@ -196,7 +197,7 @@ void TPageView::UpdateToc() {
   const int selected = TocIndexForCaret(FHeadings, FEditor.CaretLine());
   FToc->setCurrentRow(selected);
   editorToc->setCurrentRow(selected);
-  if (selected != remembered && TWikiSettings::ScrollMainViewWhenEditing()) ScrollToHeading(selected);
+  if (selected != remembered && FSettings.ScrollMainViewWhenEditing()) ScrollToHeading(selected);
 }
 
 void TPageView::ScrollToHeading(int index) {

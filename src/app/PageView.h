@@ -24,6 +24,7 @@ class TCustomBrowser;
 class TfrmEditor;
 class TResourceFolder;
 class TWikiSession;
+class TWikiSettings;
 
 // The page view of the main window: the web view with the generated page, the HTML source
 // tab, the table of contents and the live update while the page is edited.
@@ -31,7 +32,7 @@ class TPageView : public QObject {
   Q_OBJECT
 
  public:
-  TPageView(TWikiSession& session, TfrmEditor& editor, const QString& appFolder,
+  TPageView(TWikiSession& session, TWikiSettings& settings, TfrmEditor& editor, const QString& appFolder,
             const QString& userDataFolder);
   ~TPageView() override;
 
@@ -87,6 +88,7 @@ class TPageView : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TWikiSession& FSession;
+  TWikiSettings& FSettings;
   TfrmEditor& FEditor;
   QString FAppFolder;
   const TResourceFolder* FTemplate = nullptr;

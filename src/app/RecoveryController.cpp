@@ -42,7 +42,7 @@ QWidget* DialogOwner(QWidget* fallback) {
 }  // namespace
 
 TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FSession(window.Session()) {
-  FSession.SetRecoveryJournal(&FJournal);
+  FSession.Recovery().SetRecoveryJournal(&FJournal);
   FTimer.setSingleShot(true);
   FTimer.setInterval(FSchedule.Delay());
   connect(&FTimer, &QTimer::timeout, this, &TRecoveryController::JournalNow);
@@ -73,7 +73,7 @@ TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FS
   UpdateActions();
 }
 
-TRecoveryController::~TRecoveryController() { FSession.SetRecoveryJournal(nullptr); }
+TRecoveryController::~TRecoveryController() { FSession.Recovery().SetRecoveryJournal(nullptr); }
 
 void TRecoveryController::SetCaptions() {
   FPageHistory->setText(Caption("History.Menu.PageHistory", "ページの履歴(&H)..."));
@@ -99,7 +99,7 @@ void TRecoveryController::JournalNow() {
   TfrmEditor* editor = FWindow.Editor();
   if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return;
   try {
-    FSession.JournalCurrentText(editor->Content().toStdString());
+    FSession.Recovery().JournalCurrentText(editor->Content().toStdString());
     FSchedule.Done();
     FJournalErrorShown = false;
   } catch (const std::exception& e) {
@@ -113,8 +113,8 @@ void TRecoveryController::JournalNow() {
 
 TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConfirmed) {
   FTimer.stop();
-  const bool outside = FSession.CheckOutside() != TOutsideChange::None;
-  const TSaveResult result = FSession.SaveContentChecked(text, emptyingConfirmed);
+  const bool outside = FSession.Outside().CheckOutside() != TOutsideChange::None;
+  const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
   if (result == TSaveResult::ChangedOutside) {
     AskAboutOutsideChange(text);
     return TSaveResult::Saved;
@@ -134,7 +134,7 @@ void TRecoveryController::AskAboutOutsideChange(const std::string& mine) {
   bool gone = page == nullptr;
   if (page) {
     try {
-      theirs = FSession.StoredText(FSession.CurrentIndex());
+      theirs = FSession.Outside().StoredText(FSession.CurrentIndex());
     } catch (const std::exception&) {
       gone = true;
     }
@@ -147,14 +147,14 @@ void TRecoveryController::AskAboutOutsideChange(const std::string& mine) {
     switch (question.Answer()) {
       case TfrmOutsideChange::TAnswer::KeepMine:
         // Theirs is kept as a version; an empty text of mine is as much a choice as any other.
-        FSession.KeepMine(mine, true);
+        FSession.Outside().KeepMine(mine, true);
         editor->SetModified(false);
         break;
       case TfrmOutsideChange::TAnswer::TakeTheirs:
-        editor->SetContent(Q(FSession.TakeTheirs(mine)));
+        editor->SetContent(Q(FSession.Outside().TakeTheirs(mine)));
         break;
       case TfrmOutsideChange::TAnswer::KeepBoth:
-        FSession.KeepBoth(mine);
+        FSession.Outside().KeepBoth(mine);
         editor->SetContent(Q(mine));
         break;
     }
@@ -186,14 +186,14 @@ void TRecoveryController::ShowSessionState(bool reloadEditor) {
 
 void TRecoveryController::CheckOutside() {
   if (FBusy || !FSession.IsOpen()) return;
-  const TOutsideChange change = FSession.CheckOutside();
+  const TOutsideChange change = FSession.Outside().CheckOutside();
   if (change == TOutsideChange::None || change == TOutsideChange::Missing) return;
   FBusy = true;
   TfrmEditor* editor = FWindow.Editor();
   const bool editing = editor->Modified();
   try {
-    FSession.Refresh(editing);
-    if (editing && FSession.CurrentPageChangedOutside()) {
+    FSession.Outside().Refresh(editing);
+    if (editing && FSession.Outside().CurrentPageChangedOutside()) {
       AskAboutOutsideChange(editor->Content().toStdString());
     } else {
       ShowSessionState(!editing);
@@ -216,7 +216,7 @@ void TRecoveryController::WikiOpened() {
   if (FBusy) return;
   FBusy = true;
   try {
-    for (const TPendingRecovery& pending : FSession.PendingRecoveries()) OfferRecovery(pending);
+    for (const TPendingRecovery& pending : FSession.Recovery().PendingRecoveries()) OfferRecovery(pending);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, &FWindow);
   }
@@ -233,7 +233,7 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
     case TfrmRecovery::TAnswer::Later:
       return;
     case TfrmRecovery::TAnswer::Discard:
-      FSession.DiscardRecovery(recovery.PageId);
+      FSession.Recovery().DiscardRecovery(recovery.PageId);
       return;
     case TfrmRecovery::TAnswer::Restore:
       break;
@@ -245,7 +245,7 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
       title = recovery.Title + " (" + std::to_string(n) + ")";
     FWindow.WriteContent();
     FSession.CreatePage(title, TNotation::Text, recovery.Text);
-    FSession.DiscardRecovery(recovery.PageId);
+    FSession.Recovery().DiscardRecovery(recovery.PageId);
     ShowSessionState(true);
     return;
   }
@@ -270,7 +270,7 @@ void TRecoveryController::ShowPageHistory() {
         // What the editor holds is saved first, so that it too stays in the history.
         FWindow.WriteContent();
         if (editor->Modified()) throw std::runtime_error("The page could not be saved.");
-        FSession.RestoreVersion(FSession.CurrentIndex(), versionId);
+        FSession.History().RestoreVersion(FSession.CurrentIndex(), versionId);
         ShowSessionState(true);
         return editor->Content().toStdString();
       },
@@ -288,7 +288,7 @@ void TRecoveryController::ShowDeletedPages() {
           title = page.Title + " (" + std::to_string(n) + ")";
         FWindow.WriteContent();
         try {
-          FSession.RestoreDeletedPage(page.PageId, title);
+          FSession.History().RestoreDeletedPage(page.PageId, title);
         } catch (const std::exception& e) {
           ShowErrorMessage(e, &FWindow);
           return false;

@@ -144,8 +144,9 @@ void TSearchTab::SetCaptions() {
   FRegex->setText(Caption("Main.Search.Regex", FRegex->text()));
 }
 
-TSearchTab::TSearchTab(TWikiSession& session)
+TSearchTab::TSearchTab(TWikiSession& session, TWikiSettings& settings)
     : FSession(session),
+      FSettings(settings),
       FTab(new QWidget),
       FWord(new QLineEdit),
       FSearchButton(new QPushButton(Caption("Main.Search.Caption", "検索"))),
@@ -217,17 +218,17 @@ void TSearchTab::OpenResultInEditor(int row) {
 }
 
 void TSearchTab::RestoreSettings() {
-  FPageName->setChecked(TWikiSettings::PageSearchPageName());
-  FContent->setChecked(TWikiSettings::PageSearchContent());
-  FRegex->setChecked(TWikiSettings::PageSearchRegex());
-  FMatchCase->setChecked(TWikiSettings::PageSearchMatchCase());
+  FPageName->setChecked(FSettings.PageSearchPageName());
+  FContent->setChecked(FSettings.PageSearchContent());
+  FRegex->setChecked(FSettings.PageSearchRegex());
+  FMatchCase->setChecked(FSettings.PageSearchMatchCase());
 }
 
 void TSearchTab::StoreSettings() const {
-  TWikiSettings::SetPageSearchPageName(FPageName->isChecked());
-  TWikiSettings::SetPageSearchContent(FContent->isChecked());
-  TWikiSettings::SetPageSearchRegex(FRegex->isChecked());
-  TWikiSettings::SetPageSearchMatchCase(FMatchCase->isChecked());
+  FSettings.SetPageSearchPageName(FPageName->isChecked());
+  FSettings.SetPageSearchContent(FContent->isChecked());
+  FSettings.SetPageSearchRegex(FRegex->isChecked());
+  FSettings.SetPageSearchMatchCase(FMatchCase->isChecked());
 }
 
 void TSearchTab::actSearchPageExecute() {

@@ -13,13 +13,14 @@ class QWidget;
 namespace brisko {
 
 class TWikiSession;
+class TWikiSettings;
 
 // The search tab of the main window: the word, the options and the found pages.
 class TSearchTab : public QObject {
   Q_OBJECT
 
  public:
-  explicit TSearchTab(TWikiSession& session);
+  TSearchTab(TWikiSession& session, TWikiSettings& settings);
 
   QWidget* tbsSearch() const { return FTab; }
   QLineEdit* edtSearch() const { return FWord; }
@@ -62,6 +63,7 @@ class TSearchTab : public QObject {
   void OpenResultInEditor(int row);
 
   TWikiSession& FSession;
+  TWikiSettings& FSettings;
   QWidget* FTab;
   QLineEdit* FWord;
   QPushButton* FSearchButton;

@@ -6,6 +6,7 @@
 #include "app/BrowserScheme.h"
 #include "app/MainForm.h"
 #include "app/StartupArguments.h"
+#include "storage/WikiSettings.h"
 #include "util/MemoryPolicy.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
   // "Windows11 Modern Light" on this platform.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setPalette(QApplication::style()->standardPalette());
-  brisko::TfrmMain window;
+  brisko::TWikiSettings settings;
+  brisko::TfrmMain window(settings);
   window.show();
   brisko::OpenStartupArguments(window, QApplication::arguments().mid(1));
   return QApplication::exec();

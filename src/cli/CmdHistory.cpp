@@ -35,8 +35,9 @@ std::int64_t ParseVersion(const std::string& option, const std::string& value) {
 }
 
 // The version must be one of this page's, so a mistyped number cannot reach another page's text.
-void CheckVersionOf(std::int64_t version, std::int32_t pageId, const std::string& title) {
-  const auto found = TPageHistory::FindVersion(version);
+void CheckVersionOf(TWikiSession& session, std::int64_t version, std::int32_t pageId,
+                    const std::string& title) {
+  const auto found = TPageHistory(session.File()).FindVersion(version);
   if (!found || found->PageId != pageId)
     throw std::runtime_error(Text(kNoVersion, {std::to_string(version), title}));
 }
@@ -58,7 +59,7 @@ int RunHistory(const std::vector<std::string>& argv) {
   // Without such a page, a deleted page of that name answers.
   std::optional<TDeletedPage> deleted;
   if (index < 0) {
-    for (TDeletedPage& page : session.DeletedPages())
+    for (TDeletedPage& page : session.History().DeletedPages())
       if (page.Title == title) {
         deleted = std::move(page);
         break;
@@ -69,20 +70,20 @@ int RunHistory(const std::vector<std::string>& argv) {
       deleted ? deleted->PageId : session.Pages()[static_cast<std::size_t>(index)].Id();
 
   if (show) {
-    CheckVersionOf(showVersion, pageId, title);
-    std::cout << session.VersionText(showVersion);
+    CheckVersionOf(session, showVersion, pageId, title);
+    std::cout << session.History().VersionText(showVersion);
     return 0;
   }
   if (restore) {
-    CheckVersionOf(restoreVersion, pageId, title);
+    CheckVersionOf(session, restoreVersion, pageId, title);
     if (deleted) {
-      index = session.RestoreDeletedPage(pageId);
+      index = session.History().RestoreDeletedPage(pageId);
       if (restoreVersion == deleted->VersionId) return 0;
     }
-    session.RestoreVersion(index, restoreVersion);
+    session.History().RestoreVersion(index, restoreVersion);
     return 0;
   }
-  for (const TVersionInfo& info : TWikiSession::VersionsOf(pageId))
+  for (const TVersionInfo& info : session.History().VersionsOf(pageId))
     std::cout << info.Version.Id << '\t' << info.Version.SavedAt << '\t' << info.Version.Size << '\t'
               << info.LinesChanged << '\t' << KindName(info.Version.Kind) << '\n';
   return 0;

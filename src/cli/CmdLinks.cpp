@@ -18,7 +18,7 @@ int RunLinks(const std::vector<std::string>& argv) {
   TWikiSession session;
   session.Open(file);
   const int index = FindPage(session, title);
-  const TLinkIndex& links = session.LinkIndex();
+  const TLinkIndex& links = session.Links().LinkIndex();
   if (args.has("to")) {
     for (const std::string& target : links.LinksFrom(session.Pages()[static_cast<std::size_t>(index)].Id()))
       std::cout << target << '\n';

@@ -30,7 +30,7 @@ int RunSet(const std::vector<std::string>& argv) {
     session.ChangePage(index, changes);
     return 0;
   }
-  const TLinkRewritePlan plan = session.ChangePageRewritingLinks(index, changes);
+  const TLinkRewritePlan plan = session.Links().ChangePageRewritingLinks(index, changes);
   for (const std::string& page : plan.ReadOnly) std::cerr << Text(kReadOnlyLinksLeft, {page}) << '\n';
   return 0;
 }

@@ -52,8 +52,12 @@ class TOwnedWindow : public QObject {
 
 }  // namespace
 
-TfrmEditor::TfrmEditor(QWidget* owner)
-    : QMainWindow(nullptr), FEdit(new QsciScintilla), FToc(new QListWidget), FSplitter(new QSplitter) {
+TfrmEditor::TfrmEditor(TWikiSettings& settings, QWidget* owner)
+    : QMainWindow(nullptr),
+      FSettings(settings),
+      FEdit(new QsciScintilla),
+      FToc(new QListWidget),
+      FSplitter(new QSplitter) {
   setObjectName(QStringLiteral("frmEditor"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -320,7 +324,7 @@ void TfrmEditor::lsbTocClick(int index) {
   FEdit->setFocus();
   bool scrollMain = true;
   try {
-    scrollMain = TWikiSettings::ScrollMainView();
+    scrollMain = FSettings.ScrollMainView();
   } catch (const std::exception&) {
   }
   if (!scrollMain) return;
@@ -463,7 +467,7 @@ void TfrmEditor::closeEvent(QCloseEvent* event) {
 void TfrmEditor::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   try {
-    FCodeFolding = TWikiSettings::CodeFolding();
+    FCodeFolding = FSettings.CodeFolding();
   } catch (const std::exception&) {
     // Without a settings store the last choice holds.
   }

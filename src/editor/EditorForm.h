@@ -36,6 +36,7 @@ class TSynHighlighter;
 class TSynMarkdownSyn;
 class TSynPukiWikiSyn;
 class TSynTextSyn;
+class TWikiSettings;
 
 // The page editor window. Created once; it always holds the current page's text, shown or
 // not. It is a top-level window of its own, so the main window and the editor can each lie
@@ -45,7 +46,8 @@ class TfrmEditor : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TfrmEditor(QWidget* owner = nullptr);
+  // `settings` is the application's store; it outlives the window.
+  explicit TfrmEditor(TWikiSettings& settings, QWidget* owner = nullptr);
   ~TfrmEditor() override;
 
   QString Content() const;
@@ -152,6 +154,7 @@ class TfrmEditor : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TWikiSettings& FSettings;
   // Loads the macros once, on the first activation.
   void FirstActivation();
   // Keys of the text component that the window's actions take over.

@@ -61,24 +61,24 @@ void TfrmEditor::LoadSettings() {
   bool lineNumbers = false, lineBreaks = false, whiteSpace = false, wrap = false, showToc = true,
        autoIndent = true;
   try {
-    height = TWikiSettings::FormEditorHeight();
-    left = TWikiSettings::FormEditorLeft();
-    top = TWikiSettings::FormEditorTop();
-    width = TWikiSettings::FormEditorWidth();
-    font = FontFromSettings(QString::fromStdString(TWikiSettings::FontName()), TWikiSettings::FontSize(),
-                            TWikiSettings::FontStyle());
-    lineNumbers = TWikiSettings::ShowLineNumber();
-    lineBreaks = TWikiSettings::ShowLineBreak();
-    whiteSpace = TWikiSettings::ShowWhiteSpace();
-    wrap = TWikiSettings::OverflowWrap();
-    tabWidth = TWikiSettings::TabWidth();
-    autoIndent = TWikiSettings::AutoIndent();
-    FCompleteBrackets = TWikiSettings::CompleteBrackets();
-    FCompleteQuotes = TWikiSettings::CompleteQuotes();
-    tocWidth = TWikiSettings::TocWidth();
-    showToc = TWikiSettings::ShowToc();
-    FShouldScrollToBottom = TWikiSettings::ScrollToBottom();
-    FCodeFolding = TWikiSettings::CodeFolding();
+    height = FSettings.FormEditorHeight();
+    left = FSettings.FormEditorLeft();
+    top = FSettings.FormEditorTop();
+    width = FSettings.FormEditorWidth();
+    font = FontFromSettings(QString::fromStdString(FSettings.FontName()), FSettings.FontSize(),
+                            FSettings.FontStyle());
+    lineNumbers = FSettings.ShowLineNumber();
+    lineBreaks = FSettings.ShowLineBreak();
+    whiteSpace = FSettings.ShowWhiteSpace();
+    wrap = FSettings.OverflowWrap();
+    tabWidth = FSettings.TabWidth();
+    autoIndent = FSettings.AutoIndent();
+    FCompleteBrackets = FSettings.CompleteBrackets();
+    FCompleteQuotes = FSettings.CompleteQuotes();
+    tocWidth = FSettings.TocWidth();
+    showToc = FSettings.ShowToc();
+    FShouldScrollToBottom = FSettings.ScrollToBottom();
+    FCodeFolding = FSettings.CodeFolding();
   } catch (const std::exception&) {
     // Without a settings store the editor opens with the defaults.
   }
@@ -99,23 +99,23 @@ void TfrmEditor::LoadSettings() {
 
 void TfrmEditor::SaveSettings() {
   try {
-    TWikiSettings::SetFormEditorHeight(height());
-    TWikiSettings::SetFormEditorLeft(x());
-    TWikiSettings::SetFormEditorTop(y());
-    TWikiSettings::SetFormEditorWidth(width());
-    TWikiSettings::SetFontName(FEditorFont.family().toStdString());
-    TWikiSettings::SetFontSize(FEditorFont.pointSize());
-    TWikiSettings::SetFontStyle(FontStyleBits(FEditorFont));
-    TWikiSettings::SetShowLineNumber(FEdit->marginWidth(0) > 0);
-    TWikiSettings::SetShowLineBreak(FEdit->eolVisibility());
-    TWikiSettings::SetShowWhiteSpace(FEdit->whitespaceVisibility() != QsciScintilla::WsInvisible);
-    TWikiSettings::SetOverflowWrap(OverflowWrap());
-    TWikiSettings::SetCodeFolding(FCodeFolding);
-    TWikiSettings::SetTabWidth(FEdit->tabWidth());
-    if (FToc->isVisible() || !isVisible()) TWikiSettings::SetTocWidth(FToc->width());
-    TWikiSettings::SetAutoIndent(FEdit->autoIndent());
-    TWikiSettings::SetCompleteBrackets(FCompleteBrackets);
-    TWikiSettings::SetCompleteQuotes(FCompleteQuotes);
+    FSettings.SetFormEditorHeight(height());
+    FSettings.SetFormEditorLeft(x());
+    FSettings.SetFormEditorTop(y());
+    FSettings.SetFormEditorWidth(width());
+    FSettings.SetFontName(FEditorFont.family().toStdString());
+    FSettings.SetFontSize(FEditorFont.pointSize());
+    FSettings.SetFontStyle(FontStyleBits(FEditorFont));
+    FSettings.SetShowLineNumber(FEdit->marginWidth(0) > 0);
+    FSettings.SetShowLineBreak(FEdit->eolVisibility());
+    FSettings.SetShowWhiteSpace(FEdit->whitespaceVisibility() != QsciScintilla::WsInvisible);
+    FSettings.SetOverflowWrap(OverflowWrap());
+    FSettings.SetCodeFolding(FCodeFolding);
+    FSettings.SetTabWidth(FEdit->tabWidth());
+    if (FToc->isVisible() || !isVisible()) FSettings.SetTocWidth(FToc->width());
+    FSettings.SetAutoIndent(FEdit->autoIndent());
+    FSettings.SetCompleteBrackets(FCompleteBrackets);
+    FSettings.SetCompleteQuotes(FCompleteQuotes);
   } catch (const std::exception& e) {
     ShowErrorMessage(QString::fromUtf8(e.what()), this);
   }
@@ -181,9 +181,9 @@ void TfrmEditor::FillSettingsDialog(TfrmEditorSettings& dialog) const {
   dialog.edtTabWidth->setText(QString::number(FEdit->tabWidth()));
   bool showToc = true, scrollMainView = true, scrollWhenEditing = true;
   try {
-    showToc = TWikiSettings::ShowToc();
-    scrollMainView = TWikiSettings::ScrollMainView();
-    scrollWhenEditing = TWikiSettings::ScrollMainViewWhenEditing();
+    showToc = FSettings.ShowToc();
+    scrollMainView = FSettings.ScrollMainView();
+    scrollWhenEditing = FSettings.ScrollMainViewWhenEditing();
   } catch (const std::exception&) {
   }
   dialog.ckbShowToc->setChecked(showToc);
@@ -216,10 +216,10 @@ void TfrmEditor::ApplySettingsDialog(const TfrmEditorSettings& dialog) {
   FCompleteQuotes = dialog.ckbCompleteQuotes->isChecked();
   FShouldScrollToBottom = dialog.ckbScrollToBottomMainView->isChecked();
   try {
-    TWikiSettings::SetShowToc(dialog.ckbShowToc->isChecked());
-    TWikiSettings::SetScrollMainView(dialog.ckbScrollMainView->isChecked());
-    TWikiSettings::SetScrollMainViewWhenEditing(dialog.ckbScrollMainViewWhenEditing->isChecked());
-    TWikiSettings::SetScrollToBottom(FShouldScrollToBottom);
+    FSettings.SetShowToc(dialog.ckbShowToc->isChecked());
+    FSettings.SetScrollMainView(dialog.ckbScrollMainView->isChecked());
+    FSettings.SetScrollMainViewWhenEditing(dialog.ckbScrollMainViewWhenEditing->isChecked());
+    FSettings.SetScrollToBottom(FShouldScrollToBottom);
   } catch (const std::exception& e) {
     ShowErrorMessage(QString::fromUtf8(e.what()), this);
   }

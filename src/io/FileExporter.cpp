@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "conversion/HtmlEscape.h"
-#include "conversion/TemplateProcessor.h"
 #include "io/ExportNames.h"
 #include "io/IoMessages.h"
 #include "storage/Document.h"
@@ -18,6 +17,7 @@
 #include "util/TextFile.h"
 #include "util/Unicode.h"
 #include "wiki/ConverterFactory.h"
+#include "wiki/TemplateContext.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -141,36 +141,39 @@ std::string ErrorWithDetail(const TCaptionText& text, const std::string& detail)
 
 TExportSettings TExportSettings::Load(const TWikiSession& session) {
   RequireOpen(session);
+  const TExportPreferences stored = session.Preferences().Export();
   TExportSettings settings;
-  settings.Folder = TDocument::ExportFolder();
-  settings.Target = TDocument::ExportTarget() == 1 ? TExportTarget::SelectedPages : TExportTarget::AllPages;
-  settings.Format = TDocument::ExportType() == 1 ? TExportFormat::Html : TExportFormat::Text;
-  settings.CopyFolder = TDocument::ExportCopyFolder();
-  settings.EnablePageLink = TDocument::ExportEnablePageLink();
-  settings.ExtensionMarkdown = TDocument::ExtensionMarkdown();
-  settings.ExtensionPukiwiki = TDocument::ExtensionPukiwiki();
-  settings.ExtensionText = TDocument::ExtensionText();
+  settings.Folder = stored.Folder;
+  settings.Target = stored.Target == 1 ? TExportTarget::SelectedPages : TExportTarget::AllPages;
+  settings.Format = stored.Type == 1 ? TExportFormat::Html : TExportFormat::Text;
+  settings.CopyFolder = stored.CopyFolder;
+  settings.EnablePageLink = stored.EnablePageLink;
+  settings.ExtensionMarkdown = stored.ExtensionMarkdown;
+  settings.ExtensionPukiwiki = stored.ExtensionPukiwiki;
+  settings.ExtensionText = stored.ExtensionText;
   return settings;
 }
 
 void TExportSettings::Store(TWikiSession& session) const {
   RequireOpen(session);
-  TDocument::Transaction([&] {
-    TDocument::SetExportFolder(Folder);
-    TDocument::SetExportTarget(static_cast<int>(Target));
-    TDocument::SetExportType(static_cast<int>(Format));
-    TDocument::SetExportCopyFolder(CopyFolder);
-    TDocument::SetExportEnablePageLink(EnablePageLink);
-  });
+  const TExportPreferences stored = session.Preferences().Export();
+  TExportPreferences shown = stored;
+  shown.Folder = Folder;
+  shown.Target = static_cast<int>(Target);
+  shown.Type = static_cast<int>(Format);
+  shown.CopyFolder = CopyFolder;
+  shown.EnablePageLink = EnablePageLink;
+  session.Preferences().Store(stored, shown);
 }
 
 void TExportSettings::StoreExtensions(TWikiSession& session) const {
   RequireOpen(session);
-  TDocument::Transaction([&] {
-    TDocument::SetExtensionMarkdown(ExtensionMarkdown);
-    TDocument::SetExtensionPukiwiki(ExtensionPukiwiki);
-    TDocument::SetExtensionText(ExtensionText);
-  });
+  const TExportPreferences stored = session.Preferences().Export();
+  TExportPreferences shown = stored;
+  shown.ExtensionMarkdown = ExtensionMarkdown;
+  shown.ExtensionPukiwiki = ExtensionPukiwiki;
+  shown.ExtensionText = ExtensionText;
+  session.Preferences().Store(stored, shown);
 }
 
 const std::string& TExportSettings::ExtensionOf(TNotation notation) const {
@@ -253,26 +256,25 @@ std::string TFileExporter::IncludedPage(const std::string& title) {
 
 std::string TFileExporter::RenderPage(const std::string& templateText, TDocument& page,
                                       const TExportRequest& request) {
-  return ProcessTemplate(templateText, [&](const std::string& tag, const std::vector<std::string>& params) {
-    if (tag == "CSSName") return html::Escape(request.DesignName);
-    if (tag == "Lang") return request.Language;
-    if (tag == "Nonce") return FNonce;
-    if (tag == "Title") return html::Escape(page.Title());
-    if (tag == "Main") {
-      const bool links = request.Settings.EnablePageLink;
-      std::unique_ptr<TWikiConverter>& converter =
-          FConverters[static_cast<int>(page.Notation()) * 4 + (links ? 1 : 0)];
-      if (!converter) {
-        converter = CreateConverter(page.Notation());
-        converter->SetPageList(links ? &FLinkTable : nullptr);
-        converter->SetPlugins(&FSession.Plugins());
-        converter->SetGiveIdToHeader(true);
-      }
-      return "<div id=\"content\">\r\n" + converter->WikiToHtml(page.Content()) + "</div>\r\n";
+  TTemplateContext context;
+  context.DesignName = request.DesignName;
+  context.Language = request.Language;
+  context.Nonce = FNonce;
+  context.Page = &page;
+  context.Main = [&] {
+    const bool links = request.Settings.EnablePageLink;
+    std::unique_ptr<TWikiConverter>& converter =
+        FConverters[static_cast<int>(page.Notation()) * 4 + (links ? 1 : 0)];
+    if (!converter) {
+      converter = CreateConverter(page.Notation());
+      converter->SetPageList(links ? &FLinkTable : nullptr);
+      converter->SetPlugins(&FSession.Plugins());
+      converter->SetGiveIdToHeader(true);
     }
-    if (tag == "Include") return params.empty() ? std::string() : IncludedPage(params.front());
-    return std::string();
-  });
+    return converter->WikiToHtml(page.Content());
+  };
+  context.Include = [&](const std::string& title) { return IncludedPage(title); };
+  return FillTemplate(templateText, context);
 }
 
 TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProgress& progress) {

@@ -21,17 +21,17 @@ TPageExists PageExistsFromInt(int value) {
   return TPageExists::Overwrite;
 }
 
-TImportChoices TImportChoices::Load() {
+TImportChoices TImportChoices::Load(const TWikiSettings& settings) {
   TImportChoices choices;
-  const int notation = TWikiSettings::ImportNotation();
+  const int notation = settings.ImportNotation();
   if (notation >= 0 && notation <= 2) choices.Notation = static_cast<TNotation>(notation);
-  choices.Exists = PageExistsFromInt(TWikiSettings::ImportExistsPage());
+  choices.Exists = PageExistsFromInt(settings.ImportExistsPage());
   return choices;
 }
 
-void TImportChoices::Store() const {
-  TWikiSettings::SetImportNotation(static_cast<int>(Notation));
-  TWikiSettings::SetImportExistsPage(static_cast<int>(Exists));
+void TImportChoices::Store(TWikiSettings& settings) const {
+  settings.SetImportNotation(static_cast<int>(Notation));
+  settings.SetImportExistsPage(static_cast<int>(Exists));
 }
 
 std::string TImportResult::Message() const {

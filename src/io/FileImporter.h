@@ -10,6 +10,8 @@
 
 namespace brisko {
 
+class TWikiSettings;
+
 class TWikiSession;
 
 // What to do with a file whose title names a page that exists (stored as "ImportExistsPage").
@@ -24,9 +26,9 @@ struct TImportChoices {
   TNotation Notation = TNotation::Markdown;
   TPageExists Exists = TPageExists::Overwrite;
 
-  // From the open settings store; an unknown stored notation gives Markdown.
-  static TImportChoices Load();
-  void Store() const;
+  // From the application's settings store; an unknown stored notation gives Markdown.
+  static TImportChoices Load(const TWikiSettings& settings);
+  void Store(TWikiSettings& settings) const;
 };
 
 // One file to import and the title of its page.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "macros/MacroEditor.h"
+#include "wiki/Notation.h"
 
 namespace brisko::macros {
 
@@ -125,8 +126,12 @@ enum EditorCommand : int {
   ecUserFirst = 1001,
 };
 
-// Page notations as scripts number them (not as pages store them).
-enum ScriptNotation : int { NotationMarkdown = 1, NotationPukiWiki = 2, NotationText = 3 };
+// Page notations as scripts number them (not as pages store them), from the table of notations.
+enum ScriptNotation : int {
+  NotationMarkdown = FindNotation(TNotation::Markdown)->ScriptConstant,
+  NotationPukiWiki = FindNotation(TNotation::Pukiwiki)->ScriptConstant,
+  NotationText = FindNotation(TNotation::Text)->ScriptConstant
+};
 
 struct TApiConstant {
   std::string_view Name;

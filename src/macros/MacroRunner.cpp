@@ -2,17 +2,12 @@
 
 #include <stdexcept>
 
+#include "wiki/Notation.h"
+
 namespace brisko::macros {
 
 int ScriptNotation(TNotation notation) {
-  switch (notation) {
-    case TNotation::Markdown:
-      return 1;
-    case TNotation::Pukiwiki:
-      return 2;
-    case TNotation::Text:
-      return 3;
-  }
+  if (const TNotationInfo* info = FindNotation(notation)) return info->ScriptConstant;
   throw std::out_of_range("Invalid notation. [" + std::to_string(static_cast<int>(notation)) + "]");
 }
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "storage/DataBaseCommon.h"
 #include "storage/Statement.h"
 #include "storage/TextDelta.h"
+#include "storage/WikiFile.h"
 
 namespace brisko {
 namespace {
@@ -66,9 +66,8 @@ TPageVersion VersionFrom(const Row& row) {
   return version;
 }
 
-std::int64_t StoredSize(std::int32_t pageId) {
-  TStatement select(TDataBaseCommon::Connection(),
-                    "SELECT length(CAST(content AS BLOB)) FROM contents WHERE id = :Id");
+std::int64_t StoredSize(const TConnection& connection, std::int32_t pageId) {
+  TStatement select(connection, "SELECT length(CAST(content AS BLOB)) FROM contents WHERE id = :Id");
   select.Bind("Id", pageId);
   return select.Step() ? select.ColumnInt(0) : 0;
 }
@@ -79,8 +78,8 @@ struct TStoredPage {
   TNotation Notation = TNotation::Text;
 };
 
-std::optional<TStoredPage> ReadStored(std::int32_t pageId) {
-  TStatement select(TDataBaseCommon::Connection(), kStored);
+std::optional<TStoredPage> ReadStored(const TConnection& connection, std::int32_t pageId) {
+  TStatement select(connection, kStored);
   select.Bind("Id", pageId);
   if (!select.Step()) return std::nullopt;
   TStoredPage page;
@@ -97,8 +96,8 @@ struct TRow {
   std::int32_t PageId = 0;
 };
 
-std::optional<TRow> ReadRow(std::int64_t id) {
-  TStatement select(TDataBaseCommon::Connection(), kRowText);
+std::optional<TRow> ReadRow(const TConnection& connection, std::int64_t id) {
+  TStatement select(connection, kRowText);
   select.Bind("Id", id);
   if (!select.Step()) return std::nullopt;
   return TRow{select.ColumnInt(0) != 0, select.ColumnText(1), static_cast<std::int32_t>(select.ColumnInt(2))};
@@ -117,10 +116,10 @@ struct THead {
   std::string Text;
 };
 
-std::optional<THead> ReadHead(std::int32_t pageId, bool withText) {
-  TStatement select(TDataBaseCommon::Connection(),
-                    withText ? "SELECT hash, size, content FROM page_history_head WHERE page_id = :Id"
-                             : "SELECT hash, size FROM page_history_head WHERE page_id = :Id");
+std::optional<THead> ReadHead(const TConnection& connection, std::int32_t pageId, bool withText) {
+  TStatement select(connection, withText
+                                    ? "SELECT hash, size, content FROM page_history_head WHERE page_id = :Id"
+                                    : "SELECT hash, size FROM page_history_head WHERE page_id = :Id");
   select.Bind("Id", pageId);
   if (!select.Step()) return std::nullopt;
   THead head{select.ColumnText(0), select.ColumnInt(1), {}};
@@ -136,8 +135,7 @@ std::runtime_error Unreadable(std::int64_t id) {
 // A save reads the text it replaces, rewrites the head in place and then the page's text: with a
 // page cache smaller than these together, SQLite reads each of their pages from the file again.
 // The cache only grows, to what the largest page saved needs.
-void FitCache(std::size_t bytes) {
-  TConnection& connection = TDataBaseCommon::Connection();
+void FitCache(TConnection& connection, std::size_t bytes) {
   std::int64_t cache = 0, pageSize = 0;
   {
     TStatement select(connection, "SELECT cache_size, page_size FROM pragma_cache_size, pragma_page_size");
@@ -160,8 +158,8 @@ TRow Encode(const std::string& text, const std::string* base, std::int64_t baseI
   return TRow{false, text, 0};
 }
 
-void Store(std::int64_t id, const TRow& row) {
-  TStatement(TDataBaseCommon::Connection(), row.Delta ? kStoreDelta : kStoreFull)
+void Store(const TConnection& connection, std::int64_t id, const TRow& row) {
+  TStatement(connection, row.Delta ? kStoreDelta : kStoreFull)
       .Bind("Content", row.Content)
       .Bind("Id", id)
       .Execute();
@@ -169,10 +167,10 @@ void Store(std::int64_t id, const TRow& row) {
 
 }  // namespace
 
-void TPageHistory::EnsureTable() { TDataBaseCommon::Connection().Execute(kCreateHistory); }
+void TPageHistory::EnsureTable() { FFile.Connection().Execute(kCreateHistory); }
 
 bool TPageHistory::TableExists() {
-  TStatement select(TDataBaseCommon::Connection(),
+  TStatement select(FFile.Connection(),
                     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'page_history'");
   return select.Step();
 }
@@ -180,7 +178,7 @@ bool TPageHistory::TableExists() {
 void TPageHistory::Keep(std::int32_t pageId, const std::string& title, TNotation notation,
                         const std::string& text, const std::string& headText, const std::string& savedAt,
                         TVersionKind kind) {
-  TConnection& connection = TDataBaseCommon::Connection();
+  TConnection& connection = FFile.Connection();
   // The newest version, when it is kept against the head.
   std::int64_t newest = 0;
   std::optional<TRow> newestRow;
@@ -192,13 +190,13 @@ void TPageHistory::Keep(std::int32_t pageId, const std::string& title, TNotation
     if (select.Step() && select.ColumnInt(1) != 0) newest = select.ColumnInt(0);
   }
   if (newest) {
-    newestRow = ReadRow(newest);
+    newestRow = ReadRow(FFile.Connection(), newest);
     const auto header = newestRow ? ReadDeltaHeader(newestRow->Content) : std::nullopt;
     if (!header || header->BaseId != 0) newestRow.reset();
   }
-  FitCache(std::max(text.size(), headText.size()));
+  FitCache(FFile.Connection(), std::max(text.size(), headText.size()));
   const std::uint64_t textHash = ContentHash(text);
-  const auto head = ReadHead(pageId, false);
+  const auto head = ReadHead(FFile.Connection(), pageId, false);
   // The head holds the kept text unless the page was changed elsewhere since this program saved it.
   const bool headIsText =
       head && head->Hash == HashText(textHash) && head->Size == static_cast<std::int64_t>(text.size());
@@ -230,9 +228,9 @@ void TPageHistory::Keep(std::int32_t pageId, const std::string& title, TNotation
 
   // The version that was newest now rests on the one just kept.
   if (newestRow && headIsText)
-    Store(newest, TRow{true, *WithBaseId(newestRow->Content, keptId), 0});
+    Store(FFile.Connection(), newest, TRow{true, *WithBaseId(newestRow->Content, keptId), 0});
   else if (newestRow && newestText)
-    Store(newest, Encode(*newestText, &text, keptId, textHash));
+    Store(FFile.Connection(), newest, Encode(*newestText, &text, keptId, textHash));
 
   const std::string newHash = HashText(headHash);
   if (head && head->Hash == newHash && head->Size == static_cast<std::int64_t>(headText.size())) return;
@@ -257,7 +255,7 @@ void TPageHistory::Keep(std::int32_t pageId, const std::string& title, TNotation
 }
 
 std::int64_t TPageHistory::ChainBelow(std::int32_t pageId, std::int64_t versionId) {
-  TStatement select(TDataBaseCommon::Connection(),
+  TStatement select(FFile.Connection(),
                     "SELECT typeof(content) = 'blob' FROM page_history WHERE page_id = :Id AND id < :Version "
                     "ORDER BY id DESC LIMIT :Limit");
   select.Bind("Id", pageId).Bind("Version", versionId).Bind("Limit", kChainLength);
@@ -268,7 +266,7 @@ std::int64_t TPageHistory::ChainBelow(std::int32_t pageId, std::int64_t versionI
 
 bool TPageHistory::RecordReplaced(std::int32_t pageId, const std::string& newText) {
   EnsureTable();
-  auto stored = ReadStored(pageId);
+  auto stored = ReadStored(FFile.Connection(), pageId);
   if (!stored || stored->Text == newText) return false;
   Keep(pageId, stored->Title, stored->Notation, stored->Text, newText, stored->SavedAt,
        TVersionKind::Replaced);
@@ -278,7 +276,7 @@ bool TPageHistory::RecordReplaced(std::int32_t pageId, const std::string& newTex
 
 bool TPageHistory::RecordDeleted(std::int32_t pageId) {
   EnsureTable();
-  auto stored = ReadStored(pageId);
+  auto stored = ReadStored(FFile.Connection(), pageId);
   if (!stored) return false;
   Keep(pageId, stored->Title, stored->Notation, stored->Text, stored->Text, stored->SavedAt,
        TVersionKind::Deleted);
@@ -290,13 +288,13 @@ void TPageHistory::RecordText(std::int32_t pageId, const std::string& title, TNo
                               const std::string& text, TVersionKind kind) {
   EnsureTable();
   Keep(pageId, title, notation, text, text, std::string(), kind);
-  Thin(pageId, std::max(StoredSize(pageId), static_cast<std::int64_t>(text.size())));
+  Thin(pageId, std::max(StoredSize(FFile.Connection(), pageId), static_cast<std::int64_t>(text.size())));
 }
 
 std::vector<TPageVersion> TPageHistory::Versions(std::int32_t pageId) {
   std::vector<TPageVersion> versions;
   if (!TableExists()) return versions;
-  TStatement select(TDataBaseCommon::Connection(),
+  TStatement select(FFile.Connection(),
                     std::string("SELECT ") + kColumns + " FROM page_history WHERE page_id = :Id ORDER BY id");
   select.Bind("Id", pageId);
   while (select.Step()) versions.push_back(VersionFrom(select));
@@ -305,7 +303,7 @@ std::vector<TPageVersion> TPageHistory::Versions(std::int32_t pageId) {
 
 std::optional<TPageVersion> TPageHistory::FindVersion(std::int64_t versionId) {
   if (!TableExists()) return std::nullopt;
-  TStatement select(TDataBaseCommon::Connection(),
+  TStatement select(FFile.Connection(),
                     std::string("SELECT ") + kColumns + " FROM page_history WHERE id = :Id");
   select.Bind("Id", versionId);
   if (!select.Step()) return std::nullopt;
@@ -322,7 +320,7 @@ std::optional<std::string> TPageHistory::VersionText(std::int64_t versionId, con
       text = known->Text;
       break;
     }
-    auto row = ReadRow(id);
+    auto row = ReadRow(FFile.Connection(), id);
     if (!row) {
       if (deltas.empty()) return std::nullopt;
       throw Unreadable(versionId);
@@ -334,7 +332,7 @@ std::optional<std::string> TPageHistory::VersionText(std::int64_t versionId, con
     const auto header = ReadDeltaHeader(row->Content);
     deltas.push_back(std::move(row->Content));
     if (header && header->BaseId == 0) {
-      auto head = ReadHead(row->PageId, true);
+      auto head = ReadHead(FFile.Connection(), row->PageId, true);
       if (!head) throw Unreadable(versionId);
       text = std::move(head->Text);
       break;
@@ -354,7 +352,7 @@ std::optional<std::string> TPageHistory::VersionText(std::int64_t versionId, con
 std::vector<TDeletedPage> TPageHistory::DeletedPages() {
   std::vector<TDeletedPage> pages;
   if (!TableExists()) return pages;
-  TStatement select(TDataBaseCommon::Connection(),
+  TStatement select(FFile.Connection(),
                     "SELECT h.id, h.page_id, h.title, h.notation, h.size, h.recorded_at FROM page_history h "
                     "WHERE h.kind = 1 AND NOT EXISTS (SELECT 1 FROM documents d WHERE d.id = h.page_id) "
                     "AND h.id = (SELECT MAX(id) FROM page_history WHERE page_id = h.page_id AND kind = 1) "
@@ -375,11 +373,9 @@ std::vector<TDeletedPage> TPageHistory::DeletedPages() {
 void TPageHistory::MoveVersions(std::int32_t fromPageId, std::int32_t toPageId) {
   if (!TableExists()) return;
   EnsureTable();  // a table of an earlier build may lack the head
-  TStatement update(TDataBaseCommon::Connection(),
-                    "UPDATE page_history SET page_id = :To WHERE page_id = :From");
+  TStatement update(FFile.Connection(), "UPDATE page_history SET page_id = :To WHERE page_id = :From");
   update.Bind("To", toPageId).Bind("From", fromPageId).Execute();
-  TStatement(TDataBaseCommon::Connection(),
-             "UPDATE page_history_head SET page_id = :To WHERE page_id = :From")
+  TStatement(FFile.Connection(), "UPDATE page_history_head SET page_id = :To WHERE page_id = :From")
       .Bind("To", toPageId)
       .Bind("From", fromPageId)
       .Execute();
@@ -413,7 +409,7 @@ std::vector<std::int64_t> TPageHistory::ThinOut(std::vector<TThinningEntry> entr
 }
 
 void TPageHistory::Thin(std::int32_t pageId, std::int64_t currentSize) {
-  TConnection& connection = TDataBaseCommon::Connection();
+  TConnection& connection = FFile.Connection();
   std::vector<TThinningEntry> entries;
   std::int64_t now = 0;
   {
@@ -438,7 +434,7 @@ void TPageHistory::Thin(std::int32_t pageId, std::int64_t currentSize) {
   std::vector<std::pair<std::int64_t, TRow>> rewritten;
   for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
     if (gone.count(ids[i]) || !gone.count(ids[i + 1])) continue;
-    auto row = ReadRow(ids[i]);
+    auto row = ReadRow(FFile.Connection(), ids[i]);
     const auto header = row && row->Delta ? ReadDeltaHeader(row->Content) : std::nullopt;
     if (!header || !gone.count(header->BaseId)) continue;
     std::size_t next = i + 1;
@@ -448,7 +444,7 @@ void TPageHistory::Thin(std::int32_t pageId, std::int64_t currentSize) {
       if (next < ids.size()) {
         const std::string base = *VersionText(ids[next]);
         rewritten.emplace_back(ids[i], Encode(text, &base, ids[next]));
-      } else if (auto head = ReadHead(pageId, true)) {
+      } else if (auto head = ReadHead(FFile.Connection(), pageId, true)) {
         rewritten.emplace_back(ids[i], Encode(text, &head->Text, 0));
       } else {
         rewritten.emplace_back(ids[i], Encode(text, nullptr, 0));
@@ -463,7 +459,7 @@ void TPageHistory::Thin(std::int32_t pageId, std::int64_t currentSize) {
     remove.Bind("Id", id);
     remove.Execute();
   }
-  for (const auto& [id, row] : rewritten) Store(id, row);
+  for (const auto& [id, row] : rewritten) Store(FFile.Connection(), id, row);
 }
 
 }  // namespace brisko

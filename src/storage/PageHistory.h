@@ -9,6 +9,8 @@
 
 namespace brisko {
 
+class TWikiFile;
+
 // Why a text was kept: replaced by a save, the last text of a deleted page, or an edit set aside
 // when the text changed elsewhere was taken instead.
 enum class TVersionKind { Replaced = 0, Deleted = 1, SetAside = 2 };
@@ -63,6 +65,8 @@ struct TThinningEntry {
 // the bound above.
 class TPageHistory {
  public:
+  explicit TPageHistory(TWikiFile& file) : FFile(file) {}
+
   static constexpr std::int64_t kSizeFactor = 16;
   static constexpr std::int64_t kMinBudget = 64 * 1024;
   static constexpr std::int64_t kChainLength = 32;
@@ -76,38 +80,40 @@ class TPageHistory {
 
   // Inside a save's transaction, before `contents` is written: keeps the stored text of the page
   // unless it equals `newText`. True when a version was kept.
-  static bool RecordReplaced(std::int32_t pageId, const std::string& newText);
+  bool RecordReplaced(std::int32_t pageId, const std::string& newText);
   // Inside a delete's transaction, before the rows go: keeps the page's last text.
-  static bool RecordDeleted(std::int32_t pageId);
+  bool RecordDeleted(std::int32_t pageId);
   // Keeps `text` as a version of the page (an edit set aside).
-  static void RecordText(std::int32_t pageId, const std::string& title, TNotation notation,
-                         const std::string& text, TVersionKind kind);
+  void RecordText(std::int32_t pageId, const std::string& title, TNotation notation, const std::string& text,
+                  TVersionKind kind);
 
   // The page's versions, oldest first.
-  static std::vector<TPageVersion> Versions(std::int32_t pageId);
-  static std::optional<TPageVersion> FindVersion(std::int64_t versionId);
+  std::vector<TPageVersion> Versions(std::int32_t pageId);
+  std::optional<TPageVersion> FindVersion(std::int64_t versionId);
   // Throws std::runtime_error when the version cannot be rebuilt as it was kept.
-  static std::optional<std::string> VersionText(std::int64_t versionId, const TKnownText* known = nullptr);
+  std::optional<std::string> VersionText(std::int64_t versionId, const TKnownText* known = nullptr);
   // Deleted pages whose id no page has now, most recently deleted first.
-  static std::vector<TDeletedPage> DeletedPages();
+  std::vector<TDeletedPage> DeletedPages();
   // Gives the versions of `fromPageId` to `toPageId` (a deleted page made again).
-  static void MoveVersions(std::int32_t fromPageId, std::int32_t toPageId);
+  void MoveVersions(std::int32_t fromPageId, std::int32_t toPageId);
 
   // The ids the rule above removes from `entries` (one page's versions) at time `now`, with the
   // page's text `currentSize` bytes long.
   static std::vector<std::int64_t> ThinOut(std::vector<TThinningEntry> entries, std::int64_t now,
                                            std::int64_t currentSize);
   // Applies the rule to the stored versions of a page.
-  static void Thin(std::int32_t pageId, std::int64_t currentSize);
+  void Thin(std::int32_t pageId, std::int64_t currentSize);
 
  private:
   // Keeps `text` as the newest version of the page; `headText` is the text the page holds after it.
-  static void Keep(std::int32_t pageId, const std::string& title, TNotation notation, const std::string& text,
-                   const std::string& headText, const std::string& savedAt, TVersionKind kind);
+  void Keep(std::int32_t pageId, const std::string& title, TNotation notation, const std::string& text,
+            const std::string& headText, const std::string& savedAt, TVersionKind kind);
   // How many differences lie right below the version `versionId`, up to kChainLength.
-  static std::int64_t ChainBelow(std::int32_t pageId, std::int64_t versionId);
-  static void EnsureTable();
-  static bool TableExists();
+  std::int64_t ChainBelow(std::int32_t pageId, std::int64_t versionId);
+  void EnsureTable();
+  bool TableExists();
+
+  TWikiFile& FFile;
 };
 
 }  // namespace brisko

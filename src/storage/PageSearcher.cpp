@@ -1,5 +1,6 @@
 #include "storage/PageSearcher.h"
 
+#include "storage/PageStore.h"
 #include "util/Regex.h"
 
 namespace brisko {
@@ -14,8 +15,8 @@ void TPageSearcher::Search() {
       throw ESearchPatternError(e.what());
     }
   }
-  FSearchResults =
-      TDocument::SearchPage(FSearchWord, FIsPageNameIncluded, FIsContentsIncluded, FUseRegex, FMatchCase);
+  FSearchResults = TPageStore(FFile).SearchPage(FSearchWord, FIsPageNameIncluded, FIsContentsIncluded,
+                                                FUseRegex, FMatchCase);
 }
 
 void TPageSearcher::ChangePageName(std::int32_t id, const std::string& title) {

@@ -9,6 +9,8 @@
 
 namespace brisko {
 
+class TWikiFile;
+
 // A search's regular expression does not compile; Reason() is the compiler's own words.
 class ESearchPatternError : public EDatabaseError {
  public:
@@ -21,9 +23,11 @@ class ESearchPatternError : public EDatabaseError {
   std::string FReason;
 };
 
-// The page search settings and the pages last found.
+// The page search settings and the pages last found in one wiki file.
 class TPageSearcher {
  public:
+  explicit TPageSearcher(TWikiFile& file) : FFile(file) {}
+
   bool IsContentsIncluded() const { return FIsContentsIncluded; }
   void SetIsContentsIncluded(bool value) { FIsContentsIncluded = value; }
   bool IsPageNameIncluded() const { return FIsPageNameIncluded; }
@@ -50,6 +54,7 @@ class TPageSearcher {
   void Clear() { FSearchResults.reset(); }
 
  private:
+  TWikiFile& FFile;
   bool FIsContentsIncluded = true;
   bool FIsPageNameIncluded = true;
   bool FMatchCase = false;

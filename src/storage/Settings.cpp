@@ -42,39 +42,34 @@ std::filesystem::path TSettings::GetSettingsDirectory(const std::string& vendor,
 
 std::string TSettings::GetSqlForTableCreate() { return kCreateTable; }
 
-TConnection& TSettings::Connection() {
-  static TConnection connection;
-  return connection;
-}
-
 void TSettings::Open(const std::filesystem::path& file) {
   TConnection connection;
   connection.Open(file, TOpenMode::Create);
   connection.Execute(kCreateTable);
-  Connection() = std::move(connection);
+  FConnection = std::move(connection);
 }
 
 void TSettings::OpenDefault() { Open(GetSettingsDirectory("Ostrel", "Brisko") / "settings.db"); }
 
-void TSettings::Close() { Connection().Close(); }
+void TSettings::Close() { FConnection.Close(); }
 
-std::string TSettings::ReadString(const std::string& key, const std::string& defaultValue) {
-  TStatement select(Connection(), kRead);
+std::string TSettings::ReadString(const std::string& key, const std::string& defaultValue) const {
+  TStatement select(FConnection, kRead);
   select.Bind("Key", key);
   return select.Step() ? select.ColumnText(0) : defaultValue;
 }
 
-bool TSettings::ReadBool(const std::string& key, bool defaultValue) {
+bool TSettings::ReadBool(const std::string& key, bool defaultValue) const {
   return TextToBool(ReadString(key, BoolToText(defaultValue)), defaultValue);
 }
 
-int TSettings::ReadInteger(const std::string& key, int defaultValue) {
+int TSettings::ReadInteger(const std::string& key, int defaultValue) const {
   return TextToInt(ReadString(key, std::to_string(defaultValue)), defaultValue);
 }
 
 void TSettings::WriteString(const std::string& key, const std::string& value) {
   if (ReadString(key, "") == value) return;
-  TStatement write(Connection(), kWrite);
+  TStatement write(FConnection, kWrite);
   write.Bind("Key", key).Bind("Value", value);
   write.Execute();
 }

@@ -4,13 +4,28 @@
 
 #include <optional>
 
-#include "storage/DataBaseCommon.h"
 #include "storage/DatabaseError.h"
+#include "storage/SchemaSettings.h"
 #include "storage/SettingText.h"
 #include "storage/Statement.h"
 
 namespace brisko {
 namespace {
+
+constexpr const char* kCreateDocuments =
+    "CREATE TABLE IF NOT EXISTS documents (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL UNIQUE, "
+    "sort_order INTEGER NOT NULL, read_only INTEGER NOT NULL DEFAULT 0, deletion_protection INTEGER NOT NULL "
+    "DEFAULT 0, notation INTEGER NOT NULL, created_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, "
+    "updated_at "
+    "TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
+constexpr const char* kCreateContents =
+    "CREATE TABLE IF NOT EXISTS contents (id INTEGER PRIMARY KEY, content TEXT NOT NULL, created_at "
+    "TIMESTAMP NOT "
+    "NULL DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
+constexpr const char* kCreateSchemata =
+    "CREATE TABLE IF NOT EXISTS schemata (key TEXT PRIMARY KEY, value TEXT NOT NULL, created_at TIMESTAMP "
+    "NOT NULL "
+    "DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP);";
 
 std::optional<std::string> SchemaValue(const TConnection& connection, const char* key) {
   TStatement select(connection, "SELECT value FROM schemata WHERE key = :Key;");
@@ -119,7 +134,7 @@ void CheckWikiFile(const TConnection& connection) {
   }
 }
 
-void OpenWikiFile(const std::filesystem::path& path) {
+void TWikiFile::Open(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error))
     throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
@@ -133,7 +148,52 @@ void OpenWikiFile(const std::filesystem::path& path) {
     Refuse(e, path);
   }
   CheckWikiFile(connection);
-  TDataBaseCommon::Connection() = std::move(connection);
+  FConnection = std::move(connection);
+}
+
+void TWikiFile::Make(const std::filesystem::path& path) {
+  FConnection.Open(path, TOpenMode::Create);
+  try {
+    // One transaction, so a failure never leaves half a wiki behind.
+    Transaction([&] {
+      FConnection.Execute(kCreateDocuments);
+      FConnection.Execute(kCreateContents);
+      FConnection.Execute(kCreateSchemata);
+      TSchemaSettings settings(*this);
+      settings.SetAppName("Brisko");
+      settings.SetDataVersion(1);
+    });
+  } catch (...) {
+    FConnection.Close();
+    throw;
+  }
+}
+
+void TWikiFile::Transaction(const std::function<void()>& Proc) {
+  struct TDepth {
+    explicit TDepth(int& counter) : value(counter) { ++value; }
+    ~TDepth() { --value; }
+    int& value;
+  };
+  const bool nested = FConnection.InTransaction();
+  const std::string savepoint = "brisko_" + std::to_string(FDepth);
+  // IMMEDIATE takes the write lock first, so a file locked elsewhere fails before any work is done.
+  FConnection.Execute(nested ? "SAVEPOINT " + savepoint : std::string("BEGIN IMMEDIATE"));
+  TDepth inside(FDepth);
+  try {
+    Proc();
+    FConnection.Execute(nested ? "RELEASE " + savepoint : std::string("COMMIT"));
+  } catch (...) {
+    try {
+      if (nested)
+        FConnection.Execute("ROLLBACK TO " + savepoint + "; RELEASE " + savepoint);
+      else if (FConnection.InTransaction())
+        FConnection.Execute("ROLLBACK");
+    } catch (...) {
+      // The original error is the one worth reporting.
+    }
+    throw;
+  }
 }
 
 }  // namespace brisko

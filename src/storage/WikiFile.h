@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -37,13 +38,40 @@ class EWikiOpenError : public std::runtime_error {
 // The data version this program reads and writes.
 constexpr int kWikiDataVersion = 1;
 
-// Opens an existing wiki file and makes it the shared connection of the page records. The file
-// must be a database whose "AppName" is exactly "Brisko" and whose "DataVersion" is exactly 1.
-// Nothing is created or written; on refusal EWikiOpenError is raised and the shared connection
-// stays as it was.
-void OpenWikiFile(const std::filesystem::path& path);
+// One open wiki file: its connection, its transactions and the file layer beneath. Page records,
+// page queries, per-wiki settings and history each take the file they work on, so any number of
+// wikis can be open in one process.
+class TWikiFile {
+ public:
+  TWikiFile() = default;
+  TWikiFile(const TWikiFile&) = delete;
+  TWikiFile& operator=(const TWikiFile&) = delete;
 
-// The checks of OpenWikiFile on a connection that is already open.
+  // Opens an existing wiki file, closing the one open before. The file must be a database whose
+  // "AppName" is exactly "Brisko" and whose "DataVersion" is exactly 1. Nothing is created or
+  // written; on refusal EWikiOpenError is raised and the file open before stays open.
+  void Open(const std::filesystem::path& path);
+  // Makes or completes a wiki file and opens it (the file is created when missing). Running it on
+  // a finished wiki changes nothing.
+  void Make(const std::filesystem::path& path);
+  void Close() { FConnection.Close(); }
+  bool IsOpen() const { return FConnection.IsOpen(); }
+  const std::filesystem::path& Path() const { return FConnection.Path(); }
+
+  TConnection& Connection() { return FConnection; }
+  const TConnection& Connection() const { return FConnection; }
+
+  // Runs `Proc` inside one transaction: committed when it returns, rolled back when it raises
+  // (the exception then continues). A call inside a running transaction becomes a savepoint.
+  void Transaction(const std::function<void()>& Proc);
+  bool InTransaction() const { return FConnection.InTransaction(); }
+
+ private:
+  TConnection FConnection;
+  int FDepth = 0;
+};
+
+// The checks of TWikiFile::Open on a connection that is already open.
 void CheckWikiFile(const TConnection& connection);
 
 }  // namespace brisko

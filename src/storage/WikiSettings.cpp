@@ -3,7 +3,7 @@
 namespace brisko {
 
 #define BRISKO_SETTING(Name, Codec, Default)                                    \
-  Codec::Value TWikiSettings::Name() {                                          \
+  Codec::Value TWikiSettings::Name() const {                                    \
     return Codec::FromText(ReadString(#Name, Codec::ToText(Default)), Default); \
   }                                                                             \
   void TWikiSettings::Set##Name(Codec::Param value) { WriteString(#Name, Codec::ToText(value)); }
@@ -19,7 +19,7 @@ const std::vector<TSettingKey>& TWikiSettings::Keys() {
   return keys;
 }
 
-std::vector<std::string> TWikiSettings::RecentFiles() {
+std::vector<std::string> TWikiSettings::RecentFiles() const {
   std::vector<std::string> files;
   for (int i = 0; i < kRecentFileCount; ++i) {
     std::string file = ReadString("RecentFile" + std::to_string(i), "");

@@ -8,13 +8,14 @@
 
 namespace brisko {
 
-// One typed accessor pair per application setting, each with its key and default, generated from
-// WikiSettingsKeys.def: `bool ShowToc()` and `void SetShowToc(bool)`, and so on.
+// The application settings store with one typed accessor pair per setting, each with its key and
+// default, generated from WikiSettingsKeys.def: `bool ShowToc()` and `void SetShowToc(bool)`, and
+// so on.
 class TWikiSettings : public TSettings {
  public:
 #define BRISKO_SETTING(Name, Codec, Default) \
-  static Codec::Value Name();                \
-  static void Set##Name(Codec::Param value);
+  Codec::Value Name() const;                 \
+  void Set##Name(Codec::Param value);
 #include "storage/WikiSettingsKeys.def"
 #undef BRISKO_SETTING
 
@@ -22,8 +23,8 @@ class TWikiSettings : public TSettings {
   static const std::vector<TSettingKey>& Keys();
 
   // "RecentFile0" to "RecentFile9": the non-empty ones in order; at most ten are stored.
-  static std::vector<std::string> RecentFiles();
-  static void SetRecentFiles(const std::vector<std::string>& files);
+  std::vector<std::string> RecentFiles() const;
+  void SetRecentFiles(const std::vector<std::string>& files);
   static constexpr int kRecentFileCount = 10;
 };
 

@@ -4,10 +4,10 @@
 #include <limits>
 #include <unordered_set>
 
-#include "storage/DataBaseCommon.h"
 #include "storage/Document.h"
 #include "storage/DocumentList.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 
 namespace brisko {
 
@@ -22,7 +22,7 @@ void EraseValue(std::vector<std::int32_t>& values, std::int32_t value) {
 
 }  // namespace
 
-TLinkIndex::TLinkIndex(const TPageList& titles) : FTitles(titles) {}
+TLinkIndex::TLinkIndex(TWikiFile& file, const TPageList& titles) : FFile(file), FTitles(titles) {}
 
 void TLinkIndex::Clear() {
   FBuilt = false;
@@ -47,7 +47,7 @@ bool TLinkIndex::BuildSome(std::size_t count) {
     FBuilding = true;
   }
   // A query of its own per step: no statement stays open between steps, whatever the file goes through.
-  TStatement query(TDataBaseCommon::Connection(),
+  TStatement query(FFile.Connection(),
                    "SELECT d.id AS id, d.notation AS notation, c.content AS content FROM documents d "
                    "JOIN contents c ON c.id = d.id WHERE d.id > :After ORDER BY d.id LIMIT :Count;");
   query.Bind("After", FBuildAfter);

@@ -13,6 +13,8 @@
 
 namespace brisko {
 
+class TWikiFile;
+
 class TDocumentList;
 
 // A heading of a page, for the quick switcher.
@@ -28,8 +30,8 @@ struct TIndexedHeading {
 // name it into links without their pages being saved again.
 class TLinkIndex {
  public:
-  // `titles` is the session's link map; it must outlive the index.
-  explicit TLinkIndex(const TPageList& titles);
+  // `titles` is the session's link map; it and `file` must outlive the index.
+  TLinkIndex(TWikiFile& file, const TPageList& titles);
 
   bool IsBuilt() const { return FBuilt; }
   // Forgets everything; the next Build reads the pages again.
@@ -69,6 +71,7 @@ class TLinkIndex {
   void Unlink(std::int32_t id, const TPage& page);
   void Reread(const std::vector<std::int32_t>& ids, const TDocumentList& pages);
 
+  TWikiFile& FFile;
   const TPageList& FTitles;
   bool FBuilt = false;
   bool FBuilding = false;

@@ -100,12 +100,12 @@ std::string TNavigationHistory::SettingKey(const std::filesystem::path& wiki) {
   return "NavigationHistory:" + absolute.string();
 }
 
-void TNavigationHistory::Save(const std::filesystem::path& wiki) const {
-  TSettings::WriteString(SettingKey(wiki), Serialize());
+void TNavigationHistory::Save(const std::filesystem::path& wiki, TSettings& settings) const {
+  settings.WriteString(SettingKey(wiki), Serialize());
 }
 
-TNavigationHistory TNavigationHistory::Load(const std::filesystem::path& wiki) {
-  return Deserialize(TSettings::ReadString(SettingKey(wiki), ""));
+TNavigationHistory TNavigationHistory::Load(const std::filesystem::path& wiki, const TSettings& settings) {
+  return Deserialize(settings.ReadString(SettingKey(wiki), ""));
 }
 
 }  // namespace brisko

@@ -12,6 +12,8 @@
 
 namespace brisko {
 
+class TSettings;
+
 // Back and forward through the pages shown in one wiki. Kept in the application settings under
 // the wiki's path, never in the wiki file, so a wiki stays as any reader of the format expects.
 class TNavigationHistory {
@@ -42,9 +44,9 @@ class TNavigationHistory {
   static TNavigationHistory Deserialize(std::string_view text);
   // The settings key of a wiki's history.
   static std::string SettingKey(const std::filesystem::path& wiki);
-  // Through the open settings file.
-  void Save(const std::filesystem::path& wiki) const;
-  static TNavigationHistory Load(const std::filesystem::path& wiki);
+  // Through the application's settings store.
+  void Save(const std::filesystem::path& wiki, TSettings& settings) const;
+  static TNavigationHistory Load(const std::filesystem::path& wiki, const TSettings& settings);
 
  private:
   void RemoveIf(const std::function<bool(const std::string&)>& drop);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "storage/PageStore.h"
+#include "storage/WikiFile.h"
 #include "util/Unicode.h"
 
 namespace brisko {
@@ -47,13 +49,14 @@ void TPageCommands::CheckNewPageName(const TDocumentList& pages, const std::stri
   if (pages.ContainsTitle(name)) throw EPageNameTaken(name);
 }
 
-int TPageCommands::InsertPage(TDocumentList& pages, int selectedIndex, std::unique_ptr<TDocument> page) {
+int TPageCommands::InsertPage(TWikiFile& file, TDocumentList& pages, int selectedIndex,
+                              std::unique_ptr<TDocument> page) {
   const std::size_t first = static_cast<std::size_t>(std::max(selectedIndex + 1, 0));
   if (first > pages.size())
     throw std::out_of_range("No page at index " + std::to_string(selectedIndex) + ".");
   TSortOrderBackup backup;
   try {
-    TDocument::Transaction([&] {
+    file.Transaction([&] {
       page->Save();
       std::int32_t counter = page->SortOrder();
       for (std::size_t i = first; i < pages.size(); ++i) {
@@ -77,23 +80,23 @@ std::int32_t TPageCommands::SortOrderAfter(const TDocumentList& pages, int curre
   return ValidIndex(pages, currentIndex) ? At(pages, currentIndex).SortOrder() + 1 : 1;
 }
 
-void TPageCommands::ReplacePage(TDocumentList& pages, int index, TDocument changed) {
+void TPageCommands::ReplacePage(TWikiFile& file, TDocumentList& pages, int index, TDocument changed) {
   TDocument& page = At(pages, index);
-  TDocument::Transaction([&] { changed.Update(); });
+  file.Transaction([&] { changed.Update(); });
   page = std::move(changed);
 }
 
-int TPageCommands::DeletePage(TDocumentList& pages, int index) {
+int TPageCommands::DeletePage(TWikiFile& file, TDocumentList& pages, int index) {
   TDocument& page = At(pages, index);
   if (page.ReadOnly() || page.DeletionProtection()) throw EPageNotDeletable(page.Title());
   const std::int32_t DeletedId = page.Id();
-  TDocument::Transaction([&] { TDocument::DeleteByIdWithContent(DeletedId); });
+  file.Transaction([&] { TPageStore(file).DeleteByIdWithContent(DeletedId); });
   pages.Delete(static_cast<std::size_t>(index));
   if (pages.empty()) return -1;
   return std::min(index, static_cast<int>(pages.size()) - 1);
 }
 
-bool TPageCommands::MovePage(TDocumentList& pages, int source, int target) {
+bool TPageCommands::MovePage(TWikiFile& file, TDocumentList& pages, int source, int target) {
   if (source == target || !ValidIndex(pages, source) || !ValidIndex(pages, target)) return false;
   const int MinIndex = std::min(source, target);
   const int MaxIndex = std::max(source, target);
@@ -101,7 +104,7 @@ bool TPageCommands::MovePage(TDocumentList& pages, int source, int target) {
   pages.Move(static_cast<std::size_t>(source), static_cast<std::size_t>(target));
   TSortOrderBackup backup;
   try {
-    TDocument::Transaction([&] {
+    file.Transaction([&] {
       for (int i = 0; i <= MaxIndex - MinIndex; ++i) {
         TDocument& page = At(pages, MinIndex + i);
         backup.Keep(page);
@@ -117,11 +120,11 @@ bool TPageCommands::MovePage(TDocumentList& pages, int source, int target) {
   return true;
 }
 
-bool TPageCommands::SetNotation(TDocument& page, TNotation notation) {
+bool TPageCommands::SetNotation(TWikiFile& file, TDocument& page, TNotation notation) {
   if (page.Notation() == notation) return false;
   TDocument changed = page;
   changed.SetNotation(notation);
-  TDocument::Transaction([&] { changed.Update(); });
+  file.Transaction([&] { changed.Update(); });
   page = std::move(changed);
   return true;
 }

@@ -12,6 +12,8 @@
 
 namespace brisko {
 
+class TWikiFile;
+
 // A page name that a page of the wiki already has (for a rename, the page's own name too).
 class EPageNameTaken : public std::runtime_error {
  public:
@@ -45,7 +47,7 @@ class EPageNotDeletable : public std::runtime_error {
                            "\" is read-only or protected from deletion and cannot be deleted.") {}
 };
 
-// The database side of the page commands, on the open wiki and the page list shown for it
+// The database side of the page commands, on a wiki file and the page list shown for it
 // (ascending sort order). Each command writes in one transaction; when it fails, the file and
 // the list are left as they were and the error continues.
 class TPageCommands {
@@ -56,22 +58,23 @@ class TPageCommands {
   // Saves the unsaved `page` (its sort order set) and places it after the entry `selectedIndex`
   // (-1: before all), pushing the following pages' sort orders up only as far as needed.
   // Returns the new page's index in `pages`.
-  static int InsertPage(TDocumentList& pages, int selectedIndex, std::unique_ptr<TDocument> page);
+  static int InsertPage(TWikiFile& file, TDocumentList& pages, int selectedIndex,
+                        std::unique_ptr<TDocument> page);
 
   // The sort order of a page inserted after `currentIndex`: its sort order + 1, or 1 for none.
   static std::int32_t SortOrderAfter(const TDocumentList& pages, int currentIndex);
 
   // Writes `changed`, an edited copy of the page at `index`, in one transaction and puts it
   // in the list; the list keeps the old record when the write fails.
-  static void ReplacePage(TDocumentList& pages, int index, TDocument changed);
+  static void ReplacePage(TWikiFile& file, TDocumentList& pages, int index, TDocument changed);
   // Deletes the page at `index` unless it is read-only or protected (EPageNotDeletable). Returns
   // the index of the page to show next: the same index, the last page, or -1 for an empty list.
-  static int DeletePage(TDocumentList& pages, int index);
+  static int DeletePage(TWikiFile& file, TDocumentList& pages, int index);
   // Moves the page at `source` to `target`, giving the pages between consecutive sort orders
   // from the lower end's old one. False when nothing moves (same index or out of range).
-  static bool MovePage(TDocumentList& pages, int source, int target);
+  static bool MovePage(TWikiFile& file, TDocumentList& pages, int source, int target);
   // Stores a different notation for the page; false when it already has it.
-  static bool SetNotation(TDocument& page, TNotation notation);
+  static bool SetNotation(TWikiFile& file, TDocument& page, TNotation notation);
 
   // A random index of `count` other than `current`; none with fewer than two pages.
   static std::optional<int> RandomOtherIndex(int count, int current, std::mt19937& generator);

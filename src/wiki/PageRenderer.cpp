@@ -3,10 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "conversion/HtmlEscape.h"
-#include "conversion/TemplateProcessor.h"
 #include "storage/Document.h"
 #include "wiki/ConverterFactory.h"
+#include "wiki/TemplateContext.h"
 
 namespace brisko {
 
@@ -76,23 +75,18 @@ TRenderOutput TPageRenderer::RenderTemplate(const std::filesystem::path& templat
   if (!std::filesystem::is_regular_file(templateFile, error)) throw ETemplateNotFound(templateFile);
   const std::string text = ReadFile(templateFile);
   TRenderOutput output;
-  output.Document =
-      ProcessTemplate(text, [&](const std::string& tag, const std::vector<std::string>& params) {
-        if (tag == "CSSName") return input.DesignName;
-        if (!input.Page) return std::string();
-        if (tag == "Lang") return input.Language;
-        if (tag == "Title") return html::Escape(input.Page->Title());
-        if (tag == "Nonce") return input.Nonce;
-        if (tag == "Main") {
-          output.Main = Convert(input.Page->Notation(), input.Page->Content());
-          return "<div id=\"content\">\r\n" + output.Main->Html + "</div>\r\n";
-        }
-        if (tag == "Include") {
-          if (params.empty() || !input.Pages) return std::string();
-          return GetPageHtml(*input.Pages, params.front());
-        }
-        return std::string();
-      });
+  TTemplateContext context;
+  context.DesignName = input.DesignName;
+  context.Language = input.Language;
+  context.Nonce = input.Nonce;
+  context.Page = input.Page;
+  context.Main = [&] {
+    output.Main = Convert(input.Page->Notation(), input.Page->Content());
+    return output.Main->Html;
+  };
+  if (input.Pages)
+    context.Include = [&](const std::string& title) { return GetPageHtml(*input.Pages, title); };
+  output.Document = FillTemplate(text, context);
   return output;
 }
 

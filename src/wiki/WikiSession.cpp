@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
 
 #include "storage/Connection.h"
 #include "storage/Document.h"
+#include "storage/PageStore.h"
+#include "storage/SchemaSettings.h"
 #include "storage/Statement.h"
 #include "storage/WikiFile.h"
 #include "wiki/PageCommands.h"
@@ -57,22 +60,42 @@ TTitleMap ReadTitleMap(const std::filesystem::path& file) {
 
 TWikiSession::TWikiSession() = default;
 
-TWikiSession::~TWikiSession() {
-  FObserver = nullptr;
-  if (IsOpen()) TDataBaseCommon::Connection().Close();
+TWikiSession::TCommandCheck::TCommandCheck(const TWikiSession& session)
+    : FSession(session), FInTransaction(session.FFile.InTransaction()) {}
+
+TWikiSession::TCommandCheck::~TCommandCheck() {
+#ifndef NDEBUG
+  const TDocumentList& pages = FSession.FPages;
+  const char* broken = nullptr;
+  for (std::size_t i = 1; i < pages.size() && !broken; ++i)
+    if (pages[i].SortOrder() < pages[i - 1].SortOrder()) broken = "the page list is out of sort order";
+  if (FSession.FCurrentIndex < -1 || FSession.FCurrentIndex >= static_cast<int>(pages.size()))
+    broken = "the current index is outside the page list";
+  if (!FInTransaction && FSession.FFile.InTransaction()) broken = "a transaction was left open";
+  if (broken) {
+    std::fprintf(stderr, "TWikiSession: after a command %s.\n", broken);
+    std::abort();
+  }
+#endif
 }
 
-bool TWikiSession::IsOpen() const { return !FPath.empty() && TDataBaseCommon::Connection().IsOpen(); }
+TWikiSession::~TWikiSession() {
+  FObserver = nullptr;
+  FFile.Close();
+}
+
+bool TWikiSession::IsOpen() const { return !FPath.empty() && FFile.IsOpen(); }
 
 TDocument* TWikiSession::CurrentPage() const {
   return FCurrentIndex >= 0 ? &FPages[static_cast<std::size_t>(FCurrentIndex)] : nullptr;
 }
 
 void TWikiSession::SetCurrentIndex(int index) {
+  const TCommandCheck check(*this);
   if (index != -1) PageAt(index);
   if (index == FCurrentIndex) return;
   FCurrentIndex = index;
-  RememberBase();
+  FOutside.RememberBase();
   // So that a restart after a crash comes back to the page being worked on. A file locked just now
   // must not stop the switch; Leave writes the page again.
   if (IsOpen() && FFollowCurrentPage) {
@@ -105,11 +128,11 @@ void TWikiSession::Clear() {
   FLinkMap.clear();
   FSearcher.Clear();
   FLinks.Clear();
-  FWatch.Clear();
-  FBaseId = -1;
+  FOutside.Clear();
 }
 
 void TWikiSession::Leave() {
+  const TCommandCheck check(*this);
   std::exception_ptr failure;
   if (IsOpen() && CurrentPage()) {
     try {
@@ -120,17 +143,18 @@ void TWikiSession::Leave() {
   }
   const bool hadPages = !FPages.empty() || !FPath.empty();
   Clear();
-  TDataBaseCommon::Connection().Close();
+  FFile.Close();
   if (hadPages) Notify(&TWikiSessionObserver::PagesReset);
   if (failure) std::rethrow_exception(failure);
 }
 
 void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope) {
+  const TCommandCheck check(*this);
   std::error_code error;
   if (!std::filesystem::exists(path, error))
     throw EWikiOpenError(TWikiOpenError::Missing, "File not found: " + path.string());
   Leave();
-  OpenWikiFile(path);
+  FFile.Open(path);
   if (scope == TWikiOpenScope::FileOnly) {
     FPath = path;
     Notify(&TWikiSessionObserver::PagesReset);
@@ -138,15 +162,15 @@ void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope)
   }
   try {
     LoadPages();
-    const std::string lastPage = TDocument::LastOpenPage();
+    const std::string lastPage = TSchemaSettings(FFile).LastOpenPage();
     FPath = path;
     if (!FPages.empty()) FCurrentIndex = std::max(0, FPages.IndexOfTitle(lastPage));
-    FWatch.Reset(TDataBaseCommon::Connection());
-    RememberBase();
+    FOutside.Watch();
+    FOutside.RememberBase();
   } catch (const std::exception& e) {
     // Nothing of a half-opened wiki is kept or written back.
     Clear();
-    TDataBaseCommon::Connection().Close();
+    FFile.Close();
     Notify(&TWikiSessionObserver::PagesReset);
     throw EWikiOpenError(TWikiOpenError::LoadFailed,
                          "Error while loading " + path.string() + ": " + e.what());
@@ -155,13 +179,14 @@ void TWikiSession::Open(const std::filesystem::path& path, TWikiOpenScope scope)
 }
 
 void TWikiSession::Create(const std::filesystem::path& path) {
+  const TCommandCheck check(*this);
   CreateExclusively(path);
   try {
     Leave();
-    TDocument().Make(path);
-    TDataBaseCommon::Connection().Close();
+    FFile.Make(path);
+    FFile.Close();
   } catch (...) {
-    TDataBaseCommon::Connection().Close();
+    FFile.Close();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     throw;
@@ -172,13 +197,13 @@ void TWikiSession::Create(const std::filesystem::path& path) {
 void TWikiSession::LoadPages() {
   FLinkMap.clear();
   FLinks.Clear();
-  const TConnection& connection = TDataBaseCommon::Connection();
+  const TConnection& connection = FFile.Connection();
   // The link map is read beside the page records: a large wiki opens in the longer of the two
   // instead of their sum. Inside a transaction another connection would not see its changes.
   std::future<TTitleMap> titles;
   if (!connection.InTransaction()) titles = std::async(std::launch::async, ReadTitleMap, connection.Path());
   try {
-    FPages = TDocument::AllOrderBySortOrder();
+    FPages = TPageStore(FFile).AllOrderBySortOrder();
   } catch (...) {
     if (titles.valid()) titles.wait();
     throw;
@@ -201,6 +226,7 @@ void TWikiSession::LoadPages() {
 }
 
 void TWikiSession::ReloadPages() {
+  const TCommandCheck check(*this);
   const TDocument* current = CurrentPage();
   const std::int32_t currentId = current ? current->Id() : -1;
   FCurrentIndex = -1;
@@ -215,49 +241,51 @@ void TWikiSession::LoadPlugins(const std::filesystem::path& folder) {
 }
 
 std::unique_ptr<TDocument> TWikiSession::PageByTitle(const std::string& title) const {
-  return TDocument::FindByExactTitle(title);
+  return TPageStore(FFile).FindByExactTitle(title);
 }
 
 TPageList TWikiSession::LinkMapFor(const std::string& text) {
   if (std::optional<std::vector<std::string>> candidates = TPageLink::TitleCandidates(text)) {
-    return TPageLink::MapOfTitles(TDocument::ExistingTitles(*candidates));
+    return TPageLink::MapOfTitles(TPageStore(FFile).ExistingTitles(*candidates));
   }
   if (FPages.empty()) ReloadPages();
   return FLinkMap;
 }
 
 void TWikiSession::WriteLastOpenPage() {
-  if (const TDocument* page = CurrentPage()) TDocument::SetLastOpenPage(page->Title());
+  if (const TDocument* page = CurrentPage()) TSchemaSettings(FFile).SetLastOpenPage(page->Title());
 }
 
 TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConfirmed) {
+  const TCommandCheck check(*this);
   TDocument* page = CurrentPage();
   if (!page) return TSaveResult::NoPage;
   if (!emptyingConfirmed && IsBlank(text) && !IsBlank(page->Content())) return TSaveResult::NeedsConfirmation;
   TDocument changed = *page;
   changed.SetContent(text);
-  TPageCommands::ReplacePage(FPages, FCurrentIndex, std::move(changed));
-  LinksOfPageChanged(FCurrentIndex);
-  RememberBase();
-  ForgetRecovery(page->Id());
+  TPageCommands::ReplacePage(FFile, FPages, FCurrentIndex, std::move(changed));
+  FLinks.PageChanged(FCurrentIndex);
+  FOutside.RememberBase();
+  FRecovery.Forget(page->Id());
   return TSaveResult::Saved;
 }
 
 int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
   const std::string title = page->Title();
-  const int index = TPageCommands::InsertPage(FPages, FCurrentIndex, std::move(page));
+  const int index = TPageCommands::InsertPage(FFile, FPages, FCurrentIndex, std::move(page));
   FLinkMap.emplace(title, TPageLink::Encode(title));
   FCurrentIndex = index;
-  LinksOfPageChanged(index);
-  LinksOfTitleChanged({}, title);
-  RememberBase();
+  FLinks.PageChanged(index);
+  FLinks.TitleChanged({}, title);
+  FOutside.RememberBase();
   Notify(&TWikiSessionObserver::PageInserted, index);
   return index;
 }
 
 int TWikiSession::CreatePage(const std::string& title, TNotation notation, const std::string& text) {
+  const TCommandCheck check(*this);
   TPageCommands::CheckNewPageName(FPages, title);
-  auto page = std::make_unique<TDocument>();
+  auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
   page->SetNotation(notation);
   page->SetSortOrder(TPageCommands::SortOrderAfter(FPages, FCurrentIndex));
@@ -266,23 +294,26 @@ int TWikiSession::CreatePage(const std::string& title, TNotation notation, const
 }
 
 int TWikiSession::AppendPage(const std::string& title, TNotation notation, const std::string& text) {
+  const TCommandCheck check(*this);
   TPageCommands::CheckNewPageName(FPages, title);
-  auto page = std::make_unique<TDocument>();
+  auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
   page->SetNotation(notation);
   page->SetSortOrder(FPages.empty() ? 0 : FPages.back().SortOrder() + 1);
   page->SetContent(text);
-  const int index = TPageCommands::InsertPage(FPages, static_cast<int>(FPages.size()) - 1, std::move(page));
+  const int index =
+      TPageCommands::InsertPage(FFile, FPages, static_cast<int>(FPages.size()) - 1, std::move(page));
   FLinkMap.emplace(title, TPageLink::Encode(title));
   Notify(&TWikiSessionObserver::PageInserted, index);
   return index;
 }
 
 int TWikiSession::CopyPage(const std::string& title) {
+  const TCommandCheck check(*this);
   TDocument* current = CurrentPage();
   if (!current) throw std::logic_error("No current page to copy.");
   TPageCommands::CheckNewPageName(FPages, title);
-  auto page = std::make_unique<TDocument>();
+  auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
   page->SetNotation(current->Notation());
   page->SetSortOrder(current->SortOrder() + 1);
@@ -297,6 +328,7 @@ void TWikiSession::RenamePage(int index, const std::string& title) {
 }
 
 void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
+  const TCommandCheck check(*this);
   TDocument changed = PageAt(index);
   const std::string oldTitle = changed.Title();
   if (changes.Title) {
@@ -307,79 +339,66 @@ void TWikiSession::ChangePage(int index, const TPageChanges& changes) {
   if (changes.ReadOnly) changed.SetReadOnly(*changes.ReadOnly);
   if (changes.DeletionProtection) changed.SetDeletionProtection(*changes.DeletionProtection);
   if (changes.Content) changed.SetContent(*changes.Content);
-  TPageCommands::ReplacePage(FPages, index, std::move(changed));
+  TPageCommands::ReplacePage(FFile, FPages, index, std::move(changed));
   if (changes.Title) {
     FLinkMap.erase(oldTitle);
     FLinkMap.emplace(*changes.Title, TPageLink::Encode(*changes.Title));
     FSearcher.ChangePageName(PageAt(index).Id(), *changes.Title);
   }
-  if (changes.Content || changes.Notation) LinksOfPageChanged(index);
-  if (changes.Title && *changes.Title != oldTitle) LinksOfTitleChanged(oldTitle, *changes.Title);
+  if (changes.Content || changes.Notation) FLinks.PageChanged(index);
+  if (changes.Title && *changes.Title != oldTitle) FLinks.TitleChanged(oldTitle, *changes.Title);
   if (changes.Content && index == FCurrentIndex) {
-    RememberBase();
-    ForgetRecovery(PageAt(index).Id());
+    FOutside.RememberBase();
+    FRecovery.Forget(PageAt(index).Id());
   }
   Notify(&TWikiSessionObserver::PageChanged, index);
 }
 
 int TWikiSession::DeletePage(int index) {
+  const TCommandCheck check(*this);
   const std::int32_t DeletedId = PageAt(index).Id();
   const std::string title = PageAt(index).Title();
-  const int next = TPageCommands::DeletePage(FPages, index);
+  const int next = TPageCommands::DeletePage(FFile, FPages, index);
   FLinkMap.erase(title);
   FSearcher.RemovePage(DeletedId);
-  LinksOfPageRemoved(DeletedId, title);
+  FLinks.PageRemoved(DeletedId, title);
   FCurrentIndex = next;
-  ForgetRecovery(DeletedId);
-  RememberBase();
+  FRecovery.Forget(DeletedId);
+  FOutside.RememberBase();
   Notify(&TWikiSessionObserver::PageRemoved, index);
   return next;
 }
 
 bool TWikiSession::SetNotation(int index, TNotation notation) {
-  if (!TPageCommands::SetNotation(PageAt(index), notation)) return false;
-  LinksOfPageChanged(index);
+  const TCommandCheck check(*this);
+  if (!TPageCommands::SetNotation(FFile, PageAt(index), notation)) return false;
+  FLinks.PageChanged(index);
   Notify(&TWikiSessionObserver::PageChanged, index);
   return true;
 }
 
 bool TWikiSession::MovePage(int source, int target) {
+  const TCommandCheck check(*this);
   const TDocument* current = CurrentPage();
   const std::int32_t currentId = current ? current->Id() : -1;
-  if (!TPageCommands::MovePage(FPages, source, target)) return false;
+  if (!TPageCommands::MovePage(FFile, FPages, source, target)) return false;
   if (currentId >= 0) FCurrentIndex = FPages.IndexOfId(currentId);
   Notify(&TWikiSessionObserver::PageMoved, source, target);
   return true;
 }
 
 void TWikiSession::Sort(TSortKey key, bool descending) {
+  const TCommandCheck check(*this);
   const char* order = descending ? "DESC" : "ASC";
   if (key == TSortKey::Title)
-    TDocument::SortByTitle(order);
+    TPageStore(FFile).SortByTitle(order);
   else
-    TDocument::SortByUpdatedAt(order);
+    TPageStore(FFile).SortByUpdatedAt(order);
   ReloadPages();
 }
 
 std::optional<int> TWikiSession::RandomOtherIndex() const {
   return TPageCommands::RandomOtherIndex(static_cast<int>(FPages.size()), FCurrentIndex);
-}
-
-TPdfSettings TWikiSession::PdfSettings() const {
-  return {TDocument::PrintPDFHeaderFooter(), TDocument::PDFHeaderType(),   TDocument::PDFHeaderString(),
-          TDocument::PDFFooterType(),        TDocument::PDFFooterString(), TDocument::PDFOrientation()};
-}
-
-void TWikiSession::StorePdfSettings(const TPdfSettings& loaded, const TPdfSettings& shown) {
-  TDocument::Transaction([&] {
-    if (shown.PrintHeaderFooter != loaded.PrintHeaderFooter)
-      TDocument::SetPrintPDFHeaderFooter(shown.PrintHeaderFooter);
-    if (shown.HeaderType != loaded.HeaderType) TDocument::SetPDFHeaderType(shown.HeaderType);
-    if (shown.HeaderString != loaded.HeaderString) TDocument::SetPDFHeaderString(shown.HeaderString);
-    if (shown.FooterType != loaded.FooterType) TDocument::SetPDFFooterType(shown.FooterType);
-    if (shown.FooterString != loaded.FooterString) TDocument::SetPDFFooterString(shown.FooterString);
-    if (shown.Orientation != loaded.Orientation) TDocument::SetPDFOrientation(shown.Orientation);
-  });
 }
 
 }  // namespace brisko

@@ -5,16 +5,17 @@
 
 #include "GuiTestSupport.h"
 #include "editor/EditorForm.h"
-#include "storage/Settings.h"
+#include "storage/WikiSettings.h"
 
 namespace brisko::test {
 
 struct TStandaloneEditor {
   TSandbox Sandbox;
-  bool Opened = (TSettings::OpenDefault(), true);
+  TWikiSettings Settings;
+  bool Opened = (Settings.OpenDefault(), true);
   TMessageLog Log;
-  TfrmEditor Editor;
-  ~TStandaloneEditor() { TSettings::Close(); }
+  TfrmEditor Editor{Settings};
+  ~TStandaloneEditor() { Settings.Close(); }
 };
 
 }  // namespace brisko::test

@@ -18,7 +18,9 @@
 #include "app/MainForm.h"
 #include "app/PageListView.h"
 #include "storage/Document.h"
+#include "storage/SchemaSettings.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 #include "ui/MessageBoxes.h"
 
 namespace brisko::test {
@@ -58,10 +60,11 @@ class TSandbox {
   QString MakeWiki(const QString& name, const std::vector<TPageSpec>& pages,
                    const std::string& lastPage = {}) const {
     const QString path = Path(name);
-    TDocument().Make(path.toStdString());
+    TWikiFile wiki;
+    wiki.Make(path.toStdString());
     int sortOrder = 10;
     for (const TPageSpec& spec : pages) {
-      TDocument page;
+      TDocument page(wiki);
       page.SetTitle(spec.Title);
       page.SetNotation(spec.Notation);
       page.SetSortOrder(sortOrder);
@@ -69,8 +72,7 @@ class TSandbox {
       page.SetContent(spec.Text);
       page.Save();
     }
-    if (!lastPage.empty()) TDocument::SetLastOpenPage(lastPage);
-    TDataBaseCommon::Connection().Close();
+    if (!lastPage.empty()) TSchemaSettings(wiki).SetLastOpenPage(lastPage);
     return path;
   }
 

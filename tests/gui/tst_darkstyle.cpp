@@ -32,9 +32,11 @@ class DarkStyleTest : public QObject {
     TSandbox sandbox;
     const QString wiki = sandbox.MakeWiki(
         QStringLiteral("dark.wiki"), {{"Home", TNotation::Markdown, "# Heading\n\n*emphasis* and `code`"}});
-    TSettings::OpenDefault();
-    TWikiSettings::SetStyle("Windows11 Modern Dark");
-    TSettings::Close();
+    {
+      TWikiSettings settings;
+      settings.OpenDefault();
+      settings.SetStyle("Windows11 Modern Dark");
+    }
 
     TfrmMain window;
     ShowAndWait(window);

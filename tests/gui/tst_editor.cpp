@@ -283,8 +283,8 @@ class EditorTest : public QObject {
     editor->resize(640, 480);
     QVERIFY(editor->close());
     // The window's geometry goes to the settings store.
-    QCOMPARE(TWikiSettings::FormEditorWidth(), 640);
-    QCOMPARE(TWikiSettings::FormEditorHeight(), 480);
+    QCOMPARE(window.Settings().FormEditorWidth(), 640);
+    QCOMPARE(window.Settings().FormEditorHeight(), 480);
     QVERIFY(!editor->isVisible());
     QCOMPARE(StoredText(wiki, "Page"), std::string("old new"));
     // The save cleared the flag, so the next write has nothing to do.
@@ -324,7 +324,7 @@ class EditorTest : public QObject {
         sandbox.MakeWiki(QStringLiteral("toc.wiki"), {{"Long", TNotation::Markdown, Headings()}});
     TfrmMain window;
     ShowAndWait(window);
-    TWikiSettings::SetScrollMainView(scrollMainView);
+    window.Settings().SetScrollMainView(scrollMainView);
     window.OpenWiki(wiki);
     TfrmEditor* editor = window.Editor();
     QTRY_COMPARE(editor->lsbToc()->count(), 4);

@@ -55,7 +55,7 @@ class EditorFoldingTest : public QObject {
     const QString wiki = sandbox.MakeWiki(QStringLiteral("fold.wiki"), {{"Page", TNotation::Markdown, page}});
     TfrmMain window;
     ShowAndWait(window);
-    TWikiSettings::SetCodeFolding(true);
+    window.Settings().SetCodeFolding(true);
     window.OpenWiki(wiki);
     TfrmEditor* editor = window.Editor();
     QTRY_COMPARE(editor->edtMain()->lines(), 10);
@@ -121,8 +121,8 @@ class EditorFoldingTest : public QObject {
         QStringLiteral("both.wiki"), {{"Page", TNotation::Markdown, "# A\r\ntext\r\nmore\r\n## B\r\nb"}});
     TfrmMain window;
     ShowAndWait(window);
-    TWikiSettings::SetCodeFolding(true);
-    TWikiSettings::SetScrollMainView(true);
+    window.Settings().SetCodeFolding(true);
+    window.Settings().SetScrollMainView(true);
     window.OpenWiki(wiki);
     TfrmEditor* editor = window.Editor();
     QTRY_COMPARE(editor->lsbToc()->count(), 2);
@@ -155,7 +155,7 @@ class EditorFoldingTest : public QObject {
         sandbox.MakeWiki(QStringLiteral("text.wiki"), {{"Plain", TNotation::Text, "# not\r\nheading"}});
     TfrmMain window;
     ShowAndWait(window);
-    TWikiSettings::SetCodeFolding(true);
+    window.Settings().SetCodeFolding(true);
     window.OpenWiki(wiki);
     TfrmEditor* editor = window.Editor();
     QTRY_COMPARE(editor->Content(), QStringLiteral("# not\r\nheading"));
@@ -196,11 +196,11 @@ class EditorFoldingTest : public QObject {
     QCOMPARE(editor.edtMain()->tabWidth(), 256);
     QVERIFY(editor.edtMain()->marginWidth(0) > 0);
     QVERIFY(!editor.ShouldScrollToBottom());
-    QVERIFY(!TWikiSettings::ShowToc());
-    QVERIFY(!TWikiSettings::ScrollToBottom());
-    QVERIFY(TWikiSettings::CodeFolding());
-    QCOMPARE(TWikiSettings::TabWidth(), 256);
-    QVERIFY(TWikiSettings::ShowLineNumber());
+    QVERIFY(!f.Settings.ShowToc());
+    QVERIFY(!f.Settings.ScrollToBottom());
+    QVERIFY(f.Settings.CodeFolding());
+    QCOMPARE(f.Settings.TabWidth(), 256);
+    QVERIFY(f.Settings.ShowLineNumber());
 
     // A tab width that is not a number keeps the width; 0 gives 1.
     TfrmEditorSettings again(&editor);

@@ -115,7 +115,7 @@ class FileIoTest : public QObject {
     QCOMPARE(w.Window.Editor()->Content(), QStringLiteral("new text\n"));
     QCOMPARE(w.Window.CurrentDocument()->Notation(), TNotation::Pukiwiki);
     // The stored notation is the notation's value, not the drop-down index.
-    const TImportChoices stored = TImportChoices::Load();
+    const TImportChoices stored = TImportChoices::Load(w.Window.Settings());
     QCOMPARE(stored.Notation, TNotation::Pukiwiki);
     QCOMPARE(stored.Exists, TPageExists::Overwrite);
   }

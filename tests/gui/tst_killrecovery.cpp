@@ -125,10 +125,10 @@ class KillRecoveryTest : public QObject {
       qputenv("XDG_STATE_HOME", sandbox.Path(QStringLiteral("state")).toUtf8());
       TRecoveryJournal journal;
       TWikiSession session;
-      session.SetRecoveryJournal(&journal);
+      session.Recovery().SetRecoveryJournal(&journal);
       session.Open(wiki.toStdString());
-      std::string offered = session.StoredText(0);
-      for (const TPendingRecovery& pending : session.PendingRecoveries()) {
+      std::string offered = session.Outside().StoredText(0);
+      for (const TPendingRecovery& pending : session.Recovery().PendingRecoveries()) {
         QCOMPARE(pending.Index, 0);
         offered = pending.Recovery.Text;
       }

@@ -234,7 +234,7 @@ class LanguagesTest : public QObject {
     QTRY_COMPARE(DocumentLanguage(window), QStringLiteral("ja"));
     QCOMPARE(window.brwMain()->pageAction(QWebEnginePage::Copy)->text(), QStringLiteral("コピー"));
     window.close();
-    QCOMPARE(TWikiSettings::Language(), std::string("ja"));
+    QCOMPARE(window.Settings().Language(), std::string("ja"));
   }
 
   void theCheckedItemDoesNothingAndTheStyleWaitsForTheNextStart() {
@@ -254,13 +254,13 @@ class LanguagesTest : public QObject {
     light->trigger();
     QVERIFY(light->isChecked());
     QVERIFY(log.Messages.empty());
-    QCOMPARE(TWikiSettings::Style(), std::string("Windows11 Modern Light"));
+    QCOMPARE(window.Settings().Style(), std::string("Windows11 Modern Light"));
 
     dark->trigger();
     QVERIFY(dark->isChecked() && !light->isChecked());
     QCOMPARE(log.Messages.size(), std::size_t{1});
     QCOMPARE(log.Messages[0].Text, QStringLiteral("設定は次回起動時から有効になります。"));
-    QCOMPARE(TWikiSettings::Style(), std::string("Windows11 Modern Dark"));
+    QCOMPARE(window.Settings().Style(), std::string("Windows11 Modern Dark"));
     // Still the light colours until the next start.
     QVERIFY(window.palette().color(QPalette::Window).lightness() > 128);
 
@@ -298,7 +298,7 @@ class LanguagesTest : public QObject {
     QCOMPARE(StoredText(wiki, "Home"), std::string("edited"));
     QTRY_VERIFY(Evaluate(window.brwMain(), sheet).toString().contains(QStringLiteral("/css/dark/")));
     window.close();
-    QCOMPARE(TWikiSettings::Design(), std::string("dark"));
+    QCOMPARE(window.Settings().Design(), std::string("dark"));
     QVERIFY(log.Messages.empty());
   }
 

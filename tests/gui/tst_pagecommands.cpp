@@ -418,7 +418,7 @@ class PageCommandsTest : public QObject {
       dialog->btnClose()->click();
     });
     window.Actions()->actSortPage->trigger();
-    QCOMPARE(TWikiSettings::PageSortOrder(), 0);
+    QCOMPARE(window.Settings().PageSortOrder(), 0);
     QCOMPARE(ListTitles(window), (std::vector<std::string>{"b", "C", "a"}));
 
     WhenModal<TfrmPageSort>([](TfrmPageSort* dialog) {
@@ -429,8 +429,8 @@ class PageCommandsTest : public QObject {
     QCOMPARE(ListTitles(window), (std::vector<std::string>{"b", "a", "C"}));
     QCOMPARE(window.CurrentDocument()->Title(), std::string("a"));
     QCOMPARE(window.lsbTitle()->SelectedRow(), 1);
-    QCOMPARE(TWikiSettings::PageSortKey(), 0);
-    QCOMPARE(TWikiSettings::PageSortOrder(), 1);
+    QCOMPARE(window.Settings().PageSortKey(), 0);
+    QCOMPARE(window.Settings().PageSortOrder(), 1);
     WhenModal<TfrmPageSort>([](TfrmPageSort* dialog) {
       QVERIFY(dialog->rdbDesc()->isChecked());
       dialog->reject();
@@ -521,8 +521,8 @@ class PageCommandsTest : public QObject {
     QCOMPARE(window.Editor()->edtMain()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), 5);
     search->ckbRegex()->setChecked(true);
     window.close();
-    QVERIFY(TWikiSettings::PageSearchRegex());
-    QVERIFY(!TWikiSettings::PageSearchMatchCase());
+    QVERIFY(window.Settings().PageSearchRegex());
+    QVERIFY(!window.Settings().PageSearchMatchCase());
   }
 
   void keyboardReachesTheListAndTheSearchWord() {

@@ -72,10 +72,11 @@ class PagePrintingTest : public QObject {
     TOpenPage open;
     QVERIFY(
         open.Open("日本語の頁を印刷", ManyLines(90, "日本語の最後の行"), QStringLiteral("日本語の最後の行")));
-    TDocument::SetPrintPDFHeaderFooter(headerFooter);
-    TDocument::SetPDFHeaderType(headerType);
-    TDocument::SetPDFHeaderString("");
-    TDocument::SetPDFOrientation(orientation);
+    TSchemaSettings settings(open.Window.Session().File());
+    settings.SetPrintPDFHeaderFooter(headerFooter);
+    settings.SetPDFHeaderType(headerType);
+    settings.SetPDFHeaderString("");
+    settings.SetPDFOrientation(orientation);
 
     const QString path = open.Sandbox.Path(QStringLiteral("saved.pdf"));
     QSignalSpy saved(open.Printer.get(), &TPagePrinter::pdfSaved);

@@ -47,9 +47,11 @@ class StartupArgumentsTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(QByteArray(4096, 'x'));
     }
-    TSettings::OpenDefault();
-    TWikiSettings::SetLastOpenWiki(last.toStdString());
-    TSettings::Close();
+    {
+      TWikiSettings settings;
+      settings.OpenDefault();
+      settings.SetLastOpenWiki(last.toStdString());
+    }
     const QString previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(sandbox.Dir.path()));
 
@@ -93,9 +95,11 @@ class StartupArgumentsTest : public QObject {
     TMessageLog log;
     const QString given =
         sandbox.MakeWiki(QStringLiteral("given.wiki"), {{"G", TNotation::Markdown, "given"}});
-    TSettings::OpenDefault();
-    TWikiSettings::SetLastOpenWiki(sandbox.Path(QStringLiteral("gone.wiki")).toStdString());
-    TSettings::Close();
+    {
+      TWikiSettings settings;
+      settings.OpenDefault();
+      settings.SetLastOpenWiki(sandbox.Path(QStringLiteral("gone.wiki")).toStdString());
+    }
     TfrmMain window;
     window.show();
     OpenStartupArguments(window, {given});

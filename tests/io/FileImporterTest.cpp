@@ -277,20 +277,20 @@ TEST_F(FileImporterTest, AThousandFilesBecomeAThousandPagesInOrder) {
 }
 
 TEST_F(FileImporterTest, ChoicesKeepTheNotationsStoredValue) {
-  TSettings::Open(folder_.path() / "settings.db");
-  TImportChoices defaults = TImportChoices::Load();
+  TWikiSettings settings;
+  settings.Open(folder_.path() / "settings.db");
+  TImportChoices defaults = TImportChoices::Load(settings);
   EXPECT_EQ(defaults.Notation, TNotation::Markdown);
   EXPECT_EQ(defaults.Exists, TPageExists::Overwrite);
   // Text is item 2 of the drop-down but is stored as 0.
-  TImportChoices{TNotation::Text, TPageExists::Rename}.Store();
-  EXPECT_EQ(TSettings::ReadInteger("ImportNotation", -1), 0);
-  EXPECT_EQ(TSettings::ReadInteger("ImportExistsPage", -1), 2);
-  EXPECT_EQ(TImportChoices::Load().Notation, TNotation::Text);
-  TSettings::WriteInteger("ImportNotation", 9);
-  TSettings::WriteInteger("ImportExistsPage", 7);
-  EXPECT_EQ(TImportChoices::Load().Notation, TNotation::Markdown);
-  EXPECT_EQ(TImportChoices::Load().Exists, TPageExists::Overwrite);
-  TSettings::Close();
+  TImportChoices{TNotation::Text, TPageExists::Rename}.Store(settings);
+  EXPECT_EQ(settings.ReadInteger("ImportNotation", -1), 0);
+  EXPECT_EQ(settings.ReadInteger("ImportExistsPage", -1), 2);
+  EXPECT_EQ(TImportChoices::Load(settings).Notation, TNotation::Text);
+  settings.WriteInteger("ImportNotation", 9);
+  settings.WriteInteger("ImportExistsPage", 7);
+  EXPECT_EQ(TImportChoices::Load(settings).Notation, TNotation::Markdown);
+  EXPECT_EQ(TImportChoices::Load(settings).Exists, TPageExists::Overwrite);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/Document.h"
+#include "storage/PageStore.h"
 #include "storage/TempWiki.h"
 #include "wiki/WikiSession.h"
 
@@ -72,8 +73,8 @@ class IoTest : public ::testing::Test {
   }
 
   // The text as stored in the file, not as cached in the list.
-  static std::string StoredText(const TDocument& page) {
-    TDocument fresh = *TDocument::FindById(page.Id());
+  std::string StoredText(const TDocument& page) {
+    TDocument fresh = *TPageStore(session_.File()).FindById(page.Id());
     return fresh.Content();
   }
 

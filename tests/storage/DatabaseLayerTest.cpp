@@ -1,9 +1,9 @@
 #include <sqlite3.h>
 
 #include "TempWiki.h"
-#include "storage/DataBaseCommon.h"
 #include "storage/DatabaseError.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 
 namespace brisko::testing {
 namespace {
@@ -13,7 +13,7 @@ using DatabaseLayerTest = WikiTest;
 TEST_F(DatabaseLayerTest, ParameterAndColumnNamesIgnoreLetterCase) {
   std::int32_t id = AddPage("Home", 10);
   for (const char* name : {"id", "Id", ":ID", ":iD"}) {
-    TStatement select(TDataBaseCommon::Connection(), "SELECT title AS Title FROM documents WHERE id = :id;");
+    TStatement select(wiki_.Connection(), "SELECT title AS Title FROM documents WHERE id = :id;");
     select.Bind(name, id);
     ASSERT_TRUE(select.Step()) << name;
     EXPECT_EQ(select.ColumnText("TITLE"), "Home");
@@ -21,34 +21,34 @@ TEST_F(DatabaseLayerTest, ParameterAndColumnNamesIgnoreLetterCase) {
 }
 
 TEST_F(DatabaseLayerTest, UnknownParameterIsAnError) {
-  TStatement select(TDataBaseCommon::Connection(), "SELECT 1 WHERE 1 = :One;");
+  TStatement select(wiki_.Connection(), "SELECT 1 WHERE 1 = :One;");
   EXPECT_THROW(select.Bind("Two", 1), EDatabaseError);
 }
 
 TEST_F(DatabaseLayerTest, TransactionRollsBackEveryStatementAndRethrows) {
-  EXPECT_THROW(TDataBaseCommon::Transaction([] {
-                 TDocument page;
-                 page.SetTitle("Half");
-                 page.SetContent("text");
-                 page.Save();
-                 throw std::runtime_error("stop");
-               }),
+  EXPECT_THROW(wiki_.Transaction([&] {
+    TDocument page(wiki_);
+    page.SetTitle("Half");
+    page.SetContent("text");
+    page.Save();
+    throw std::runtime_error("stop");
+  }),
                std::runtime_error);
   EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM documents"), 0);
   EXPECT_EQ(QueryInt("SELECT COUNT(*) FROM contents"), 0);
-  EXPECT_FALSE(TDataBaseCommon::Connection().InTransaction());
+  EXPECT_FALSE(wiki_.Connection().InTransaction());
 }
 
 TEST_F(DatabaseLayerTest, NestedTransactionRollsBackOnlyItsOwnWork) {
-  TDataBaseCommon::Transaction([] {
+  wiki_.Transaction([&] {
     AddPage("Outer", 10);
-    EXPECT_THROW(TDataBaseCommon::Transaction([] {
-                   AddPage("Inner", 20);
-                   throw std::runtime_error("inner");
-                 }),
+    EXPECT_THROW(wiki_.Transaction([&] {
+      AddPage("Inner", 20);
+      throw std::runtime_error("inner");
+    }),
                  std::runtime_error);
   });
-  EXPECT_EQ(Titles(TDocument::AllOrderBySortOrder()), std::vector<std::string>{"Outer"});
+  EXPECT_EQ(Titles(Store().AllOrderBySortOrder()), std::vector<std::string>{"Outer"});
 }
 
 TEST_F(DatabaseLayerTest, WriteLockOfAnotherConnectionFailsQuicklyWithClearMessage) {

@@ -14,10 +14,10 @@ constexpr std::int64_t kDay = 24 * kHour;
 
 class PageHistoryTest : public WikiTest {
  protected:
-  static void SetText(std::int32_t id, const std::string& text) {
-    auto page = TDocument::FindById(id);
+  void SetText(std::int32_t id, const std::string& text) {
+    auto page = Store().FindById(id);
     page->SetContent(text);
-    TDataBaseCommon::Transaction([&] { page->Update(); });
+    wiki_.Transaction([&] { page->Update(); });
   }
   // A page long enough that its versions are kept as differences.
   static std::string Page(const std::string& top, const std::string& middle, const std::string& bottom,
@@ -27,14 +27,14 @@ class PageHistoryTest : public WikiTest {
       text += (i == 20 ? middle : "line " + std::to_string(i) + " of a long page") + end;
     return text + bottom;
   }
-  static long long Deltas(std::int32_t id) {
+  long long Deltas(std::int32_t id) {
     return QueryInt("SELECT count(*) FROM page_history WHERE typeof(content) = 'blob' AND page_id = " +
                     std::to_string(id));
   }
-  static std::vector<std::string> Texts(std::int32_t id) {
+  std::vector<std::string> Texts(std::int32_t id) {
     std::vector<std::string> texts;
-    for (const TPageVersion& version : TPageHistory::Versions(id))
-      texts.push_back(*TPageHistory::VersionText(version.Id));
+    for (const TPageVersion& version : History().Versions(id))
+      texts.push_back(*History().VersionText(version.Id));
     return texts;
   }
 };
@@ -47,7 +47,7 @@ TEST_F(PageHistoryTest, EverySaveThatChangesTheTextKeepsThePreviousText) {
   SetText(id, "second");  // unchanged: nothing kept
   SetText(id, "third");
   EXPECT_EQ(Texts(id), (std::vector<std::string>{"first", "second"}));
-  const auto versions = TPageHistory::Versions(id);
+  const auto versions = History().Versions(id);
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_EQ(versions[0].Title, "Page");
   EXPECT_EQ(versions[0].Size, 5);
@@ -55,17 +55,17 @@ TEST_F(PageHistoryTest, EverySaveThatChangesTheTextKeepsThePreviousText) {
   EXPECT_EQ(versions[0].SavedAt.size(), 19u);
   EXPECT_LT(versions[0].Id, versions[1].Id);
   // The format stays the same for every other reader.
-  EXPECT_EQ(TDocument::DataVersion(), 1);
+  EXPECT_EQ(Schema().DataVersion(), 1);
 }
 
 TEST_F(PageHistoryTest, AFailedSaveKeepsNoVersion) {
   const std::int32_t id = AddPage("Page", 10, "kept");
-  auto page = TDocument::FindById(id);
+  auto page = Store().FindById(id);
   page->SetContent("lost");
-  EXPECT_THROW(TDataBaseCommon::Transaction([&] {
-                 page->Update();
-                 throw std::runtime_error("fails after the write");
-               }),
+  EXPECT_THROW(wiki_.Transaction([&] {
+    page->Update();
+    throw std::runtime_error("fails after the write");
+  }),
                std::runtime_error);
   EXPECT_TRUE(Texts(id).empty());
   EXPECT_EQ(QueryText("SELECT content FROM contents"), "kept");
@@ -75,17 +75,17 @@ TEST_F(PageHistoryTest, ADeletedPageKeepsItsLastTextAndIsListed) {
   const std::int32_t gone = AddPage("Gone", 10, "old");
   const std::int32_t stays = AddPage("Stays", 20, "x");
   SetText(gone, "last words");
-  TDataBaseCommon::Transaction([&] { TDocument::DeleteByIdWithContent(gone); });
+  wiki_.Transaction([&] { Store().DeleteByIdWithContent(gone); });
   EXPECT_EQ(Texts(gone), (std::vector<std::string>{"old", "last words"}));
-  const auto deleted = TPageHistory::DeletedPages();
+  const auto deleted = History().DeletedPages();
   ASSERT_EQ(deleted.size(), 1u);
   EXPECT_EQ(deleted[0].PageId, gone);
   EXPECT_EQ(deleted[0].Title, "Gone");
   EXPECT_EQ(deleted[0].Notation, TNotation::Markdown);
-  EXPECT_EQ(*TPageHistory::VersionText(deleted[0].VersionId), "last words");
+  EXPECT_EQ(*History().VersionText(deleted[0].VersionId), "last words");
   // Given to a page made again, the versions leave the list of deleted pages.
-  TPageHistory::MoveVersions(gone, stays);
-  EXPECT_TRUE(TPageHistory::DeletedPages().empty());
+  History().MoveVersions(gone, stays);
+  EXPECT_TRUE(History().DeletedPages().empty());
   EXPECT_EQ(Texts(stays), (std::vector<std::string>{"old", "last words"}));
 }
 
@@ -129,7 +129,7 @@ TEST_F(PageHistoryTest, SavesThinTheStoredVersions) {
   SetText(id, "v1");
   SetText(id, "v2");
   // Two old versions from the same day long ago: one of them goes with the next save.
-  TDataBaseCommon::Connection().Execute(
+  wiki_.Connection().Execute(
       "UPDATE page_history SET saved_at = '2020-01-01 10:00:00' WHERE id = 1;"
       "UPDATE page_history SET saved_at = '2020-01-01 11:00:00' WHERE id = 2;");
   SetText(id, "v3");
@@ -138,14 +138,14 @@ TEST_F(PageHistoryTest, SavesThinTheStoredVersions) {
 
 TEST_F(PageHistoryTest, ATextChangedByAReaderOfThePageTablesIsKeptAtTheNextSave) {
   const std::int32_t id = AddPage("Page", 10, "mine");
-  TDataBaseCommon::Connection().Close();
+  wiki_.Connection().Close();
   // Another program that knows only the three tables, through the sqlite3 command.
   const std::string command = "sqlite3 '" + file_.string() +
                               "' \"UPDATE contents SET content = 'theirs', updated_at = CURRENT_TIMESTAMP; "
                               "INSERT INTO documents(title, sort_order, notation) VALUES('New', 20, 1); "
                               "INSERT INTO contents(id, content) VALUES(last_insert_rowid(), 'added');\"";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  TDataBaseCommon::Connection().Open(file_, TOpenMode::Existing);
+  wiki_.Connection().Open(file_, TOpenMode::Existing);
   SetText(id, "mine again");
   EXPECT_EQ(Texts(id), (std::vector<std::string>{"theirs"}));
   const std::int32_t added =
@@ -176,7 +176,7 @@ TEST_F(PageHistoryTest, OlderVersionsAreKeptAsDifferencesAndReadBackThroughTheCh
   EXPECT_LT(QueryInt("SELECT sum(length(content)) FROM page_history WHERE typeof(content) = 'blob'"), 2000);
   EXPECT_EQ(QueryText("SELECT typeof(content) FROM page_history ORDER BY id DESC LIMIT 1"), "text");
   // The listing reports each version's full size, not what it takes in the file.
-  EXPECT_EQ(TPageHistory::Versions(id)[1].Size, static_cast<std::int64_t>(texts[1].size()));
+  EXPECT_EQ(History().Versions(id)[1].Size, static_cast<std::int64_t>(texts[1].size()));
 }
 
 TEST_F(PageHistoryTest, AFullTextIsKeptAtLeastEveryChainLength) {
@@ -184,7 +184,7 @@ TEST_F(PageHistoryTest, AFullTextIsKeptAtLeastEveryChainLength) {
   const int saves = 2 * TPageHistory::kChainLength + 3;
   for (int i = 1; i <= saves; ++i) SetText(id, Page("", std::to_string(i), ""));
   std::int64_t run = 0, longest = 0;
-  TStatement select(TDataBaseCommon::Connection(),
+  TStatement select(wiki_.Connection(),
                     "SELECT typeof(content) = 'blob' FROM page_history WHERE page_id = :Id ORDER BY id");
   select.Bind("Id", id);
   while (select.Step()) {
@@ -192,19 +192,19 @@ TEST_F(PageHistoryTest, AFullTextIsKeptAtLeastEveryChainLength) {
     longest = std::max(longest, run);
   }
   EXPECT_EQ(longest, TPageHistory::kChainLength);
-  EXPECT_EQ(*TPageHistory::VersionText(TPageHistory::Versions(id).front().Id), Page("", "0", ""));
+  EXPECT_EQ(*History().VersionText(History().Versions(id).front().Id), Page("", "0", ""));
 }
 
 TEST_F(PageHistoryTest, ATextChangedOutsideBetweenSavesIsKeptAsItWas) {
   const std::int32_t id = AddPage("Page", 10, Page("", "mine 1", ""));
   SetText(id, Page("", "mine 2", ""));
   // A writer of the page tables only: the history does not hear of it.
-  TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Text WHERE id = :Id")
+  TStatement(wiki_.Connection(), "UPDATE contents SET content = :Text WHERE id = :Id")
       .Bind("Text", Page("theirs\n", "mine 2", ""))
       .Bind("Id", id)
       .Execute();
   SetText(id, Page("", "mine 3", ""));
-  TStatement(TDataBaseCommon::Connection(), "UPDATE contents SET content = 'short' WHERE id = :Id")
+  TStatement(wiki_.Connection(), "UPDATE contents SET content = 'short' WHERE id = :Id")
       .Bind("Id", id)
       .Execute();
   SetText(id, Page("", "mine 4", ""));
@@ -216,10 +216,10 @@ TEST_F(PageHistoryTest, ATextChangedOutsideBetweenSavesIsKeptAsItWas) {
 TEST_F(PageHistoryTest, FullTextsOfEarlierBuildsReadAndJoinTheChain) {
   const std::int32_t id = AddPage("Page", 10, Page("", "now", ""));
   SetText(id, Page("", "now 2", ""));  // makes the table
-  TDataBaseCommon::Connection().Execute("DELETE FROM page_history");
+  wiki_.Connection().Execute("DELETE FROM page_history");
   // Rows as earlier builds wrote them: every one a full text.
   for (const char* middle : {"old 1", "old 2"})
-    TStatement(TDataBaseCommon::Connection(),
+    TStatement(wiki_.Connection(),
                "INSERT INTO page_history (page_id, title, notation, content, size, saved_at) VALUES (:Id, "
                "'Page', 1, :Text, :Size, CURRENT_TIMESTAMP)")
         .Bind("Id", id)
@@ -237,7 +237,7 @@ TEST_F(PageHistoryTest, ThinningOutAVersionOthersRestOnKeepsThemReadable) {
   for (const char* middle : {"v1", "v2", "v3"}) SetText(id, Page("", middle, ""));
   ASSERT_EQ(Deltas(id), 3);
   // v1 and v2 fall on one day long ago: v1 goes, and v0, a difference to v1, is rewritten.
-  TDataBaseCommon::Connection().Execute(
+  wiki_.Connection().Execute(
       "UPDATE page_history SET saved_at = '2020-01-01 10:00:00' WHERE id = 1;"
       "UPDATE page_history SET saved_at = '2020-01-02 10:00:00' WHERE id = 2;"
       "UPDATE page_history SET saved_at = '2020-01-02 11:00:00' WHERE id = 3;");
@@ -252,10 +252,10 @@ TEST_F(PageHistoryTest, AVersionWhoseBaseChangedIsRefusedNotRebuiltWrongly) {
   const std::int32_t id = AddPage("Page", 10, Page("", "v0", ""));
   SetText(id, Page("", "v1", ""));
   SetText(id, Page("", "v2", ""));
-  TDataBaseCommon::Connection().Execute("UPDATE page_history SET content = content || 'x' WHERE id = 2");
-  EXPECT_THROW(TPageHistory::VersionText(1), std::runtime_error);
-  TDataBaseCommon::Connection().Execute("DELETE FROM page_history WHERE id = 2");
-  EXPECT_THROW(TPageHistory::VersionText(1), std::runtime_error);
+  wiki_.Connection().Execute("UPDATE page_history SET content = content || 'x' WHERE id = 2");
+  EXPECT_THROW(History().VersionText(1), std::runtime_error);
+  wiki_.Connection().Execute("DELETE FROM page_history WHERE id = 2");
+  EXPECT_THROW(History().VersionText(1), std::runtime_error);
   // Saving goes on all the same.
   SetText(id, Page("", "v3", ""));
   EXPECT_EQ(QueryText("SELECT content FROM contents"), Page("", "v3", ""));

@@ -78,7 +78,7 @@ TEST_F(PageSearchTest, FindsPagesInSortOrder) {
       {"abc", false, false, false, false, {}},
   };
   for (const SearchCase& c : cases) {
-    TDocumentList found = TDocument::SearchPage(c.word, c.titles, c.contents, c.regex, c.matchCase);
+    TDocumentList found = Store().SearchPage(c.word, c.titles, c.contents, c.regex, c.matchCase);
     EXPECT_EQ(Titles(found), c.expected) << "word " << c.word << " titles " << c.titles << " contents "
                                          << c.contents << " regex " << c.regex << " case " << c.matchCase;
   }
@@ -86,13 +86,12 @@ TEST_F(PageSearchTest, FindsPagesInSortOrder) {
 
 TEST_F(PageSearchTest, InvalidPatternFailsWithTheEngineMessageAndAGoodOneWorksAfterwards) {
   try {
-    TDocument::SearchPage("(unclosed", true, true, true, true);
+    Store().SearchPage("(unclosed", true, true, true, true);
     ADD_FAILURE();
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("missing closing parenthesis"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Titles(TDocument::SearchPage("^Le", true, false, true, true)),
-            std::vector<std::string>{"Letter"});
+  EXPECT_EQ(Titles(Store().SearchPage("^Le", true, false, true, true)), std::vector<std::string>{"Letter"});
 }
 
 TEST(RegexFunctionTest, KeepsTheLastPatternThatCompiled) {
@@ -148,7 +147,7 @@ TEST(RegexFunctionTest, PassesOverOnlyTextsThatCannotMatch) {
 }
 
 TEST_F(PageSearchTest, SearcherKeepsResultsConsistentWithRenamesAndDeletions) {
-  TPageSearcher searcher;
+  TPageSearcher searcher(wiki_);
   EXPECT_EQ(searcher.SearchResults(), nullptr);
   searcher.SetSearchWord("abc");
   searcher.SetIsPageNameIncluded(true);
@@ -179,22 +178,21 @@ TEST_F(SearchAtScaleTest, PartsKeepTheOrderOfOneSearch) {
   for (auto [title, order] : pages) AddPage(title, order, std::string(title).find("none") == 0 ? "-" : "Key");
   const std::vector<std::string> expected = {"first", "tie b", "tie a", "tie c", "mid", "z last"};
   for (int parts = 0; parts <= 9; ++parts) {
-    EXPECT_EQ(Titles(TDocument::SearchPageInParts("key", true, true, false, false, parts)), expected)
-        << parts;
-    EXPECT_EQ(Titles(TDocument::SearchPageInParts("^K", false, true, true, true, parts)), expected) << parts;
+    EXPECT_EQ(Titles(Store().SearchPageInParts("key", true, true, false, false, parts)), expected) << parts;
+    EXPECT_EQ(Titles(Store().SearchPageInParts("^K", false, true, true, true, parts)), expected) << parts;
   }
-  EXPECT_THROW(TDocument::SearchPageInParts("(", true, true, true, false, 2), EDatabaseError);
-  EXPECT_EQ(Titles(TDocument::SearchPageInParts("key", true, true, false, false, 2)), expected);
+  EXPECT_THROW(Store().SearchPageInParts("(", true, true, true, false, 2), EDatabaseError);
+  EXPECT_EQ(Titles(Store().SearchPageInParts("key", true, true, false, false, 2)), expected);
 }
 
 TEST_F(SearchAtScaleTest, InsideATransactionSeesItsOwnChanges) {
   AddPage("old", 10, "word");
-  TDataBaseCommon::Transaction([&] {
+  wiki_.Transaction([&] {
     AddPage("new", 20, "word");
-    EXPECT_EQ(Titles(TDocument::SearchPageInParts("word", false, true, false, true, 2)),
+    EXPECT_EQ(Titles(Store().SearchPageInParts("word", false, true, false, true, 2)),
               (std::vector<std::string>{"old", "new"}));
   });
-  EXPECT_EQ(Titles(TDocument::SearchPageInParts("word", true, true, false, false, 2)),
+  EXPECT_EQ(Titles(Store().SearchPageInParts("word", true, true, false, false, 2)),
             (std::vector<std::string>{"old", "new"}));
 }
 
@@ -202,7 +200,7 @@ TEST_F(SearchAtScaleTest, InsideATransactionSeesItsOwnChanges) {
 // wiki's own connection finds.
 TEST_F(SearchAtScaleTest, PartsReadAFileOfManyPiecesLikeOneConnection) {
   std::vector<std::string> expected;
-  TDataBaseCommon::Transaction([&] {
+  wiki_.Transaction([&] {
     for (int i = 0; i < 200; ++i) {
       std::string text(7000 + i * 13, 'x');
       const std::string title = "page " + std::to_string(i);
@@ -216,15 +214,15 @@ TEST_F(SearchAtScaleTest, PartsReadAFileOfManyPiecesLikeOneConnection) {
   std::reverse(expected.begin(), expected.end());
   ASSERT_GT(std::filesystem::file_size(file_), 1u << 20);  // more than the pieces held at once
   for (int parts : {0, 1, 2, 3}) {
-    EXPECT_EQ(Titles(TDocument::SearchPageInParts("needle", false, true, false, false, parts)), expected)
+    EXPECT_EQ(Titles(Store().SearchPageInParts("needle", false, true, false, false, parts)), expected)
         << parts;
-    EXPECT_EQ(Titles(TDocument::SearchPageInParts("N[e]edle", false, true, true, true, parts)), expected)
+    EXPECT_EQ(Titles(Store().SearchPageInParts("N[e]edle", false, true, true, true, parts)), expected)
         << parts;
   }
   AddPage("late", 1, "needle");
   expected.insert(expected.begin(), "late");
-  EXPECT_EQ(Titles(TDocument::SearchPage("needle", true, true, false, false)), expected);
-  EXPECT_EQ(Titles(TDocument::SearchPageInParts("needle", true, true, false, false, 2)), expected);
+  EXPECT_EQ(Titles(Store().SearchPage("needle", true, true, false, false)), expected);
+  EXPECT_EQ(Titles(Store().SearchPageInParts("needle", true, true, false, false, 2)), expected);
 }
 
 // A text longer than a file page is kept in pieces; the word is found wherever it falls.
@@ -232,16 +230,16 @@ TEST_F(SearchAtScaleTest, FindsAWordAcrossTheJoinsOfALongText) {
   const std::int32_t id = AddPage("long", 10, "");
   const std::string filler(13000, 'x');
   // One transaction: a commit per text would wait for the disk thousands of times.
-  TDataBaseCommon::Transaction([&] {
+  wiki_.Transaction([&] {
     for (std::size_t at = 0; at + 6 <= filler.size(); at += 5) {
       std::string text = filler;
       text.replace(at, 6, "NeedlE");
-      TStatement update(TDataBaseCommon::Connection(), "UPDATE contents SET content = :Text WHERE id = :Id;");
+      TStatement update(wiki_.Connection(), "UPDATE contents SET content = :Text WHERE id = :Id;");
       update.Bind("Text", text).Bind("Id", id);
       update.Execute();
-      ASSERT_EQ(TDocument::SearchPage("needle", false, true, false, false).size(), 1u) << at;
-      ASSERT_EQ(TDocument::SearchPage("NeedlE", false, true, false, true).size(), 1u) << at;
-      ASSERT_EQ(TDocument::SearchPage("x{2}Need", false, true, true, true).size(), at >= 2 ? 1u : 0u) << at;
+      ASSERT_EQ(Store().SearchPage("needle", false, true, false, false).size(), 1u) << at;
+      ASSERT_EQ(Store().SearchPage("NeedlE", false, true, false, true).size(), 1u) << at;
+      ASSERT_EQ(Store().SearchPage("x{2}Need", false, true, true, true).size(), at >= 2 ? 1u : 0u) << at;
     }
   });
 }

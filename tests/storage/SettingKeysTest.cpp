@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "TempWiki.h"
 #include "storage/Document.h"
@@ -12,20 +13,20 @@ namespace {
 struct BoolKey {
   const char* key;
   bool defaultValue;
-  bool (*get)();
-  void (*set)(bool);
+  std::function<bool()> get;
+  std::function<void(bool)> set;
 };
 struct IntKey {
   const char* key;
   int defaultValue;
-  int (*get)();
-  void (*set)(int);
+  std::function<int()> get;
+  std::function<void(int)> set;
 };
 struct TextKey {
   const char* key;
   const char* defaultValue;
-  std::string (*get)();
-  void (*set)(const std::string&);
+  std::function<std::string()> get;
+  std::function<void(const std::string&)> set;
 };
 struct KeyTable {
   std::vector<BoolKey> bools;
@@ -33,85 +34,120 @@ struct KeyTable {
   std::vector<TextKey> texts;
 };
 
-using S = TWikiSettings;
-const KeyTable kApplicationKeys = {
-    {
-        {"AutoIndent", true, &S::AutoIndent, &S::SetAutoIndent},
-        {"CodeFolding", false, &S::CodeFolding, &S::SetCodeFolding},
-        {"CompleteBrackets", true, &S::CompleteBrackets, &S::SetCompleteBrackets},
-        {"CompleteQuotes", true, &S::CompleteQuotes, &S::SetCompleteQuotes},
-        {"OverflowWrap", false, &S::OverflowWrap, &S::SetOverflowWrap},
-        {"PageSearchContent", true, &S::PageSearchContent, &S::SetPageSearchContent},
-        {"PageSearchPageName", true, &S::PageSearchPageName, &S::SetPageSearchPageName},
-        {"PageSearchRegex", false, &S::PageSearchRegex, &S::SetPageSearchRegex},
-        {"PageSearchMatchCase", false, &S::PageSearchMatchCase, &S::SetPageSearchMatchCase},
-        {"ScrollMainView", true, &S::ScrollMainView, &S::SetScrollMainView},
-        {"ScrollMainViewWhenEditing", true, &S::ScrollMainViewWhenEditing, &S::SetScrollMainViewWhenEditing},
-        {"ScrollToBottom", true, &S::ScrollToBottom, &S::SetScrollToBottom},
-        {"ShowLineBreak", false, &S::ShowLineBreak, &S::SetShowLineBreak},
-        {"ShowLineNumber", false, &S::ShowLineNumber, &S::SetShowLineNumber},
-        {"ShowToc", true, &S::ShowToc, &S::SetShowToc},
-        {"ShowWhiteSpace", false, &S::ShowWhiteSpace, &S::SetShowWhiteSpace},
-    },
-    {
-        {"FontSize", 12, &S::FontSize, &S::SetFontSize},
-        {"FontStyle", 0, &S::FontStyle, &S::SetFontStyle},
-        {"FormEditorHeight", 600, &S::FormEditorHeight, &S::SetFormEditorHeight},
-        {"FormEditorLeft", 0, &S::FormEditorLeft, &S::SetFormEditorLeft},
-        {"FormEditorTop", 0, &S::FormEditorTop, &S::SetFormEditorTop},
-        {"FormEditorWidth", 800, &S::FormEditorWidth, &S::SetFormEditorWidth},
-        {"FormMainHeight", 600, &S::FormMainHeight, &S::SetFormMainHeight},
-        {"FormMainLeft", 0, &S::FormMainLeft, &S::SetFormMainLeft},
-        {"FormMainTop", 0, &S::FormMainTop, &S::SetFormMainTop},
-        {"FormMainWidth", 800, &S::FormMainWidth, &S::SetFormMainWidth},
-        {"FormNotaionHeight", 600, &S::FormNotaionHeight, &S::SetFormNotaionHeight},
-        {"FormNotaionLeft", 0, &S::FormNotaionLeft, &S::SetFormNotaionLeft},
-        {"FormNotaionTop", 0, &S::FormNotaionTop, &S::SetFormNotaionTop},
-        {"FormNotaionWidth", 800, &S::FormNotaionWidth, &S::SetFormNotaionWidth},
-        {"ImportExistsPage", 0, &S::ImportExistsPage, &S::SetImportExistsPage},
-        {"ImportNotation", 1, &S::ImportNotation, &S::SetImportNotation},
-        {"PageListWidth", 200, &S::PageListWidth, &S::SetPageListWidth},
-        {"PageSortKey", 0, &S::PageSortKey, &S::SetPageSortKey},
-        {"PageSortOrder", 0, &S::PageSortOrder, &S::SetPageSortOrder},
-        {"TabWidth", 4, &S::TabWidth, &S::SetTabWidth},
-        {"TocWidth", 200, &S::TocWidth, &S::SetTocWidth},
-    },
-    {
-        {"Design", "light", &S::Design, &S::SetDesign},
-        {"FontName", "BIZ UDゴシック", &S::FontName, &S::SetFontName},
-        {"Language", "", &S::Language, &S::SetLanguage},
-        {"LastOpenWiki", "", &S::LastOpenWiki, &S::SetLastOpenWiki},
-        {"Style", "Windows11 Modern Light", &S::Style, &S::SetStyle},
-        {"Template", "default", &S::Template, &S::SetTemplate},
-    },
-};
+// The accessors of the application's settings store.
+KeyTable ApplicationKeys(TWikiSettings& s) {
+  return {
+      {
+          {"AutoIndent", true, [&s] { return s.AutoIndent(); }, [&s](auto v) { s.SetAutoIndent(v); }},
+          {"CodeFolding", false, [&s] { return s.CodeFolding(); }, [&s](auto v) { s.SetCodeFolding(v); }},
+          {"CompleteBrackets", true, [&s] { return s.CompleteBrackets(); },
+           [&s](auto v) { s.SetCompleteBrackets(v); }},
+          {"CompleteQuotes", true, [&s] { return s.CompleteQuotes(); },
+           [&s](auto v) { s.SetCompleteQuotes(v); }},
+          {"OverflowWrap", false, [&s] { return s.OverflowWrap(); }, [&s](auto v) { s.SetOverflowWrap(v); }},
+          {"PageSearchContent", true, [&s] { return s.PageSearchContent(); },
+           [&s](auto v) { s.SetPageSearchContent(v); }},
+          {"PageSearchPageName", true, [&s] { return s.PageSearchPageName(); },
+           [&s](auto v) { s.SetPageSearchPageName(v); }},
+          {"PageSearchRegex", false, [&s] { return s.PageSearchRegex(); },
+           [&s](auto v) { s.SetPageSearchRegex(v); }},
+          {"PageSearchMatchCase", false, [&s] { return s.PageSearchMatchCase(); },
+           [&s](auto v) { s.SetPageSearchMatchCase(v); }},
+          {"ScrollMainView", true, [&s] { return s.ScrollMainView(); },
+           [&s](auto v) { s.SetScrollMainView(v); }},
+          {"ScrollMainViewWhenEditing", true, [&s] { return s.ScrollMainViewWhenEditing(); },
+           [&s](auto v) { s.SetScrollMainViewWhenEditing(v); }},
+          {"ScrollToBottom", true, [&s] { return s.ScrollToBottom(); },
+           [&s](auto v) { s.SetScrollToBottom(v); }},
+          {"ShowLineBreak", false, [&s] { return s.ShowLineBreak(); },
+           [&s](auto v) { s.SetShowLineBreak(v); }},
+          {"ShowLineNumber", false, [&s] { return s.ShowLineNumber(); },
+           [&s](auto v) { s.SetShowLineNumber(v); }},
+          {"ShowToc", true, [&s] { return s.ShowToc(); }, [&s](auto v) { s.SetShowToc(v); }},
+          {"ShowWhiteSpace", false, [&s] { return s.ShowWhiteSpace(); },
+           [&s](auto v) { s.SetShowWhiteSpace(v); }},
+      },
+      {
+          {"FontSize", 12, [&s] { return s.FontSize(); }, [&s](auto v) { s.SetFontSize(v); }},
+          {"FontStyle", 0, [&s] { return s.FontStyle(); }, [&s](auto v) { s.SetFontStyle(v); }},
+          {"FormEditorHeight", 600, [&s] { return s.FormEditorHeight(); },
+           [&s](auto v) { s.SetFormEditorHeight(v); }},
+          {"FormEditorLeft", 0, [&s] { return s.FormEditorLeft(); },
+           [&s](auto v) { s.SetFormEditorLeft(v); }},
+          {"FormEditorTop", 0, [&s] { return s.FormEditorTop(); }, [&s](auto v) { s.SetFormEditorTop(v); }},
+          {"FormEditorWidth", 800, [&s] { return s.FormEditorWidth(); },
+           [&s](auto v) { s.SetFormEditorWidth(v); }},
+          {"FormMainHeight", 600, [&s] { return s.FormMainHeight(); },
+           [&s](auto v) { s.SetFormMainHeight(v); }},
+          {"FormMainLeft", 0, [&s] { return s.FormMainLeft(); }, [&s](auto v) { s.SetFormMainLeft(v); }},
+          {"FormMainTop", 0, [&s] { return s.FormMainTop(); }, [&s](auto v) { s.SetFormMainTop(v); }},
+          {"FormMainWidth", 800, [&s] { return s.FormMainWidth(); }, [&s](auto v) { s.SetFormMainWidth(v); }},
+          {"FormNotaionHeight", 600, [&s] { return s.FormNotaionHeight(); },
+           [&s](auto v) { s.SetFormNotaionHeight(v); }},
+          {"FormNotaionLeft", 0, [&s] { return s.FormNotaionLeft(); },
+           [&s](auto v) { s.SetFormNotaionLeft(v); }},
+          {"FormNotaionTop", 0, [&s] { return s.FormNotaionTop(); },
+           [&s](auto v) { s.SetFormNotaionTop(v); }},
+          {"FormNotaionWidth", 800, [&s] { return s.FormNotaionWidth(); },
+           [&s](auto v) { s.SetFormNotaionWidth(v); }},
+          {"ImportExistsPage", 0, [&s] { return s.ImportExistsPage(); },
+           [&s](auto v) { s.SetImportExistsPage(v); }},
+          {"ImportNotation", 1, [&s] { return s.ImportNotation(); },
+           [&s](auto v) { s.SetImportNotation(v); }},
+          {"PageListWidth", 200, [&s] { return s.PageListWidth(); }, [&s](auto v) { s.SetPageListWidth(v); }},
+          {"PageSortKey", 0, [&s] { return s.PageSortKey(); }, [&s](auto v) { s.SetPageSortKey(v); }},
+          {"PageSortOrder", 0, [&s] { return s.PageSortOrder(); }, [&s](auto v) { s.SetPageSortOrder(v); }},
+          {"TabWidth", 4, [&s] { return s.TabWidth(); }, [&s](auto v) { s.SetTabWidth(v); }},
+          {"TocWidth", 200, [&s] { return s.TocWidth(); }, [&s](auto v) { s.SetTocWidth(v); }},
+      },
+      {
+          {"Design", "light", [&s] { return s.Design(); }, [&s](auto v) { s.SetDesign(v); }},
+          {"FontName", "BIZ UDゴシック", [&s] { return s.FontName(); }, [&s](auto v) { s.SetFontName(v); }},
+          {"Language", "", [&s] { return s.Language(); }, [&s](auto v) { s.SetLanguage(v); }},
+          {"LastOpenWiki", "", [&s] { return s.LastOpenWiki(); }, [&s](auto v) { s.SetLastOpenWiki(v); }},
+          {"Style", "Windows11 Modern Light", [&s] { return s.Style(); }, [&s](auto v) { s.SetStyle(v); }},
+          {"Template", "default", [&s] { return s.Template(); }, [&s](auto v) { s.SetTemplate(v); }},
+      },
+  };
+}
 
-using D = TDocument;
-const KeyTable kWikiKeys = {
-    {
-        {"PrintPDFHeaderFooter", true, &D::PrintPDFHeaderFooter, &D::SetPrintPDFHeaderFooter},
-        {"ExportCopyFolder", true, &D::ExportCopyFolder, &D::SetExportCopyFolder},
-        {"ExportEnablePageLink", true, &D::ExportEnablePageLink, &D::SetExportEnablePageLink},
-    },
-    {
-        {"DataVersion", 0, &D::DataVersion, &D::SetDataVersion},
-        {"PDFHeaderType", 0, &D::PDFHeaderType, &D::SetPDFHeaderType},
-        {"PDFFooterType", 1, &D::PDFFooterType, &D::SetPDFFooterType},
-        {"PDFOrientation", 0, &D::PDFOrientation, &D::SetPDFOrientation},
-        {"ExportTarget", 0, &D::ExportTarget, &D::SetExportTarget},
-        {"ExportType", 0, &D::ExportType, &D::SetExportType},
-    },
-    {
-        {"AppName", "", &D::AppName, &D::SetAppName},
-        {"LastOpenPage", "", &D::LastOpenPage, &D::SetLastOpenPage},
-        {"PDFHeaderString", "", &D::PDFHeaderString, &D::SetPDFHeaderString},
-        {"PDFFooterString", "", &D::PDFFooterString, &D::SetPDFFooterString},
-        {"ExportFolder", "", &D::ExportFolder, &D::SetExportFolder},
-        {"ExtensionText", ".txt", &D::ExtensionText, &D::SetExtensionText},
-        {"ExtensionMarkdown", ".txt", &D::ExtensionMarkdown, &D::SetExtensionMarkdown},
-        {"ExtensionPukiwiki", ".txt", &D::ExtensionPukiwiki, &D::SetExtensionPukiwiki},
-    },
-};
+// The accessors of one wiki file's settings.
+KeyTable WikiKeys(TSchemaSettings& d) {
+  return {
+      {
+          {"PrintPDFHeaderFooter", true, [&d] { return d.PrintPDFHeaderFooter(); },
+           [&d](auto v) { d.SetPrintPDFHeaderFooter(v); }},
+          {"ExportCopyFolder", true, [&d] { return d.ExportCopyFolder(); },
+           [&d](auto v) { d.SetExportCopyFolder(v); }},
+          {"ExportEnablePageLink", true, [&d] { return d.ExportEnablePageLink(); },
+           [&d](auto v) { d.SetExportEnablePageLink(v); }},
+      },
+      {
+          {"DataVersion", 0, [&d] { return d.DataVersion(); }, [&d](auto v) { d.SetDataVersion(v); }},
+          {"PDFHeaderType", 0, [&d] { return d.PDFHeaderType(); }, [&d](auto v) { d.SetPDFHeaderType(v); }},
+          {"PDFFooterType", 1, [&d] { return d.PDFFooterType(); }, [&d](auto v) { d.SetPDFFooterType(v); }},
+          {"PDFOrientation", 0, [&d] { return d.PDFOrientation(); },
+           [&d](auto v) { d.SetPDFOrientation(v); }},
+          {"ExportTarget", 0, [&d] { return d.ExportTarget(); }, [&d](auto v) { d.SetExportTarget(v); }},
+          {"ExportType", 0, [&d] { return d.ExportType(); }, [&d](auto v) { d.SetExportType(v); }},
+      },
+      {
+          {"AppName", "", [&d] { return d.AppName(); }, [&d](auto v) { d.SetAppName(v); }},
+          {"LastOpenPage", "", [&d] { return d.LastOpenPage(); }, [&d](auto v) { d.SetLastOpenPage(v); }},
+          {"PDFHeaderString", "", [&d] { return d.PDFHeaderString(); },
+           [&d](auto v) { d.SetPDFHeaderString(v); }},
+          {"PDFFooterString", "", [&d] { return d.PDFFooterString(); },
+           [&d](auto v) { d.SetPDFFooterString(v); }},
+          {"ExportFolder", "", [&d] { return d.ExportFolder(); }, [&d](auto v) { d.SetExportFolder(v); }},
+          {"ExtensionText", ".txt", [&d] { return d.ExtensionText(); },
+           [&d](auto v) { d.SetExtensionText(v); }},
+          {"ExtensionMarkdown", ".txt", [&d] { return d.ExtensionMarkdown(); },
+           [&d](auto v) { d.SetExtensionMarkdown(v); }},
+          {"ExtensionPukiwiki", ".txt", [&d] { return d.ExtensionPukiwiki(); },
+           [&d](auto v) { d.SetExtensionPukiwiki(v); }},
+      },
+  };
+}
 
 // "key type default" per key, sorted, for a readable difference.
 std::vector<std::string> Described(const std::vector<TSettingKey>& keys) {
@@ -176,20 +212,21 @@ void ExpectDefaultsAndRoundTrips(const KeyTable& table, TConnection& connection,
 }
 
 TEST(SettingKeysTest, ApplicationKeysAreTheDocumentedOnes) {
-  EXPECT_EQ(Described(TWikiSettings::Keys()), Described(kApplicationKeys));
   TempFolder folder;
-  TSettings::Open(folder.path() / "settings.db");
-  ExpectDefaultsAndRoundTrips(kApplicationKeys, TSettings::Connection(), "settings");
-  TSettings::Close();
+  TWikiSettings settings;
+  EXPECT_EQ(Described(TWikiSettings::Keys()), Described(ApplicationKeys(settings)));
+  settings.Open(folder.path() / "settings.db");
+  ExpectDefaultsAndRoundTrips(ApplicationKeys(settings), settings.Connection(), "settings");
 }
 
 using SchemaKeysTest = WikiTest;
 
 TEST_F(SchemaKeysTest, WikiKeysAreTheDocumentedOnes) {
-  EXPECT_EQ(Described(TDocument::SchemaKeys()), Described(kWikiKeys));
+  TSchemaSettings settings(wiki_);
+  EXPECT_EQ(Described(TSchemaSettings::Keys()), Described(WikiKeys(settings)));
   // Make writes the name and version; the defaults are read from an empty table.
-  TDataBaseCommon::Connection().Execute("DELETE FROM schemata");
-  ExpectDefaultsAndRoundTrips(kWikiKeys, TDataBaseCommon::Connection(), "schemata");
+  wiki_.Connection().Execute("DELETE FROM schemata");
+  ExpectDefaultsAndRoundTrips(WikiKeys(settings), wiki_.Connection(), "schemata");
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "storage/Document.h"
+#include "storage/PageHistory.h"
+#include "storage/PageStore.h"
+#include "storage/SchemaSettings.h"
 #include "storage/Statement.h"
+#include "storage/WikiFile.h"
 
 namespace brisko::testing {
 
@@ -41,24 +45,28 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A new wiki in a temporary folder, open as the shared connection.
+// A new wiki in a temporary folder, open as `wiki_`.
 class WikiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     file_ = folder_.path() / "test wiki.wiki";
-    TDocument().Make(file_);
+    wiki_.Make(file_);
   }
-  void TearDown() override { TDataBaseCommon::Connection().Close(); }
+  void TearDown() override { wiki_.Close(); }
+
+  TPageStore Store() { return TPageStore(wiki_); }
+  TPageHistory History() { return TPageHistory(wiki_); }
+  TSchemaSettings Schema() { return TSchemaSettings(wiki_); }
 
   // Saves a page inside a transaction and returns its id.
-  static std::int32_t AddPage(const std::string& title, int sortOrder, const std::string& text = "",
-                              TNotation notation = TNotation::Markdown) {
-    TDocument page;
+  std::int32_t AddPage(const std::string& title, int sortOrder, const std::string& text = "",
+                       TNotation notation = TNotation::Markdown) {
+    TDocument page(wiki_);
     page.SetTitle(title);
     page.SetSortOrder(sortOrder);
     page.SetNotation(notation);
     page.SetContent(text);
-    TDataBaseCommon::Transaction([&] { page.Save(); });
+    wiki_.Transaction([&] { page.Save(); });
     return page.Id();
   }
 
@@ -68,24 +76,25 @@ class WikiTest : public ::testing::Test {
     return titles;
   }
 
-  static std::vector<int> SortOrders() {
+  std::vector<int> SortOrders() {
     std::vector<int> orders;
-    for (const auto& page : TDocument::AllOrderBySortOrder()) orders.push_back(page->SortOrder());
+    for (const auto& page : Store().AllOrderBySortOrder()) orders.push_back(page->SortOrder());
     return orders;
   }
 
-  static std::string QueryText(const std::string& sql) {
-    TStatement select(TDataBaseCommon::Connection(), sql);
+  std::string QueryText(const std::string& sql) {
+    TStatement select(wiki_.Connection(), sql);
     return select.Step() ? select.ColumnText(0) : "<none>";
   }
 
-  static long long QueryInt(const std::string& sql) {
-    TStatement select(TDataBaseCommon::Connection(), sql);
+  long long QueryInt(const std::string& sql) {
+    TStatement select(wiki_.Connection(), sql);
     return select.Step() ? select.ColumnInt(0) : -1;
   }
 
   TempFolder folder_;
   std::filesystem::path file_;
+  TWikiFile wiki_;
 };
 
 }  // namespace brisko::testing

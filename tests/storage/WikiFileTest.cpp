@@ -8,7 +8,9 @@ namespace {
 
 class WikiFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { TDataBaseCommon::Connection().Close(); }
+  void TearDown() override { wiki_.Close(); }
+
+  TSchemaSettings Schema() { return TSchemaSettings(wiki_); }
 
   // A database made with the given statements, outside the program's own layer.
   std::filesystem::path Database(const std::string& name, const std::string& sql) {
@@ -35,7 +37,7 @@ class WikiFileTest : public ::testing::Test {
     std::string before = ReadBytes(path);
     auto time = std::filesystem::last_write_time(path);
     try {
-      OpenWikiFile(path);
+      wiki_.Open(path);
       ADD_FAILURE() << path << " was accepted";
     } catch (const EWikiOpenError& e) {
       EXPECT_EQ(e.kind(), kind) << e.what();
@@ -47,21 +49,22 @@ class WikiFileTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  TWikiFile wiki_;
 };
 
 TEST_F(WikiFileTest, AcceptsAWikiMadeByMake) {
   std::filesystem::path path = folder_.path() / "ok.wiki";
-  TDocument().Make(path);
-  TDataBaseCommon::Connection().Close();
-  OpenWikiFile(path);
-  EXPECT_EQ(TDataBaseCommon::Connection().Path(), path);
-  EXPECT_EQ(TDocument::DataVersion(), 1);
+  wiki_.Make(path);
+  wiki_.Connection().Close();
+  wiki_.Open(path);
+  EXPECT_EQ(wiki_.Connection().Path(), path);
+  EXPECT_EQ(Schema().DataVersion(), 1);
 }
 
 TEST_F(WikiFileTest, MissingFileIsRefusedAndNotCreated) {
   std::filesystem::path path = folder_.path() / "none.wiki";
   try {
-    OpenWikiFile(path);
+    wiki_.Open(path);
     ADD_FAILURE();
   } catch (const EWikiOpenError& e) {
     EXPECT_EQ(e.kind(), TWikiOpenError::Missing);
@@ -90,14 +93,14 @@ TEST_F(WikiFileTest, ForeignFilesAreRefusedUnchanged) {
 
 TEST_F(WikiFileTest, FileLockedByAnotherConnectionIsRefusedUnchanged) {
   std::filesystem::path path = folder_.path() / "locked.wiki";
-  TDocument().Make(path);
-  TDataBaseCommon::Connection().Close();
+  wiki_.Make(path);
+  wiki_.Connection().Close();
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   std::string before = ReadBytes(path);
   try {
-    OpenWikiFile(path);
+    wiki_.Open(path);
     ADD_FAILURE();
   } catch (const EWikiOpenError& e) {
     EXPECT_EQ(e.kind(), TWikiOpenError::Locked);
@@ -106,23 +109,23 @@ TEST_F(WikiFileTest, FileLockedByAnotherConnectionIsRefusedUnchanged) {
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(ReadBytes(path), before);
-  EXPECT_FALSE(TDataBaseCommon::Connection().IsOpen());
+  EXPECT_FALSE(wiki_.Connection().IsOpen());
 }
 
 TEST_F(WikiFileTest, RefusalKeepsTheWikiThatIsOpen) {
   std::filesystem::path good = folder_.path() / "good.wiki";
-  TDocument().Make(good);
-  EXPECT_THROW(OpenWikiFile(folder_.path() / "none.wiki"), EWikiOpenError);
-  EXPECT_EQ(TDataBaseCommon::Connection().Path(), good);
-  EXPECT_EQ(TDocument::AppName(), "Brisko");
+  wiki_.Make(good);
+  EXPECT_THROW(wiki_.Open(folder_.path() / "none.wiki"), EWikiOpenError);
+  EXPECT_EQ(wiki_.Connection().Path(), good);
+  EXPECT_EQ(Schema().AppName(), "Brisko");
 }
 
 TEST_F(WikiFileTest, MakeOnAFileThatIsNoDatabaseFailsAndClosesTheConnection) {
   std::filesystem::path text = folder_.path() / "notes.wiki";
   WriteBytes(text, "This is plain text, long enough to look like a header of something.\n");
   std::string before = ReadBytes(text);
-  EXPECT_THROW(TDocument().Make(text), EDatabaseError);
-  EXPECT_FALSE(TDataBaseCommon::Connection().IsOpen());
+  EXPECT_THROW(wiki_.Make(text), EDatabaseError);
+  EXPECT_FALSE(wiki_.Connection().IsOpen());
   EXPECT_EQ(ReadBytes(text), before);
 }
 

@@ -24,10 +24,11 @@ class LinkIndexTest : public ::testing::Test {
 
   void Open(const std::vector<Page>& pages) {
     const fs::path path = folder_.path() / "links.wiki";
-    TDocument().Make(path);
+    TWikiFile wiki;
+    wiki.Make(path);
     int order = 10;
     for (const Page& p : pages) {
-      TDocument page;
+      TDocument page(wiki);
       page.SetTitle(p.title);
       page.SetSortOrder(order);
       order += 10;
@@ -35,18 +36,18 @@ class LinkIndexTest : public ::testing::Test {
       page.SetContent(p.text);
       page.Save();
     }
-    TDataBaseCommon::Connection().Close();
+    wiki.Close();
     session_.Open(path);
   }
 
   std::vector<std::string> From(const std::string& title) {
     std::vector<std::string> titles;
-    for (const TBacklink& link : session_.Backlinks(title))
+    for (const TBacklink& link : session_.Links().Backlinks(title))
       if (titles.empty() || titles.back() != link.Title) titles.push_back(link.Title);
     return titles;
   }
   std::vector<std::string> To(const std::string& title) {
-    return session_.LinkIndex().LinksFrom(session_.Pages()[session_.IndexOfTitle(title)].Id());
+    return session_.Links().LinkIndex().LinksFrom(session_.Pages()[session_.IndexOfTitle(title)].Id());
   }
   std::string Text(const std::string& title) {
     return session_.Pages()[session_.IndexOfTitle(title)].Content();
@@ -63,7 +64,7 @@ TEST_F(LinkIndexTest, FollowsEveryPageCommand) {
   Open({{"Home", md, "[[Guide]] and [[Later]]"},
         {"Guide", puki, "[[Back>Home]]\n // [[Later]]\n"},
         {"Notes", TNotation::Text, "[[Home]]"}});
-  EXPECT_FALSE(session_.LinkIndex().LinksFrom(-5).size());
+  EXPECT_FALSE(session_.Links().LinkIndex().LinksFrom(-5).size());
   EXPECT_EQ(To("Home"), std::vector<std::string>{"Guide"});
   EXPECT_EQ(From("Home"), std::vector<std::string>{"Guide"});
 
@@ -91,13 +92,13 @@ TEST_F(LinkIndexTest, FollowsEveryPageCommand) {
   // Rename without rewriting: the links to the old title stop being links.
   session_.RenamePage(session_.IndexOfTitle("Guide"), "Manual");
   EXPECT_EQ(To("Home"), std::vector<std::string>{"Later"});
-  EXPECT_EQ(session_.LinkingPageCount("Guide"), 0u);
+  EXPECT_EQ(session_.Links().LinkingPageCount("Guide"), 0u);
 
   // Delete.
-  EXPECT_EQ(session_.LinkingPageCount("Later"), 1u);
+  EXPECT_EQ(session_.Links().LinkingPageCount("Later"), 1u);
   session_.DeletePage(session_.IndexOfTitle("Home"));
-  EXPECT_EQ(session_.LinkingPageCount("Home"), 0u);
-  EXPECT_EQ(session_.LinkingPageCount("Later"), 0u);
+  EXPECT_EQ(session_.Links().LinkingPageCount("Home"), 0u);
+  EXPECT_EQ(session_.Links().LinkingPageCount("Later"), 0u);
   EXPECT_TRUE(To("Later").empty());
 }
 
@@ -108,23 +109,23 @@ TEST_F(LinkIndexTest, BuiltInStepsFollowsTheCommandsInBetween) {
         {"Guide", puki, "[[Home]]"},
         {"Notes", md, "[[Home]] [[Guide]]"},
         {"Old", md, "[[Home]]"}});
-  EXPECT_FALSE(session_.BuildLinkIndexSome(2));
+  EXPECT_FALSE(session_.Links().BuildLinkIndexSome(2));
   session_.SetCurrentIndex(session_.IndexOfTitle("Home"));
   ASSERT_EQ(session_.SaveContent("[[Notes]]"), TSaveResult::Saved);
   session_.DeletePage(session_.IndexOfTitle("Old"));
   session_.RenamePage(session_.IndexOfTitle("Guide"), "Manual");
   session_.SetCurrentIndex(session_.IndexOfTitle("Home"));
   session_.CreatePage("New", md, "[[Home]]");
-  EXPECT_FALSE(session_.BuildLinkIndexSome(1));
-  EXPECT_FALSE(session_.LinkIndexBuilt());
-  EXPECT_TRUE(session_.BuildLinkIndexSome(10));
-  EXPECT_TRUE(session_.LinkIndexBuilt());
+  EXPECT_FALSE(session_.Links().BuildLinkIndexSome(1));
+  EXPECT_FALSE(session_.Links().LinkIndexBuilt());
+  EXPECT_TRUE(session_.Links().BuildLinkIndexSome(10));
+  EXPECT_TRUE(session_.Links().LinkIndexBuilt());
 
   EXPECT_EQ(To("Home"), std::vector<std::string>{"Notes"});
   EXPECT_EQ(From("Home"), (std::vector<std::string>{"New", "Manual", "Notes"}));
   EXPECT_EQ(From("Notes"), std::vector<std::string>{"Home"});
-  EXPECT_EQ(session_.LinkingPageCount("Guide"), 0u);
-  EXPECT_EQ(session_.LinkingPageCount("Old"), 0u);
+  EXPECT_EQ(session_.Links().LinkingPageCount("Guide"), 0u);
+  EXPECT_EQ(session_.Links().LinkingPageCount("Old"), 0u);
   EXPECT_EQ(To("Notes"), std::vector<std::string>{"Home"});
 }
 
@@ -132,14 +133,14 @@ TEST_F(LinkIndexTest, BacklinksGiveTheLineOfEachLink) {
   Open({{"Home", md, "top"},
         {"A", md, "# Title\r\n`[[Home]]` code\r\nsee [[there|Home]] now\r\nand [[Home]]"},
         {"B", puki, "* x\n[[Start>Home]]\n"}});
-  const std::vector<TSwitchItem> items = session_.SwitchItems();
+  const std::vector<TSwitchItem> items = session_.Links().SwitchItems();
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[3].Title, "A");
   EXPECT_EQ(items[3].Heading, "Title");
   EXPECT_FALSE(items[3].HeadingId.empty());
   EXPECT_EQ(items[4].Title, "B");
 
-  const std::vector<TBacklink> links = session_.Backlinks("Home");
+  const std::vector<TBacklink> links = session_.Links().Backlinks("Home");
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].Title, "A");
   EXPECT_EQ(links[0].Line, 2);
@@ -164,13 +165,13 @@ TEST_F(LinkIndexTest, RenameRewritesLinksInOneTransaction) {
   lock.ReadOnly = true;
   session_.ChangePage(session_.IndexOfTitle("Locked"), lock);
 
-  const TLinkRewritePlan plan = session_.PlanLinkRewrite(session_.IndexOfTitle("Plain text"), "Text");
+  const TLinkRewritePlan plan = session_.Links().PlanLinkRewrite(session_.IndexOfTitle("Plain text"), "Text");
   EXPECT_EQ(plan.Changed, (std::vector<std::string>{"Plain text", "A", "B"}));
   EXPECT_EQ(plan.ReadOnly, std::vector<std::string>{"Locked"});
-  EXPECT_EQ(session_.LinkingPageCount("Plain text"), 4u);
+  EXPECT_EQ(session_.Links().LinkingPageCount("Plain text"), 4u);
 
   const TLinkRewritePlan done =
-      session_.RenamePageRewritingLinks(session_.IndexOfTitle("Plain text"), "Text");
+      session_.Links().RenamePageRewritingLinks(session_.IndexOfTitle("Plain text"), "Text");
   EXPECT_EQ(done.Changed, plan.Changed);
   EXPECT_EQ(Text("Text"), "self: [[Text]]");
   EXPECT_EQ(Text("A"), "[[Text]], [[Plain text 2]], `[[Plain text]]`, [[x|Text]]");
@@ -187,18 +188,18 @@ TEST_F(LinkIndexTest, RenameRewritesLinksInOneTransaction) {
   EXPECT_EQ(From("Text"), (std::vector<std::string>{"Text", "A", "B"}));
 
   // A taken name changes nothing.
-  EXPECT_THROW(session_.RenamePageRewritingLinks(session_.IndexOfTitle("Text"), "A"), EPageNameTaken);
+  EXPECT_THROW(session_.Links().RenamePageRewritingLinks(session_.IndexOfTitle("Text"), "A"), EPageNameTaken);
   EXPECT_EQ(Text("A"), "[[Text]], [[Plain text 2]], `[[Plain text]]`, [[x|Text]]");
 }
 
 TEST_F(LinkIndexTest, AFailedRenameLeavesFileAndListAsTheyWere) {
   Open({{"Old", md, "x"}, {"A", md, "[[Old]]"}});
-  session_.LinkIndex();
+  session_.Links().LinkIndex();
   // Another connection holds the write lock, so the transaction cannot begin.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(session_.Path().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_ANY_THROW(session_.RenamePageRewritingLinks(session_.IndexOfTitle("Old"), "New"));
+  EXPECT_ANY_THROW(session_.Links().RenamePageRewritingLinks(session_.IndexOfTitle("Old"), "New"));
   sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(session_.IndexOfTitle("New"), -1);

@@ -50,18 +50,18 @@ TEST(NavigationHistoryTest, FollowsRenamesAndDeletes) {
 
 TEST(NavigationHistoryTest, KeptInTheSettingsPerWiki) {
   TempFolder folder;
-  TSettings::Open(folder.path() / "settings.db");
+  TSettings settings;
+  settings.Open(folder.path() / "settings.db");
   TNavigationHistory history = Visited({"Home", "a b&c\n%x", "日本"});
   history.Back();
-  history.Save(folder.path() / "one.wiki");
-  Visited({"Other"}).Save(folder.path() / "two.wiki");
+  history.Save(folder.path() / "one.wiki", settings);
+  Visited({"Other"}).Save(folder.path() / "two.wiki", settings);
 
-  const TNavigationHistory loaded = TNavigationHistory::Load(folder.path() / "one.wiki");
+  const TNavigationHistory loaded = TNavigationHistory::Load(folder.path() / "one.wiki", settings);
   EXPECT_EQ(loaded.Entries(), history.Entries());
   EXPECT_EQ(loaded.Current(), "a b&c\n%x");
-  EXPECT_EQ(TNavigationHistory::Load(folder.path() / "two.wiki").Entries(), Titles{"Other"});
-  EXPECT_TRUE(TNavigationHistory::Load(folder.path() / "three.wiki").Entries().empty());
-  TSettings::Close();
+  EXPECT_EQ(TNavigationHistory::Load(folder.path() / "two.wiki", settings).Entries(), Titles{"Other"});
+  EXPECT_TRUE(TNavigationHistory::Load(folder.path() / "three.wiki", settings).Entries().empty());
 
   for (const char* bad : {"", "x\nwikipage://A\n", "0\nnot a link\n", "0\nwikipage://%zz\n"})
     EXPECT_TRUE(TNavigationHistory::Deserialize(bad).Entries().empty()) << bad;

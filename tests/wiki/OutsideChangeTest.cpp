@@ -37,61 +37,61 @@ class OutsideChangeTest : public ::testing::Test {
 };
 
 TEST_F(OutsideChangeTest, AChangeByAnotherProcessIsNoticedAndOurOwnSavesAreNot) {
-  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
-  ASSERT_EQ(session_.SaveContentChecked("mine"), TSaveResult::Saved);
-  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::None);
+  ASSERT_EQ(session_.Outside().SaveContentChecked("mine"), TSaveResult::Saved);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::None);
 
   // Another page changed: noticed, but the page being edited is not in question.
   ChangeWithCli("B", "theirs B");
-  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::Changed);
-  EXPECT_FALSE(session_.CurrentPageChangedOutside());
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::Changed);
+  EXPECT_FALSE(session_.Outside().CurrentPageChangedOutside());
   // Not editing: the refresh shows the new text.
-  session_.Refresh(false);
-  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
+  session_.Outside().Refresh(false);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::None);
   EXPECT_EQ(session_.Pages()[1].Content(), "theirs B");
   EXPECT_EQ(session_.CurrentIndex(), 0);
-  ASSERT_EQ(session_.SaveContentChecked("mine 2"), TSaveResult::Saved);
+  ASSERT_EQ(session_.Outside().SaveContentChecked("mine 2"), TSaveResult::Saved);
   EXPECT_EQ(Stored("A"), "mine 2");
 }
 
 TEST_F(OutsideChangeTest, TheEditedPageChangedOutsideIsNeverOverwrittenSilently) {
   ChangeWithCli("A", "theirs");
-  EXPECT_TRUE(session_.CurrentPageChangedOutside());
-  EXPECT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  EXPECT_TRUE(session_.Outside().CurrentPageChangedOutside());
+  EXPECT_EQ(session_.Outside().SaveContentChecked("mine"), TSaveResult::ChangedOutside);
   EXPECT_EQ(Stored("A"), "theirs");
   // Editing: a refresh keeps the question open.
-  session_.Refresh(true);
-  EXPECT_TRUE(session_.CurrentPageChangedOutside());
-  EXPECT_EQ(session_.StoredText(0), "theirs");
+  session_.Outside().Refresh(true);
+  EXPECT_TRUE(session_.Outside().CurrentPageChangedOutside());
+  EXPECT_EQ(session_.Outside().StoredText(0), "theirs");
 }
 
 TEST_F(OutsideChangeTest, KeepMineStoresMineAndKeepsTheirsAsAVersion) {
   ChangeWithCli("A", "theirs");
-  ASSERT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
-  ASSERT_EQ(session_.KeepMine("mine"), TSaveResult::Saved);
+  ASSERT_EQ(session_.Outside().SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  ASSERT_EQ(session_.Outside().KeepMine("mine"), TSaveResult::Saved);
   EXPECT_EQ(Stored("A"), "mine");
   EXPECT_EQ(VersionTexts(session_, idA_), (std::vector<std::string>{"base A", "theirs"}));
-  EXPECT_FALSE(session_.CurrentPageChangedOutside());
-  EXPECT_EQ(session_.SaveContentChecked("mine later"), TSaveResult::Saved);
+  EXPECT_FALSE(session_.Outside().CurrentPageChangedOutside());
+  EXPECT_EQ(session_.Outside().SaveContentChecked("mine later"), TSaveResult::Saved);
 }
 
 TEST_F(OutsideChangeTest, TakeTheirsKeepsMineAsAVersion) {
   ChangeWithCli("A", "theirs");
-  EXPECT_EQ(session_.TakeTheirs("mine"), "theirs");
+  EXPECT_EQ(session_.Outside().TakeTheirs("mine"), "theirs");
   EXPECT_EQ(Stored("A"), "theirs");
-  const auto versions = TWikiSession::VersionsOf(idA_);
+  const auto versions = session_.History().VersionsOf(idA_);
   ASSERT_EQ(versions.size(), 2u);
-  EXPECT_EQ(session_.VersionText(versions[1].Version.Id), "mine");
+  EXPECT_EQ(session_.History().VersionText(versions[1].Version.Id), "mine");
   EXPECT_EQ(versions[1].Version.Kind, TVersionKind::SetAside);
-  EXPECT_FALSE(session_.CurrentPageChangedOutside());
-  EXPECT_EQ(session_.SaveContentChecked("theirs, edited"), TSaveResult::Saved);
+  EXPECT_FALSE(session_.Outside().CurrentPageChangedOutside());
+  EXPECT_EQ(session_.Outside().SaveContentChecked("theirs, edited"), TSaveResult::Saved);
 }
 
 TEST_F(OutsideChangeTest, KeepBothPutsMineIntoACopy) {
   ChangeWithCli("A", "theirs");
   session_.CreatePage("A (2)", TNotation::Text, "taken");
   session_.SetCurrentIndex(0);
-  const int copy = session_.KeepBoth("mine");
+  const int copy = session_.Outside().KeepBoth("mine");
   EXPECT_EQ(session_.CurrentIndex(), copy);
   EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(copy)].Title(), "A (3)");
   EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(copy)].Notation(), TNotation::Markdown);
@@ -102,8 +102,8 @@ TEST_F(OutsideChangeTest, KeepBothPutsMineIntoACopy) {
 TEST_F(OutsideChangeTest, APageDeletedOutsideIsMadeAgainByKeepMine) {
   RunOutside(wiki_, "DELETE FROM contents WHERE id = " + std::to_string(idA_) +
                         "; DELETE FROM documents WHERE id = " + std::to_string(idA_) + ";");
-  EXPECT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
-  ASSERT_EQ(session_.KeepMine("mine"), TSaveResult::Saved);
+  EXPECT_EQ(session_.Outside().SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  ASSERT_EQ(session_.Outside().KeepMine("mine"), TSaveResult::Saved);
   EXPECT_EQ(Stored("A"), "mine");
   EXPECT_EQ(session_.CurrentPage()->Title(), "A");
 }
@@ -116,19 +116,19 @@ TEST_F(OutsideChangeTest, AFileReplacedByACopyIsReadAnew) {
              "UPDATE contents SET content = 'synced B' WHERE id = 2;"
              "UPDATE contents SET content = 'synced A' WHERE id = 1;");
   fs::rename(copy, wiki_);
-  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::Replaced);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::Replaced);
   // The editor's page changed in the new file: asked, not overwritten.
-  EXPECT_EQ(session_.SaveContentChecked("mine"), TSaveResult::ChangedOutside);
-  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::None);
-  ASSERT_EQ(session_.KeepMine("mine"), TSaveResult::Saved);
+  EXPECT_EQ(session_.Outside().SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::None);
+  ASSERT_EQ(session_.Outside().KeepMine("mine"), TSaveResult::Saved);
   // The save went into the file that now has the name.
   EXPECT_EQ(Stored("A"), "mine");
   EXPECT_EQ(Stored("B"), "synced B");
   EXPECT_EQ(VersionTexts(session_, idA_), (std::vector<std::string>{"synced A"}));
 
   fs::remove(wiki_);
-  EXPECT_EQ(session_.CheckOutside(), TOutsideChange::Missing);
-  EXPECT_THROW(session_.SaveContentChecked("lost?"), std::runtime_error);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::Missing);
+  EXPECT_THROW(session_.Outside().SaveContentChecked("lost?"), std::runtime_error);
 }
 
 }  // namespace

@@ -19,46 +19,46 @@ class PageHistorySessionTest : public ::testing::Test {
 
 TEST_F(PageHistorySessionTest, VersionsAreKeptPerSaveWithTheLinesTheyChanged) {
   TRecoveryJournal journal(folder_.path() / "recovery");
-  session_.SetRecoveryJournal(&journal);
+  session_.Recovery().SetRecoveryJournal(&journal);
   session_.SetCurrentIndex(0);
   const std::int32_t id = IdOf("A");
   // Typing reaches the journal only; the page keeps no version for it.
-  session_.JournalCurrentText("a\nb\nc");
-  session_.JournalCurrentText("a\nb\nc\nd\n");
-  EXPECT_TRUE(session_.Versions(0).empty());
+  session_.Recovery().JournalCurrentText("a\nb\nc");
+  session_.Recovery().JournalCurrentText("a\nb\nc\nd\n");
+  EXPECT_TRUE(session_.History().Versions(0).empty());
   ASSERT_EQ(session_.SaveContent("a\nb\nc\nd\n"), TSaveResult::Saved);
   ASSERT_EQ(session_.SaveContent("a\nb\nc\nd\n"), TSaveResult::Saved);  // same text: no version
   ASSERT_EQ(session_.SaveContent("a\nX\nc\nd\n"), TSaveResult::Saved);
-  const auto versions = session_.Versions(0);
+  const auto versions = session_.History().Versions(0);
   ASSERT_EQ(versions.size(), 2u);
-  EXPECT_EQ(session_.VersionText(versions[0].Version.Id), "a\nb\n");
+  EXPECT_EQ(session_.History().VersionText(versions[0].Version.Id), "a\nb\n");
   EXPECT_EQ(versions[0].LinesChanged, 2);  // against nothing before it
-  EXPECT_EQ(session_.VersionText(versions[1].Version.Id), "a\nb\nc\nd\n");
+  EXPECT_EQ(session_.History().VersionText(versions[1].Version.Id), "a\nb\nc\nd\n");
   EXPECT_EQ(versions[1].LinesChanged, 2);
   EXPECT_EQ(versions[1].Version.Size, 8);
-  EXPECT_EQ(TWikiSession::VersionsOf(id).size(), 2u);
+  EXPECT_EQ(session_.History().VersionsOf(id).size(), 2u);
   // Renaming or a notation change keeps no text.
   session_.RenamePage(0, "A2");
   session_.SetNotation(0, TNotation::Text);
-  EXPECT_EQ(session_.Versions(0).size(), 2u);
+  EXPECT_EQ(session_.History().Versions(0).size(), 2u);
 }
 
 TEST_F(PageHistorySessionTest, RestoringAVersionIsItselfANewVersion) {
   session_.SetCurrentIndex(0);
   session_.SaveContent("second");
   session_.SaveContent("third");
-  const auto versions = session_.Versions(0);
+  const auto versions = session_.History().Versions(0);
   ASSERT_EQ(versions.size(), 2u);
-  session_.RestoreVersion(0, versions[0].Version.Id);
-  EXPECT_EQ(session_.StoredText(0), "a\nb\n");
+  session_.History().RestoreVersion(0, versions[0].Version.Id);
+  EXPECT_EQ(session_.Outside().StoredText(0), "a\nb\n");
   EXPECT_EQ(VersionTexts(session_, IdOf("A")), (std::vector<std::string>{"a\nb\n", "second", "third"}));
   // A version of another page is refused and changes nothing.
   session_.SetCurrentIndex(1);
   session_.SaveContent("other 2");
-  const std::int64_t foreign = session_.Versions(1)[0].Version.Id;
-  EXPECT_THROW(session_.RestoreVersion(0, foreign), std::invalid_argument);
-  EXPECT_THROW(session_.VersionText(999), ERecordNotFoundException);
-  EXPECT_EQ(session_.StoredText(0), "a\nb\n");
+  const std::int64_t foreign = session_.History().Versions(1)[0].Version.Id;
+  EXPECT_THROW(session_.History().RestoreVersion(0, foreign), std::invalid_argument);
+  EXPECT_THROW(session_.History().VersionText(999), ERecordNotFoundException);
+  EXPECT_EQ(session_.Outside().StoredText(0), "a\nb\n");
 }
 
 TEST_F(PageHistorySessionTest, ADeletedPageCanBeListedAndMadeAgainWithItsHistory) {
@@ -66,20 +66,20 @@ TEST_F(PageHistorySessionTest, ADeletedPageCanBeListedAndMadeAgainWithItsHistory
   session_.SaveContent("edited");
   const std::int32_t id = IdOf("A");
   session_.DeletePage(0);
-  const auto deleted = session_.DeletedPages();
+  const auto deleted = session_.History().DeletedPages();
   ASSERT_EQ(deleted.size(), 1u);
   EXPECT_EQ(deleted[0].Title, "A");
 
   // Its old name taken meanwhile: refused until another name is given.
   session_.CreatePage("A", TNotation::Text, "new A");
-  EXPECT_THROW(session_.RestoreDeletedPage(id), EPageNameTaken);
-  const int index = session_.RestoreDeletedPage(id, "A restored");
+  EXPECT_THROW(session_.History().RestoreDeletedPage(id), EPageNameTaken);
+  const int index = session_.History().RestoreDeletedPage(id, "A restored");
   EXPECT_EQ(session_.CurrentIndex(), index);
   EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(index)].Title(), "A restored");
   EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(index)].Notation(), TNotation::Markdown);
-  EXPECT_EQ(session_.StoredText(index), "edited");
+  EXPECT_EQ(session_.Outside().StoredText(index), "edited");
   EXPECT_EQ(session_.LinkMap().count("A restored"), 1u);
-  EXPECT_TRUE(session_.DeletedPages().empty());
+  EXPECT_TRUE(session_.History().DeletedPages().empty());
   EXPECT_EQ(VersionTexts(session_, session_.Pages()[static_cast<std::size_t>(index)].Id()),
             (std::vector<std::string>{"a\nb\n", "edited"}));
 }
@@ -104,8 +104,8 @@ TEST_F(PageHistorySessionTest, AWikiWithHistoryStaysAWikiForReadersOfThePageTabl
   session_.Open(path);
   EXPECT_EQ(session_.Pages().size(), 2u);
   const int a = session_.IndexOfTitle("A");
-  EXPECT_EQ(session_.StoredText(a), "from sqlite3");
-  EXPECT_EQ(session_.StoredText(session_.IndexOfTitle("C")), "c text");
+  EXPECT_EQ(session_.Outside().StoredText(a), "from sqlite3");
+  EXPECT_EQ(session_.Outside().StoredText(session_.IndexOfTitle("C")), "c text");
   session_.SetCurrentIndex(a);
   session_.SaveContent("from brisko again");
   // The text the other reader replaced was never this program's to keep; the one it wrote is kept.

@@ -126,14 +126,15 @@ TEST(AppFolderTest, BesideTheProgramOrInstalledInShare) {
 
 // The pages added so far, their link map and a renderer over them, with a template file.
 struct TRendering {
-  const TDocumentList pages = TDocument::AllOrderBySortOrder();
+  const TDocumentList pages;
   const TPageList links = TPageLink::MapOf(pages);
   const TWikiPlugins plugins;
   TPageRenderer renderer{links, plugins};
   fs::path templateFile;
   TRenderInput input;
 
-  TRendering(const fs::path& folder, const std::string& templateText) : templateFile(folder / "main.html") {
+  TRendering(TWikiFile& file, const fs::path& folder, const std::string& templateText)
+      : pages(TPageStore(file).AllOrderBySortOrder()), templateFile(folder / "main.html") {
     WriteFile(templateFile, templateText);
     input.Page = &pages[0];
     input.Pages = &pages;
@@ -146,7 +147,7 @@ TEST_F(RendererTest, TemplateTagsAreAnswered) {
   AddPage("Main & more", 1, "# Head\n\nbody");
   AddPage("Side", 2, "# Side head\n\nside");
   TRendering r(
-      folder_.path(),
+      wiki_, folder_.path(),
       "<#CSSName>|<#Lang>|<#Title>|<#Unknown x>|<#Include Side>|<#Include Nowhere>|<#Main>|<#Nonce>");
   auto& [pages, links, plugins, renderer, templateFile, input] = r;
   input.DesignName = "dark";
@@ -190,7 +191,7 @@ TEST_F(RendererTest, IncludedPagesShareConvertersWithoutSharingState) {
   AddPage("Defs", 1, "# Defs head\n\n[x]\n\n[x]: /target\n\nnote[^1]\n\n[^1]: said");
   AddPage("Uses", 1, "[x] and [^1]");
   AddPage("Puki", 2, "* Puki head");
-  TRendering r(folder_.path(),
+  TRendering r(wiki_, folder_.path(),
                "<#Include Defs>|<#Include Uses>|<#Include Puki>|<#Main>|<#Include Defs>|<#Include Uses>");
   auto& [pages, links, plugins, renderer, templateFile, input] = r;
   const std::string document = renderer.RenderTemplate(templateFile, input).Document;

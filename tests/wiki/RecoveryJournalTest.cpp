@@ -114,7 +114,7 @@ class RecoverySessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wiki_ = MakeSessionWiki(folder_.path() / "r.wiki", {"stored A", "stored B"});
-    session_.SetRecoveryJournal(&journal_);
+    session_.Recovery().SetRecoveryJournal(&journal_);
     // As the window's session: the page being worked on is remembered at every switch.
     session_.SetFollowCurrentPage(true);
     session_.Open(wiki_);
@@ -128,41 +128,41 @@ class RecoverySessionTest : public ::testing::Test {
 
 TEST_F(RecoverySessionTest, UnsavedTextIsOfferedAtTheNextOpenUntilSavedOrDiscarded) {
   session_.SetCurrentIndex(1);
-  session_.JournalCurrentText("typed into B");
+  session_.Recovery().JournalCurrentText("typed into B");
   // The crash: the session never saves. The next open offers the text beside the stored one.
   TWikiSession next;
-  next.SetRecoveryJournal(&journal_);
+  next.Recovery().SetRecoveryJournal(&journal_);
   next.Open(wiki_);
   EXPECT_EQ(next.CurrentIndex(), 1);  // the page being worked on
-  auto pending = next.PendingRecoveries();
+  auto pending = next.Recovery().PendingRecoveries();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].Index, 1);
   EXPECT_EQ(pending[0].Recovery.Text, "typed into B");
   EXPECT_EQ(pending[0].StoredText, "stored B");
   EXPECT_FALSE(pending[0].StoredChangedSince);
   // Nothing is applied by offering it.
-  EXPECT_EQ(next.StoredText(1), "stored B");
+  EXPECT_EQ(next.Outside().StoredText(1), "stored B");
 
   // Saving removes it.
   next.SetCurrentIndex(1);
   ASSERT_EQ(next.SaveContent("typed into B"), TSaveResult::Saved);
-  EXPECT_TRUE(next.PendingRecoveries().empty());
+  EXPECT_TRUE(next.Recovery().PendingRecoveries().empty());
   EXPECT_FALSE(journal_.Read(wiki_, next.Pages()[1].Id()));
 
   // So does discarding; and a recovery equal to the stored text is not offered.
-  next.JournalCurrentText("to be discarded");
-  next.DiscardRecovery(next.Pages()[1].Id());
-  EXPECT_TRUE(next.PendingRecoveries().empty());
-  next.JournalCurrentText("typed into B");
-  EXPECT_TRUE(next.PendingRecoveries().empty());
+  next.Recovery().JournalCurrentText("to be discarded");
+  next.Recovery().DiscardRecovery(next.Pages()[1].Id());
+  EXPECT_TRUE(next.Recovery().PendingRecoveries().empty());
+  next.Recovery().JournalCurrentText("typed into B");
+  EXPECT_TRUE(next.Recovery().PendingRecoveries().empty());
   EXPECT_FALSE(journal_.Read(wiki_, next.Pages()[1].Id()));
 }
 
 TEST_F(RecoverySessionTest, ARecoveryOfAPageStoredAnewElsewhereOrGoneIsStillOffered) {
   session_.SetCurrentIndex(0);
-  session_.JournalCurrentText("my unsaved A");
+  session_.Recovery().JournalCurrentText("my unsaved A");
   session_.SetCurrentIndex(1);
-  session_.JournalCurrentText("my unsaved B");
+  session_.Recovery().JournalCurrentText("my unsaved B");
   session_.Leave();
   RunOutside(wiki_,
              "UPDATE contents SET content = 'theirs', updated_at = datetime('now', '+1 minute') WHERE id = "
@@ -170,7 +170,7 @@ TEST_F(RecoverySessionTest, ARecoveryOfAPageStoredAnewElsewhereOrGoneIsStillOffe
              "DELETE FROM contents WHERE id = (SELECT id FROM documents WHERE title = 'B');"
              "DELETE FROM documents WHERE title = 'B';");
   session_.Open(wiki_);
-  auto pending = session_.PendingRecoveries();
+  auto pending = session_.Recovery().PendingRecoveries();
   ASSERT_EQ(pending.size(), 2u);
   std::sort(pending.begin(), pending.end(), [](const TPendingRecovery& a, const TPendingRecovery& b) {
     return a.Recovery.Text < b.Recovery.Text;
@@ -213,7 +213,7 @@ std::string Typed(unsigned seed, std::size_t count) {
   using Clock = TRecoverySchedule::Clock;
   TRecoveryJournal journal(journalFolder);
   TWikiSession session;
-  session.SetRecoveryJournal(&journal);
+  session.Recovery().SetRecoveryJournal(&journal);
   session.Open(wiki);
   const std::string base = session.CurrentPage()->Content();
   if (::write(report, "R 0\n", 4) < 0) ::_exit(3);
@@ -228,7 +228,7 @@ std::string Typed(unsigned seed, std::size_t count) {
       if (save)
         session.SaveContent(text);
       else
-        session.JournalCurrentText(text);
+        session.Recovery().JournalCurrentText(text);
       schedule.Done();
       const std::string line = (save ? "S " : "J ") + std::to_string(typed) + "\n";
       if (::write(report, line.data(), line.size()) < 0) ::_exit(3);
@@ -245,9 +245,12 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
   for (unsigned round = 1; round <= 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // The text the child starts from: what the previous rounds left stored.
-    TDataBaseCommon::Connection().Open(wiki, TOpenMode::Existing);
-    const std::string base = TDocument::FindById(1)->Content();
-    TDataBaseCommon::Connection().Close();
+    std::string base;
+    {
+      TWikiFile file;
+      file.Open(wiki);
+      base = TPageStore(file).FindById(1)->Content();
+    }
 
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
@@ -286,14 +289,14 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
     ASSERT_EQ(QueryOutside(wiki, "PRAGMA integrity_check"), "ok");
     TRecoveryJournal journal(journalFolder);
     TWikiSession session;
-    session.SetRecoveryJournal(&journal);
+    session.Recovery().SetRecoveryJournal(&journal);
     session.Open(wiki);
     ASSERT_EQ(session.CurrentIndex(), 0);
-    const auto pending = session.PendingRecoveries();
+    const auto pending = session.Recovery().PendingRecoveries();
     ASSERT_LE(pending.size(), 1u);
     // What the window would offer, else what is stored: at least everything written before the kill,
     // at most one write more (done but not yet reported).
-    const std::string offered = pending.empty() ? session.StoredText(0) : pending[0].Recovery.Text;
+    const std::string offered = pending.empty() ? session.Outside().StoredText(0) : pending[0].Recovery.Text;
     ASSERT_GE(offered.size(), base.size());
     ASSERT_EQ(offered.substr(0, base.size()), base);
     const std::string typed = offered.substr(base.size());

@@ -14,16 +14,16 @@ namespace brisko::testing {
 // A closed wiki file with pages "A", "B", ... (sort orders 10, 20, ...) holding `texts`.
 inline std::filesystem::path MakeSessionWiki(const std::filesystem::path& path,
                                              const std::vector<std::string>& texts) {
-  TDocument().Make(path);
+  TWikiFile wiki;
+  wiki.Make(path);
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    TDocument page;
+    TDocument page(wiki);
     page.SetTitle(std::string(1, static_cast<char>('A' + i)));
     page.SetSortOrder(static_cast<int>(i + 1) * 10);
     page.SetNotation(TNotation::Markdown);
     page.SetContent(texts[i]);
     page.Save();
   }
-  TDataBaseCommon::Connection().Close();
   return path;
 }
 
@@ -54,10 +54,10 @@ inline std::string QueryOutside(const std::filesystem::path& path, const std::st
   return value;
 }
 
-inline std::vector<std::string> VersionTexts(const TWikiSession& session, std::int32_t pageId) {
+inline std::vector<std::string> VersionTexts(TWikiSession& session, std::int32_t pageId) {
   std::vector<std::string> texts;
-  for (const TVersionInfo& info : TWikiSession::VersionsOf(pageId))
-    texts.push_back(session.VersionText(info.Version.Id));
+  for (const TVersionInfo& info : session.History().VersionsOf(pageId))
+    texts.push_back(session.History().VersionText(info.Version.Id));
   return texts;
 }
 

@@ -38,17 +38,17 @@ class WikiSessionTest : public ::testing::Test {
   fs::path MakeWiki(const std::string& name, const std::vector<std::string>& texts,
                     const std::string& lastPage = {}) {
     const fs::path path = folder_.path() / name;
-    TDocument().Make(path);
+    TWikiFile wiki;
+    wiki.Make(path);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      TDocument page;
+      TDocument page(wiki);
       page.SetTitle(std::string(1, static_cast<char>('A' + i)));
       page.SetSortOrder(static_cast<int>(i + 1) * 10);
       page.SetNotation(TNotation::Markdown);
       page.SetContent(texts[i]);
       page.Save();
     }
-    if (!lastPage.empty()) TDocument::SetLastOpenPage(lastPage);
-    TDataBaseCommon::Connection().Close();
+    if (!lastPage.empty()) TSchemaSettings(wiki).SetLastOpenPage(lastPage);
     return path;
   }
 
@@ -87,7 +87,8 @@ TEST_F(WikiSessionTest, FileOnlyOpenReadsPagesByTitleWithoutTheList) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Content(), "second");
   EXPECT_EQ(session.PageByTitle("b"), nullptr);
-  EXPECT_EQ(TDocument::ExistingTitles({"A", "a", "C", "B"}), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(TPageStore(session.File()).ExistingTitles({"A", "a", "C", "B"}),
+            (std::vector<std::string>{"A", "B"}));
   session.Leave();
   // Leaving without a current page keeps the page the window shows next time.
   session.Open(path);
@@ -249,7 +250,7 @@ TEST_F(WikiSessionTest, CopyTakesTextAndNotationButNotTheFlags) {
   session.ChangePage(0, changes);
   session.SetCurrentIndex(0);
   ASSERT_EQ(session.CopyPage("copy"), 1);
-  auto copy = TDocument::FindById(session.Pages()[1].Id());
+  auto copy = TPageStore(session.File()).FindById(session.Pages()[1].Id());
   EXPECT_EQ(copy->Title(), "copy");
   EXPECT_EQ(copy->Content(), "a");
   EXPECT_EQ(copy->Notation(), TNotation::Text);
@@ -280,7 +281,7 @@ TEST_F(WikiSessionTest, FailedChangesLeaveTheRecordAsItWas) {
   const fs::path wiki = MakeWiki("fail.wiki", {"a", "b"});
   TWikiSession session;
   session.Open(wiki);
-  TDataBaseCommon::Connection().Execute(
+  session.File().Connection().Execute(
       "DELETE FROM documents WHERE title = 'A'");  // behind the session's back
   TPageChanges changes;
   changes.Title = "Renamed";

@@ -309,7 +309,7 @@ void TPagePrinter::RunPrintDialog(const QByteArray& pdf) {
 }
 
 QPageLayout TPagePrinter::PdfPageLayout() const {
-  const bool landscape = FSession.IsOpen() && FSession.PdfSettings().Orientation != 0;
+  const bool landscape = FSession.IsOpen() && FSession.Preferences().Pdf().Orientation != 0;
   return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(kSideMarginMm, kBandMarginMm, kSideMarginMm, kBandMarginMm),
                      QPageLayout::Millimeter);
@@ -325,7 +325,7 @@ void TPagePrinter::SavePdfTo(const QString& path) { SavePdfPagesTo(path, PdfPage
 
 void TPagePrinter::SavePdfPagesTo(const QString& path, const QPageLayout& layout, int first, int last) {
   if (!HasPage()) return;
-  const bool stamp = FSession.PdfSettings().PrintHeaderFooter;
+  const bool stamp = FSession.Preferences().Pdf().PrintHeaderFooter;
   BeginBusy();
   QPointer<TPagePrinter> self = this;
   FView->page()->printToPdf(
@@ -346,7 +346,7 @@ void TPagePrinter::FinishPdf(const QString& path, const QByteArray& printed, boo
     TPdfMarginTexts texts;
     texts.Date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
     const TDocument* page = FSession.IsOpen() ? FSession.CurrentPage() : nullptr;
-    const TPdfSettings settings = FSession.PdfSettings();
+    const TPdfSettings settings = FSession.Preferences().Pdf();
     texts.Header = settings.HeaderType != 0 ? QString::fromStdString(settings.HeaderString)
                    : page                   ? QString::fromStdString(page->Title())
                                             : QString();

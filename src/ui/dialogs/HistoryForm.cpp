@@ -95,7 +95,7 @@ void TfrmHistory::Fill() {
     const TDocument& page = FSession.Pages()[static_cast<std::size_t>(FIndex)];
     FTitle->setText(
         Caption("History.Window.Page", "ページ「%1」の以前の版と、今の文章との違い").arg(Q(page.Title())));
-    FInfos = FSession.Versions(FIndex);
+    FInfos = FSession.History().Versions(FIndex);
   } catch (const std::exception& e) {
     FInfos.clear();
     ShowErrorMessage(e, this);
@@ -119,8 +119,8 @@ void TfrmHistory::ShowChosen() {
   FRestore->setEnabled(item != nullptr);
   if (!item) return;
   try {
-    FDiff->setHtml(DiffToHtml(FSession.VersionText(item->data(0, Qt::UserRole).toLongLong()), FCurrent,
-                              FDiff->palette()));
+    FDiff->setHtml(DiffToHtml(FSession.History().VersionText(item->data(0, Qt::UserRole).toLongLong()),
+                              FCurrent, FDiff->palette()));
   } catch (const std::exception& e) {
     FDiff->setPlainText(QString::fromStdString(e.what()));
   }
@@ -169,7 +169,7 @@ void TfrmDeletedPages::Fill() {
   FPages->clear();
   FText->clear();
   try {
-    FDeleted = FSession.DeletedPages();
+    FDeleted = FSession.History().DeletedPages();
   } catch (const std::exception& e) {
     FDeleted.clear();
     ShowErrorMessage(e, this);
@@ -184,7 +184,7 @@ void TfrmDeletedPages::ShowChosen() {
   const int row = FPages->indexOfTopLevelItem(FPages->currentItem());
   if (row < 0 || row >= static_cast<int>(FDeleted.size())) return;
   try {
-    FText->setPlainText(Q(FSession.VersionText(FDeleted[static_cast<std::size_t>(row)].VersionId)));
+    FText->setPlainText(Q(FSession.History().VersionText(FDeleted[static_cast<std::size_t>(row)].VersionId)));
   } catch (const std::exception& e) {
     FText->setPlainText(QString::fromStdString(e.what()));
   }

@@ -76,7 +76,7 @@ TfrmWikiSettings::TfrmWikiSettings(TWikiSession& session, QWidget* parent)
 }
 
 void TfrmWikiSettings::Load() {
-  FLoaded = FSession.PdfSettings();
+  FLoaded = FSession.Preferences().Pdf();
   FHeaderFooter->setChecked(FLoaded.PrintHeaderFooter);
   (FLoaded.HeaderType != 0 ? FHeaderString : FHeaderPageName)->setChecked(true);
   FHeaderText->setText(QString::fromStdString(FLoaded.HeaderString));
@@ -91,6 +91,6 @@ TPdfSettings TfrmWikiSettings::Shown() const {
           FFooterText->text().toStdString(), FPortrait->isChecked() ? 0 : 1};
 }
 
-void TfrmWikiSettings::Store() const { FSession.StorePdfSettings(FLoaded, Shown()); }
+void TfrmWikiSettings::Store() const { FSession.Preferences().Store(FLoaded, Shown()); }
 
 }  // namespace brisko

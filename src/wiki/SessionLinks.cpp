@@ -1,4 +1,5 @@
-// The session's link commands: the index kept fresh, backlinks, and renames that keep links whole.
+#include "wiki/SessionLinks.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
@@ -10,31 +11,34 @@
 
 namespace brisko {
 
-const TLinkIndex& TWikiSession::LinkIndex() {
-  if (!FLinks.IsBuilt() && IsOpen()) FLinks.Build();
-  return FLinks;
+TSessionLinks::TSessionLinks(TWikiSession& session)
+    : FSession(session), FIndex(session.FFile, session.FLinkMap) {}
+
+const TLinkIndex& TSessionLinks::LinkIndex() {
+  if (!FIndex.IsBuilt() && FSession.IsOpen()) FIndex.Build();
+  return FIndex;
 }
 
-bool TWikiSession::BuildLinkIndexSome(std::size_t pages) { return !IsOpen() || FLinks.BuildSome(pages); }
-
-void TWikiSession::RefreshPageLinks(int index) { LinksOfPageChanged(index); }
-
-void TWikiSession::LinksOfPageChanged(int index) {
-  if (!FLinks.IsBuilt() && !FLinks.IsBuilding()) return;
-  TDocument& page = PageAt(index);
-  FLinks.SetPage(page.Id(), page.Notation(), page.Content());
+bool TSessionLinks::BuildLinkIndexSome(std::size_t pages) {
+  return !FSession.IsOpen() || FIndex.BuildSome(pages);
 }
 
-void TWikiSession::LinksOfTitleChanged(const std::string& removed, const std::string& added) {
-  if (!FLinks.IsBuilt() && !FLinks.IsBuilding()) return;
-  if (!removed.empty()) FLinks.TitleRemoved(removed, FPages);
-  if (!added.empty()) FLinks.TitleAdded(added, FPages);
+void TSessionLinks::PageChanged(int index) {
+  if (!FIndex.IsBuilt() && !FIndex.IsBuilding()) return;
+  TDocument& page = FSession.PageAt(index);
+  FIndex.SetPage(page.Id(), page.Notation(), page.Content());
 }
 
-void TWikiSession::LinksOfPageRemoved(std::int32_t id, const std::string& title) {
-  if (!FLinks.IsBuilt() && !FLinks.IsBuilding()) return;
-  FLinks.RemovePage(id);
-  FLinks.TitleRemoved(title, FPages);
+void TSessionLinks::TitleChanged(const std::string& removed, const std::string& added) {
+  if (!FIndex.IsBuilt() && !FIndex.IsBuilding()) return;
+  if (!removed.empty()) FIndex.TitleRemoved(removed, FSession.FPages);
+  if (!added.empty()) FIndex.TitleAdded(added, FSession.FPages);
+}
+
+void TSessionLinks::PageRemoved(std::int32_t id, const std::string& title) {
+  if (!FIndex.IsBuilt() && !FIndex.IsBuilding()) return;
+  FIndex.RemovePage(id);
+  FIndex.TitleRemoved(title, FSession.FPages);
 }
 
 namespace {
@@ -51,16 +55,16 @@ std::vector<int> IndexesOf(const TDocumentList& pages, const std::vector<std::in
 
 }  // namespace
 
-std::vector<TBacklink> TWikiSession::Backlinks(const std::string& title) {
+std::vector<TBacklink> TSessionLinks::Backlinks(const std::string& title) {
   std::vector<TBacklink> backlinks;
   const TLinkIndex& index = LinkIndex();
   TPageLinkReader reader;
-  for (int i : IndexesOf(FPages, index.LinkingPages(title))) {
-    TDocument& page = PageAt(i);
+  for (int i : IndexesOf(FSession.FPages, index.LinkingPages(title))) {
+    TDocument& page = FSession.PageAt(i);
     const std::string& text = page.Content();
     std::size_t line = 0;
     std::size_t counted = 0;  // line breaks are counted up to here
-    for (const TLinkSpan& span : reader.LinkSpansTo(page.Notation(), text, FLinkMap, title)) {
+    for (const TLinkSpan& span : reader.LinkSpansTo(page.Notation(), text, FSession.FLinkMap, title)) {
       line +=
           static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
                                               text.begin() + static_cast<std::ptrdiff_t>(span.Begin), '\n'));
@@ -83,18 +87,18 @@ std::vector<TBacklink> TWikiSession::Backlinks(const std::string& title) {
   return backlinks;
 }
 
-std::vector<TSwitchItem> TWikiSession::SwitchItems() {
+std::vector<TSwitchItem> TSessionLinks::SwitchItems() {
   const TLinkIndex& index = LinkIndex();
   std::vector<TSwitchItem> items;
-  items.reserve(FPages.size() * 2);
-  for (const auto& page : FPages) items.push_back({page->Id(), page->Title(), {}, {}});
-  for (const auto& page : FPages)
+  items.reserve(FSession.FPages.size() * 2);
+  for (const auto& page : FSession.FPages) items.push_back({page->Id(), page->Title(), {}, {}});
+  for (const auto& page : FSession.FPages)
     for (const TIndexedHeading& heading : index.Headings(page->Id()))
       items.push_back({page->Id(), page->Title(), heading.Caption, heading.Id});
   return items;
 }
 
-std::size_t TWikiSession::LinkingPageCount(const std::string& title) {
+std::size_t TSessionLinks::LinkingPageCount(const std::string& title) {
   return LinkIndex().LinkingPageCount(title);
 }
 
@@ -107,13 +111,13 @@ struct TRewrite {
 
 }  // namespace
 
-static std::vector<TRewrite> PlanRewrites(TWikiSession& session, const TDocumentList& pages,
+static std::vector<TRewrite> PlanRewrites(TSessionLinks& links, const TDocumentList& pages,
                                           const TPageList& titles, int index, const std::string& newTitle,
                                           TLinkRewritePlan& plan) {
   std::vector<TRewrite> rewrites;
   const std::string oldTitle = pages[static_cast<std::size_t>(index)].Title();
   TPageLinkReader reader;
-  for (int i : IndexesOf(pages, session.LinkIndex().LinkingPages(oldTitle))) {
+  for (int i : IndexesOf(pages, links.LinkIndex().LinkingPages(oldTitle))) {
     TDocument& page = pages[static_cast<std::size_t>(i)];
     std::optional<std::string> text =
         reader.RewriteLinks(page.Notation(), page.Content(), titles, oldTitle, newTitle);
@@ -128,37 +132,38 @@ static std::vector<TRewrite> PlanRewrites(TWikiSession& session, const TDocument
   return rewrites;
 }
 
-TLinkRewritePlan TWikiSession::PlanLinkRewrite(int index, const std::string& title) {
+TLinkRewritePlan TSessionLinks::PlanLinkRewrite(int index, const std::string& title) {
   TLinkRewritePlan plan;
-  PageAt(index);
-  PlanRewrites(*this, FPages, FLinkMap, index, title, plan);
+  FSession.PageAt(index);
+  PlanRewrites(*this, FSession.FPages, FSession.FLinkMap, index, title, plan);
   return plan;
 }
 
-TLinkRewritePlan TWikiSession::ChangePageRewritingLinks(int index, const TPageChanges& changes) {
+TLinkRewritePlan TSessionLinks::ChangePageRewritingLinks(int index, const TPageChanges& changes) {
   if (!changes.Title) throw std::invalid_argument("ChangePageRewritingLinks needs a new title");
   TLinkRewritePlan plan;
-  TDataBaseCommon::Transaction([&] {
+  FSession.FFile.Transaction([&] {
     TPageChanges rest = changes;
     rest.Title.reset();
-    ChangePage(index, rest);
+    FSession.ChangePage(index, rest);
     plan = RenamePageRewritingLinks(index, *changes.Title);
   });
   return plan;
 }
 
-TLinkRewritePlan TWikiSession::RenamePageRewritingLinks(int index, const std::string& title) {
-  TPageCommands::CheckNewPageName(FPages, title);
-  const std::string oldTitle = PageAt(index).Title();
+TLinkRewritePlan TSessionLinks::RenamePageRewritingLinks(int index, const std::string& title) {
+  TPageCommands::CheckNewPageName(FSession.FPages, title);
+  const std::string oldTitle = FSession.PageAt(index).Title();
   TLinkRewritePlan plan;
-  std::vector<TRewrite> rewrites = PlanRewrites(*this, FPages, FLinkMap, index, title, plan);
+  std::vector<TRewrite> rewrites =
+      PlanRewrites(*this, FSession.FPages, FSession.FLinkMap, index, title, plan);
 
   // Every record is written from a copy; the list takes the copies only once the whole
   // transaction has been committed, so a failure leaves list and file as they were.
   std::vector<std::pair<int, TDocument>> changed;
   bool renamedAmongRewrites = false;
   for (TRewrite& rewrite : rewrites) {
-    TDocument copy = PageAt(rewrite.Index);
+    TDocument copy = FSession.PageAt(rewrite.Index);
     copy.SetContent(rewrite.Text);
     if (rewrite.Index == index) {
       copy.SetTitle(title);
@@ -167,22 +172,22 @@ TLinkRewritePlan TWikiSession::RenamePageRewritingLinks(int index, const std::st
     changed.emplace_back(rewrite.Index, std::move(copy));
   }
   if (!renamedAmongRewrites) {
-    TDocument copy = PageAt(index);
+    TDocument copy = FSession.PageAt(index);
     copy.SetTitle(title);
     changed.emplace_back(index, std::move(copy));
   }
-  TDataBaseCommon::Transaction([&] {
+  FSession.FFile.Transaction([&] {
     for (auto& entry : changed) entry.second.Update();
   });
-  for (auto& entry : changed) PageAt(entry.first) = std::move(entry.second);
+  for (auto& entry : changed) FSession.PageAt(entry.first) = std::move(entry.second);
 
-  FLinkMap.erase(oldTitle);
-  FLinkMap.emplace(title, TPageLink::Encode(title));
-  FSearcher.ChangePageName(PageAt(index).Id(), title);
-  for (auto& entry : changed) LinksOfPageChanged(entry.first);
-  LinksOfTitleChanged(oldTitle, title);
-  if (FObserver)
-    for (auto& entry : changed) FObserver->PageChanged(entry.first);
+  FSession.FLinkMap.erase(oldTitle);
+  FSession.FLinkMap.emplace(title, TPageLink::Encode(title));
+  FSession.FSearcher.ChangePageName(FSession.PageAt(index).Id(), title);
+  for (auto& entry : changed) PageChanged(entry.first);
+  TitleChanged(oldTitle, title);
+  if (FSession.FObserver)
+    for (auto& entry : changed) FSession.FObserver->PageChanged(entry.first);
   return plan;
 }
 
