@@ -35,6 +35,9 @@ if ! read -r number <"$dir/display" || [ -z "$number" ]; then
 fi
 xauth -q add ":$number" . "$cookie" 2>/dev/null
 export DISPLAY=":$number"
+# A Wayland session would otherwise draw the windows on the desktop.
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
 
 "$@"
 exit $?
