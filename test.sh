@@ -8,9 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Tests run side by side, one per usable core (nproc heeds taskset); a later -j in the
-# arguments wins.
-jobs=$(nproc)
+# Tests run side by side, two per usable core (nproc heeds taskset), as many of them wait on
+# child programs, locks or the web view; a later -j in the arguments wins.
+jobs=$(($(nproc) * 2))
 
 mode=all
 case "${1:-}" in
