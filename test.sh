@@ -8,6 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Tests run side by side, two per usable core (nproc heeds taskset), as many of them wait on
+# child programs, locks or the web view; a later -j in the arguments wins.
+jobs=$(($(nproc) * 2))
+
 mode=all
 case "${1:-}" in
   --no-asan) mode=normal; shift ;;
@@ -26,7 +30,7 @@ run_asan() {
   cmake --build --preset asan
   # Any report fails the run.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --preset asan --timeout 900 "$@"
+    ctest --preset asan --timeout 900 -j "$jobs" "$@"
 }
 
 if [ "$mode" = asan ]; then
@@ -36,18 +40,15 @@ fi
 if [ "$mode" = core ]; then
   cmake --preset core >/dev/null
   cmake --build --preset core
-  exec ctest --preset core --timeout 600 "$@"
+  exec ctest --preset core --timeout 600 -j "$jobs" "$@"
 fi
 
 cmake --preset release >/dev/null
 cmake --build --preset release
-# QtWebEngine refuses its sandbox as root; tests run the view without it.
+# QtWebEngine refuses its sandbox as root; tests run the view without it. Each window test
+# starts an Xvfb of its own (scripts/with-xvfb.sh).
 export QTWEBENGINE_DISABLE_SANDBOX=1
-if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release --timeout 600 "$@"
-else
-  ctest --preset release --timeout 600 "$@"
-fi
+ctest --preset release --timeout 600 -j "$jobs" "$@"
 if [ "$mode" = all ]; then
   run_asan "$@"
 fi

@@ -20,7 +20,8 @@ std::string Repeat(const std::string& unit, std::size_t bytes) {
 
 struct TPathological {
   const char* Name;
-  std::string Page;
+  // Built when its test runs, so that listing or running one case does not build them all.
+  std::string (*Page)();
 };
 
 class MarkdownPathological : public ::testing::TestWithParam<TPathological> {};
@@ -28,54 +29,62 @@ class MarkdownPathological : public ::testing::TestWithParam<TPathological> {};
 TEST_P(MarkdownPathological, Finishes) {
   // Page links and footnotes are looked up only when the wiki has pages and the page footnotes.
   const TPageList pages{{"a", "wikipage://a"}};
-  const std::string html = Markdown(GetParam().Page + "\n\n[^a]: note", &pages);
+  const std::string html = Markdown(GetParam().Page() + "\n\n[^a]: note", &pages);
   EXPECT_FALSE(html.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, MarkdownPathological,
     ::testing::Values(
-        TPathological{"StarRun", "a " + Repeat("*", kMegabyte)},
-        TPathological{"StarRunBeforeWord", Repeat("*", kMegabyte) + "a"},
-        TPathological{"StarRunsAroundWord", Repeat("*", kMegabyte) + "a" + Repeat("*", kMegabyte)},
-        TPathological{"UnderscoreRun", "a " + Repeat("_", kMegabyte)},
-        TPathological{"UnclosedOpeners", Repeat("*a ", kMegabyte)},
-        TPathological{"OpenersWithOneCloser", Repeat("*a ", kMegabyte) + "a*"},
-        TPathological{"UnderscoreOpenersStarClosers", Repeat("_a ", kMegabyte / 2) + Repeat("a* ", kMegabyte / 2)},
-        TPathological{"BracketRun", Repeat("[", kMegabyte)},
-        TPathological{"NestedBrackets", Repeat("[", kMegabyte / 2) + "a" + Repeat("]", kMegabyte / 2) + "(u)"},
-        TPathological{"NestedLinks", Repeat("[", kMegabyte / 8) + "a" + Repeat("](u)", kMegabyte / 8)},
-        TPathological{"NestedImages", Repeat("![", kMegabyte / 8) + "a" + Repeat("](u)", kMegabyte / 8)},
-        TPathological{"LessThanRun", Repeat("<", kMegabyte)},
-        TPathological{"LessThanRunClosed", Repeat("<", kMegabyte) + ">"},
-        TPathological{"UnclosedComments", Repeat("<!-- ", kMegabyte)},
-        TPathological{"UnclosedTags", Repeat("<a b=\"", kMegabyte)},
-        TPathological{"BackquoteRun", "a " + Repeat("`", kMegabyte)},
-        TPathological{"BackquoteRunsOfGrowingLength", [] {
+        TPathological{"StarRun", [] { return "a " + Repeat("*", kMegabyte); }},
+        TPathological{"StarRunBeforeWord", [] { return Repeat("*", kMegabyte) + "a"; }},
+        TPathological{"StarRunsAroundWord",
+                      [] { return Repeat("*", kMegabyte) + "a" + Repeat("*", kMegabyte); }},
+        TPathological{"UnderscoreRun", [] { return "a " + Repeat("_", kMegabyte); }},
+        TPathological{"UnclosedOpeners", [] { return Repeat("*a ", kMegabyte); }},
+        TPathological{"OpenersWithOneCloser", [] { return Repeat("*a ", kMegabyte) + "a*"; }},
+        TPathological{"UnderscoreOpenersStarClosers",
+                      [] { return Repeat("_a ", kMegabyte / 2) + Repeat("a* ", kMegabyte / 2); }},
+        TPathological{"BracketRun", [] { return Repeat("[", kMegabyte); }},
+        TPathological{"NestedBrackets",
+                      [] { return Repeat("[", kMegabyte / 2) + "a" + Repeat("]", kMegabyte / 2) + "(u)"; }},
+        TPathological{"NestedLinks",
+                      [] { return Repeat("[", kMegabyte / 8) + "a" + Repeat("](u)", kMegabyte / 8); }},
+        TPathological{"NestedImages",
+                      [] { return Repeat("![", kMegabyte / 8) + "a" + Repeat("](u)", kMegabyte / 8); }},
+        TPathological{"LessThanRun", [] { return Repeat("<", kMegabyte); }},
+        TPathological{"LessThanRunClosed", [] { return Repeat("<", kMegabyte) + ">"; }},
+        TPathological{"UnclosedComments", [] { return Repeat("<!-- ", kMegabyte); }},
+        TPathological{"UnclosedTags", [] { return Repeat("<a b=\"", kMegabyte); }},
+        TPathological{"BackquoteRun", [] { return "a " + Repeat("`", kMegabyte); }},
+        TPathological{"BackquoteRunsOfGrowingLength",
+                      [] {
                         std::string page;
-                        for (std::size_t n = 1; page.size() < kMegabyte; ++n) page += std::string(n % 2000, '`') + "a";
+                        for (std::size_t n = 1; page.size() < kMegabyte; ++n)
+                          page += std::string(n % 2000, '`') + "a";
                         return page;
-                      }()},
-        TPathological{"GreaterThanRun", Repeat(">", kMegabyte)},
-        TPathological{"NestedQuoteLines", Repeat(">", 5000) + "\n" + Repeat(">", 5000) + " a"},
-        TPathological{"NestedLists", Repeat("- ", kMegabyte / 2) + "a"},
-        TPathological{"DeepIndentedLists", [] {
+                      }},
+        TPathological{"GreaterThanRun", [] { return Repeat(">", kMegabyte); }},
+        TPathological{"NestedQuoteLines", [] { return Repeat(">", 5000) + "\n" + Repeat(">", 5000) + " a"; }},
+        TPathological{"NestedLists", [] { return Repeat("- ", kMegabyte / 2) + "a"; }},
+        TPathological{"DeepIndentedLists",
+                      [] {
                         std::string page;
                         for (std::size_t i = 0; i < 2000; ++i) page += std::string(i * 2, ' ') + "- a\n";
                         return page;
-                      }()},
-        TPathological{"UnterminatedFence", "```\n" + Repeat("a\n", kMegabyte / 2)},
-        TPathological{"UnterminatedHtmlBlock", "<div>\n" + Repeat("a\n", kMegabyte / 2)},
-        TPathological{"UnterminatedCommentBlock", "<!--\n" + Repeat("a\n\n", kMegabyte / 3)},
-        TPathological{"ManyDefinitionLines", Repeat("[a]: /u\n", kMegabyte / 8) + "[a]"},
-        TPathological{"UnclosedDefinitionTitles", Repeat("[a]: /u 'x\n", kMegabyte / 10)},
-        TPathological{"Ampersands", Repeat("&", kMegabyte) + ";"},
-        TPathological{"TildeOpeners", Repeat("~~a ", kMegabyte / 4)},
-        TPathological{"PipeTable", "a|b\n-|-\n" + Repeat("|", kMegabyte)},
-        TPathological{"PageLinkOpeners", Repeat("[[a", kMegabyte / 3)},
-        TPathological{"NestedPageLinkOpeners", Repeat("[[a|", kMegabyte / 4) + "a]]"},
-        TPathological{"FootnoteOpeners", Repeat("[^a", kMegabyte / 3)},
-        TPathological{"NestedFootnoteOpeners", Repeat("[^a", kMegabyte / 3) + "]"}),
+                      }},
+        TPathological{"UnterminatedFence", [] { return "```\n" + Repeat("a\n", kMegabyte / 2); }},
+        TPathological{"UnterminatedHtmlBlock", [] { return "<div>\n" + Repeat("a\n", kMegabyte / 2); }},
+        TPathological{"UnterminatedCommentBlock", [] { return "<!--\n" + Repeat("a\n\n", kMegabyte / 3); }},
+        TPathological{"ManyDefinitionLines", [] { return Repeat("[a]: /u\n", kMegabyte / 8) + "[a]"; }},
+        TPathological{"UnclosedDefinitionTitles", [] { return Repeat("[a]: /u 'x\n", kMegabyte / 10); }},
+        TPathological{"Ampersands", [] { return Repeat("&", kMegabyte) + ";"; }},
+        TPathological{"TildeOpeners", [] { return Repeat("~~a ", kMegabyte / 4); }},
+        TPathological{"PipeTable", [] { return "a|b\n-|-\n" + Repeat("|", kMegabyte); }},
+        TPathological{"PageLinkOpeners", [] { return Repeat("[[a", kMegabyte / 3); }},
+        TPathological{"NestedPageLinkOpeners", [] { return Repeat("[[a|", kMegabyte / 4) + "a]]"; }},
+        TPathological{"FootnoteOpeners", [] { return Repeat("[^a", kMegabyte / 3); }},
+        TPathological{"NestedFootnoteOpeners", [] { return Repeat("[^a", kMegabyte / 3) + "]"; }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(MarkdownDepth, DeepQuotesStayTextPastTheLimit) {
