@@ -10,6 +10,7 @@
 #include "editing/TabWidth.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorFolding.h"
+#include "editor/EditorFont.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorSettings.h"
 #include "editor/SynHighlighter.h"
@@ -22,33 +23,6 @@ namespace brisko {
 namespace {
 
 using Sci = QsciScintillaBase;
-
-QFont FontFromSettings(const QString& name, int size, int style) {
-  QFont font(name);
-  font.setPointSize(std::max(1, size));
-  font.setBold(style & 1);
-  font.setItalic(style & 2);
-  font.setUnderline(style & 4);
-  font.setStrikeOut(style & 8);
-  return font;
-}
-
-int FontStyleBits(const QFont& font) {
-  return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
-         (font.strikeOut() ? 8 : 0);
-}
-
-// The font shown for the chosen one: a missing family gives way to an installed fixed-pitch
-// font that also has Japanese glyphs.
-QFont DisplayFont(const QFont& chosen) {
-  if (QFontDatabase::hasFamily(chosen.family())) return chosen;
-  QFont shown = chosen;
-  const QString cjkMono = QStringLiteral("Noto Sans Mono CJK JP");
-  shown.setFamily(QFontDatabase::hasFamily(cjkMono)
-                      ? cjkMono
-                      : QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-  return shown;
-}
 
 const QColor kDarkText(250, 250, 250);
 const QColor kDarkPaper(18, 18, 18);

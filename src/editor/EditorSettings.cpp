@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "editor/EditorFont.h"
 #include "ui/Captions.h"
 
 namespace brisko {
@@ -147,10 +148,16 @@ void TfrmEditorSettings::SetSelectedFont(const QFont& font) {
 }
 
 void TfrmEditorSettings::btnFontClick() {
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, FFont, this, btnFont->text().remove(QLatin1Char('&')),
-                                          QFontDialog::MonospacedFonts);
-  if (ok) SetSelectedFont(font);
+  QFontDialog dialog(this);
+  dialog.setOptions(QFontDialog::MonospacedFonts);
+  dialog.setWindowTitle(btnFont->text().remove(QLatin1Char('&')));
+  dialog.setCurrentFont(FontDialogStart(FFont));
+  // The stored font may be missing or have no such style; what the dialog starts with stands
+  // for it, so OK without a change keeps it as stored.
+  const QFont start = dialog.currentFont();
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QFont chosen = dialog.selectedFont();
+  if (!SameStoredFont(chosen, start)) SetSelectedFont(chosen);
 }
 
 void TfrmEditorSettings::SetCaptions() {
