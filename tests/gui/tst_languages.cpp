@@ -313,7 +313,7 @@ class LanguagesTest : public QObject {
       QVERIFY(english);
       english->trigger();
       first.close();
-      QCOMPARE(TWikiSettings::Language(), std::string("en"));
+      QCOMPARE(first.Settings().Language(), std::string("en"));
     }
 
     TfrmMain window;
