@@ -21,12 +21,13 @@ namespace {
 // The settings store holds the font before the editor reads it.
 struct TStoredFont {
   TStoredFont(const std::string& name, int size, int style) {
-    TSettings::OpenDefault();
-    TWikiSettings::SetFontName(name);
-    TWikiSettings::SetFontSize(size);
-    TWikiSettings::SetFontStyle(style);
+    Settings.OpenDefault();
+    Settings.SetFontName(name);
+    Settings.SetFontSize(size);
+    Settings.SetFontStyle(style);
   }
-  ~TStoredFont() { TSettings::Close(); }
+  ~TStoredFont() { Settings.Close(); }
+  TWikiSettings Settings;
 };
 
 struct TFontDialogRun {
@@ -84,7 +85,7 @@ class EditorFontTest : public QObject {
     TSandbox sandbox;
     TStoredFont stored(name.toStdString(), 11, style);
     TMessageLog log;
-    TfrmEditor editor;
+    TfrmEditor editor(stored.Settings);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     const TFontDialogRun run = RunFontDialog(editor, nullptr);
@@ -93,9 +94,9 @@ class EditorFontTest : public QObject {
     QCOMPARE(run.Offered.bold(), offeredBold);
     QCOMPARE(run.Offered.italic(), offeredItalic);
     QCOMPARE(run.Offered.underline(), (style & 4) != 0);
-    QCOMPARE(TWikiSettings::FontName(), name.toStdString());
-    QCOMPARE(TWikiSettings::FontSize(), 11);
-    QCOMPARE(TWikiSettings::FontStyle(), style);
+    QCOMPARE(stored.Settings.FontName(), name.toStdString());
+    QCOMPARE(stored.Settings.FontSize(), 11);
+    QCOMPARE(stored.Settings.FontStyle(), style);
     QCOMPARE(editor.EditorFont().family(), name);
     QVERIFY(editor.edtMain()->lexer());
     QCOMPARE(ShownFont(editor).italic(), (style & 2) != 0);
@@ -107,7 +108,7 @@ class EditorFontTest : public QObject {
     TSandbox sandbox;
     TStoredFont stored("BIZ UDゴシック", 11, 0);
     TMessageLog log;
-    TfrmEditor editor;
+    TfrmEditor editor(stored.Settings);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     const TFontDialogRun run = RunFontDialog(editor, [](QFontDialog* fonts) {
@@ -119,9 +120,9 @@ class EditorFontTest : public QObject {
     });
 
     QVERIFY(run.Seen);
-    QCOMPARE(TWikiSettings::FontName(), run.Offered.family().toStdString());
-    QCOMPARE(TWikiSettings::FontSize(), 14);
-    QCOMPARE(TWikiSettings::FontStyle(), 1);
+    QCOMPARE(stored.Settings.FontName(), run.Offered.family().toStdString());
+    QCOMPARE(stored.Settings.FontSize(), 14);
+    QCOMPARE(stored.Settings.FontStyle(), 1);
     QVERIFY(ShownFont(editor).bold());
     QVERIFY(!ShownFont(editor).italic());
   }
