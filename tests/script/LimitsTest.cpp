@@ -290,15 +290,19 @@ TEST(Limits, TimeLimitIsHeededInsideCostlyOperations) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // The run's time is spent by the time it prints, whatever the machine's speed: the limit
+    // is far above what compiling and the first statements take, and printing waits it out.
     struct WaitOnOutput : test::RecordingIO {
+      std::chrono::steady_clock::time_point spentBy;
       void print(const std::string& text) override {
         RecordingIO::print(text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_until(spentBy);
       }
     } io;
     Engine engine;
     RunOptions options;
-    options.timeLimit = std::chrono::milliseconds(10);
+    options.timeLimit = std::chrono::milliseconds(500);
+    io.spentBy = std::chrono::steady_clock::now() + options.timeLimit + std::chrono::milliseconds(200);
     EXPECT_EQ(runScript(engine, c.source, &io, options),
               std::string("go") + "Runtime Error: " + c.message + "\r\n");
   }
