@@ -20,7 +20,8 @@ bool IsMacroNameChar(char c) {
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -77,12 +78,13 @@ std::string FillPlaceholders(std::string_view text, const TTemplateValues& value
 
 }  // namespace
 
-TFilledTemplate FillTemplate(std::string_view text, const TTemplateValues& values, TNotation notation,
-                             const TTemplateMacroRun& run) {
+TFilledTemplate FillPageTemplate(std::string_view text, const TTemplateValues& values, TNotation notation,
+                                 const TTemplateMacroRun& run) {
   TFilledTemplate filled;
   const std::size_t lineEnd = text.find('\n');
   filled.Macro = MacroOfLine(text.substr(0, lineEnd));
-  if (!filled.Macro.empty()) text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+  if (!filled.Macro.empty())
+    text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
   std::optional<std::size_t> cursor;
   filled.Text = FillPlaceholders(text, values, cursor);
   filled.Caret = cursor.value_or(0);
@@ -97,7 +99,9 @@ TFilledTemplate FillTemplate(std::string_view text, const TTemplateValues& value
 }
 std::string TPageTemplates::Prefix() const { return TSchemaSettings(FSession.File()).TemplatePrefix(); }
 
-void TPageTemplates::SetPrefix(const std::string& prefix) { TSchemaSettings(FSession.File()).SetTemplatePrefix(prefix); }
+void TPageTemplates::SetPrefix(const std::string& prefix) {
+  TSchemaSettings(FSession.File()).SetTemplatePrefix(prefix);
+}
 
 std::vector<std::string> TPageTemplates::Titles() const {
   const std::string prefix = Prefix();
@@ -116,7 +120,7 @@ TCreatedPage TPageTemplates::Create(const std::string& title, const std::string&
   if (!source) throw ETemplatePageNotFound(templateTitle);
   TPageCommands::CheckNewPageName(FSession.Pages(), title);
   values.Title = title;
-  const TFilledTemplate filled = FillTemplate(source->Content(), values, source->Notation(), run);
+  const TFilledTemplate filled = FillPageTemplate(source->Content(), values, source->Notation(), run);
   TCreatedPage created;
   created.Index = FSession.CreatePage(title, source->Notation(), filled.Text);
   created.Caret = filled.Caret;

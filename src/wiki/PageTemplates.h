@@ -53,8 +53,8 @@ using TTemplateMacroRun =
 // `<!-- macro: Name -->` (Name of letters, digits, "_" and "-") is removed and names the macro that
 // `run` is given the filled text for, the first {{cursor}} still in it (the caret goes where the
 // macro leaves it); without `run` it is only reported.
-TFilledTemplate FillTemplate(std::string_view text, const TTemplateValues& values, TNotation notation = TNotation::Markdown,
-                             const TTemplateMacroRun& run = {});
+TFilledTemplate FillPageTemplate(std::string_view text, const TTemplateValues& values,
+                                 TNotation notation = TNotation::Markdown, const TTemplateMacroRun& run = {});
 
 // A page made from a template.
 struct TCreatedPage {

@@ -16,7 +16,7 @@ namespace {
 // The first day of the Reiwa era, a Wednesday, at 09:05:07 local time.
 double Moment() { return unicode::localTimeToMillis({2019, 5, 1, 9, 5, 7}); }
 
-TEST(FillTemplate, FillsEachPlaceholderAndLeavesOthersAsTyped) {
+TEST(FillPageTemplate, FillsEachPlaceholderAndLeavesOthersAsTyped) {
   struct Case {
     const char* locale;
     const char* text;
@@ -41,20 +41,20 @@ TEST(FillTemplate, FillsEachPlaceholderAndLeavesOthersAsTyped) {
       {"en", "", "", 0},
   };
   for (const Case& c : cases) {
-    const TFilledTemplate filled = FillTemplate(c.text, {"Day & Night", Moment(), c.locale});
+    const TFilledTemplate filled = FillPageTemplate(c.text, {"Day & Night", Moment(), c.locale});
     EXPECT_EQ(filled.Text, c.filled) << c.text;
     EXPECT_EQ(filled.Caret, c.caret) << c.text;
     EXPECT_EQ(filled.Macro, "") << c.text;
   }
 }
 
-TEST(FillTemplate, FilledValuesAreNotScannedAgain) {
-  const TFilledTemplate filled = FillTemplate("[{{title}}]", {"{{cursor}} {{date}}", Moment(), "en"});
+TEST(FillPageTemplate, FilledValuesAreNotScannedAgain) {
+  const TFilledTemplate filled = FillPageTemplate("[{{title}}]", {"{{cursor}} {{date}}", Moment(), "en"});
   EXPECT_EQ(filled.Text, "[{{cursor}} {{date}}]");
   EXPECT_EQ(filled.Caret, 0u);
 }
 
-TEST(FillTemplate, FirstLineNamesTheMacroThatRunsOnTheFilledText) {
+TEST(FillPageTemplate, FirstLineNamesTheMacroThatRunsOnTheFilledText) {
   struct Case {
     const char* text;
     const char* macro;
@@ -68,21 +68,21 @@ TEST(FillTemplate, FirstLineNamesTheMacroThatRunsOnTheFilledText) {
   };
   for (const Case& c : cases) {
     std::string seen;
-    const TFilledTemplate filled = FillTemplate(
-        c.text, {"T", Moment(), "en"}, TNotation::Pukiwiki,
-        [&](const std::string& macro, const std::string& text, TNotation notation) {
-          EXPECT_EQ(notation, TNotation::Pukiwiki);
-          seen = macro + ":" + text;
-          return text;
-        });
+    const TFilledTemplate filled =
+        FillPageTemplate(c.text, {"T", Moment(), "en"}, TNotation::Pukiwiki,
+                         [&](const std::string& macro, const std::string& text, TNotation notation) {
+                           EXPECT_EQ(notation, TNotation::Pukiwiki);
+                           seen = macro + ":" + text;
+                           return text;
+                         });
     EXPECT_EQ(filled.Macro, c.macro) << c.text;
     EXPECT_EQ(filled.Text, c.filled) << c.text;
     EXPECT_EQ(seen, *c.macro ? std::string(c.macro) + ":" + c.filled : "") << c.text;
   }
   // The macro sees {{cursor}} and may move it; the caret follows.
   const TFilledTemplate moved =
-      FillTemplate("<!-- macro: M -->\nab{{cursor}}", {"T", Moment(), "en"}, TNotation::Markdown,
-                   [](const std::string&, const std::string& text, TNotation) { return "1. " + text; });
+      FillPageTemplate("<!-- macro: M -->\nab{{cursor}}", {"T", Moment(), "en"}, TNotation::Markdown,
+                       [](const std::string&, const std::string& text, TNotation) { return "1. " + text; });
   EXPECT_EQ(moved.Text, "1. ab");
   EXPECT_EQ(moved.Caret, 5u);
 }
@@ -156,7 +156,8 @@ TEST_F(TemplateSessionTest, RefusalsLeaveThePagesAsTheyWere) {
     ++runs;
     return text;
   };
-  EXPECT_THROW(templates.Create("New", "Templates/Missing", {"", Moment(), "en"}, run), ETemplatePageNotFound);
+  EXPECT_THROW(templates.Create("New", "Templates/Missing", {"", Moment(), "en"}, run),
+               ETemplatePageNotFound);
   EXPECT_THROW(templates.Create("A", "Templates/T", {"", Moment(), "en"}, run), EPageNameTaken);
   EXPECT_THROW(templates.Create("", "Templates/T", {"", Moment(), "en"}, run), EPageNameEmpty);
   auto failing = [](const std::string&, const std::string&, TNotation) -> std::string {
