@@ -366,6 +366,8 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Main.Links.Message.LinkedPages.One", "%s ページがこのページにリンクしています。"},
     {"ImportFile.Message.Cancelled.One", "インポートを中止しました。%d 件のページを書き込みました。"},
     {"ExportFile.Message.Cancelled.One", "エクスポートを中止しました。%d 件のファイルを出力しました。"},
+    {"Cli.Message.TemplatePageNotFound", "テンプレートのページ「%s」はありません"},
+    {"Cli.Message.NotADay", "オプション --%s には YYYY-MM-DD 形式の日付を指定します（'%s' ではなく）"},
     {"Cli.Usage", "使い方:"},
     {"Cli.Message.UnknownCommand", "不明なコマンドです: '%s'"},
     {"Cli.Message.NeedsValue", "オプション --%s には値が必要です"},

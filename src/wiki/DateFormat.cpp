@@ -109,7 +109,8 @@ std::string FormatDate(std::string_view format, double millis, const std::string
   return out;
 }
 
-std::optional<TCalendarDay> ParseDate(std::string_view format, std::string_view title, const std::string& locale) {
+std::optional<TCalendarDay> ParseDate(std::string_view format, std::string_view title,
+                                      const std::string& locale) {
   const std::vector<TPiece> pieces = Pieces(format);
   int year = 0, month = 0, day = 0;
   std::size_t pos = 0;
@@ -125,7 +126,8 @@ std::optional<TCalendarDay> ParseDate(std::string_view format, std::string_view 
       const std::size_t least = piece.Text.size() == 1 ? 1 : most;
       std::size_t n = 0;
       int value = 0;
-      while (n < most && pos + n < title.size() && IsDigit(title[pos + n])) value = value * 10 + (title[pos + n++] - '0');
+      while (n < most && pos + n < title.size() && IsDigit(title[pos + n]))
+        value = value * 10 + (title[pos + n++] - '0');
       if (n < least) return std::nullopt;
       pos += n;
       (piece.Part == TDayPart::Year ? year : piece.Part == TDayPart::Month ? month : day) = value;
@@ -139,7 +141,8 @@ std::optional<TCalendarDay> ParseDate(std::string_view format, std::string_view 
   }
   if (pos != title.size() || year == 0 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
   const TCalendarDay found{year, month, day};
-  if (DayOf(NoonOf(found)) != found || FormatDate(format, NoonOf(found), locale) != title) return std::nullopt;
+  if (DayOf(NoonOf(found)) != found || FormatDate(format, NoonOf(found), locale) != title)
+    return std::nullopt;
   return found;
 }
 
@@ -153,8 +156,8 @@ TCalendarDay DayOf(double millis) {
 }
 
 TCalendarDay AddDays(const TCalendarDay& day, int days) {
-  const unicode::TLocalTime time = unicode::millisToLocalTime(
-      unicode::localTimeToMillis({day.Year, day.Month, day.Day + days, 12, 0, 0}));
+  const unicode::TLocalTime time =
+      unicode::millisToLocalTime(unicode::localTimeToMillis({day.Year, day.Month, day.Day + days, 12, 0, 0}));
   return {time.Year, time.Month, time.Day};
 }
 

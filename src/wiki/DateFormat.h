@@ -24,7 +24,8 @@ struct TCalendarDay {
 std::string FormatDate(std::string_view format, double millis, const std::string& locale);
 // The day `title` names in `format`; none when it names none. Only formats that hold the year
 // (yyyy), the month (M or MM) and the day (d or dd) as numbers tell a day.
-std::optional<TCalendarDay> ParseDate(std::string_view format, std::string_view title, const std::string& locale);
+std::optional<TCalendarDay> ParseDate(std::string_view format, std::string_view title,
+                                      const std::string& locale);
 // Noon of `day` in the local time zone, as milliseconds since 1970 UTC.
 double NoonOf(const TCalendarDay& day);
 // The local day of `millis`.
