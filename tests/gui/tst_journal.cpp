@@ -115,8 +115,9 @@ class JournalTest : public QObject {
     QVERIFY(!Marked(calendar, QDate(2024, 3, 16)));
     QVERIFY(!Marked(calendar, QDate(2024, 3, 6)));
     QCOMPARE(calendar->locale().language(), QLocale::Japanese);
-    if (qEnvironmentVariableIsSet("BRISKO_CALENDAR_SHOT"))
-      window.grab().save(qEnvironmentVariable("BRISKO_CALENDAR_SHOT"));
+    // Kept for a look when asked for; the test does not depend on it.
+    if (const QString folder = qEnvironmentVariable("BRISKO_SCREENSHOTS"); !folder.isEmpty())
+      window.grab().save(QDir(folder).filePath(QStringLiteral("calendar-ja.png")));
 
     QSignalSpy opened(window.Journal(), &TJournalCommands::dayOpened);
     ClickDay(calendar, 16);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "storage/Document.h"
 #include "storage/SchemaSettings.h"
 #include "storage/TempWiki.h"
@@ -85,6 +89,31 @@ TEST(FillPageTemplate, FirstLineNamesTheMacroThatRunsOnTheFilledText) {
                        [](const std::string&, const std::string& text, TNotation) { return "1. " + text; });
   EXPECT_EQ(moved.Text, "1. ab");
   EXPECT_EQ(moved.Caret, 5u);
+}
+
+TEST(FillPageTemplate, ShippedTemplatesLeaveNoPlaceholder) {
+  struct Case {
+    const char* file;
+    const char* locale;
+    const char* title;
+    const char* heading;
+  } cases[] = {
+      {"en/5.markdown.txt", "en", "Templates/Journal", "# Wednesday, May 1, 2019\n"},
+      {"en/6.markdown.txt", "en", "Templates/Meeting", "# Weekly\n"},
+      {"ja/5.markdown.txt", "ja", "Templates/Journal", "# 2019年5月1日（水曜日）\n\n令和1年5月1日\n"},
+      {"ja/6.markdown.txt", "ja", "Templates/議事録", "# Weekly\n"},
+  };
+  for (const Case& c : cases) {
+    std::ifstream in(std::filesystem::path(BRISKO_RESOURCES_DIR) / "sample" / c.file, std::ios::binary);
+    std::string title, text;
+    std::getline(in, title);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    EXPECT_EQ(title, c.title) << c.file;
+    const TFilledTemplate filled = FillPageTemplate(text, {"Weekly", Moment(), c.locale});
+    EXPECT_TRUE(filled.Text.starts_with(c.heading)) << filled.Text;
+    EXPECT_EQ(filled.Text.find("{{"), std::string::npos) << filled.Text;
+    EXPECT_GT(filled.Caret, 0u) << c.file;
+  }
 }
 
 TEST(DateFormat, ReadsTheDayBackFromATitle) {
