@@ -135,6 +135,7 @@ TJournal TJournalCommands::Journal() const { return TJournal(FMain.Session(), Lo
 void TJournalCommands::UpdateActions() {
   const bool open = FMain.Session().IsOpen();
   FToday->setEnabled(open);
+  FCalendar->calMonth()->setEnabled(open);
   FNewFromTemplate->setEnabled(open && !TPageTemplates(FMain.Session()).Titles().empty());
   bool previous = false, next = false;
   if (open) {

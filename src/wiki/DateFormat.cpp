@@ -1,5 +1,7 @@
 #include "wiki/DateFormat.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "util/Unicode.h"
@@ -100,11 +102,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string FormatDate(std::string_view format, double millis, const std::string& locale) {
   std::string out;
+  // A format may repeat its fields many times; each is asked of ICU once.
+  std::map<std::pair<std::string, bool>, std::string> shown;
   for (const TPiece& piece : Pieces(format)) {
-    if (piece.Kind == TPieceKind::Literal)
+    if (piece.Kind == TPieceKind::Literal) {
       out += piece.Text;
-    else
-      out += unicode::formatDateTime(piece.Text, millis, locale, piece.Japanese).value_or(std::string());
+      continue;
+    }
+    auto [at, fresh] = shown.try_emplace({piece.Text, piece.Japanese});
+    if (fresh)
+      at->second =
+          unicode::formatDateTime(piece.Text, millis, locale, piece.Japanese).value_or(std::string());
+    out += at->second;
   }
   return out;
 }

@@ -71,7 +71,11 @@ class JournalTest : public QObject {
                           {"Templates/Journal", TNotation::Pukiwiki, "* {{title}}\n{{cursor}}\n"}});
     TfrmMain window;
     ShowAndWait(window);
+    // Without a wiki there is no day to open.
+    QVERIFY(!window.Journal()->actTodaysPage()->isEnabled());
+    QVERIFY(!window.Journal()->CalendarTab()->calMonth()->isEnabled());
     window.OpenWiki(wiki);
+    QVERIFY(window.Journal()->CalendarTab()->calMonth()->isEnabled());
     QCOMPARE(CurrentTitle(window), QStringLiteral("Start"));
     QVERIFY(window.Journal()->actTodaysPage()->isEnabled());
     QCOMPARE(window.Journal()->actTodaysPage()->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
