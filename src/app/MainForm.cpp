@@ -15,6 +15,7 @@
 #include "app/AppMessages.h"
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
+#include "app/JournalCommands.h"
 #include "app/LinkCommands.h"
 #include "app/MainActions.h"
 #include "app/NotationForm.h"
@@ -72,6 +73,8 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   FPageView->AttachCopyHtmlAction(FActions->actCopyHtml);
   ConnectSignals();
   FLinks = new TLinkCommands(*this);
+  // Page templates and the journal: their actions, menus and calendar tab.
+  FJournal = new TJournalCommands(*this);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   FRecovery = std::make_unique<TRecoveryController>(*this);
   RestoreSettings();

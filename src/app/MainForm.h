@@ -30,6 +30,7 @@ class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
 class TLanguage;
+class TJournalCommands;
 class TLinkCommands;
 class TMainActions;
 class TPageListModel;
@@ -104,6 +105,11 @@ class TfrmMain : public QMainWindow {
   TLanguage* Language() const { return FLanguage.get(); }
   // The captions of this window's controls in the current language.
   void SetCaptions();
+
+  // Page templates and the journal (JournalCommands.cpp).
+  TJournalCommands* Journal() const { return FJournal; }
+  // Shows the page a command just made current and opens the editor on it.
+  void ShowCreatedPage() { ShowNewPage(); }
 
   void UpdateCaption();
   void UpdateActions();
@@ -190,6 +196,7 @@ class TfrmMain : public QMainWindow {
   TPageListModel* FPageListModel = nullptr;
   TRecentFileMenus* FRecentFiles = nullptr;
   TLinkCommands* FLinks = nullptr;
+  TJournalCommands* FJournal = nullptr;
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
   TPageListView* FTitleList = nullptr;

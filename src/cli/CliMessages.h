@@ -38,6 +38,10 @@ inline constexpr TCaptionText kPageAlreadyExists{
 inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};
 inline constexpr TCaptionText kReadOnlyLinksLeft{
     "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
+inline constexpr TCaptionText kTemplatePageNotFound{"Cli.Message.TemplatePageNotFound",
+                                                    "テンプレートのページ「%s」はありません"};
+inline constexpr TCaptionText kNotADay{
+    "Cli.Message.NotADay", "オプション --%s には YYYY-MM-DD 形式の日付を指定します（'%s' ではなく）"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {

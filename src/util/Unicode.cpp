@@ -1,7 +1,9 @@
 #include "util/Unicode.h"
 
+#include <unicode/calendar.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
@@ -256,6 +258,60 @@ int compareIgnoreCaseLocale(std::string_view a, std::string_view b) {
       collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                             icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+namespace {
+
+std::unique_ptr<icu::Calendar> GregorianCalendar() {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> calendar(
+      icu::Calendar::createInstance(icu::Locale("en_US@calendar=gregorian"), status));
+  if (U_FAILURE(status)) calendar.reset();
+  return calendar;
+}
+
+}  // namespace
+
+double localTimeToMillis(const TLocalTime& time) {
+  std::unique_ptr<icu::Calendar> calendar = GregorianCalendar();
+  if (!calendar) return 0;
+  calendar->clear();
+  calendar->set(time.Year, time.Month - 1, time.Day, time.Hour, time.Minute, time.Second);
+  UErrorCode status = U_ZERO_ERROR;
+  UDate millis = calendar->getTime(status);
+  return U_FAILURE(status) ? 0 : millis;
+}
+
+TLocalTime millisToLocalTime(double millis) {
+  std::unique_ptr<icu::Calendar> calendar = GregorianCalendar();
+  TLocalTime time;
+  if (!calendar) return time;
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(millis, status);
+  auto field = [&](UCalendarDateFields f) { return calendar->get(f, status); };
+  time.Year = field(UCAL_EXTENDED_YEAR);
+  time.Month = field(UCAL_MONTH) + 1;
+  time.Day = field(UCAL_DATE);
+  time.Hour = field(UCAL_HOUR_OF_DAY);
+  time.Minute = field(UCAL_MINUTE);
+  time.Second = field(UCAL_SECOND);
+  return U_FAILURE(status) ? TLocalTime{} : time;
+}
+
+std::optional<std::string> formatDateTime(std::string_view pattern, double millis, const std::string& locale,
+                                          bool japaneseCalendar) {
+  std::string id = locale.empty() ? icu::Locale::getDefault().getBaseName() : locale;
+  id += japaneseCalendar ? "@calendar=japanese" : "@calendar=gregorian";
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat format(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+      icu::Locale::createCanonical(id.c_str()), status);
+  if (U_FAILURE(status)) return std::nullopt;
+  icu::UnicodeString shown;
+  format.format(millis, shown);
+  std::string out;
+  shown.toUTF8String(out);
+  return out;
 }
 
 }  // namespace brisko::unicode

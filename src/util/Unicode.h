@@ -59,4 +59,24 @@ std::string decodeLocaleCharset(std::string_view bytes);
 // Orders two texts as the user's locale sorts them, without regard to letter case (<0, 0, >0).
 int compareIgnoreCaseLocale(std::string_view a, std::string_view b);
 
+// A date and time on the wall clock of the local time zone.
+struct TLocalTime {
+  int Year = 1970;
+  int Month = 1;  // 1 to 12
+  int Day = 1;
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
+  bool operator==(const TLocalTime&) const = default;
+};
+// Milliseconds since 1970 UTC of a local wall-clock time, and back. Fields out of range roll over
+// as ICU's lenient calendar rolls them (day 32 of January is 1 February).
+double localTimeToMillis(const TLocalTime& time);
+TLocalTime millisToLocalTime(double millis);
+// `millis` in the local time zone through an ICU date pattern (SimpleDateFormat syntax) for the
+// locale `locale` ("ja", "en_US"; empty for ICU's default); with `japaneseCalendar` the years and
+// eras are those of the Japanese imperial calendar. An invalid pattern gives none.
+std::optional<std::string> formatDateTime(std::string_view pattern, double millis, const std::string& locale,
+                                          bool japaneseCalendar);
+
 }  // namespace brisko::unicode

@@ -73,7 +73,7 @@ class StartupTest : public QObject {
                  .toString(),
              QStringLiteral("brisko://welcome/create brisko://welcome/open brisko://welcome/sample"));
     QTabBar* tabs = window.pgcSide()->tabBar();
-    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->count(), 5);
     for (int i = 0; i < tabs->count(); ++i) QVERIFY(tabs->rect().contains(tabs->tabRect(i)));
     QVERIFY(tabs->sizeHint().width() <= tabs->width());
     for (QToolButton* arrow : tabs->findChildren<QToolButton*>()) QVERIFY(!arrow->isVisible());
@@ -92,7 +92,8 @@ class StartupTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(window.Session().IsOpen(), 20000);
     const QString sample = sandbox.Path(QStringLiteral("state/Ostrel/Brisko/sample.wiki"));
     QCOMPARE(window.OpenedWikiPath(), sample);
-    QCOMPARE(window.DocumentList().size(), std::size_t{4});
+    QCOMPARE(window.DocumentList().size(), std::size_t{6});
+    QCOMPARE(window.DocumentList()[4].Title(), std::string("Templates/Journal"));
     QCOMPARE(window.CurrentDocument()->Title(), std::string("Start here"));
     QVERIFY(WaitForContent(view, QStringLiteral("Choose a page in the list")));
     QVERIFY(log.Messages.empty());

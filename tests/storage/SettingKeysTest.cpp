@@ -145,6 +145,12 @@ KeyTable WikiKeys(TSchemaSettings& d) {
            [&d](auto v) { d.SetExtensionMarkdown(v); }},
           {"ExtensionPukiwiki", ".txt", [&d] { return d.ExtensionPukiwiki(); },
            [&d](auto v) { d.SetExtensionPukiwiki(v); }},
+          {"TemplatePrefix", "Templates/", [&d] { return d.TemplatePrefix(); },
+           [&d](auto v) { d.SetTemplatePrefix(v); }},
+          {"JournalTitleFormat", "Journal/yyyy-MM-dd", [&d] { return d.JournalTitleFormat(); },
+           [&d](auto v) { d.SetJournalTitleFormat(v); }},
+          {"JournalTemplate", "Templates/Journal", [&d] { return d.JournalTemplate(); },
+           [&d](auto v) { d.SetJournalTemplate(v); }},
       },
   };
 }
