@@ -1,0 +1,112 @@
+#include "storage/PageHits.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "storage/PageSearcher.h"
+#include "storage/PageStore.h"
+#include "storage/Statement.h"
+#include "storage/WikiFile.h"
+#include "util/Regex.h"
+
+namespace brisko {
+namespace {
+
+constexpr const char* kPageText = "SELECT content FROM contents WHERE id = :Id;";
+constexpr int kProgressSteps = 4000;
+
+int StopWhenCancelled(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
+
+// Lets the long query of the search end early on the file's connection while it runs.
+class TCancelHook {
+ public:
+  TCancelHook(TConnection& connection, const std::atomic<bool>* cancelled)
+      : FHandle(cancelled ? connection.Handle() : nullptr) {
+    if (FHandle)
+      sqlite3_progress_handler(FHandle, kProgressSteps, StopWhenCancelled,
+                               const_cast<std::atomic<bool>*>(cancelled));
+  }
+  ~TCancelHook() {
+    if (FHandle) sqlite3_progress_handler(FHandle, 0, nullptr, nullptr);
+  }
+  TCancelHook(const TCancelHook&) = delete;
+  TCancelHook& operator=(const TCancelHook&) = delete;
+
+ private:
+  sqlite3* FHandle;
+};
+
+bool IsCancelled(const std::atomic<bool>* cancelled) { return cancelled && cancelled->load(); }
+
+}  // namespace
+
+void RankPageHits(std::vector<TPageHit>& hits) {
+  std::stable_sort(hits.begin(), hits.end(), [](const TPageHit& a, const TPageHit& b) {
+    if ((a.TitleMatches > 0) != (b.TitleMatches > 0)) return a.TitleMatches > 0;
+    return a.ContentMatches > b.ContentMatches;
+  });
+}
+
+std::vector<TPageHit> SearchPageHits(TWikiFile& file, const TSearchQuery& query, TSearchOrder order,
+                                     const std::atomic<bool>* cancelled) {
+  std::vector<TPageHit> hits;
+  if (query.Word.empty() || (!query.PageNames && !query.Contents)) return hits;
+  std::optional<TTextPattern> pattern;
+  try {
+    pattern.emplace(query.Word, query.UseRegex, query.MatchCase);
+  } catch (const ERegexError& e) {
+    throw ESearchPatternError(e.what());
+  }
+  const TCancelHook hook(file.Connection(), cancelled);
+  TDocumentList pages;
+  try {
+    pages = TPageStore(file).SearchPage(query.Word, query.PageNames, query.Contents, query.UseRegex,
+                                        query.MatchCase);
+  } catch (const EDatabaseError&) {
+    if (IsCancelled(cancelled)) throw ESearchCancelled();
+    throw;
+  }
+  TStatement text(file.Connection(), kPageText);
+  for (const auto& page : pages) {
+    if (IsCancelled(cancelled)) throw ESearchCancelled();
+    TPageHit hit{page->Id(), page->Title(), page->SortOrder(), 0, 0, {}};
+    if (query.PageNames) hit.TitleMatches = pattern->Count(page->Title());
+    if (query.Contents) {
+      text.Bind("Id", page->Id());
+      if (text.Step()) {
+        const std::string content = text.ColumnText(0);
+        const std::vector<TMatchSpan> spans = pattern->FindAll(content);
+        hit.ContentMatches = spans.size();
+        hit.Lines = MatchLines(content, spans);
+      }
+      text.Reset();
+    }
+    hits.push_back(std::move(hit));
+  }
+  if (order == TSearchOrder::Ranked) RankPageHits(hits);
+  return hits;
+}
+
+std::vector<TFoundText> SearchPageTexts(TWikiFile& file, const TSearchQuery& query) {
+  std::vector<TFoundText> found;
+  if (query.Word.empty()) return found;
+  if (query.UseRegex) {
+    try {
+      Regex check(query.Word, kRegexMultiline);
+    } catch (const ERegexError& e) {
+      throw ESearchPatternError(e.what());
+    }
+  }
+  const TDocumentList pages = TPageStore(file).SearchPage(query.Word, false, true, query.UseRegex, query.MatchCase);
+  TStatement text(file.Connection(), kPageText);
+  for (const auto& page : pages) {
+    text.Bind("Id", page->Id());
+    if (text.Step()) found.push_back({page->Id(), page->Title(), page->ReadOnly(), text.ColumnText(0)});
+    text.Reset();
+  }
+  return found;
+}
+
+}  // namespace brisko
