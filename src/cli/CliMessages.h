@@ -38,6 +38,8 @@ inline constexpr TCaptionText kPageAlreadyExists{
 inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};
 inline constexpr TCaptionText kReadOnlyLinksLeft{
     "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
+inline constexpr TCaptionText kReplaceReadOnlySkipped{
+    "Cli.Message.ReplaceReadOnlySkipped", "読み取り専用のページ「%s」は置換しませんでした（一致 %s 件）。"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {

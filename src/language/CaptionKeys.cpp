@@ -386,6 +386,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Cli.Message.NoVersion", "版 %s は「%s」にありません"},
     {"Cli.Message.PageNameEmpty", "ページ名が空です。"},
     {"Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"},
+    {"Cli.Message.ReplaceReadOnlySkipped", "読み取り専用のページ「%s」は置換しませんでした（一致 %s 件）。"},
 };
 
 }  // namespace

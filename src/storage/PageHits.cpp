@@ -99,7 +99,8 @@ std::vector<TFoundText> SearchPageTexts(TWikiFile& file, const TSearchQuery& que
       throw ESearchPatternError(e.what());
     }
   }
-  const TDocumentList pages = TPageStore(file).SearchPage(query.Word, false, true, query.UseRegex, query.MatchCase);
+  const TDocumentList pages =
+      TPageStore(file).SearchPage(query.Word, false, true, query.UseRegex, query.MatchCase);
   TStatement text(file.Connection(), kPageText);
   for (const auto& page : pages) {
     text.Bind("Id", page->Id());

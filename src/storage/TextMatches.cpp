@@ -57,8 +57,8 @@ int GroupAt(const Regex& regex, std::string_view replacement, std::size_t& at) {
 TTextPattern::TTextPattern(std::string word, bool useRegex, bool matchCase)
     : FWord(std::move(word)), FUseRegex(useRegex), FMatchCase(matchCase) {
   if (FUseRegex)
-    FRegex = std::make_unique<Regex>("(*ANYCRLF)" + std::string(matchCase ? "" : "(?i)") + FWord,
-                                     kRegexMultiline);
+    FRegex =
+        std::make_unique<Regex>("(*ANYCRLF)" + std::string(matchCase ? "" : "(?i)") + FWord, kRegexMultiline);
   else if (!matchCase)
     FFolded = Folded(FWord);
 }
@@ -174,7 +174,8 @@ std::vector<TMatchLine> MatchLines(std::string_view text, const std::vector<TMat
     }
     lines.push_back(std::move(shown));
     lineStart = lineEnd + 1;  // matches before the next line break are on this line
-    if (lineEnd < text.size() && text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n')
+    if (lineEnd < text.size() && text[lineEnd] == '\r' && lineEnd + 1 < text.size() &&
+        text[lineEnd + 1] == '\n')
       ++lineStart;
     // Counting resumes at the break that ends this line.
     ++line;

@@ -21,8 +21,8 @@ struct TMatchSpan {
 // A line of a text holding matches: where the shown piece starts, the piece (without its line
 // break), and the matches in it as offsets into the piece.
 struct TMatchLine {
-  int Line = 0;                  // 0-based
-  std::size_t TextOffset = 0;    // of the piece in the whole text
+  int Line = 0;                // 0-based
+  std::size_t TextOffset = 0;  // of the piece in the whole text
   std::string Text;
   std::vector<std::pair<std::size_t, std::size_t>> Marks;  // begin, end inside Text
 };

@@ -80,7 +80,8 @@ TReplacePlan TPageReplacer::Plan(const TReplaceOptions& options) const {
     if (!only.empty() && !only.count(found.Title)) continue;
     TPageReplacement page{found.Id, found.Title, std::move(found.Text), {}, true};
     for (const TMatchSpan& span : pattern->FindAll(page.OldText))
-      page.Matches.push_back({span.Begin, span.End, pattern->Expand(page.OldText, span, options.Replacement), true});
+      page.Matches.push_back(
+          {span.Begin, span.End, pattern->Expand(page.OldText, span, options.Replacement), true});
     // A match whose replacement is itself changes nothing; a page of only such matches is left out.
     if (page.NewText() == page.OldText) continue;
     (found.ReadOnly ? plan.ReadOnly : plan.Pages).push_back(std::move(page));

@@ -10,6 +10,7 @@
 
 #include "cli/CliTestSupport.h"
 #include "storage/Document.h"
+#include "storage/SchemaSettings.h"
 #include "wiki/WikiSession.h"
 
 namespace clitest {
@@ -210,8 +211,8 @@ TEST_F(IoCliTest, ExportLeavesTheWikiAloneUnlessToldToRemember) {
   ASSERT_EQ(r.code, 0) << r.err;
   brisko::TWikiSession session;
   session.Open(wiki);
-  EXPECT_EQ(brisko::TDocument::ExportFolder(), Path("out").string());
-  EXPECT_EQ(brisko::TDocument::ExtensionMarkdown(), ".md");
+  EXPECT_EQ(brisko::TSchemaSettings(session.File()).ExportFolder(), Path("out").string());
+  EXPECT_EQ(brisko::TSchemaSettings(session.File()).ExtensionMarkdown(), ".md");
   session.Leave();
 
   // A disk that fills up while the page is written again leaves the earlier file whole.

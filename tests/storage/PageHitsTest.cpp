@@ -33,21 +33,49 @@ struct SnippetCase {
 TEST(TextMatchesTest, CountsAndLinesOfMatches) {
   const std::string long_line = std::string(300, 'x') + "word" + std::string(300, 'y');
   const SnippetCase cases[] = {
-      {"several on one line", "a cat and a cat\nno\ncat", "cat", false, false, 3, {"0:a [cat] and a [cat]", "2:[cat]"}},
+      {"several on one line",
+       "a cat and a cat\nno\ncat",
+       "cat",
+       false,
+       false,
+       3,
+       {"0:a [cat] and a [cat]", "2:[cat]"}},
       {"CR LF lines", "one\r\ntwo cat\r\n\r\ncat", "cat", false, false, 2, {"1:two [cat]", "3:[cat]"}},
       {"lone CR ends a line", "x\rcat", "cat", false, false, 1, {"1:[cat]"}},
       {"at most three lines", "w\nw\nw\nw w", "w", false, false, 5, {"0:[w]", "1:[w]", "2:[w]"}},
       {"any case, ASCII only", "Cat CAT \xC3\x80", "cat", false, false, 2, {"0:[Cat] [CAT] \xC3\x80"}},
       {"match case", "Cat cat", "cat", false, true, 1, {"0:Cat [cat]"}},
-      {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA8\xE6\x97\xA5\xE6\x9C\xAC\n\xE6\x97\xA5",
-       "\xE6\x97\xA5\xE6\x9C\xAC", false, false, 2,
+      {"Japanese",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA8\xE6\x97\xA5\xE6\x9C\xAC\n\xE6\x97\xA5",
+       "\xE6\x97\xA5\xE6\x9C\xAC",
+       false,
+       false,
+       2,
        {"0:[\xE6\x97\xA5\xE6\x9C\xAC]\xE8\xAA\x9E\xE3\x81\xA8[\xE6\x97\xA5\xE6\x9C\xAC]"}},
       {"regex characters are literal", "a.b axb", "a.b", false, false, 1, {"0:[a.b] axb"}},
       {"regex", "a.b axb", "a.b", true, false, 2, {"0:[a.b] [axb]"}},
-      {"regex lines with CR LF", "x\r\nTitle\r\ntitle", "^title$", true, false, 2, {"1:[Title]", "2:[title]"}},
+      {"regex lines with CR LF",
+       "x\r\nTitle\r\ntitle",
+       "^title$",
+       true,
+       false,
+       2,
+       {"1:[Title]", "2:[title]"}},
       {"regex match case", "Title title", "T\\w+", true, true, 1, {"0:[Title] title"}},
-      {"empty matches advance by a character", "\xE6\x97\xA5" "a", "b*", true, false, 3, {"0:[]\xE6\x97\xA5[]a[]"}},
-      {"long line cut around the match", long_line, "word", false, false, 1,
+      {"empty matches advance by a character",
+       "\xE6\x97\xA5"
+       "a",
+       "b*",
+       true,
+       false,
+       3,
+       {"0:[]\xE6\x97\xA5[]a[]"}},
+      {"long line cut around the match",
+       long_line,
+       "word",
+       false,
+       false,
+       1,
        {"0:" + std::string(80, 'x') + "[word]" + std::string(156, 'y')}},
   };
   for (const SnippetCase& c : cases) {
@@ -103,7 +131,8 @@ TEST_F(PageHitsTest, PageOrderByDefaultAndRankedOnRequest) {
       for (const auto& page : Store().SearchPage("tea", names, true, false, matchCase))
         expected.push_back(page->Title());
       std::vector<std::string> got;
-      for (const TPageHit& hit : SearchPageHits(wiki_, query, TSearchOrder::PageOrder)) got.push_back(hit.Title);
+      for (const TPageHit& hit : SearchPageHits(wiki_, query, TSearchOrder::PageOrder))
+        got.push_back(hit.Title);
       EXPECT_EQ(got, expected);
     }
   const auto hits = SearchPageHits(wiki_, {"tea"}, TSearchOrder::PageOrder);

@@ -9,21 +9,23 @@ namespace {
 class PageReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = MakeSessionWiki(folder_.path() / "r.wiki",
-                            {"Ann Lee met ann lee.", "nothing", "Ann Lee\r\nagain Ann Lee", "locked Ann Lee"});
+    path_ = MakeSessionWiki(folder_.path() / "r.wiki", {"Ann Lee met ann lee.", "nothing",
+                                                        "Ann Lee\r\nagain Ann Lee", "locked Ann Lee"});
     session_.Open(path_);
     TPageChanges locked;
     locked.ReadOnly = true;
     session_.ChangePage(3, locked);
   }
   std::string Text(const std::string& title) {
-    return QueryOutside(path_, "SELECT c.content FROM contents c JOIN documents d ON d.id = c.id WHERE d.title = '" +
-                                   title + "'");
+    return QueryOutside(
+        path_,
+        "SELECT c.content FROM contents c JOIN documents d ON d.id = c.id WHERE d.title = '" + title + "'");
   }
   std::vector<std::string> Texts() { return {Text("A"), Text("B"), Text("C"), Text("D")}; }
   static std::vector<std::string> Titles(const std::vector<TPageReplacement>& pages) {
     std::vector<std::string> titles;
-    for (const TPageReplacement& page : pages) titles.push_back(page.Title + "=" + std::to_string(page.Matches.size()));
+    for (const TPageReplacement& page : pages)
+      titles.push_back(page.Title + "=" + std::to_string(page.Matches.size()));
     return titles;
   }
 
@@ -43,7 +45,8 @@ TEST_F(PageReplaceTest, PlanListsChangesAndSkipsReadOnlyPages) {
   const TReplacePlan literal = replacer.Plan({"ann lee", "$1", false, false, {}});
   EXPECT_EQ(Titles(literal.Pages), (std::vector<std::string>{"A=2", "C=2"}));
   EXPECT_EQ(literal.Pages[0].NewText(), "$1 met $1.");
-  EXPECT_EQ(Titles(replacer.Plan({"ann lee", "x", false, true, {}}).Pages), (std::vector<std::string>{"A=1"}));
+  EXPECT_EQ(Titles(replacer.Plan({"ann lee", "x", false, true, {}}).Pages),
+            (std::vector<std::string>{"A=1"}));
   EXPECT_EQ(Titles(replacer.Plan({"Ann Lee", "x", false, true, {"C", "nobody"}}).Pages),
             (std::vector<std::string>{"C=2"}));
 
@@ -59,8 +62,8 @@ TEST_F(PageReplaceTest, ApplyKeepsHistoryAndUndoRestoresEveryPage) {
   plan.Pages[0].Matches[1].Selected = false;  // leave "ann lee." in A
   const TReplaceResult done = replacer.Apply(plan);
   EXPECT_EQ(done.Replaced(), 3u);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Ann Park met ann lee.", "nothing", "Ann Park\r\nagain Ann Park",
-                                               "locked Ann Lee"}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Ann Park met ann lee.", "nothing",
+                                               "Ann Park\r\nagain Ann Park", "locked Ann Lee"}));
   const std::int32_t idA = session_.Pages()[0].Id();
   EXPECT_EQ(VersionTexts(session_, idA), (std::vector<std::string>{before[0]}));
 
