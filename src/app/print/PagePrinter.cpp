@@ -288,7 +288,7 @@ void TPagePrinter::RunPrintDialog(const QByteArray& pdf) {
     EndBusy();
     if (sameLayout) {
       BeginBusy();
-      FinishPdf(path, pdf, FSession.PdfSettings().PrintHeaderFooter, first, last);
+      FinishPdf(path, pdf, FSession.Preferences().Pdf().PrintHeaderFooter, first, last);
     } else {
       SavePdfPagesTo(path, printer->pageLayout(), first, last);
     }
