@@ -28,7 +28,8 @@ int RunReplace(const std::vector<std::string>& argv) {
   for (const TPageReplacement& page : plan.ReadOnly)
     std::cerr << Text(kReplaceReadOnlySkipped, {page.Title, std::to_string(page.Matches.size())}) << '\n';
   if (args.has("dry-run")) {
-    for (const TPageReplacement& page : plan.Pages) std::cout << page.Matches.size() << '\t' << page.Title << '\n';
+    for (const TPageReplacement& page : plan.Pages)
+      std::cout << page.Matches.size() << '\t' << page.Title << '\n';
     return 0;
   }
   const TReplaceResult done = replacer.Apply(plan);
@@ -41,15 +42,15 @@ int RunReplace(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kRegistrar({"replace",
-                            "FILE SEARCH REPLACEMENT [--regex] [--match-case] [--pages TITLE ...] [--dry-run]",
-                            "replaces SEARCH by REPLACEMENT in the texts of every page (or of the pages "
-                            "named) in one transaction, each changed page keeping its earlier text in its "
-                            "history; with --regex SEARCH is a pattern and $1 in REPLACEMENT names a group; "
-                            "prints the number of replacements and a tab before each page's title; "
-                            "read-only pages are told on stderr and left as they are; --dry-run changes "
-                            "nothing",
-                            RunReplace});
+const Registrar kRegistrar(
+    {"replace", "FILE SEARCH REPLACEMENT [--regex] [--match-case] [--pages TITLE ...] [--dry-run]",
+     "replaces SEARCH by REPLACEMENT in the texts of every page (or of the pages "
+     "named) in one transaction, each changed page keeping its earlier text in its "
+     "history; with --regex SEARCH is a pattern and $1 in REPLACEMENT names a group; "
+     "prints the number of replacements and a tab before each page's title; "
+     "read-only pages are told on stderr and left as they are; --dry-run changes "
+     "nothing",
+     RunReplace});
 
 }  // namespace
 }  // namespace brisko::cli

@@ -49,6 +49,18 @@ void RankPageHits(std::vector<TPageHit>& hits) {
   });
 }
 
+TPageHit MakePageHit(const TTextPattern& pattern, const TSearchQuery& query, std::int32_t id,
+                     const std::string& title, std::int32_t sortOrder, std::string_view content) {
+  TPageHit hit{id, title, sortOrder, 0, 0, {}};
+  if (query.PageNames) hit.TitleMatches = pattern.Count(title);
+  if (query.Contents) {
+    const std::vector<TMatchSpan> spans = pattern.FindAll(content);
+    hit.ContentMatches = spans.size();
+    hit.Lines = MatchLines(content, spans);
+  }
+  return hit;
+}
+
 std::vector<TPageHit> SearchPageHits(TWikiFile& file, const TSearchQuery& query, TSearchOrder order,
                                      const std::atomic<bool>* cancelled) {
   std::vector<TPageHit> hits;
@@ -71,19 +83,13 @@ std::vector<TPageHit> SearchPageHits(TWikiFile& file, const TSearchQuery& query,
   TStatement text(file.Connection(), kPageText);
   for (const auto& page : pages) {
     if (IsCancelled(cancelled)) throw ESearchCancelled();
-    TPageHit hit{page->Id(), page->Title(), page->SortOrder(), 0, 0, {}};
-    if (query.PageNames) hit.TitleMatches = pattern->Count(page->Title());
+    std::string content;
     if (query.Contents) {
       text.Bind("Id", page->Id());
-      if (text.Step()) {
-        const std::string content = text.ColumnText(0);
-        const std::vector<TMatchSpan> spans = pattern->FindAll(content);
-        hit.ContentMatches = spans.size();
-        hit.Lines = MatchLines(content, spans);
-      }
+      if (text.Step()) content = text.ColumnText(0);
       text.Reset();
     }
-    hits.push_back(std::move(hit));
+    hits.push_back(MakePageHit(*pattern, query, page->Id(), page->Title(), page->SortOrder(), content));
   }
   if (order == TSearchOrder::Ranked) RankPageHits(hits);
   return hits;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/TextMatches.h"
@@ -36,6 +37,11 @@ struct TPageHit {
   std::vector<TMatchLine> Lines;   // up to three lines of the text
   std::size_t Count() const { return TitleMatches + ContentMatches; }
 };
+
+// The hit of one found page: its matches in the title (when searched) and in `content` (when
+// searched).
+TPageHit MakePageHit(const TTextPattern& pattern, const TSearchQuery& query, std::int32_t id,
+                     const std::string& title, std::int32_t sortOrder, std::string_view content);
 
 // A search given up because it was asked to stop.
 class ESearchCancelled : public std::runtime_error {

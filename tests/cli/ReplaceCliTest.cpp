@@ -46,7 +46,8 @@ TEST_F(ReplaceCliTest, ReplacePrintsCountsSkipsReadOnlyPagesAndDryRunWritesNothi
   EXPECT_EQ(Texts(), before);
 
   EXPECT_EQ(Ok({"replace", wiki_, "(\\d+):(\\d+)", "$2 past $1", "--regex"}), "1\ttwo\n");
-  EXPECT_EQ(Ok({"replace", wiki_, "Tea", "Coffee", "--match-case", "--pages", "one", "--pages", "two"}), "1\ttwo\n");
+  EXPECT_EQ(Ok({"replace", wiki_, "Tea", "Coffee", "--match-case", "--pages", "one", "--pages", "two"}),
+            "1\ttwo\n");
   EXPECT_EQ(Texts(), "tea and tea|Coffee at 30 past 10|none|tea|");
   EXPECT_EQ(Ok({"history", wiki_, "two"}).empty(), false);
 
