@@ -38,6 +38,31 @@ class TCancelHook {
   sqlite3* FHandle;
 };
 
+// Reads the found pages' texts in one read transaction, from the file mapped into memory: one lock
+// and no copy by a system call per page. As with the search's own mapping, only while reading.
+class TTextReading {
+ public:
+  explicit TTextReading(TConnection& connection)
+      : FConnection(connection), FOwn(!connection.InTransaction()) {
+    if (FOwn) FConnection.Execute("BEGIN");
+    FConnection.Execute("PRAGMA mmap_size = " + std::to_string(kMapBytes) + ";");
+  }
+  ~TTextReading() {
+    try {
+      FConnection.Execute("PRAGMA mmap_size = 0;");
+      if (FOwn) FConnection.Execute("COMMIT");
+    } catch (...) {
+    }
+  }
+  TTextReading(const TTextReading&) = delete;
+  TTextReading& operator=(const TTextReading&) = delete;
+
+ private:
+  static constexpr long long kMapBytes = 1LL << 30;
+  TConnection& FConnection;
+  bool FOwn;
+};
+
 bool IsCancelled(const std::atomic<bool>* cancelled) { return cancelled && cancelled->load(); }
 
 }  // namespace
@@ -80,6 +105,7 @@ std::vector<TPageHit> SearchPageHits(TWikiFile& file, const TSearchQuery& query,
     if (IsCancelled(cancelled)) throw ESearchCancelled();
     throw;
   }
+  const TTextReading reading(file.Connection());
   TStatement text(file.Connection(), kPageText);
   for (const auto& page : pages) {
     if (IsCancelled(cancelled)) throw ESearchCancelled();
@@ -107,6 +133,7 @@ std::vector<TFoundText> SearchPageTexts(TWikiFile& file, const TSearchQuery& que
   }
   const TDocumentList pages =
       TPageStore(file).SearchPage(query.Word, false, true, query.UseRegex, query.MatchCase);
+  const TTextReading reading(file.Connection());
   TStatement text(file.Connection(), kPageText);
   for (const auto& page : pages) {
     text.Bind("Id", page->Id());

@@ -44,11 +44,11 @@ class SearchReplaceTest : public QObject {
   void typingSearchesWithoutTheButton() {
     TSandbox sandbox;
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("type.wiki"),
-                                          {{"Apples", TNotation::Markdown, "red fruit, red skin\r\nno\r\nred end"},
-                                           {"Bananas", TNotation::Markdown, "yellow"},
-                                           {"Red list", TNotation::Markdown, "one red"},
-                                           {"Cherries", TNotation::Markdown, "  Red too"}});
+    const QString wiki = sandbox.MakeWiki(
+        QStringLiteral("type.wiki"), {{"Apples", TNotation::Markdown, "red fruit, red skin\r\nno\r\nred end"},
+                                      {"Bananas", TNotation::Markdown, "yellow"},
+                                      {"Red list", TNotation::Markdown, "one red"},
+                                      {"Cherries", TNotation::Markdown, "  Red too"}});
     TfrmMain window;
     ShowAndWait(window);
     window.OpenWiki(wiki);

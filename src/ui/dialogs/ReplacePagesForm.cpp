@@ -44,14 +44,15 @@ bool IsContinuation(const std::string& text, std::size_t at) {
 // The match in a few words of its line: "before «old» → «new» after".
 QString MatchText(const std::string& text, const TReplaceMatch& match) {
   std::size_t from = match.Begin;
-  while (from > 0 && match.Begin - from < kContext && text[from - 1] != '\r' && text[from - 1] != '\n') --from;
+  while (from > 0 && match.Begin - from < kContext && text[from - 1] != '\r' && text[from - 1] != '\n')
+    --from;
   while (IsContinuation(text, from)) ++from;
   std::size_t to = match.End;
   while (to < text.size() && to - match.End < kContext && text[to] != '\r' && text[to] != '\n') ++to;
   while (to > match.End && IsContinuation(text, to)) --to;
   return Q(text.substr(from, match.Begin - from)) + QStringLiteral("«") +
-         Q(text.substr(match.Begin, match.End - match.Begin)) + QStringLiteral("» → «") + Q(match.Replacement) +
-         QStringLiteral("»") + Q(text.substr(match.End, to - match.End));
+         Q(text.substr(match.Begin, match.End - match.Begin)) + QStringLiteral("» → «") +
+         Q(match.Replacement) + QStringLiteral("»") + Q(text.substr(match.End, to - match.End));
 }
 
 }  // namespace
@@ -214,8 +215,8 @@ void TfrmReplacePages::ShowDifference() {
     return;
   }
   const TPageReplacement& planned = FPlan.Pages[static_cast<std::size_t>(page)];
-  FDiff->setHtml(DiffToHtml(planned.OldText, planned.Selected ? planned.NewText() : planned.OldText,
-                            FDiff->palette()));
+  FDiff->setHtml(
+      DiffToHtml(planned.OldText, planned.Selected ? planned.NewText() : planned.OldText, FDiff->palette()));
 }
 
 void TfrmReplacePages::UpdateState() {

@@ -24,7 +24,8 @@ class TfrmReplacePages : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmReplacePages(TWikiSession& session, std::optional<TReplaceResult>& lastReplace, QWidget* parent = nullptr);
+  TfrmReplacePages(TWikiSession& session, std::optional<TReplaceResult>& lastReplace,
+                   QWidget* parent = nullptr);
 
   // Fills the search fields without previewing.
   void SetSearch(const QString& word, bool regex, bool matchCase);
