@@ -470,6 +470,8 @@ void TSearchTab::actReplaceInPagesExecute() {
   connect(&dialog, &TfrmReplacePages::pagesChanged, this, [this] {
     FLastReplacePath = FSession.Path();
     emit pagesReplaced();
+    // The counts and lines shown are of the texts before.
+    if (!FShownQuery.Word.empty() && FWord->text() == Q(FShownQuery.Word)) StartTypedSearch();
   });
   dialog.exec();
 }
