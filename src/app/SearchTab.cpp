@@ -205,8 +205,8 @@ TSearchTab::TSearchTab(TWikiSession& session, TWikiSettings& settings)
   FOrder->addItem(Caption("Main.Search.Order.PageOrder", "ページ順"));
   FOrder->addItem(Caption("Main.Search.Order.Ranked", "一致の多い順"));
   FPatternError->setWordWrap(true);
-  FPatternError->setForegroundRole(QPalette::BrightText);
-  FPatternError->setStyleSheet(QStringLiteral("color: #c62828;"));
+  // A red that reads on the light and the dark palette alike.
+  FPatternError->setStyleSheet(QStringLiteral("color: #e04040;"));
   FPatternError->hide();
   FReplaceButton->setDefaultAction(FReplaceAction);
   FReplaceButton->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -15,10 +15,8 @@ std::string FillTemplate(const std::string& templateText, const TTemplateContext
     if (tag == "Lang") return context.Language;
     if (tag == "Title") return html::Escape(context.Page->Title());
     if (tag == "Nonce") return context.Nonce;
-    if (tag == "Main")
-      return "<div id=\"content\">\r\n" + (context.Main ? context.Main() : std::string()) + "</div>\r\n";
-    if (tag == "Include")
-      return params.empty() || !context.Include ? std::string() : context.Include(params.front());
+    if (tag == "Main") return "<div id=\"content\">\r\n" + (context.Main ? context.Main() : std::string()) + "</div>\r\n";
+    if (tag == "Include") return params.empty() || !context.Include ? std::string() : context.Include(params.front());
     return std::string();
   });
 }
