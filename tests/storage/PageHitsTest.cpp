@@ -1,3 +1,4 @@
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,55 @@ TEST_F(PageHitsTest, PageOrderByDefaultAndRankedOnRequest) {
   const auto hits = SearchPageHits(wiki_, {"tea"}, TSearchOrder::PageOrder);
   ASSERT_EQ(hits[3].Lines.size(), 2u);
   EXPECT_EQ(Shown(hits[3].Lines[1]), "1:[tea] [tea]");
+}
+
+// The hits are the pages the specified search finds, whatever the word, and a literal word's count
+// is what a plain scan of the text counts.
+TEST_F(PageHitsTest, SameSetAsTheSearchOnAGeneratedWiki) {
+  const std::vector<std::string> words = {"tea",    "Tea", "cat", "a c", "\xE6\x97\xA5\xE6\x9C\xAC",
+                                          "r\r\nt", "%",   "_",   "[x]", "e"};
+  std::mt19937 random(7);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) {
+    std::string text;
+    for (std::size_t n = pick(12); n-- > 0;) text += words[pick(words.size())] + (pick(4) ? " " : "\r\n");
+    texts.push_back(text);
+    AddPage(words[pick(words.size())] + " page " + std::to_string(i), 60 - i, text);
+  }
+  const auto plainCount = [](const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+      ++count;
+    return count;
+  };
+  std::vector<std::pair<std::string, bool>> queries;  // word, regex
+  for (const std::string& word : words) queries.emplace_back(word, false);
+  for (const char* pattern : {"^t", "a$", "c.t", "(tea|cat) ", "\\[x\\]", "^$", "T?ea"})
+    queries.emplace_back(pattern, true);
+  int compared = 0;
+  for (const auto& [word, regex] : queries)
+    for (bool matchCase : {false, true})
+      for (int target = 0; target < 3; ++target) {
+        SCOPED_TRACE(word + (regex ? " regex" : "") + (matchCase ? " case" : "") + std::to_string(target));
+        const TSearchQuery query{word, target != 2, target != 1, regex, matchCase};
+        std::vector<std::string> expected =
+            Titles(Store().SearchPage(word, query.PageNames, query.Contents, regex, matchCase));
+        std::vector<std::string> got;
+        for (const TPageHit& hit : SearchPageHits(wiki_, query, TSearchOrder::PageOrder)) {
+          got.push_back(hit.Title);
+          if (!regex && matchCase && query.Contents) {
+            const std::string text =
+                texts[static_cast<std::size_t>(std::stoi(hit.Title.substr(hit.Title.rfind(' ') + 1)))];
+            EXPECT_EQ(hit.ContentMatches, plainCount(text, word)) << hit.Title;
+          }
+        }
+        EXPECT_EQ(got, expected);
+        ++compared;
+      }
+  EXPECT_EQ(compared, 102);
 }
 
 TEST_F(PageHitsTest, InvalidPatternAndCancelledSearch) {
