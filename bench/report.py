@@ -51,14 +51,15 @@ def fmt_ms(ms):
 REUSE = False
 
 
-def run_gbench(binary, out_json, args=()):
+def run_gbench(binary, out_json, args=(), env=None):
     cmd = [str(binary), f"--benchmark_out={out_json}", "--benchmark_out_format=json", *args]
     if REUSE and Path(out_json).exists():
         log("reusing " + str(out_json))
     else:
         log("$ " + " ".join(cmd))
         with open(str(out_json) + ".log", "w") as console:
-            done = subprocess.run(cmd, stdout=console, stderr=subprocess.STDOUT)
+            done = subprocess.run(cmd, stdout=console, stderr=subprocess.STDOUT,
+                                  env=dict(os.environ, **env) if env else None)
         if done.returncode != 0:
             # A crash or a kill (out of memory) is a finding too: the other rows still run.
             add_row("Failed", f"{Path(binary).name} exited with {done.returncode}", None, "-")
@@ -166,6 +167,23 @@ def session_rows(build, out):
             if name.startswith(key) and (name == key or name[len(key)] in "/_"):
                 add_row("Storage", label, gb_median(entry), gb_spread(entry))
                 break
+
+
+def search_rows(build, out, large_wiki):
+    env = {"BRISKO_BENCH_LARGE_WIKI": str(large_wiki)} if large_wiki else {}
+    res = run_gbench(build / "bench_page_search", out / "page_search.json", ["--benchmark_repetitions=3"], env=env)
+    labels = {"Keystroke/ascii_word": "keystroke to results, ASCII word ('quokka'), 100,000 pages (search)",
+              "Keystroke/ascii_word_ranked": "keystroke to ranked results, ASCII word, 100,000 pages (search)",
+              "Keystroke/japanese_word": "keystroke to results, Japanese word ('議事録'), 100,000 pages (search)",
+              "Keystroke/pattern": "keystroke to results, pattern ('^The needle'), 100,000 pages (search)",
+              "ReplaceAcrossPages": "replace across 1,000 pages, plan and apply (search)"}
+    for key, label in labels.items():
+        entry = res.get(key)
+        if not entry:
+            continue
+        run = entry.get("median") or (entry.get("runs") or [{}])[0]
+        counts = f"{run['pages']:.0f} pages, {run['matches']:.0f} matches" if "pages" in run else ""
+        add_row("Storage", label, gb_median(entry), gb_spread(entry), notes=counts)
 
 
 def history_rows(build, out):
@@ -484,6 +502,7 @@ def main():
         log("== links"); links_rows(args.build, args.out)
     if "storage" in only:
         log("== storage at scale"); large = storage_rows(args.build, args.out, args.reps)
+        log("== search as you type"); search_rows(args.build, args.out, large)
     if "window" in only and args.gui_build:
         if not large.exists():  # the window rows alone still open the 100,000-page wiki
             large, _ = make_large_wiki(args.build, args.out)

@@ -190,6 +190,16 @@ void TfrmMain::ConnectSignals() {
     if (FActions->actEditPage->isEnabled()) FActions->actEditPage->trigger();
   });
 
+  // --- Replace in pages: the search tab's action, also in the Wiki menu after the page commands.
+  if (auto* wikiMenu = qobject_cast<QMenu*>(FActions->mniWikiOpenRecent->parent())) {
+    const QList<QAction*> items = wikiMenu->actions();
+    const qsizetype exit = items.indexOf(FActions->mniWikiExit);
+    wikiMenu->insertAction(exit > 0 ? items[exit - 1] : FActions->mniWikiExit,
+                           FSearchTab->actReplaceInPages());
+  }
+  connect(FSearchTab.get(), &TSearchTab::pagesReplaced, this, &TfrmMain::ShowCurrentPage);
+  // --- end of replace in pages.
+
   connect(FPageView.get(), &TPageView::notationShown, this, &TfrmMain::SyncNotationCombo);
   connect(FPageView.get(), &TPageView::rendered, this, &TfrmMain::UpdateCaption);
   TCustomBrowser* browser = brwMain();
@@ -379,6 +389,7 @@ void TfrmMain::UpdateActions() {
   a.actCreateNewPage->setEnabled(open);
   a.actImportFiles->setEnabled(open);
   a.actWikiSettings->setEnabled(open);
+  FSearchTab->actReplaceInPages()->setEnabled(open);  // replace in pages
   const bool selected = FTitleList->SelectedRow() >= 0;
   for (QAction* action :
        {a.actEditPage, a.actDeletePage, a.actChangePageName, a.actPageInformation, a.actOpenRandomPage,

@@ -42,6 +42,8 @@ inline constexpr TCaptionText kTemplatePageNotFound{"Cli.Message.TemplatePageNot
                                                     "テンプレートのページ「%s」はありません"};
 inline constexpr TCaptionText kNotADay{
     "Cli.Message.NotADay", "オプション --%s には YYYY-MM-DD 形式の日付を指定します（'%s' ではなく）"};
+inline constexpr TCaptionText kReplaceReadOnlySkipped{
+    "Cli.Message.ReplaceReadOnlySkipped", "読み取り専用のページ「%s」は置換しませんでした（一致 %s 件）。"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {
