@@ -26,13 +26,17 @@ std::string KeyName(std::string_view key) {
     std::string_view text, portable;
   };
   static constexpr Name kNames[] = {
-      {"BkSp", "Backspace"}, {"Backspace", "Backspace"}, {"Tab", "Tab"},
-      {"Enter", "Return"},   {"Return", "Return"},       {"Esc", "Esc"},
-      {"Escape", "Esc"},     {"Space", "Space"},         {"PgUp", "PgUp"},
-      {"PageUp", "PgUp"},    {"PgDn", "PgDown"},         {"PageDown", "PgDown"},
-      {"End", "End"},        {"Home", "Home"},           {"Left", "Left"},
-      {"Up", "Up"},          {"Right", "Right"},         {"Down", "Down"},
-      {"Ins", "Ins"},        {"Insert", "Ins"},          {"Del", "Del"},
+      {"BkSp", "Backspace"}, {"Backspace", "Backspace"},
+      {"Tab", "Tab"},        {"Enter", "Return"},
+      {"Return", "Return"},  {"Esc", "Esc"},
+      {"Escape", "Esc"},     {"Space", "Space"},
+      {"PgUp", "PgUp"},      {"PageUp", "PgUp"},
+      {"PgDn", "PgDown"},    {"PageDown", "PgDown"},
+      {"PgDown", "PgDown"},  {"End", "End"},
+      {"Home", "Home"},      {"Left", "Left"},
+      {"Up", "Up"},          {"Right", "Right"},
+      {"Down", "Down"},      {"Ins", "Ins"},
+      {"Insert", "Ins"},     {"Del", "Del"},
       {"Delete", "Del"},
   };
   for (const Name& n : kNames) {

@@ -231,6 +231,7 @@ TEST(Shortcuts, Normalize) {
       {"Alt+b", "Alt+B"},
       {"Ctrl+Shift+F12", "Ctrl+Shift+F12"},
       {"Ctrl+PgDn", "Ctrl+PgDown"},
+      {"Ctrl+PgDown", "Ctrl+PgDown"},
       {"Ctrl++", "Ctrl++"},
       {"Ctrl+Del", "Ctrl+Del"},
       {"", ""},
