@@ -232,6 +232,8 @@ TEST(Shortcuts, Normalize) {
       {"Ctrl+Shift+F12", "Ctrl+Shift+F12"},
       {"Ctrl+PgDn", "Ctrl+PgDown"},
       {"Ctrl+PgDown", "Ctrl+PgDown"},
+      {"Alt+\u00E9", "Alt+\u00C9"},
+      {"Ctrl+\u00DF", "Ctrl+\u00DF"},
       {"Ctrl++", "Ctrl++"},
       {"Ctrl+Del", "Ctrl+Del"},
       {"", ""},
