@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -47,7 +48,9 @@ void Select(macros::TTextBuffer& buffer, const std::string& spec) {
   } else if (n != 4) {
     throw EUsage(Text(kChoice, {"select", "LINE:CHAR, LINE:CHAR-LINE:CHAR", spec}));
   }
-  buffer.SetSelection({l1 - 1, c1 - 1}, {l2 - 1, c2 - 1});
+  // Positions before the text are its start (the buffer clamps them), and INT_MIN - 1 would overflow.
+  auto index = [](int number) { return std::max(number, 1) - 1; };
+  buffer.SetSelection({index(l1), index(c1)}, {index(l2), index(c2)});
 }
 
 int TimeLimitSeconds(const std::optional<std::string>& value) {

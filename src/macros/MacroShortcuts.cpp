@@ -26,13 +26,17 @@ std::string KeyName(std::string_view key) {
     std::string_view text, portable;
   };
   static constexpr Name kNames[] = {
-      {"BkSp", "Backspace"}, {"Backspace", "Backspace"}, {"Tab", "Tab"},
-      {"Enter", "Return"},   {"Return", "Return"},       {"Esc", "Esc"},
-      {"Escape", "Esc"},     {"Space", "Space"},         {"PgUp", "PgUp"},
-      {"PageUp", "PgUp"},    {"PgDn", "PgDown"},         {"PageDown", "PgDown"},
-      {"End", "End"},        {"Home", "Home"},           {"Left", "Left"},
-      {"Up", "Up"},          {"Right", "Right"},         {"Down", "Down"},
-      {"Ins", "Ins"},        {"Insert", "Ins"},          {"Del", "Del"},
+      {"BkSp", "Backspace"}, {"Backspace", "Backspace"},
+      {"Tab", "Tab"},        {"Enter", "Return"},
+      {"Return", "Return"},  {"Esc", "Esc"},
+      {"Escape", "Esc"},     {"Space", "Space"},
+      {"PgUp", "PgUp"},      {"PageUp", "PgUp"},
+      {"PgDn", "PgDown"},    {"PageDown", "PgDown"},
+      {"PgDown", "PgDown"},  {"End", "End"},
+      {"Home", "Home"},      {"Left", "Left"},
+      {"Up", "Up"},          {"Right", "Right"},
+      {"Down", "Down"},      {"Ins", "Ins"},
+      {"Insert", "Ins"},     {"Del", "Del"},
       {"Delete", "Del"},
   };
   for (const Name& n : kNames) {
@@ -51,7 +55,10 @@ std::string KeyName(std::string_view key) {
   char32_t cp = unicode::decode(key, 0, &length);
   if (key.empty() || length != key.size() || cp <= ' ' || cp == 0x7F || cp == unicode::kReplacement)
     return {};
-  return unicode::toUpper(key);
+  // A letter whose capital is several ("ß" to "SS") names no key that way: it stays as written.
+  std::string upper = unicode::toUpper(key);
+  unicode::decode(upper, 0, &length);
+  return length == upper.size() ? upper : std::string(key);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -163,7 +164,8 @@ std::optional<TDeltaHeader> ReadDeltaHeader(std::string_view delta) {
   header.BaseId = static_cast<std::int64_t>(baseId);
   for (int i = 0; i < 8; ++i)
     header.BaseHash |= static_cast<std::uint64_t>(static_cast<unsigned char>(delta[at++])) << (8 * i);
-  if (!GetNumber(delta, at, size)) return std::nullopt;
+  // No text is longer than the largest signed length; a larger one is damage.
+  if (!GetNumber(delta, at, size) || size > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
   header.Size = static_cast<std::int64_t>(size);
   return header;
 }
@@ -190,7 +192,9 @@ std::optional<std::string> ApplyDelta(std::string_view base, std::string_view de
   GetNumber(delta, at, skipped);
 
   std::string text;
-  text.reserve(static_cast<std::size_t>(std::min<std::int64_t>(header->Size, 1LL << 30)));
+  // A damaged length must not claim memory: beyond what the pieces hold, the text grows as it goes.
+  text.reserve(static_cast<std::size_t>(
+      std::min<std::int64_t>(header->Size, static_cast<std::int64_t>(base.size() + delta.size()))));
   while (at < delta.size()) {
     const auto op = static_cast<unsigned char>(delta[at++]);
     std::uint64_t first = 0, second = 0;

@@ -40,6 +40,7 @@ TEST_F(MacroCli, ShippedMacros) {
       {"Bold", "markdown", "1:7-1:12", "hello world\n", "hello **world**\n"},
       {"Bold", "pukiwiki", "1:1-1:6", "hello world\n", "''hello'' world\n"},
       {"Bold", "markdown", "1:3", "ab", "ab****"},
+      {"Bold", "markdown", "-2147483648:1-1:3", "ab\n", "**ab**\n"},
       {"BulletList", "markdown", "1:2-3:1", "one\ntwo\nthree\n", "- one\n- two\nthree\n"},
       {"BulletList", "pukiwiki", "1:1-3:2", "one\n\nthree", "-one\n\n-three"},
       {"NumberedList", "text", "1:1-4:6", "a\nb\n\nc", "1. a\n2. b\n\n3. c"},

@@ -67,6 +67,12 @@ TEST(TextDeltaTest, RefusesAnotherBaseOrADamagedDelta) {
   badOperation.back() = '\x07';
   badOperation += "\x07";
   EXPECT_FALSE(ApplyDelta(base, badOperation));
+  // A length beyond any text's, on the right base.
+  const std::string header = MakeDelta(base, "", 7);
+  const std::string huge =
+      header.substr(0, header.size() - 1) + "\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01" + "\x01\x01" + "a";
+  EXPECT_FALSE(ReadDeltaHeader(huge));
+  EXPECT_FALSE(ApplyDelta(base, huge));
 }
 
 TEST(TextDeltaTest, TheHashIsFixedAcrossBuilds) {
