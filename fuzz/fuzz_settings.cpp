@@ -19,9 +19,9 @@ namespace {
 // Each setting as its accessors see it; a database error on the way is reported, not a crash.
 // A damaged file may lose a write without a word (SQLite does not promise to notice every damage),
 // so only an intact one must read back what was written.
-bool Intact() {
+bool Intact(brisko::TWikiSettings& settings) {
   try {
-    brisko::TStatement check(brisko::TWikiSettings::Connection(), "PRAGMA integrity_check;");
+    brisko::TStatement check(settings.Connection(), "PRAGMA integrity_check;");
     return check.Step() && check.ColumnText(0) == "ok";
   } catch (const std::exception&) {
     return false;
@@ -60,27 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   using brisko::TWikiSettings;
+  TWikiSettings settings;
   try {
-    TWikiSettings::Open(path);
+    settings.Open(path);
   } catch (const std::exception& error) {
     if (*error.what() == '\0') std::abort();
     return 0;
   }
-  const bool intact = Intact();
-#define BRISKO_SETTING(Name, Codec, Default)                                                         \
-  Check<brisko::Codec>([] { return TWikiSettings::Name(); },                                         \
-                       [](brisko::Codec::Param value) { TWikiSettings::Set##Name(value); }, Default, \
-                       intact);
+  const bool intact = Intact(settings);
+#define BRISKO_SETTING(Name, Codec, Default)            \
+  Check<brisko::Codec>([&] { return settings.Name(); }, \
+                       [&](brisko::Codec::Param value) { settings.Set##Name(value); }, Default, intact);
 #include "storage/WikiSettingsKeys.def"
 #undef BRISKO_SETTING
   try {
-    const auto files = TWikiSettings::RecentFiles();
+    const auto files = settings.RecentFiles();
     if (files.size() > TWikiSettings::kRecentFileCount) std::abort();
-    TWikiSettings::SetRecentFiles(files);
-    if (intact && TWikiSettings::RecentFiles() != files) std::abort();
+    settings.SetRecentFiles(files);
+    if (intact && settings.RecentFiles() != files) std::abort();
   } catch (const std::exception& error) {
     if (*error.what() == '\0') std::abort();
   }
-  TWikiSettings::Close();
+  settings.Close();
   return 0;
 }

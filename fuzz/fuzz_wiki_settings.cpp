@@ -10,8 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "storage/DataBaseCommon.h"
-#include "storage/Document.h"
+#include "storage/SchemaSettings.h"
 #include "storage/Statement.h"
 #include "storage/WikiFile.h"
 
@@ -19,9 +18,9 @@ namespace {
 
 // A damaged file may lose a write without a word (SQLite does not promise to notice every damage),
 // so only an intact one must read back what was written.
-bool Intact() {
+bool Intact(brisko::TWikiFile& file) {
   try {
-    brisko::TStatement check(brisko::TDataBaseCommon::Connection(), "PRAGMA integrity_check;");
+    brisko::TStatement check(file.Connection(), "PRAGMA integrity_check;");
     return check.Step() && check.ColumnText(0) == "ok";
   } catch (const std::exception&) {
     return false;
@@ -60,18 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  brisko::TWikiFile file;
   try {
-    brisko::OpenWikiFile(path);
+    file.Open(path);
   } catch (const brisko::EWikiOpenError&) {
     return 0;
   }
-  using brisko::TDocument;
-  const bool intact = Intact();
-#define BRISKO_SETTING(Name, Codec, Default)             \
-  Check<brisko::Codec>([] { return TDocument::Name(); }, \
-                       [](brisko::Codec::Param value) { TDocument::Set##Name(value); }, Default, intact);
+  brisko::TSchemaSettings settings(file);
+  const bool intact = Intact(file);
+#define BRISKO_SETTING(Name, Codec, Default)            \
+  Check<brisko::Codec>([&] { return settings.Name(); }, \
+                       [&](brisko::Codec::Param value) { settings.Set##Name(value); }, Default, intact);
 #include "storage/SchemaKeys.def"
 #undef BRISKO_SETTING
-  brisko::TDataBaseCommon::Connection().Close();
+  file.Close();
   return 0;
 }
