@@ -386,6 +386,15 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Cli.Message.NoVersion", "版 %s は「%s」にありません"},
     {"Cli.Message.PageNameEmpty", "ページ名が空です。"},
     {"Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"},
+    {"Cli.Message.AttachmentNameEmpty", "添付ファイルの名前が空です。"},
+    {"Cli.Message.AttachmentNameInvalid",
+     "添付ファイルの名前「%s」は使えません（フォルダーの区切り、「..」、制御文字、前後の空白は使えず、長さは "
+     "255 バイトまでです）。"},
+    {"Cli.Message.AttachmentNameTaken", "ページ「%s」にはすでに添付ファイル「%s」があります。"},
+    {"Cli.Message.AttachmentTooLarge", "ファイル「%s」は添付できる大きさ %s MB を超えています。"},
+    {"Cli.Message.NoAttachmentNamed", "ページ「%s」に添付ファイル「%s」はありません"},
+    {"Cli.Message.NameNeedsOnePath", "--name には PATH を一つだけ指定します"},
+    {"Cli.Message.CannotWrite", "書き込めません: '%s'"},
 };
 
 }  // namespace

@@ -52,7 +52,9 @@ TAttachment FromRow(const TStatement& row) {
   return attachment;
 }
 
-bool StartsWith(std::string_view bytes, std::string_view magic) { return bytes.substr(0, magic.size()) == magic; }
+bool StartsWith(std::string_view bytes, std::string_view magic) {
+  return bytes.substr(0, magic.size()) == magic;
+}
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -67,18 +69,30 @@ struct TTypeByExtension {
 };
 
 constexpr std::array<TTypeByExtension, 28> kTypes = {{
-    {"png", "image/png"},          {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},        {"gif", "image/gif"},
-    {"webp", "image/webp"},        {"bmp", "image/bmp"},
-    {"svg", "image/svg+xml"},      {"ico", "image/vnd.microsoft.icon"},
-    {"avif", "image/avif"},        {"pdf", "application/pdf"},
-    {"zip", "application/zip"},    {"gz", "application/gzip"},
-    {"json", "application/json"},  {"xml", "application/xml"},
-    {"txt", "text/plain"},         {"md", "text/markdown"},
-    {"csv", "text/csv"},           {"html", "text/html"},
-    {"htm", "text/html"},          {"mp3", "audio/mpeg"},
-    {"ogg", "audio/ogg"},          {"wav", "audio/wav"},
-    {"mp4", "video/mp4"},          {"webm", "video/webm"},
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"gif", "image/gif"},
+    {"webp", "image/webp"},
+    {"bmp", "image/bmp"},
+    {"svg", "image/svg+xml"},
+    {"ico", "image/vnd.microsoft.icon"},
+    {"avif", "image/avif"},
+    {"pdf", "application/pdf"},
+    {"zip", "application/zip"},
+    {"gz", "application/gzip"},
+    {"json", "application/json"},
+    {"xml", "application/xml"},
+    {"txt", "text/plain"},
+    {"md", "text/markdown"},
+    {"csv", "text/csv"},
+    {"html", "text/html"},
+    {"htm", "text/html"},
+    {"mp3", "audio/mpeg"},
+    {"ogg", "audio/ogg"},
+    {"wav", "audio/wav"},
+    {"mp4", "video/mp4"},
+    {"webm", "video/webm"},
     {"odt", "application/vnd.oasis.opendocument.text"},
     {"ods", "application/vnd.oasis.opendocument.spreadsheet"},
     {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
@@ -133,7 +147,8 @@ bool TAttachments::TablesExist() const {
 std::vector<TAttachment> TAttachments::Select(const std::string& where, std::int64_t key) const {
   std::vector<TAttachment> found;
   if (!TablesExist()) return found;
-  TStatement select(FFile.Connection(), std::string("SELECT ") + kColumns + " FROM attachments WHERE " + where);
+  TStatement select(FFile.Connection(),
+                    std::string("SELECT ") + kColumns + " FROM attachments WHERE " + where);
   select.Bind("Key", key);
   while (select.Step()) found.push_back(FromRow(select));
   return found;
@@ -161,9 +176,10 @@ TAttachment TAttachments::Attach(std::int32_t pageId, const std::string& name, s
         .Bind("Size", static_cast<std::int64_t>(bytes.size()))
         .Bind("Content", bytes)
         .Execute();
-    TStatement(FFile.Connection(),
-               "INSERT INTO attachments (page_id, name, hash, size, type) VALUES (:Page, :Name, :Hash, :Size, "
-               ":Type)")
+    TStatement(
+        FFile.Connection(),
+        "INSERT INTO attachments (page_id, name, hash, size, type) VALUES (:Page, :Name, :Hash, :Size, "
+        ":Type)")
         .Bind("Page", pageId)
         .Bind("Name", name)
         .Bind("Hash", hash)
@@ -268,9 +284,10 @@ std::int64_t TAttachments::CleanUp() {
     connection.Execute(
         "DELETE FROM attachments WHERE deleted_at IS NOT NULL OR page_id NOT IN (SELECT id FROM documents)");
     {
-      TStatement select(connection,
-                        "SELECT coalesce(sum(size), 0) FROM attachment_content WHERE hash NOT IN (SELECT hash "
-                        "FROM attachments)");
+      TStatement select(
+          connection,
+          "SELECT coalesce(sum(size), 0) FROM attachment_content WHERE hash NOT IN (SELECT hash "
+          "FROM attachments)");
       if (select.Step()) freed = select.ColumnInt(0);
     }
     connection.Execute("DELETE FROM attachment_content WHERE hash NOT IN (SELECT hash FROM attachments)");

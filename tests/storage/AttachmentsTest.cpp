@@ -81,12 +81,18 @@ TEST_F(AttachmentsTest, RefusalsChangeNothing) {
     std::string Name;
     TAttachmentRefusal Kind;
   } cases[] = {
-      {"", TAttachmentRefusal::NameEmpty},          {"a.txt", TAttachmentRefusal::NameTaken},
-      {"../x", TAttachmentRefusal::NameInvalid},    {"..", TAttachmentRefusal::NameInvalid},
-      {".", TAttachmentRefusal::NameInvalid},       {"dir/x", TAttachmentRefusal::NameInvalid},
-      {"dir\\x", TAttachmentRefusal::NameInvalid},  {"tab\tx", TAttachmentRefusal::NameInvalid},
-      {"line\nx", TAttachmentRefusal::NameInvalid}, {std::string("nul\0x", 5), TAttachmentRefusal::NameInvalid},
-      {"\xff.png", TAttachmentRefusal::NameInvalid}, {" lead", TAttachmentRefusal::NameInvalid},
+      {"", TAttachmentRefusal::NameEmpty},
+      {"a.txt", TAttachmentRefusal::NameTaken},
+      {"../x", TAttachmentRefusal::NameInvalid},
+      {"..", TAttachmentRefusal::NameInvalid},
+      {".", TAttachmentRefusal::NameInvalid},
+      {"dir/x", TAttachmentRefusal::NameInvalid},
+      {"dir\\x", TAttachmentRefusal::NameInvalid},
+      {"tab\tx", TAttachmentRefusal::NameInvalid},
+      {"line\nx", TAttachmentRefusal::NameInvalid},
+      {std::string("nul\0x", 5), TAttachmentRefusal::NameInvalid},
+      {"\xff.png", TAttachmentRefusal::NameInvalid},
+      {" lead", TAttachmentRefusal::NameInvalid},
       {std::string(256, 'n'), TAttachmentRefusal::NameInvalid},
   };
   for (const auto& item : cases)
@@ -181,7 +187,8 @@ TEST_F(AttachmentsTest, TypesByMagicBytesThenByName) {
       {"read.me.md", "# hi", "text/markdown"},
       {"data", "plain", "application/octet-stream"},
   };
-  for (const auto& item : cases) EXPECT_EQ(TAttachments::TypeOf(item.Name, item.Bytes), item.Type) << item.Name;
+  for (const auto& item : cases)
+    EXPECT_EQ(TAttachments::TypeOf(item.Name, item.Bytes), item.Type) << item.Name;
 }
 
 // Another program that knows only the page tables reads, changes, adds and deletes pages of a wiki
