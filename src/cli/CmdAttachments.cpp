@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A refused attachment command in the current language; `file` names the file the limit refused.
-[[noreturn]] void Refused(const EAttachmentRefused& refused, const std::string& title, const std::string& file = {}) {
+[[noreturn]] void Refused(const EAttachmentRefused& refused, const std::string& title,
+                          const std::string& file = {}) {
   switch (refused.kind()) {
     case TAttachmentRefusal::NameEmpty:
       throw std::runtime_error(Text(kAttachmentNameEmpty));
@@ -67,8 +68,8 @@ int RunAttachments(const std::vector<std::string>& argv) {
   session.Open(file);
   const int index = FindPage(session, title);
   for (const TAttachment& attachment : session.Attachments().List(index))
-    std::cout << attachment.Name << '\t' << attachment.Size << '\t' << attachment.Type << '\t' << attachment.Hash
-              << '\n';
+    std::cout << attachment.Name << '\t' << attachment.Size << '\t' << attachment.Type << '\t'
+              << attachment.Hash << '\n';
   return 0;
 }
 
@@ -135,7 +136,8 @@ const Registrar kAttachments({"attachments", "FILE TITLE",
                               "lists a page's attachments: name, bytes, type, SHA-256 (tab-separated)",
                               RunAttachments});
 const Registrar kDetach({"detach", "FILE TITLE NAME",
-                         "deletes an attachment; it stays restorable until the wiki is cleaned up", RunDetach});
+                         "deletes an attachment; it stays restorable until the wiki is cleaned up",
+                         RunDetach});
 const Registrar kExtract({"extract", "FILE TITLE NAME [DEST]",
                           "writes an attachment to DEST (a new file, or a folder to put it in) or to stdout",
                           RunExtract});

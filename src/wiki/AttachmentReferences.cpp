@@ -86,7 +86,8 @@ std::string RewriteMarkdownLine(std::string_view line, std::string_view oldName,
   std::string out;
   std::size_t copied = 0;
   auto replace = [&](const TAddress& address, bool angled) {
-    if (!address.Found || DecodeMarkdownAddress(line.substr(address.Begin, address.End - address.Begin)) != oldName)
+    if (!address.Found ||
+        DecodeMarkdownAddress(line.substr(address.Begin, address.End - address.Begin)) != oldName)
       return;
     out.append(line.substr(copied, address.Begin - copied));
     out += angled ? std::string(newName) : MarkdownAttachmentAddress(newName);
@@ -133,7 +134,8 @@ std::string RewriteMarkdown(std::string_view text, std::string_view oldName, std
     if (!fence.empty()) {
       if (ClosesFence(line, fence)) fence = {};
       out.append(text.substr(pos, next - pos));
-    } else if (!(fence = Fence(line)).empty() || line.substr(0, 4) == "    " || (!line.empty() && line[0] == '\t')) {
+    } else if (!(fence = Fence(line)).empty() || line.substr(0, 4) == "    " ||
+               (!line.empty() && line[0] == '\t')) {
       out.append(text.substr(pos, next - pos));
     } else {
       out += RewriteMarkdownLine(line, oldName, newName);
@@ -216,8 +218,8 @@ std::string DecodeMarkdownAddress(std::string_view address) {
 std::string AttachmentReference(TNotation notation, std::string_view name, bool image) {
   switch (notation) {
     case TNotation::Markdown:
-      return (image ? std::string("![](") : "[" + EscapeMarkdownText(name) + "](") + MarkdownAttachmentAddress(name) +
-             ")";
+      return (image ? std::string("![](") : "[" + EscapeMarkdownText(name) + "](") +
+             MarkdownAttachmentAddress(name) + ")";
     case TNotation::Pukiwiki:
       return "&ref(" + std::string(name) + ");";
     case TNotation::Text:

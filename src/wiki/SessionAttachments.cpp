@@ -17,6 +17,10 @@ std::vector<TAttachment> TSessionAttachments::List(int index) const {
   return Files().List(FSession.PageAt(index).Id());
 }
 
+std::vector<TAttachment> TSessionAttachments::ListOf(std::int32_t pageId) const {
+  return Files().List(pageId);
+}
+
 std::optional<TAttachment> TSessionAttachments::FindOf(std::int32_t pageId, const std::string& name) const {
   return Files().Find(pageId, name);
 }
@@ -46,7 +50,8 @@ TAttachment TSessionAttachments::AttachFile(int index, const std::filesystem::pa
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (!error && size > static_cast<std::uintmax_t>(TAttachments::kMaxSize))
-    throw EAttachmentRefused(TAttachmentRefusal::TooLarge, std::to_string(TAttachments::kMaxSize / (1024 * 1024)),
+    throw EAttachmentRefused(TAttachmentRefusal::TooLarge,
+                             std::to_string(TAttachments::kMaxSize / (1024 * 1024)),
                              "The file is larger than the limit of " +
                                  std::to_string(TAttachments::kMaxSize / (1024 * 1024)) + " MB.");
   std::ifstream in(path, std::ios::binary);
@@ -72,7 +77,8 @@ std::string TSessionAttachments::FreeName(int index, const std::string& wanted) 
   }
 }
 
-TAttachmentRename TSessionAttachments::Rename(int index, const std::string& name, const std::string& newName) {
+TAttachmentRename TSessionAttachments::Rename(int index, const std::string& name,
+                                              const std::string& newName) {
   const TWikiSession::TCommandCheck check(FSession);
   TDocument& page = FSession.PageAt(index);
   TAttachments::CheckName(newName);
@@ -109,7 +115,8 @@ TAttachment TSessionAttachments::Restore(int index, std::int64_t attachmentId, c
   const TWikiSession::TCommandCheck check(FSession);
   const std::int32_t pageId = FSession.PageAt(index).Id();
   bool ofThisPage = false;
-  for (const TAttachment& deleted : Files().Deleted(pageId)) ofThisPage = ofThisPage || deleted.Id == attachmentId;
+  for (const TAttachment& deleted : Files().Deleted(pageId))
+    ofThisPage = ofThisPage || deleted.Id == attachmentId;
   if (!ofThisPage)
     throw EAttachmentRefused(TAttachmentRefusal::NotFound, std::to_string(attachmentId),
                              "The page has no deleted attachment " + std::to_string(attachmentId) + ".");

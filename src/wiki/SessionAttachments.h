@@ -15,7 +15,7 @@ class TWikiSession;
 
 // What renaming an attachment changed.
 struct TAttachmentRename {
-  TAttachment Attachment;         // as it is now
+  TAttachment Attachment;            // as it is now
   bool ReferencesRewritten = false;  // the page's text changed
   bool PageReadOnly = false;         // the page is read-only, so its text was left as it is
 };
@@ -30,6 +30,7 @@ class TSessionAttachments {
   TSessionAttachments& operator=(const TSessionAttachments&) = delete;
 
   std::vector<TAttachment> List(int index) const;
+  std::vector<TAttachment> ListOf(std::int32_t pageId) const;
   // Of a page by id (the view asks for the page it shows).
   std::optional<TAttachment> FindOf(std::int32_t pageId, const std::string& name) const;
   std::string ContentOf(const TAttachment& attachment) const;

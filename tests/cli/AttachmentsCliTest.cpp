@@ -56,21 +56,30 @@ TEST_F(AttachmentsCliTest, RefusalsSayWhyAndChangeNothing) {
     int Code;
     std::string Error;
   } cases[] = {
-      {{"attach", wiki_, "Page", Path("shot.png"), Path("hello.txt")}, 1,
+      {{"attach", wiki_, "Page", Path("shot.png"), Path("hello.txt")},
+       1,
        "brisko-cli: The page \"Page\" already has an attachment named \"hello.txt\".\n"},
-      {{"attach", wiki_, "Page", Path("shot.png"), "--name", "../x.png"}, 1,
+      {{"attach", wiki_, "Page", Path("shot.png"), "--name", "../x.png"},
+       1,
        "brisko-cli: The attachment name \"../x.png\" cannot be used (no folder separators, \"..\", control "
        "characters or spaces at either end; at most 255 bytes).\n"},
-      {{"attach", wiki_, "Page", Path("shot.png"), Path("hello.txt"), "--name", "x"}, 2,
-       "brisko-cli: --name needs exactly one PATH\nusage: brisko-cli attach FILE TITLE PATH... [--name NAME]\n"},
-      {{"attach", wiki_, "Page", Path("missing.png")}, 1,
+      {{"attach", wiki_, "Page", Path("shot.png"), Path("hello.txt"), "--name", "x"},
+       2,
+       "brisko-cli: --name needs exactly one PATH\nusage: brisko-cli attach FILE TITLE PATH... [--name "
+       "NAME]\n"},
+      {{"attach", wiki_, "Page", Path("missing.png")},
+       1,
        "brisko-cli: cannot read '" + Path("missing.png") + "'\n"},
       {{"attach", wiki_, "Page", Path("folder")}, 1, "brisko-cli: cannot read '" + Path("folder") + "'\n"},
       {{"attach", wiki_, "Nowhere", Path("shot.png")}, 1, "brisko-cli: no page named \"Nowhere\"\n"},
-      {{"detach", wiki_, "Page", "shot.png"}, 1, "brisko-cli: the page \"Page\" has no attachment \"shot.png\"\n"},
-      {{"extract", wiki_, "Page", "hello.txt", Path("existing")}, 1,
+      {{"detach", wiki_, "Page", "shot.png"},
+       1,
+       "brisko-cli: the page \"Page\" has no attachment \"shot.png\"\n"},
+      {{"extract", wiki_, "Page", "hello.txt", Path("existing")},
+       1,
        "brisko-cli: file already exists: " + Path("existing") + "\n"},
-      {{"extract", wiki_, "Page", "hello.txt", Path("no/such/folder/x")}, 1,
+      {{"extract", wiki_, "Page", "hello.txt", Path("no/such/folder/x")},
+       1,
        "brisko-cli: cannot write '" + Path("no/such/folder/x") + "'\n"},
   };
   for (const auto& item : cases) {
@@ -93,7 +102,8 @@ TEST_F(AttachmentsCliTest, AFileOverTheLimitIsRefusedInJapaneseToo) {
   locale_ = "ja_JP.UTF-8";
   const Result r = Run({"attach", wiki_, "Page", Path("big.bin")});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "brisko-cli: ファイル「" + Path("big.bin") + "」は添付できる大きさ 100 MB を超えています。\n");
+  EXPECT_EQ(r.err,
+            "brisko-cli: ファイル「" + Path("big.bin") + "」は添付できる大きさ 100 MB を超えています。\n");
   EXPECT_EQ(Ok({"attachments", wiki_, "Page"}), "");
 }
 

@@ -1,3 +1,4 @@
+#include "wiki/AttachmentLinks.h"
 #include "wiki/AttachmentReferences.h"
 #include "wiki/SessionAttachments.h"
 #include "wiki/SessionWiki.h"
@@ -18,9 +19,11 @@ TEST(AttachmentReferencesTest, RewritesEveryReferenceInItsNotationAndNothingElse
       // Percent-escapes and backslash escapes name the same file.
       {TNotation::Markdown, "![](a%2Epng) ![](a\\.png)", "![](b%20c.png) ![](b%20c.png)"},
       // Code stays as it is.
-      {TNotation::Markdown, "`![](a.png)` ``x ![](a.png)``\n```\n![](a.png)\n```\n    ![](a.png)\n![](a.png)\r\n",
+      {TNotation::Markdown,
+       "`![](a.png)` ``x ![](a.png)``\n```\n![](a.png)\n```\n    ![](a.png)\n![](a.png)\r\n",
        "`![](a.png)` ``x ![](a.png)``\n```\n![](a.png)\n```\n    ![](a.png)\n![](b%20c.png)\r\n"},
-      {TNotation::Pukiwiki, "#ref(a.png)\n#ref( a.png ,left)\ntext &ref(a.png); &ref(a.png,50%); &ref(x.png);\n",
+      {TNotation::Pukiwiki,
+       "#ref(a.png)\n#ref( a.png ,left)\ntext &ref(a.png); &ref(a.png,50%); &ref(x.png);\n",
        "#ref(b c.png)\n#ref( b c.png ,left)\ntext &ref(b c.png); &ref(b c.png,50%); &ref(x.png);\n"},
       {TNotation::Pukiwiki, " &ref(a.png);\n// &ref(a.png);\nx #ref(a.png)\n![](a.png)",
        " &ref(a.png);\n// &ref(a.png);\nx #ref(a.png)\n![](a.png)"},
@@ -33,7 +36,8 @@ TEST(AttachmentReferencesTest, RewritesEveryReferenceInItsNotationAndNothingElse
 
 TEST(AttachmentReferencesTest, InsertedReferencesNameTheFileBack) {
   EXPECT_EQ(AttachmentReference(TNotation::Markdown, "shot 1.png", true), "![](shot%201.png)");
-  EXPECT_EQ(AttachmentReference(TNotation::Markdown, "a_b (1).pdf", false), "[a\\_b (1).pdf](a_b%20%281%29.pdf)");
+  EXPECT_EQ(AttachmentReference(TNotation::Markdown, "a_b (1).pdf", false),
+            "[a\\_b (1).pdf](a_b%20%281%29.pdf)");
   EXPECT_EQ(AttachmentReference(TNotation::Pukiwiki, "x.png", true), "&ref(x.png);");
   for (const std::string name : {"shot 1.png", "a(b)%c#d?.png", "日本語.png"})
     EXPECT_EQ(DecodeMarkdownAddress(MarkdownAttachmentAddress(name)), name);
@@ -129,6 +133,49 @@ TEST_F(AttachmentsSessionTest, AttachFileAndFreeNames) {
   EXPECT_THROW(session_.Attachments().AttachFile(1, folder_.path() / "missing.png"), std::runtime_error);
   EXPECT_THROW(session_.Attachments().AttachFile(1, folder_.path()), std::runtime_error);
   EXPECT_EQ(Names(1), (std::vector<std::string>{"shot (2).png", "shot.png"}));
+}
+
+}  // namespace
+}  // namespace brisko::testing
+
+namespace brisko::testing {
+namespace {
+
+TEST(AttachmentLinksTest, RelativeReferencesToThePagesFilesPointAtTheirAddress) {
+  std::vector<TAttachment> files(3);
+  files[0].Name = "photo 1.png";
+  files[0].Type = "image/png";
+  files[1].Name = "doc.pdf";
+  files[1].Type = "application/pdf";
+  files[2].Name = "a&b.png";
+  files[2].Type = "image/png";
+  const TAttachmentAddress address{"brisko://attachment/1/", 7};
+  const struct {
+    std::string Html, Expected;
+  } cases[] = {
+      {"<p><img alt=\"\" src=\"photo%201.png\" /> <a href=\"doc.pdf\">d</a></p>",
+       "<p><img alt=\"\" src=\"brisko://attachment/1/7/photo%201.png\" /> <a "
+       "href=\"brisko://attachment/1/7/doc.pdf\">d</a></p>"},
+      // Absolute, rooted, fragment and unknown addresses stay.
+      {"<a href=\"https://x/doc.pdf\">a</a><a href=\"/doc.pdf\">b</a><a href=\"#doc.pdf\">c</a><img "
+       "src=\"x.png\" />",
+       "<a href=\"https://x/doc.pdf\">a</a><a href=\"/doc.pdf\">b</a><a href=\"#doc.pdf\">c</a><img "
+       "src=\"x.png\" />"},
+      {"<img src=\"a&amp;b.png\" />", "<img src=\"brisko://attachment/1/7/a%26b.png\" />"},
+      // The ref plugin: an image, a link for another file, text for a name the page lacks.
+      {"<img class=\"attachment-ref\" data-attachment=\"photo 1.png\" alt=\"photo 1.png\" />",
+       "<img class=\"attachment\" src=\"brisko://attachment/1/7/photo%201.png\" alt=\"photo 1.png\" />"},
+      {"<p><img class=\"attachment-ref\" data-attachment=\"doc.pdf\" alt=\"doc.pdf\" /></p>",
+       "<p><a class=\"attachment\" href=\"brisko://attachment/1/7/doc.pdf\">doc.pdf</a></p>"},
+      {"<img class=\"attachment-ref\" data-attachment=\"&lt;none&gt;\" alt=\"&lt;none&gt;\" />",
+       "<span class=\"attachment-missing\">&lt;none&gt;</span>"},
+      {"<p>text <abbr title=\"doc.pdf\">x</abbr></p>", "<p>text <abbr title=\"doc.pdf\">x</abbr></p>"},
+  };
+  for (const auto& item : cases) EXPECT_EQ(ResolveAttachmentLinks(item.Html, address, files), item.Expected);
+  // A page without files keeps its HTML, but a ref to nothing still shows as missing.
+  EXPECT_EQ(ResolveAttachmentLinks("<img src=\"photo.png\" />", address, {}), "<img src=\"photo.png\" />");
+  EXPECT_EQ(ResolveAttachmentLinks("<img data-attachment=\"x\" />", address, {}),
+            "<span class=\"attachment-missing\">x</span>");
 }
 
 }  // namespace
