@@ -63,6 +63,7 @@ TPageView::TPageView(TWikiSession& session, TWikiSettings& settings, TfrmEditor&
   if (auto* handler = TBrowserSchemeHandler::Of(FBrowser->page()->profile()))
     FRenderer->ResolveAttachmentsWith(&session.Attachments(),
                                       handler->AddAttachmentSource(this, &session.Attachments()));
+  FEditor.EnableAttachments(session);
   FToc->setObjectName(QStringLiteral("lsbToc"));
 
   FHtml->setObjectName(QStringLiteral("edtHtml"));

@@ -395,6 +395,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Cli.Message.NoAttachmentNamed", "ページ「%s」に添付ファイル「%s」はありません"},
     {"Cli.Message.NameNeedsOnePath", "--name には PATH を一つだけ指定します"},
     {"Cli.Message.CannotWrite", "書き込めません: '%s'"},
+    {"Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"},
 };
 
 }  // namespace

@@ -26,15 +26,21 @@ std::string Unescape(std::string_view value) {
     }
     const std::string_view entity = value.substr(i + 1, end - i - 1);
     std::optional<char32_t> code;
-    if (entity == "amp") code = U'&';
-    else if (entity == "lt") code = U'<';
-    else if (entity == "gt") code = U'>';
-    else if (entity == "quot") code = U'"';
-    else if (entity == "apos") code = U'\'';
+    if (entity == "amp")
+      code = U'&';
+    else if (entity == "lt")
+      code = U'<';
+    else if (entity == "gt")
+      code = U'>';
+    else if (entity == "quot")
+      code = U'"';
+    else if (entity == "apos")
+      code = U'\'';
     else if (entity.size() > 1 && entity[0] == '#') {
       const bool hex = entity[1] == 'x' || entity[1] == 'X';
       try {
-        code = static_cast<char32_t>(std::stoul(std::string(entity.substr(hex ? 2 : 1)), nullptr, hex ? 16 : 10));
+        code = static_cast<char32_t>(
+            std::stoul(std::string(entity.substr(hex ? 2 : 1)), nullptr, hex ? 16 : 10));
       } catch (const std::exception&) {
       }
     }
@@ -113,9 +119,10 @@ std::string RefElement(const TAttachmentAddress& address, const std::vector<TAtt
   const TAttachment* attachment = Named(attachments, name);
   if (!attachment) return "<span class=\"attachment-missing\">" + html::Escape(name) + "</span>";
   if (IsInlineImageType(attachment->Type))
-    return "<img class=\"attachment\" src=\"" + Address(address, *attachment) + "\" alt=\"" + html::Escape(name) +
-           "\" />";
-  return "<a class=\"attachment\" href=\"" + Address(address, *attachment) + "\">" + html::Escape(name) + "</a>";
+    return "<img class=\"attachment\" src=\"" + Address(address, *attachment) + "\" alt=\"" +
+           html::Escape(name) + "\" />";
+  return "<a class=\"attachment\" href=\"" + Address(address, *attachment) + "\">" + html::Escape(name) +
+         "</a>";
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <Qsci/qsciscintilla.h>
+#include <QAction>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 
 #include "GuiTestSupport.h"
 #include "app/PageView.h"
+#include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Attachments.h"
 
@@ -93,6 +98,68 @@ class AttachmentsViewTest : public QObject {
              QStringLiteral("doc.pdf"));
     QCOMPARE(Text(window.brwMain(), "document.querySelector('#content .attachment-missing').textContent"),
              QStringLiteral("gone.png"));
+    QVERIFY(log.Messages.empty());
+  }
+  void aPastedImageAndDroppedFilesBecomeAttachmentsWithReferences() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("paste.wiki"), {{"Page", TNotation::Markdown, "start here"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("start here")));
+    TfrmEditor* editor = window.Editor();
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QsciScintilla* edit = editor->edtMain();
+    edit->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    edit->setFocus();
+
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QApplication::clipboard()->setImage(image);
+    QTRY_VERIFY(editor->Actions()->actPaste->isEnabled());
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(edit->text().contains(QStringLiteral(".png)")), 5000);
+    const QString text = edit->text();
+    QVERIFY2(text.startsWith(QStringLiteral("start here![](")), qPrintable(text));
+    QTRY_COMPARE_WITH_TIMEOUT(ImageWidths(window.brwMain()), QStringLiteral("12"), 20000);
+
+    // Two files dropped onto the editor.
+    const QString first = sandbox.Path(QStringLiteral("notes one.txt"));
+    const QString second = sandbox.Path(QStringLiteral("dot.png"));
+    {
+      QFile file(first);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("notes");
+    }
+    QVERIFY(image.save(second, "PNG"));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    const QPoint at = edit->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY2(edit->text().contains(QStringLiteral("[notes one.txt](notes%20one.txt)\n![](dot.png)")),
+             qPrintable(edit->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(ImageWidths(window.brwMain()), QStringLiteral("12,12"), 20000);
+    delete data;
+
+    TWikiFile file;
+    file.Open(wiki.toStdString());
+    const auto attached = TAttachments(file).List(1);
+    QCOMPARE(attached.size(), std::size_t(3));
+    // The pasted image is named by the date and time, so it sorts first.
+    QCOMPARE(attached[0].Type, std::string("image/png"));
+    QVERIFY(attached[0].Name.ends_with(".png"));
+    QCOMPARE(attached[1].Name, std::string("dot.png"));
+    QCOMPARE(attached[2].Name, std::string("notes one.txt"));
     QVERIFY(log.Messages.empty());
   }
 };
