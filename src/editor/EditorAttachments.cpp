@@ -41,10 +41,11 @@ std::string TEditorAttachments::AttachAndRefer(const std::string& name, const st
     return AttachmentReference(FSession.CurrentPage()->Notation(), attachment.Name,
                                IsInlineImageType(attachment.Type));
   } catch (const std::exception& error) {
-    ShowErrorMessage(QString::fromStdString(FormatCaption(
-                         GetCaption("Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"), {name})) +
-                         QStringLiteral("\n") + QString::fromUtf8(error.what()),
-                     FEditor);
+    ShowErrorMessage(
+        QString::fromStdString(FormatCaption(
+            GetCaption("Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"), {name})) +
+            QStringLiteral("\n") + QString::fromUtf8(error.what()),
+        FEditor);
     return {};
   }
 }

@@ -110,7 +110,7 @@ const TAttachment* Named(const std::vector<TAttachment>& attachments, std::strin
 }
 
 std::string Address(const TAttachmentAddress& address, const TAttachment& attachment) {
-  return address.Base + std::to_string(address.PageId) + "/" + EncodeName(attachment.Name);
+  return address.Prefix + EncodeName(address.FileName ? address.FileName(attachment) : attachment.Name);
 }
 
 // What a `ref` element becomes.

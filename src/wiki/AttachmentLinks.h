@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +10,11 @@
 
 namespace brisko {
 
-// Where a page's attachments are served from: `Base` followed by the page id, "/" and the
-// percent-encoded name.
+// Where a page's attachments are found: `Prefix` followed by the percent-encoded name, or by
+// what `FileName` gives for it when set (an export that had to rename a file).
 struct TAttachmentAddress {
-  std::string Base;
-  std::int32_t PageId = 0;
+  std::string Prefix;
+  std::function<std::string(const TAttachment&)> FileName;
 };
 
 // The converted HTML of a page with its references to its attachments pointed at `address`:

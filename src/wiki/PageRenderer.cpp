@@ -60,8 +60,9 @@ void TPageRenderer::ResolveAttachmentsWith(const TSessionAttachments* attachment
 TConversion TPageRenderer::Convert(TNotation notation, const std::string& text) {
   TConversion conversion = EnsureConverter(notation).Convert(text);
   if (FAttachments && FAttachmentPage > 0)
-    conversion.Html = ResolveAttachmentLinks(conversion.Html, {FAttachmentBase, FAttachmentPage},
-                                             FAttachments->ListOf(FAttachmentPage));
+    conversion.Html =
+        ResolveAttachmentLinks(conversion.Html, {FAttachmentBase + std::to_string(FAttachmentPage) + "/", {}},
+                               FAttachments->ListOf(FAttachmentPage));
   return conversion;
 }
 

@@ -149,7 +149,7 @@ TEST(AttachmentLinksTest, RelativeReferencesToThePagesFilesPointAtTheirAddress) 
   files[1].Type = "application/pdf";
   files[2].Name = "a&b.png";
   files[2].Type = "image/png";
-  const TAttachmentAddress address{"brisko://attachment/1/", 7};
+  const TAttachmentAddress address{"brisko://attachment/1/7/", {}};
   const struct {
     std::string Html, Expected;
   } cases[] = {
