@@ -136,8 +136,7 @@ const Registrar kAttachments({"attachments", "FILE TITLE",
                               "lists a page's attachments: name, bytes, type, SHA-256 (tab-separated)",
                               RunAttachments});
 const Registrar kDetach({"detach", "FILE TITLE NAME",
-                         "deletes an attachment; it stays restorable until the wiki is cleaned up",
-                         RunDetach});
+                         "deletes an attachment; its content stays in the wiki file, restorable", RunDetach});
 const Registrar kExtract({"extract", "FILE TITLE NAME [DEST]",
                           "writes an attachment to DEST (a new file, or a folder to put it in) or to stdout",
                           RunExtract});
