@@ -33,11 +33,6 @@ inline constexpr TCaptionText kFolderNotFound{"Cli.Message.FolderNotFound",
 inline constexpr TCaptionText kTemplateFileNotFound{"Cli.Message.TemplateFileNotFound",
                                                     "テンプレートファイルが見つかりません: %s"};
 inline constexpr TCaptionText kNoVersion{"Cli.Message.NoVersion", "版 %s は「%s」にありません"};
-inline constexpr TCaptionText kPageAlreadyExists{
-    "Main.Message.PageAlreadyExists", "ページ名「%s」は存在しています。ほかの名称にしてください。"};
-inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};
-inline constexpr TCaptionText kReadOnlyLinksLeft{
-    "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
 inline constexpr TCaptionText kAttachmentNameEmpty{"Cli.Message.AttachmentNameEmpty",
                                                    "添付ファイルの名前が空です。"};
 inline constexpr TCaptionText kAttachmentNameInvalid{
@@ -53,6 +48,11 @@ inline constexpr TCaptionText kNoAttachmentNamed{"Cli.Message.NoAttachmentNamed"
 inline constexpr TCaptionText kNameNeedsOnePath{"Cli.Message.NameNeedsOnePath",
                                                 "--name には PATH を一つだけ指定します"};
 inline constexpr TCaptionText kCannotWrite{"Cli.Message.CannotWrite", "書き込めません: '%s'"};
+inline constexpr TCaptionText kPageAlreadyExists{
+    "Main.Message.PageAlreadyExists", "ページ名「%s」は存在しています。ほかの名称にしてください。"};
+inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};
+inline constexpr TCaptionText kReadOnlyLinksLeft{
+    "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {
