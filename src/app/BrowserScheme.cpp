@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include "wiki/AttachmentLinks.h"
+#include "wiki/SessionAttachments.h"
 
 namespace brisko {
 
@@ -59,9 +63,59 @@ QString TBrowserSchemeHandler::ResolveServedFile(const QString& root, const QStr
   return canonical;
 }
 
+std::string TBrowserSchemeHandler::AddAttachmentSource(QObject* owner, const TSessionAttachments* source) {
+  const int key = ++attachmentSources_;
+  attachments_.insert(key, source);
+  connect(owner, &QObject::destroyed, this, [this, key] { attachments_.remove(key); });
+  return std::string(scheme::kName) + "://" + scheme::kAttachmentHost + "/" + std::to_string(key) + "/";
+}
+
+TBrowserSchemeHandler* TBrowserSchemeHandler::Of(const QWebEngineProfile* profile) {
+  return qobject_cast<TBrowserSchemeHandler*>(
+      const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(scheme::kName)));
+}
+
+namespace {
+
+// Only images are served as what they are: any other file, an HTML page or an SVG image with its
+// scripts among them, must not run as a document of the program's scheme.
+void ReplyAttachment(QWebEngineUrlRequestJob* job, const QHash<int, const TSessionAttachments*>& sources) {
+  const QStringList parts = job->requestUrl().path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+  bool sourceOk = false, pageOk = false;
+  const int key = parts.size() == 4 ? parts[1].toInt(&sourceOk) : 0;
+  const int pageId = parts.size() == 4 ? parts[2].toInt(&pageOk) : 0;
+  const auto source = sources.constFind(key);
+  if (!sourceOk || !pageOk || source == sources.constEnd()) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  try {
+    const auto attachment = (*source)->FindOf(pageId, parts[3].toStdString());
+    if (!attachment) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(QByteArray::fromStdString((*source)->ContentOf(*attachment)));
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(IsInlineImageType(attachment->Type) ? QByteArray::fromStdString(attachment->Type)
+                                                   : QByteArrayLiteral("application/octet-stream"),
+               buffer);
+  } catch (const std::exception&) {
+    // The wiki was closed or cannot be read now.
+    job->fail(QWebEngineUrlRequestJob::RequestFailed);
+  }
+}
+
+}  // namespace
+
 void TBrowserSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
   const QString host = url.host();
+  if (host == QLatin1String(scheme::kAttachmentHost)) {
+    ReplyAttachment(job, attachments_);
+    return;
+  }
   if (host == QLatin1String(scheme::kPageHost)) {
     const QStringList parts = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     bool ok = false;

@@ -5,8 +5,13 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <string>
+
+class QWebEngineProfile;
 
 namespace brisko {
+
+class TSessionAttachments;
 
 // The web view reaches three things under its own scheme: the application folder
 // (templates, designs, scripts), the folder holding the open wiki, and the generated page,
@@ -16,6 +21,7 @@ inline constexpr char kName[] = "brisko";
 inline constexpr char kAppHost[] = "app";
 inline constexpr char kWikiHost[] = "wiki";
 inline constexpr char kPageHost[] = "page";
+inline constexpr char kAttachmentHost[] = "attachment";
 inline constexpr char kPageLinkScheme[] = "wikipage";
 }  // namespace scheme
 
@@ -35,6 +41,11 @@ class TBrowserSchemeHandler : public QWebEngineUrlSchemeHandler {
   // address of that view serves its latest document, so back and forward find a page.
   QUrl SetGeneratedPage(int viewId, const QByteArray& html);
   static bool IsGeneratedPageUrl(const QUrl& url);
+  // Serves the attachments of `source` while `owner` lives, at the address returned
+  // ("brisko://attachment/N/", followed by page id, "/" and the name).
+  std::string AddAttachmentSource(QObject* owner, const TSessionAttachments* source);
+  // The handler serving the scheme in `profile`, or null.
+  static TBrowserSchemeHandler* Of(const QWebEngineProfile* profile);
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -45,6 +56,8 @@ class TBrowserSchemeHandler : public QWebEngineUrlSchemeHandler {
  private:
   QHash<QString, QString> folders_;
   QHash<int, QByteArray> pages_;
+  QHash<int, const TSessionAttachments*> attachments_;
+  int attachmentSources_ = 0;
   quint64 serial_ = 0;
 };
 

@@ -60,6 +60,10 @@ TPageView::TPageView(TWikiSession& session, TWikiSettings& settings, TfrmEditor&
       FHtmlUpdateTimer(new QTimer(this)) {
   FBrowser->setObjectName(QStringLiteral("brwMain"));
   FBrowser->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kAppHost), appFolder);
+  if (auto* handler = TBrowserSchemeHandler::Of(FBrowser->page()->profile()))
+    FRenderer->ResolveAttachmentsWith(&session.Attachments(),
+                                      handler->AddAttachmentSource(this, &session.Attachments()));
+  FEditor.EnableAttachments(session);
   FToc->setObjectName(QStringLiteral("lsbToc"));
 
   FHtml->setObjectName(QStringLiteral("edtHtml"));

@@ -33,6 +33,21 @@ inline constexpr TCaptionText kFolderNotFound{"Cli.Message.FolderNotFound",
 inline constexpr TCaptionText kTemplateFileNotFound{"Cli.Message.TemplateFileNotFound",
                                                     "テンプレートファイルが見つかりません: %s"};
 inline constexpr TCaptionText kNoVersion{"Cli.Message.NoVersion", "版 %s は「%s」にありません"};
+inline constexpr TCaptionText kAttachmentNameEmpty{"Cli.Message.AttachmentNameEmpty",
+                                                   "添付ファイルの名前が空です。"};
+inline constexpr TCaptionText kAttachmentNameInvalid{
+    "Cli.Message.AttachmentNameInvalid",
+    "添付ファイルの名前「%s」は使えません（フォルダーの区切り、「..」、制御文字、前後の空白は使えず、長さは "
+    "255 バイトまでです）。"};
+inline constexpr TCaptionText kAttachmentNameTaken{"Cli.Message.AttachmentNameTaken",
+                                                   "ページ「%s」にはすでに添付ファイル「%s」があります。"};
+inline constexpr TCaptionText kAttachmentTooLarge{"Cli.Message.AttachmentTooLarge",
+                                                  "ファイル「%s」は添付できる大きさ %s MB を超えています。"};
+inline constexpr TCaptionText kNoAttachmentNamed{"Cli.Message.NoAttachmentNamed",
+                                                 "ページ「%s」に添付ファイル「%s」はありません"};
+inline constexpr TCaptionText kNameNeedsOnePath{"Cli.Message.NameNeedsOnePath",
+                                                "--name には PATH を一つだけ指定します"};
+inline constexpr TCaptionText kCannotWrite{"Cli.Message.CannotWrite", "書き込めません: '%s'"};
 inline constexpr TCaptionText kPageAlreadyExists{
     "Main.Message.PageAlreadyExists", "ページ名「%s」は存在しています。ほかの名称にしてください。"};
 inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};

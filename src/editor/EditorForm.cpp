@@ -19,6 +19,7 @@
 
 #include "editing/TabWidth.h"
 #include "editor/EditorActions.h"
+#include "editor/EditorAttachments.h"
 #include "editor/EditorFindDialog.h"
 #include "editor/EditorFolding.h"
 #include "editor/EditorReplaceDialog.h"
@@ -285,7 +286,8 @@ void TfrmEditor::UpdateToolButton() {
 
 void TfrmEditor::UpdatePasteAction() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  FActions->actPaste->setEnabled(data && data->hasText() && !FEdit->isReadOnly());
+  FActions->actPaste->setEnabled((data && data->hasText() && !FEdit->isReadOnly()) ||
+                                 (FAttachments && FAttachments->CanPaste(data)));
 }
 
 void TfrmEditor::UpdateFoldActions() {

@@ -26,6 +26,8 @@ namespace macros {
 class TEditorMacros;
 }
 class TEditorActions;
+class TEditorAttachments;
+class TWikiSession;
 class TEditorFolding;
 class TEditorSearch;
 class TfrmEditorFindDialog;
@@ -126,6 +128,8 @@ class TfrmEditor : public QMainWindow {
 
   QListWidget* lsbToc() const { return FToc; }
   QsciScintilla* edtMain() const { return FEdit; }
+  // Pasted images and dropped files from now on become attachments of the session's current page.
+  void EnableAttachments(TWikiSession& session);
   QSplitter* splSide() const { return FSplitter; }
   TEditorActions* Actions() const { return FActions.get(); }
   TfrmEditorFindDialog* FindDialog() const { return FFindDialog; }
@@ -204,6 +208,7 @@ class TfrmEditor : public QMainWindow {
   bool FCompleteBrackets = true;
   bool FCompleteQuotes = true;
   TNotation FNotation = TNotation::Text;
+  TEditorAttachments* FAttachments = nullptr;
 };
 
 }  // namespace brisko

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include "editor/EditorAttachments.h"
 #include "editor/EditorForm.h"
 
 namespace brisko {
@@ -62,7 +63,13 @@ void TfrmEditor::CopyToClipboard() {
   FClipText = QApplication::clipboard()->text();
 }
 
+void TfrmEditor::EnableAttachments(TWikiSession& session) {
+  if (!FAttachments) FAttachments = new TEditorAttachments(FEdit, session, this);
+  UpdatePasteAction();
+}
+
 void TfrmEditor::PasteFromClipboard() {
+  if (FAttachments && FAttachments->Paste(QApplication::clipboard()->mimeData())) return;
   if (!FEdit->hasSelectedText() && FIsEmptyCopy && QApplication::clipboard()->text() == FClipText) {
     FEdit->setCursorPosition(CaretLine() - 1, 0);
   }

@@ -16,6 +16,7 @@
 #include "util/Guid.h"
 #include "util/TextFile.h"
 #include "util/Unicode.h"
+#include "wiki/AttachmentLinks.h"
 #include "wiki/ConverterFactory.h"
 #include "wiki/TemplateContext.h"
 #include "wiki/WikiSession.h"
@@ -139,6 +140,37 @@ std::string ErrorWithDetail(const TCaptionText& text, const std::string& detail)
 
 }  // namespace
 
+// The folder beside an exported page that holds its attachments, and a file name for each
+// attachment: cleaned as page titles are, and made unique without regard to case.
+struct TExportedAttachments {
+  std::string Folder;
+  std::vector<TAttachment> Files;
+  std::map<std::int64_t, std::string> Names;  // by attachment id
+};
+
+static TExportedAttachments ExportedAttachments(const TWikiSession& session, const TDocument& page,
+                                                const std::string& pageFile) {
+  TExportedAttachments exported;
+  exported.Files = session.Attachments().ListOf(page.Id());
+  if (exported.Files.empty()) return exported;
+  const std::size_t dot = pageFile.rfind('.');
+  exported.Folder = (dot == std::string::npos ? pageFile : pageFile.substr(0, dot)) + ".files";
+  std::set<std::string> taken;
+  for (const TAttachment& attachment : exported.Files) {
+    std::string name = CleanExportFileName(attachment.Name);
+    if (name.empty() || name == "." || name == "..") name = "file";
+    const std::size_t extension = name.rfind('.');
+    const std::string stem =
+        extension == std::string::npos || extension == 0 ? name : name.substr(0, extension);
+    const std::string suffix = stem.size() == name.size() ? std::string() : name.substr(extension);
+    for (long long n = 2; taken.count(unicode::foldCase(name)); ++n)
+      name = stem + "_" + std::to_string(n) + suffix;
+    taken.insert(unicode::foldCase(name));
+    exported.Names.emplace(attachment.Id, std::move(name));
+  }
+  return exported;
+}
+
 TExportSettings TExportSettings::Load(const TWikiSession& session) {
   RequireOpen(session);
   const TExportPreferences stored = session.Preferences().Export();
@@ -255,7 +287,8 @@ std::string TFileExporter::IncludedPage(const std::string& title) {
 }
 
 std::string TFileExporter::RenderPage(const std::string& templateText, TDocument& page,
-                                      const TExportRequest& request) {
+                                      const TExportRequest& request,
+                                      const TExportedAttachments* attachments) {
   TTemplateContext context;
   context.DesignName = request.DesignName;
   context.Language = request.Language;
@@ -271,10 +304,28 @@ std::string TFileExporter::RenderPage(const std::string& templateText, TDocument
       converter->SetPlugins(&FSession.Plugins());
       converter->SetGiveIdToHeader(true);
     }
-    return converter->WikiToHtml(page.Content());
+    const std::string html = converter->WikiToHtml(page.Content());
+    if (!attachments || attachments->Files.empty()) return ResolveAttachmentLinks(html, {}, {});
+    return ResolveAttachmentLinks(html,
+                                  {LinkTarget(attachments->Folder) + "/",
+                                   [&](const TAttachment& file) { return attachments->Names.at(file.Id); }},
+                                  attachments->Files);
   };
   context.Include = [&](const std::string& title) { return IncludedPage(title); };
   return FillTemplate(templateText, context);
+}
+
+void TFileExporter::WriteAttachments(const fs::path& destination, const TExportedAttachments& attachments) {
+  if (attachments.Files.empty()) return;
+  const std::optional<fs::path> folder = ResolveInside(destination, attachments.Folder);
+  if (!folder) throw std::runtime_error(IoCaption(kExportOutside, attachments.Folder));
+  fs::create_directories(*folder);
+  for (const TAttachment& attachment : attachments.Files) {
+    const std::string& name = attachments.Names.at(attachment.Id);
+    const std::optional<fs::path> file = ResolveInside(*folder, name);
+    if (!file) throw std::runtime_error(IoCaption(kExportOutside, attachments.Folder + "/" + name));
+    ReplaceFile(*file, FSession.Attachments().ContentOf(attachment), FWriteBytes);
+  }
 }
 
 TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProgress& progress) {
@@ -362,8 +413,11 @@ TExportResult TFileExporter::Export(const TExportRequest& request, const TIoProg
                   IoCaption(kExportCancelled, static_cast<long long>(result.Files.size())));
     }
     try {
-      const std::string text = html ? RenderPage(templateText, page, request) : page.Content();
+      const TExportedAttachments attachments =
+          html ? ExportedAttachments(FSession, page, name) : TExportedAttachments();
+      const std::string text = html ? RenderPage(templateText, page, request, &attachments) : page.Content();
       ReplaceFile(*inside, WithCrLfLines(text), FWriteBytes);
+      WriteAttachments(destination, attachments);
     } catch (const std::exception& e) {
       return fail(TExportStatus::WriteError, ErrorWithDetail(kExportWriteError, e.what()));
     }

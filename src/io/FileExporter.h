@@ -15,6 +15,7 @@ namespace brisko {
 
 class TDocument;
 class TWikiSession;
+struct TExportedAttachments;
 
 enum class TExportFormat { Text = 0, Html = 1 };
 enum class TExportTarget { AllPages = 0, SelectedPages = 1 };
@@ -107,7 +108,10 @@ class TFileExporter {
   void SetWriteBytes(TWriteBytes write) { FWriteBytes = std::move(write); }
 
  private:
-  std::string RenderPage(const std::string& templateText, TDocument& page, const TExportRequest& request);
+  std::string RenderPage(const std::string& templateText, TDocument& page, const TExportRequest& request,
+                         const TExportedAttachments* attachments);
+  // Writes the page's attachments into their folder beside its file, each checked to stay inside.
+  void WriteAttachments(const std::filesystem::path& destination, const TExportedAttachments& attachments);
   std::string IncludedPage(const std::string& title);
 
   TWikiSession& FSession;

@@ -418,6 +418,16 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Main.Menu.Wiki.ReplaceInPages", "ページをまたいで置換(&P)..."},
     {"Main.Search.Order.PageOrder", "ページ順"},
     {"Main.Search.Order.Ranked", "一致の多い順"},
+    {"Cli.Message.AttachmentNameEmpty", "添付ファイルの名前が空です。"},
+    {"Cli.Message.AttachmentNameInvalid",
+     "添付ファイルの名前「%s」は使えません（フォルダーの区切り、「..」、制御文字、前後の空白は使えず、長さは "
+     "255 バイトまでです）。"},
+    {"Cli.Message.AttachmentNameTaken", "ページ「%s」にはすでに添付ファイル「%s」があります。"},
+    {"Cli.Message.AttachmentTooLarge", "ファイル「%s」は添付できる大きさ %s MB を超えています。"},
+    {"Cli.Message.NoAttachmentNamed", "ページ「%s」に添付ファイル「%s」はありません"},
+    {"Cli.Message.NameNeedsOnePath", "--name には PATH を一つだけ指定します"},
+    {"Cli.Message.CannotWrite", "書き込めません: '%s'"},
+    {"Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"},
 };
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "storage/Document.h"
+#include "wiki/AttachmentLinks.h"
 #include "wiki/ConverterFactory.h"
+#include "wiki/SessionAttachments.h"
 #include "wiki/TemplateContext.h"
 
 namespace brisko {
@@ -50,8 +52,18 @@ const THeaderItem* TPageRenderer::GetHeaderItem(int index) const {
   return index < static_cast<int>(headings.size()) ? &headings[static_cast<std::size_t>(index)] : nullptr;
 }
 
+void TPageRenderer::ResolveAttachmentsWith(const TSessionAttachments* attachments, std::string base) {
+  FAttachments = attachments;
+  FAttachmentBase = std::move(base);
+}
+
 TConversion TPageRenderer::Convert(TNotation notation, const std::string& text) {
-  return EnsureConverter(notation).Convert(text);
+  TConversion conversion = EnsureConverter(notation).Convert(text);
+  if (FAttachments && FAttachmentPage > 0)
+    conversion.Html =
+        ResolveAttachmentLinks(conversion.Html, {FAttachmentBase + std::to_string(FAttachmentPage) + "/", {}},
+                               FAttachments->ListOf(FAttachmentPage));
+  return conversion;
 }
 
 std::vector<THeaderItem> TPageRenderer::ScanHeadings(TNotation notation, const std::string& text) {
@@ -80,6 +92,7 @@ TRenderOutput TPageRenderer::RenderTemplate(const std::filesystem::path& templat
   context.Language = input.Language;
   context.Nonce = input.Nonce;
   context.Page = input.Page;
+  FAttachmentPage = input.Page ? input.Page->Id() : 0;
   context.Main = [&] {
     output.Main = Convert(input.Page->Notation(), input.Page->Content());
     return output.Main->Html;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@ namespace brisko {
 
 class TDocument;
 class TDocumentList;
+class TSessionAttachments;
 
 // The template file of a render does not exist.
 class ETemplateNotFound : public std::runtime_error {
@@ -59,6 +61,9 @@ class TPageRenderer {
   // The heading at `index` of the last conversion, or null when out of range.
   const THeaderItem* GetHeaderItem(int index) const;
 
+  // From now on the references of the page rendered last to its attachments point at
+  // `base` + page id + "/" + name (see ResolveAttachmentLinks), in its renders and conversions.
+  void ResolveAttachmentsWith(const TSessionAttachments* attachments, std::string base);
   // Converts `text` with the converter of `notation` (headings get ids).
   TConversion Convert(TNotation notation, const std::string& text);
   // The headings `text` has in `notation`, as a page conversion would find them. The scan
@@ -77,6 +82,9 @@ class TPageRenderer {
   std::optional<TNotation> FConverterType;
   std::array<std::unique_ptr<TWikiConverter>, 3> FIncludeConverters;  // by notation
   std::array<std::unique_ptr<TWikiConverter>, 3> FScanConverters;     // by notation
+  const TSessionAttachments* FAttachments = nullptr;
+  std::string FAttachmentBase;
+  std::int32_t FAttachmentPage = 0;
 };
 
 }  // namespace brisko

@@ -1,5 +1,6 @@
 #include "wiki/SessionHistory.h"
 
+#include "storage/Attachments.h"
 #include "storage/Document.h"
 #include "storage/WikiFile.h"
 #include "wiki/PageCommands.h"
@@ -70,11 +71,12 @@ int TSessionHistory::RestoreDeletedPage(std::int32_t pageId, const std::string& 
   const std::string finalTitle = page->Title();
   int index = -1;
   try {
-    // The page and its earlier texts come back together or not at all.
+    // The page, its earlier texts and its attachments come back together or not at all.
     FSession.FFile.Transaction([&] {
       index =
           TPageCommands::InsertPage(FSession.FFile, FSession.FPages, FSession.FCurrentIndex, std::move(page));
       Kept().MoveVersions(pageId, FSession.FPages[static_cast<std::size_t>(index)].Id());
+      TAttachments(FSession.FFile).MovePage(pageId, FSession.FPages[static_cast<std::size_t>(index)].Id());
     });
   } catch (...) {
     FSession.ReloadPages();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 
+#include "storage/Attachments.h"
 #include "storage/Connection.h"
 #include "storage/Document.h"
 #include "storage/PageStore.h"
@@ -270,9 +271,24 @@ TSaveResult TWikiSession::SaveContent(const std::string& text, bool emptyingConf
   return TSaveResult::Saved;
 }
 
-int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
+int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page,
+                                       const std::function<void(std::int32_t)>& alongside) {
   const std::string title = page->Title();
-  const int index = TPageCommands::InsertPage(FFile, FPages, FCurrentIndex, std::move(page));
+  int index = -1;
+  if (!alongside) {
+    index = TPageCommands::InsertPage(FFile, FPages, FCurrentIndex, std::move(page));
+  } else {
+    try {
+      // The page and what comes with it are written together or not at all.
+      FFile.Transaction([&] {
+        index = TPageCommands::InsertPage(FFile, FPages, FCurrentIndex, std::move(page));
+        alongside(FPages[static_cast<std::size_t>(index)].Id());
+      });
+    } catch (...) {
+      ReloadPages();
+      throw;
+    }
+  }
   FLinkMap.emplace(title, TPageLink::Encode(title));
   FCurrentIndex = index;
   FLinks.PageChanged(index);
@@ -318,7 +334,9 @@ int TWikiSession::CopyPage(const std::string& title) {
   page->SetNotation(current->Notation());
   page->SetSortOrder(current->SortOrder() + 1);
   page->SetContent(current->Content());
-  return InsertedAfterCurrent(std::move(page));
+  const std::int32_t sourceId = current->Id();
+  return InsertedAfterCurrent(std::move(page),
+                              [&](std::int32_t id) { TAttachments(FFile).CopyPage(sourceId, id); });
 }
 
 void TWikiSession::RenamePage(int index, const std::string& title) {

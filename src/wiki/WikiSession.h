@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "storage/PageSearcher.h"
 #include "storage/WikiFile.h"
 #include "wiki/OutsideChangeGuard.h"
+#include "wiki/SessionAttachments.h"
 #include "wiki/SessionHistory.h"
 #include "wiki/SessionLinks.h"
 #include "wiki/SessionRecovery.h"
@@ -161,12 +163,15 @@ class TWikiSession {
   const TSessionHistory& History() const { return FHistory; }
   TSessionRecovery& Recovery() { return FRecovery; }
   TWikiPreferences& Preferences() const { return FPreferences; }
+  TSessionAttachments& Attachments() { return FAttachments; }
+  const TSessionAttachments& Attachments() const { return FAttachments; }
 
  private:
   friend class TSessionLinks;
   friend class TOutsideChangeGuard;
   friend class TSessionHistory;
   friend class TSessionRecovery;
+  friend class TSessionAttachments;
 
   // Checks, in a debug build, after each command that the page list is in sort order, the current
   // index points into it and no transaction the command began is left open.
@@ -189,7 +194,10 @@ class TWikiSession {
   void Notify(void (TWikiSessionObserver::*change)());
   template <typename... Args>
   void Notify(void (TWikiSessionObserver::*change)(Args...), Args... args);
-  int InsertedAfterCurrent(std::unique_ptr<TDocument> page);
+  // Inserts `page` after the current page and makes it current; `alongside`, given the new page's
+  // id, writes in the same transaction.
+  int InsertedAfterCurrent(std::unique_ptr<TDocument> page,
+                           const std::function<void(std::int32_t)>& alongside = nullptr);
 
   // Reads of const commands go through the same connection as the writes.
   mutable TWikiFile FFile;
@@ -205,6 +213,7 @@ class TWikiSession {
   TOutsideChangeGuard FOutside{*this};
   TSessionHistory FHistory{*this};
   TSessionRecovery FRecovery{*this};
+  TSessionAttachments FAttachments{*this};
   mutable TWikiPreferences FPreferences{FFile};
 };
 

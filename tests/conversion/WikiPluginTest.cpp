@@ -200,13 +200,19 @@ namespace {
 
 TEST(ShippedPlugins, AllLoadWithoutErrors) {
   TWikiPlugins plugins = LoadPlugins(std::filesystem::path(BRISKO_RESOURCES_DIR) / "plugin");
-  for (const char* name : {"aname", "br", "clear", "color", "comment", "contents", "size"}) {
+  for (const char* name : {"aname", "br", "clear", "color", "comment", "contents", "ref", "size"}) {
     ASSERT_EQ(plugins.count(name), 1u) << name;
     EXPECT_EQ(plugins.at(name)->ErrorMessage(), "") << name;
     EXPECT_NE(plugins.at(name)->Settings()->Plugin.Usage, "") << name;
   }
   EXPECT_EQ(plugins.at("color")->Execute("red", "x"), "<span style=\"color:red\">x</span>");
   EXPECT_EQ(plugins.at("br")->Execute("", ""), "<br />");
+  // The view puts the page's file in; the name stays text wherever it lands.
+  EXPECT_EQ(plugins.at("ref")->Execute("a\"<b>.png,left", ""),
+            "<img class=\"attachment-ref\" data-attachment=\"a&quot;&lt;b&gt;.png\" "
+            "alt=\"a&quot;&lt;b&gt;.png\" />");
+  EXPECT_EQ(plugins.at("ref")->ExecuteMultiline("x.png", ""),
+            "<img class=\"attachment-ref\" data-attachment=\"x.png\" alt=\"x.png\" />");
   EXPECT_EQ(plugins.at("aname")->ExecuteMultiline("top", ""), "<a id=\"top\" class=\"anchor_super\"></a>");
   EXPECT_EQ(
       plugins.at("contents")->ExecuteMultiline("A,B", ""),

@@ -410,3 +410,40 @@ TEST_F(FileExporterTest, AReadOnlyWikiIsExportedWithoutWritingToIt) {
 
 }  // namespace
 }  // namespace brisko::testing
+
+namespace brisko::testing {
+namespace {
+
+TEST_F(FileExporterTest, AttachmentsAreWrittenBesideTheirPageAndReferencesReachThem) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
+  session_.LoadPlugins(fs::path(BRISKO_RESOURCES_DIR) / "plugin");
+  AddPage("A page: 100%", "![](shot%201.png) [doc](Doc.pdf) [other](doc.PDF) ![](none.png)",
+          TNotation::Markdown);
+  AddPage("puki", "#ref(shot 1.png)\n&ref(gone.png);\n", TNotation::Pukiwiki);
+  AddPage("plain", "no files", TNotation::Markdown);
+  for (int index : {0, 1}) session_.Attachments().Attach(index, "shot 1.png", png);
+  session_.Attachments().Attach(0, "Doc.pdf", "%PDF-1");
+  session_.Attachments().Attach(0, "doc.PDF", "%PDF-2");
+
+  const TExportResult result = Export(TExportFormat::Html);
+  ASSERT_EQ(result.Status, TExportStatus::Exported) << result.Message;
+  const std::string page = Out("A page  100%.html");
+  EXPECT_NE(page.find("src=\"A%20page%20%20100%25.files/shot%201.png\""), std::string::npos) << page;
+  // Names that differ only in case get names of their own, so that they survive any disk.
+  EXPECT_NE(page.find("href=\"A%20page%20%20100%25.files/Doc.pdf\""), std::string::npos);
+  EXPECT_NE(page.find("href=\"A%20page%20%20100%25.files/doc_2.PDF\""), std::string::npos);
+  EXPECT_NE(page.find("src=\"none.png\""), std::string::npos);
+  EXPECT_EQ(ReadBytes(dest_ / "A page  100%.files" / "shot 1.png"), png);
+  EXPECT_EQ(ReadBytes(dest_ / "A page  100%.files" / "Doc.pdf"), "%PDF-1");
+  EXPECT_EQ(ReadBytes(dest_ / "A page  100%.files" / "doc_2.PDF"), "%PDF-2");
+  const std::string puki = Out("puki.html");
+  EXPECT_NE(puki.find("<img class=\"attachment\" src=\"puki.files/shot%201.png\" alt=\"shot 1.png\" />"),
+            std::string::npos)
+      << puki;
+  EXPECT_NE(puki.find("<span class=\"attachment-missing\">gone.png</span>"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(dest_ / "puki.files" / "shot 1.png"));
+  EXPECT_FALSE(fs::exists(dest_ / "plain.files"));
+}
+
+}  // namespace
+}  // namespace brisko::testing
