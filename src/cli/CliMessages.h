@@ -38,6 +38,13 @@ inline constexpr TCaptionText kPageAlreadyExists{
 inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};
 inline constexpr TCaptionText kReadOnlyLinksLeft{
     "Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"};
+inline constexpr TCaptionText kFileDamaged{"Cli.Message.FileDamaged", "%s は壊れています: %s"};
+inline constexpr TCaptionText kBackupNotFound{"Cli.Message.BackupNotFound",
+                                              "%s のバックアップ '%s' はありません"};
+inline constexpr TCaptionText kBackupUnusable{"Cli.Message.BackupUnusable",
+                                              "バックアップ %s は使えません: %s"};
+inline constexpr TCaptionText kRestored{"Cli.Message.Restored", "%s を %s から戻しました"};
+inline constexpr TCaptionText kKeptAs{"Cli.Message.KeptAs", "戻す前のファイルは %s に残しました"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {
