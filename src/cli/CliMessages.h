@@ -45,6 +45,8 @@ inline constexpr TCaptionText kBackupUnusable{"Cli.Message.BackupUnusable",
                                               "バックアップ %s は使えません: %s"};
 inline constexpr TCaptionText kRestored{"Cli.Message.Restored", "%s を %s から戻しました"};
 inline constexpr TCaptionText kKeptAs{"Cli.Message.KeptAs", "戻す前のファイルは %s に残しました"};
+inline constexpr TCaptionText kSameFile{"Cli.Message.SameFile", "%s と %s は同じファイルです"};
+inline constexpr TCaptionText kBackupBefore{"Cli.Message.BackupBefore", "マージ前のバックアップ: %s"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {

@@ -90,9 +90,7 @@ std::string UtcText(std::int64_t time) {
          ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
-fs::path TBackups::DefaultRoot() {
-  return TRecoveryJournal::DefaultFolder().parent_path() / "backups";
-}
+fs::path TBackups::DefaultRoot() { return TRecoveryJournal::DefaultFolder().parent_path() / "backups"; }
 
 TBackups::TBackups(fs::path root) : FRoot(std::move(root)) {}
 
@@ -160,7 +158,8 @@ void TBackups::Prune(const fs::path& wiki, std::int64_t now) const {
 std::vector<std::size_t> TBackups::ToRemove(const std::vector<std::int64_t>& times, std::int64_t now) {
   std::vector<std::size_t> order(times.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
   std::set<std::size_t> kept;
   std::set<std::int64_t> days, weeks;
   for (std::size_t index : order) {

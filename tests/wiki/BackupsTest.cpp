@@ -43,8 +43,8 @@ TEST(BackupRetentionTest, KeepsSevenDaysAndFourWeeks) {
        {jan(18, 20), jan(19, 9), jan(19, 10)}},
       // 2027-01-04 is a Monday: the weeks are 04-10, 11-17, 18-24 and Dec 28 - Jan 3.
       {"daily for twenty days",
-       {jan(1), jan(2), jan(3), jan(4), jan(5), jan(6), jan(7), jan(8), jan(9), jan(10), jan(11), jan(12),
-        jan(13), jan(14), jan(15), jan(16), jan(17), jan(18), jan(19), jan(20)},
+       {jan(1),  jan(2),  jan(3),  jan(4),  jan(5),  jan(6),  jan(7),  jan(8),  jan(9),  jan(10),
+        jan(11), jan(12), jan(13), jan(14), jan(15), jan(16), jan(17), jan(18), jan(19), jan(20)},
        jan(20, 13),
        {jan(14), jan(15), jan(16), jan(17), jan(18), jan(19), jan(20), jan(10), jan(3)}},
       {"days with a backup count, not calendar days",
