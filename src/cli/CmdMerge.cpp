@@ -25,7 +25,8 @@ void RefuseDamaged(const std::string& file) {
 // The day the copy was last written, UTC, for the names of the pages it keeps apart.
 std::string CopyDate(const fs::path& copy) {
   struct stat info {};
-  const std::int64_t time = ::stat(copy.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : NowSeconds();
+  const std::int64_t time =
+      ::stat(copy.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : NowSeconds();
   return UtcText(time).substr(0, 10);
 }
 

@@ -386,6 +386,13 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Cli.Message.NoVersion", "版 %s は「%s」にありません"},
     {"Cli.Message.PageNameEmpty", "ページ名が空です。"},
     {"Cli.Message.ReadOnlyLinksLeft", "読み取り専用のページ「%s」のリンクは書き換えませんでした。"},
+    {"Cli.Message.FileDamaged", "%s は壊れています: %s"},
+    {"Cli.Message.BackupNotFound", "%s のバックアップ '%s' はありません"},
+    {"Cli.Message.BackupUnusable", "バックアップ %s は使えません: %s"},
+    {"Cli.Message.Restored", "%s を %s から戻しました"},
+    {"Cli.Message.KeptAs", "戻す前のファイルは %s に残しました"},
+    {"Cli.Message.SameFile", "%s と %s は同じファイルです"},
+    {"Cli.Message.BackupBefore", "マージ前のバックアップ: %s"},
 };
 
 }  // namespace

@@ -40,7 +40,8 @@ std::vector<int> Matches(std::string_view base, std::string_view other,
 using TRun = std::vector<std::string_view>;
 
 TRun Slice(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to) {
-  return TRun(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to));
+  return TRun(lines.begin() + static_cast<std::ptrdiff_t>(from),
+              lines.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ std::optional<std::string> MergeLines(std::string_view base, std::string_view ou
     // The next base line both sides kept, or the end.
     std::size_t sync = b;
     while (sync < baseLines.size() && (toOurs[sync] < 0 || toTheirs[sync] < 0)) ++sync;
-    const std::size_t oEnd = sync < baseLines.size() ? static_cast<std::size_t>(toOurs[sync]) : ourLines.size();
+    const std::size_t oEnd =
+        sync < baseLines.size() ? static_cast<std::size_t>(toOurs[sync]) : ourLines.size();
     const std::size_t tEnd =
         sync < baseLines.size() ? static_cast<std::size_t>(toTheirs[sync]) : theirLines.size();
     const TRun baseRun = Slice(baseLines, b, sync);

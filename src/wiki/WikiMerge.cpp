@@ -37,7 +37,8 @@ std::optional<std::string> CommonBase(const TMergeSide& ours, const TMergeSide& 
 
 // Pages made on each side within one second can share id and creation time: they are one page
 // only when title, text or a kept text shows a common past.
-bool SamePage(const TMergeSide& ours, const TMergePage& our, const TMergeSide& theirs, const TMergePage& their) {
+bool SamePage(const TMergeSide& ours, const TMergePage& our, const TMergeSide& theirs,
+              const TMergePage& their) {
   if (our.CreatedAt != their.CreatedAt) return false;
   if (our.Title == their.Title || our.Text == their.Text) return true;
   if (FindKept(ours, our.Id, their.Text) || FindKept(theirs, our.Id, our.Text)) return true;
@@ -104,8 +105,7 @@ const char* MergeActionName(TMergeAction action) {
 std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& theirs,
                                   const std::set<std::int32_t>& protectedHere, const std::string& copyDate) {
   std::map<std::int32_t, int> theirById;
-  for (std::size_t i = 0; i < theirs.Pages.size(); ++i)
-    theirById[theirs.Pages[i].Id] = static_cast<int>(i);
+  for (std::size_t i = 0; i < theirs.Pages.size(); ++i) theirById[theirs.Pages[i].Id] = static_cast<int>(i);
   std::map<std::string, const TMergePage*> ourByTitle;
   std::set<std::string> ourTexts;
   for (const TMergePage& page : ours.Pages) {
@@ -122,7 +122,8 @@ std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& thei
     step.OurId = our.Id;
     step.Notation = our.Notation;
     const auto found = theirById.find(our.Id);
-    if (found != theirById.end() && SamePage(ours, our, theirs, theirs.Pages[static_cast<std::size_t>(found->second)])) {
+    if (found != theirById.end() &&
+        SamePage(ours, our, theirs, theirs.Pages[static_cast<std::size_t>(found->second)])) {
       const TMergePage& their = theirs.Pages[static_cast<std::size_t>(found->second)];
       matched[static_cast<std::size_t>(found->second)] = true;
       step.TheirIndex = found->second;

@@ -38,19 +38,19 @@ struct TMergeSide {
 
 // What happens to one page. "Here" is the wiki merged into, "there" the other copy.
 enum class TMergeAction {
-  Same,            // equal on both sides
-  Ours,            // changed here only: stays
-  Theirs,          // changed there only: the other copy's text
-  Merged,          // changed on both sides, line by line
-  Conflict,        // changed on both sides in the same lines: the other's text as a copy page
-  Deleted,         // deleted there, unchanged here: deleted
-  KeptChanged,     // deleted there, changed here: kept
-  KeptProtected,   // deleted there, but read-only or protected here: kept
-  StaysDeleted,    // deleted here, unchanged there
-  Revived,         // deleted here, changed there: the other's page comes back
-  NewHere,         // made here only
-  NewThere,        // made there only: comes in
-  NewThereCopy,    // made there under a title taken here by another text: comes in as a copy
+  Same,           // equal on both sides
+  Ours,           // changed here only: stays
+  Theirs,         // changed there only: the other copy's text
+  Merged,         // changed on both sides, line by line
+  Conflict,       // changed on both sides in the same lines: the other's text as a copy page
+  Deleted,        // deleted there, unchanged here: deleted
+  KeptChanged,    // deleted there, changed here: kept
+  KeptProtected,  // deleted there, but read-only or protected here: kept
+  StaysDeleted,   // deleted here, unchanged there
+  Revived,        // deleted here, changed there: the other's page comes back
+  NewHere,        // made here only
+  NewThere,       // made there only: comes in
+  NewThereCopy,   // made there under a title taken here by another text: comes in as a copy
 };
 
 struct TMergeStep {

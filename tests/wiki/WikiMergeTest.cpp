@@ -56,13 +56,31 @@ TEST(MergePlanTest, EachCase) {
        {TMergeAction::Conflict},
        "1\nB\n3\n",
        "P (copy 2027-01-02)"},
-      {"both changed, no common text kept", {"A", {"a1"}}, {"B", {"b1"}}, {TMergeAction::Conflict}, "B",
+      {"both changed, no common text kept",
+       {"A", {"a1"}},
+       {"B", {"b1"}},
+       {TMergeAction::Conflict},
+       "B",
        "P (copy 2027-01-02)"},
       {"deleted there, unchanged here", {"d", {}}, {nullptr, {"d"}, true}, {TMergeAction::Deleted}, "", ""},
-      {"deleted there, changed here", {"d2", {"d"}}, {nullptr, {"d"}, true}, {TMergeAction::KeptChanged}, "", ""},
-      {"deleted here, unchanged there", {nullptr, {"e"}, true}, {"e", {}}, {TMergeAction::StaysDeleted}, "e",
+      {"deleted there, changed here",
+       {"d2", {"d"}},
+       {nullptr, {"d"}, true},
+       {TMergeAction::KeptChanged},
+       "",
        ""},
-      {"deleted here, changed there", {nullptr, {"e"}, true}, {"e2", {"e"}}, {TMergeAction::Revived}, "e2", ""},
+      {"deleted here, unchanged there",
+       {nullptr, {"e"}, true},
+       {"e", {}},
+       {TMergeAction::StaysDeleted},
+       "e",
+       ""},
+      {"deleted here, changed there",
+       {nullptr, {"e"}, true},
+       {"e2", {"e"}},
+       {TMergeAction::Revived},
+       "e2",
+       ""},
       {"new on both under one id",
        {"mine", {}, false, "2027-01-02 08:00:00", "Mine"},
        {"yours", {}, false, "2027-01-02 09:00:00", "Yours"},
@@ -81,8 +99,12 @@ TEST(MergePlanTest, EachCase) {
        {TMergeAction::NewHere, TMergeAction::Same},
        "",
        ""},
-      {"renamed there only", {"a", {}}, {"b", {"a"}, false, "2027-01-01 10:00:00", "Q"}, {TMergeAction::Theirs},
-       "b", "Q"},
+      {"renamed there only",
+       {"a", {}},
+       {"b", {"a"}, false, "2027-01-01 10:00:00", "Q"},
+       {TMergeAction::Theirs},
+       "b",
+       "Q"},
   };
   for (const Case& c : cases) {
     const auto steps = PlanMerge(Build(c.ours), Build(c.theirs), {}, "2027-01-02");
@@ -162,12 +184,8 @@ TEST_F(WikiMergeTest, MergesTwoFiles) {
   }
   Merge(ours_, theirs_);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"A", "1\nours\n3\ntheirs\n"},
-      {"After A", "made there\n"},
-      {"B", "b here\n"},
-      {"B (copy 2027-01-02)", "b there\n"},
-      {"C", "c there\n"},
-      {"Here", "made here\n"},
+      {"A", "1\nours\n3\ntheirs\n"},        {"After A", "made there\n"}, {"B", "b here\n"},
+      {"B (copy 2027-01-02)", "b there\n"}, {"C", "c there\n"},          {"Here", "made here\n"},
   };
   EXPECT_EQ(Pages(ours_), expected);
   // Merging the same copy again brings nothing more.
@@ -217,7 +235,8 @@ TEST_F(WikiMergeTest, RandomEditsLoseNoLine) {
   {
     TWikiSession session;
     session.Open(ours_);
-    for (int p = 0; p < kPages; ++p) session.AppendPage("Page " + std::to_string(p), TNotation::Markdown, texts[p]);
+    for (int p = 0; p < kPages; ++p)
+      session.AppendPage("Page " + std::to_string(p), TNotation::Markdown, texts[p]);
   }
   Copy(ours_, theirs_);
   std::set<std::string> written;
