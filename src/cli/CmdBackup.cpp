@@ -60,7 +60,8 @@ int RunRestore(const std::vector<std::string>& argv) {
   const TBackups backups;
   // A bare name from `backups` is looked up in the wiki's own backup folder only.
   fs::path backup = name;
-  if (!fs::exists(backup) && fs::path(name).filename() == name) backup = backups.FolderFor(file) / name;
+  if (!fs::exists(backup) && fs::path(name).filename() == name && name != "." && name != "..")
+    backup = backups.FolderFor(file) / name;
   if (!fs::exists(backup)) throw std::runtime_error(Text(kBackupNotFound, {file, name}));
   if (const std::string damage = QuickCheck(backup); !damage.empty())
     throw std::runtime_error(Text(kBackupUnusable, {backup.string(), FirstLine(damage)}));
