@@ -134,7 +134,8 @@ class WikiMergeTest : public ::testing::Test {
     for (const TMergePage& page : ReadMergeSide(file).Pages) pages.emplace_back(page.Title, page.Text);
     return pages;
   }
-  static void Merge(const fs::path& into, const fs::path& copy) {
+  // Merges and counts the steps of each action.
+  static std::map<TMergeAction, int> Merge(const fs::path& into, const fs::path& copy) {
     TWikiSession ours;
     ours.Open(into);
     TWikiSession theirs;
@@ -142,7 +143,11 @@ class WikiMergeTest : public ::testing::Test {
     std::set<std::int32_t> protectedIds;
     const TMergeSide here = ReadMergeSide(ours.File(), &protectedIds);
     const TMergeSide there = ReadMergeSide(theirs.File());
-    ApplyMerge(ours, there, PlanMerge(here, there, protectedIds, "2027-01-02"));
+    const auto steps = PlanMerge(here, there, protectedIds, "2027-01-02");
+    ApplyMerge(ours, there, steps);
+    std::map<TMergeAction, int> counts;
+    for (const TMergeStep& step : steps) ++counts[step.Action];
+    return counts;
   }
   static void Copy(const fs::path& from, const fs::path& to) {
     TWikiFile file;
@@ -289,7 +294,14 @@ TEST_F(WikiMergeTest, RandomEditsLoseNoLine) {
   };
   edit(ours_, "ours");
   edit(theirs_, "theirs");
-  Merge(ours_, theirs_);
+  const std::string copyBefore = ReadBytes(theirs_);
+  auto counts = Merge(ours_, theirs_);
+  EXPECT_EQ(ReadBytes(theirs_), copyBefore);
+  // Every kind of page the edits make is met, so the lines are kept by the rules, not by copies.
+  for (TMergeAction action : {TMergeAction::Ours, TMergeAction::Theirs, TMergeAction::Merged,
+                              TMergeAction::Deleted, TMergeAction::NewHere, TMergeAction::NewThere})
+    EXPECT_GT(counts[action], 0) << MergeActionName(action);
+  EXPECT_LT(counts[TMergeAction::Conflict], counts[TMergeAction::Merged] + counts[TMergeAction::Theirs]);
 
   std::set<std::string> present;
   for (const auto& page : Pages(ours_))
