@@ -138,6 +138,15 @@ std::string QuickCheck(const fs::path& path) {
       if (line == "ok") continue;
       problems += line + "\n";
     }
+    // As the open checks it: a file shorter than its pages, whose lost pages no check may reach.
+    TStatement mode(connection, "PRAGMA journal_mode;");
+    if (mode.Step() && mode.ColumnText(0) != "wal") {
+      TStatement pages(connection, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size;");
+      std::error_code error;
+      const auto size = fs::file_size(path, error);
+      if (pages.Step() && !error && static_cast<std::int64_t>(size) < pages.ColumnInt(0))
+        problems += "the file is shorter than it should be\n";
+    }
     return problems;
   } catch (const EDatabaseError& error) {
     return std::string(error.what()) + "\n";

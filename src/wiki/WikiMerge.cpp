@@ -235,9 +235,9 @@ TMergeSide ReadMergeSide(TWikiFile& file, std::set<std::int32_t>* protectedIds) 
   return side;
 }
 
-void ApplyMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<TMergeStep>& steps) {
-  TDocument* current = ours.CurrentPage();
-  const std::int32_t currentId = current ? current->Id() : -1;
+namespace {
+
+void WriteMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<TMergeStep>& steps) {
   ours.File().Transaction([&] {
     for (const TMergeStep& step : steps) {
       if (step.Action == TMergeAction::Theirs || step.Action == TMergeAction::Merged) {
@@ -279,6 +279,20 @@ void ApplyMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<
       anchor = ours.Pages()[static_cast<std::size_t>(index)].Id();
     }
   });
+}
+
+}  // namespace
+
+void ApplyMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<TMergeStep>& steps) {
+  TDocument* current = ours.CurrentPage();
+  const std::int32_t currentId = current ? current->Id() : -1;
+  try {
+    WriteMerge(ours, theirs, steps);
+  } catch (...) {
+    // The commands inside were rolled back with the transaction: the list follows the file.
+    ours.ReloadPages();
+    throw;
+  }
   ours.SetCurrentIndex(currentId >= 0 ? ours.IndexOfId(currentId) : -1);
 }
 

@@ -132,6 +132,18 @@ TEST_F(BackupsTest, RestoreOntoDamagedFile) {
   }
 }
 
+// A file cut at a page boundary, as a copy taken mid-write leaves it, is named damaged.
+TEST_F(BackupsTest, QuickCheckNamesAFileCutShort) {
+  std::vector<std::string> texts(40, std::string(3000, 'x'));
+  MakeSessionWiki(wiki_, texts);
+  EXPECT_EQ(QuickCheck(wiki_), "");
+  std::string bytes = ReadBytes(wiki_);
+  const std::size_t pageSize = std::stoul(QueryOutside(wiki_, "PRAGMA page_size"));
+  bytes.resize(bytes.size() - pageSize);
+  WriteBytes(wiki_, bytes);
+  EXPECT_NE(QuickCheck(wiki_), "");
+}
+
 TEST_F(BackupsTest, RefusesDamagedBackupAndLeavesTheWiki) {
   MakeSessionWiki(wiki_, {"current"});
   const fs::path bad = folder_.path() / "bad.wiki";

@@ -223,6 +223,9 @@ TEST_F(WikiMergeTest, AllOrNothing) {
   bad.TheirIndex = 0;
   steps.push_back(bad);
   EXPECT_ANY_THROW(ApplyMerge(ours, there, steps));
+  // The page list follows the file back.
+  EXPECT_EQ(ours.Pages().size(), 2u);
+  EXPECT_EQ(ours.Pages()[0].Title(), "A");
   ours.Leave();
   EXPECT_EQ(Pages(ours_), (std::vector<std::pair<std::string, std::string>>{{"A", "a\n"}, {"B", "b\n"}}));
 }
