@@ -59,6 +59,15 @@ inline constexpr TCaptionText kNotADay{
     "Cli.Message.NotADay", "オプション --%s には YYYY-MM-DD 形式の日付を指定します（'%s' ではなく）"};
 inline constexpr TCaptionText kReplaceReadOnlySkipped{
     "Cli.Message.ReplaceReadOnlySkipped", "読み取り専用のページ「%s」は置換しませんでした（一致 %s 件）。"};
+inline constexpr TCaptionText kFileDamaged{"Cli.Message.FileDamaged", "%s は壊れています: %s"};
+inline constexpr TCaptionText kBackupNotFound{"Cli.Message.BackupNotFound",
+                                              "%s のバックアップ '%s' はありません"};
+inline constexpr TCaptionText kBackupUnusable{"Cli.Message.BackupUnusable",
+                                              "バックアップ %s は使えません: %s"};
+inline constexpr TCaptionText kRestored{"Cli.Message.Restored", "%s を %s から戻しました"};
+inline constexpr TCaptionText kKeptAs{"Cli.Message.KeptAs", "戻す前のファイルは %s に残しました"};
+inline constexpr TCaptionText kSameFile{"Cli.Message.SameFile", "%s と %s は同じファイルです"};
+inline constexpr TCaptionText kBackupBefore{"Cli.Message.BackupBefore", "マージ前のバックアップ: %s"};
 
 // The message in the current language.
 inline std::string Text(const TCaptionText& text, std::initializer_list<std::string_view> values = {}) {

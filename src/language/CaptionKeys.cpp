@@ -428,6 +428,13 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Cli.Message.NameNeedsOnePath", "--name には PATH を一つだけ指定します"},
     {"Cli.Message.CannotWrite", "書き込めません: '%s'"},
     {"Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"},
+    {"Cli.Message.FileDamaged", "%s は壊れています: %s"},
+    {"Cli.Message.BackupNotFound", "%s のバックアップ '%s' はありません"},
+    {"Cli.Message.BackupUnusable", "バックアップ %s は使えません: %s"},
+    {"Cli.Message.Restored", "%s を %s から戻しました"},
+    {"Cli.Message.KeptAs", "戻す前のファイルは %s に残しました"},
+    {"Cli.Message.SameFile", "%s と %s は同じファイルです"},
+    {"Cli.Message.BackupBefore", "マージ前のバックアップ: %s"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -195,6 +196,67 @@ TEST(KillSafetyCliTest, KilledCommandsLeaveEachChangeWholeOrAbsent) {
   }
   std::printf("%d runs, %d killed before their end\n", runs, killed);
   // Most runs must really be cut short, or the test proves little.
+  EXPECT_GT(killed, runs / 3);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+// A merge killed at random: the file holds the whole merge or none of it.
+TEST(KillSafetyCliTest, KilledMergeIsWholeOrAbsent) {
+  const char* runsText = std::getenv("BRISKO_KILL_RUNS");
+  const int runs = runsText ? std::max(1, std::atoi(runsText) / 4) : 30;
+  std::random_device seedSource;
+  const unsigned seed = seedSource();
+  std::mt19937 random(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+
+  const fs::path dir = fs::temp_directory_path() / ("brisko-kill-merge-" + std::to_string(seed));
+  fs::create_directories(dir);
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  const fs::path wiki = dir / "w.wiki", copy = dir / "w (conflicted copy 2027-01-02).wiki";
+  const fs::path pristine = dir / "pristine.wiki", reference = dir / "reference.wiki", input = dir / "input";
+  auto quick = [&](const std::vector<std::string>& args, const std::string& text) {
+    WriteFile(input, text);
+    return RunAndKill(args, input, std::chrono::seconds(30));
+  };
+  auto lines = [&](const std::string& tag) {
+    std::string t;
+    for (int i = 0; i < 2000; ++i) t += tag + " line " + std::to_string(i) + "\n";
+    return t;
+  };
+  ASSERT_TRUE(quick({"new", wiki.string()}, ""));
+  constexpr int kPages = 12;
+  for (int i = 0; i < kPages; ++i)
+    ASSERT_TRUE(quick({"add", wiki.string(), "Page " + std::to_string(i)}, lines("start")));
+  ASSERT_TRUE(quick({"backup", wiki.string(), copy.string()}, ""));
+  for (int i = 0; i < kPages; ++i) {
+    const std::string title = "Page " + std::to_string(i);
+    if (i % 2 == 0) ASSERT_TRUE(quick({"set", copy.string(), title, "--text"}, lines("there " + title)));
+    if (i % 3 == 0) ASSERT_TRUE(quick({"set", wiki.string(), title, "--text"}, lines("here " + title)));
+  }
+  for (int i = 0; i < 6; ++i)
+    ASSERT_TRUE(quick({"add", copy.string(), "New " + std::to_string(i)}, lines("new " + std::to_string(i))));
+  fs::copy_file(wiki, pristine, fs::copy_options::overwrite_existing);
+  const std::string before = Snapshot(wiki);
+  fs::copy_file(wiki, reference, fs::copy_options::overwrite_existing);
+  const Clock::time_point start = Clock::now();
+  ASSERT_TRUE(quick({"merge", reference.string(), copy.string()}, ""));
+  const auto took = Clock::now() - start;
+  const std::string after = Snapshot(reference);
+  ASSERT_NE(before, after);
+
+  int killed = 0;
+  for (int run = 0; run < runs; ++run) {
+    fs::copy_file(pristine, wiki, fs::copy_options::overwrite_existing);
+    WriteFile(input, "");
+    const auto delay =
+        std::chrono::duration_cast<Clock::duration>(took * std::uniform_real_distribution<>(0, 1.1)(random));
+    if (!RunAndKill({"merge", wiki.string(), copy.string()}, input, delay)) ++killed;
+    ASSERT_EQ(IntegrityCheck(wiki), "ok") << "run " << run;
+    const std::string now = Snapshot(wiki);
+    ASSERT_TRUE(now == before || now == after) << "run " << run;
+  }
+  std::printf("%d merges, %d killed before their end\n", runs, killed);
   EXPECT_GT(killed, runs / 3);
   std::error_code ignored;
   fs::remove_all(dir, ignored);
