@@ -103,7 +103,7 @@ void TPukiwikiConverter::ParseOwnText(TWikiNode* node) {
       node->Value = std::move(node->Text);
       break;
     default:
-      if (!node->Text.empty()) TPukiwikiInlineParser(*this, node).Run();
+      if (!node->Text.empty()) TPukiwikiInlineParser::Parse(*this, node);
   }
   node->Text.clear();
   node->Processed = true;

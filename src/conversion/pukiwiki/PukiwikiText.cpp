@@ -34,9 +34,7 @@ bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c
 
 std::string EscapeText(std::string_view text) { return html::Escape(text, false); }
 
-std::string EscapeWithoutTrailingBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendEscapedWithoutTrailingBlanks(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t lineEnd = i;
@@ -47,7 +45,6 @@ std::string EscapeWithoutTrailingBlanks(std::string_view text) {
     if (lineEnd < text.size()) out += text[lineEnd++];
     i = lineEnd;
   }
-  return out;
 }
 
 void AppendLine(std::string& text, std::string_view line) {

@@ -19,8 +19,8 @@ bool IsNameChar(char c);  // ASCII letter, digit or "_"
 // This notation escapes "&", "<" and ">" only; double quotes stay as they are.
 std::string EscapeText(std::string_view text);
 
-// EscapeText of the text without the blanks and tabs at the end of each of its lines.
-std::string EscapeWithoutTrailingBlanks(std::string_view text);
+// Appends EscapeText of the text without the blanks and tabs at the end of each of its lines.
+void AppendEscapedWithoutTrailingBlanks(std::string& out, std::string_view text);
 
 // Appends a line to a block's source text the way JoinLines joins them, without copying the
 // text gathered so far (a long paragraph grows one line at a time).
