@@ -6,17 +6,34 @@
 
 namespace brisko {
 
+namespace {
+
+// Ids are nearly always ASCII, which lower-cases without the full case mapping.
+std::string LowerId(const std::string& id) {
+  for (char c : id) {
+    if (static_cast<unsigned char>(c) >= 0x80) return unicode::toLower(id);
+  }
+  std::string key = id;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+}  // namespace
+
 void TFootnote::Add(const std::string& id, const std::string& caption) {
-  std::string key = unicode::toLower(id);
-  if (items_.count(key) != 0) return;
+  std::string key = LowerId(id);
+  auto at = items_.lower_bound(key);
+  if (at != items_.end() && at->first == key) return;
   auto item = std::make_unique<TFootnoteItem>();
   item->Id = key;
   item->Caption = caption;
-  items_.emplace(std::move(key), std::move(item));
+  items_.emplace_hint(at, std::move(key), std::move(item));
 }
 
 TFootnoteItem* TFootnote::FindByIdAndMarkUse(const std::string& id) {
-  auto it = items_.find(unicode::toLower(id));
+  auto it = items_.find(LowerId(id));
   if (it == items_.end()) return nullptr;
   TFootnoteItem* item = it->second.get();
   if (item->Index == 0) {

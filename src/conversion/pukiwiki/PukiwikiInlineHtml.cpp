@@ -7,6 +7,26 @@
 
 namespace brisko {
 
+namespace {
+
+// Kinds whose HTML is the same whether a lone leaf of text is their child or their own value:
+// their tags do not depend on having children, and the value follows the opening tag (or,
+// for text, stands where the child would).
+bool HoldsOwnHtml(const TWikiNode& node) {
+  if (node.HasChildNodes() || !node.Value.empty()) return false;
+  switch (node.NodeType) {
+    case TNodeType::Text:
+    case TNodeType::Paragraph:
+    case TNodeType::TableDataCell:
+    case TNodeType::TableHeaderCell:
+      return true;
+    default:
+      return HeadingLevel(node.NodeType) != 0;
+  }
+}
+
+}  // namespace
+
 void TPukiwikiInlineHtml::AddText(std::string_view text) {
   if (text.empty()) return;
   const std::size_t from = FHtml.size();
@@ -36,7 +56,18 @@ std::string& TPukiwikiInlineHtml::Markup() {
 
 TWikiNode* TPukiwikiInlineHtml::AddNode(std::unique_ptr<TWikiNode> node) {
   Flush();
+  FFlushed = true;
   return FNode->AddChild(std::move(node));
+}
+
+void TPukiwikiInlineHtml::Finish() {
+  if (FOpen && !FFlushed && HoldsOwnHtml(*FNode)) {
+    FNode->Value = std::move(FHtml);
+    FHtml.clear();
+    FOpen = false;
+    return;
+  }
+  Flush();
 }
 
 void TPukiwikiInlineHtml::Added(std::size_t from, TNodeType kind) {
@@ -54,6 +85,7 @@ void TPukiwikiInlineHtml::Added(std::size_t from, TNodeType kind) {
 
 void TPukiwikiInlineHtml::Flush() {
   if (!FOpen) return;
+  FFlushed = true;
   FNode->AddChild(MakeNode(FKind, std::move(FHtml), true));
   FHtml.clear();
   FOpen = false;

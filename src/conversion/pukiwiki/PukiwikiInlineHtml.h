@@ -28,8 +28,11 @@ class TPukiwikiInlineHtml {
   std::string& Markup();
   // An element that stays a node of its own (a link: readers of the tree look for them).
   TWikiNode* AddNode(std::unique_ptr<TWikiNode> node);
-  // Adds the last leaf to the node.
-  void Finish() { Flush(); }
+  // Room for about this much HTML.
+  void Reserve(std::size_t bytes) { FHtml.reserve(bytes); }
+  // Adds the last leaf to the node, or makes a lone leaf the node's own HTML where the writer
+  // writes that the same way.
+  void Finish();
 
  private:
   // After a piece was appended from `from` on: a piece that begins with CR moves to a new leaf.
@@ -39,6 +42,7 @@ class TPukiwikiInlineHtml {
   TWikiNode* FNode;
   std::string FHtml;
   bool FOpen = false;  // a leaf is being gathered (it may still be empty)
+  bool FFlushed = false;  // the node has been given a child
   // The first piece's kind: a division checks whether its first child is text.
   TNodeType FKind = TNodeType::Raw;
 };

@@ -123,6 +123,8 @@ void TPukiwikiInlineParser::Parse(TPukiwikiConverter& converter, TWikiNode* node
                            node->NodeType != TNodeType::TableHeaderCell &&
                            !pukiwiki::IsInside(node, TNodeType::DescriptionTerm);
   TPukiwikiInlineHtml html(node);
+  // Markup makes HTML longer than its source; a short text fits without a buffer of its own.
+  if (text.size() > 15) html.Reserve(text.size() + text.size() / 2);
   TPukiwikiInlineParser(converter, text, html, breaksLines).Run();
   html.Finish();
 }
@@ -232,7 +234,7 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
     if (std::optional<std::string_view> found = TPukiwikiConverter::FindEntity(candidate))
       characters = *found;
   }
-  if (characters.empty() && candidate.size() <= kLongestNumericReference) {
+  if (characters.empty() && candidate.size() <= kLongestNumericReference && candidate[1] == '#') {
     RegexMatch match(HexReferenceRegex());
     if (HexReferenceRegex().search(candidate, match)) {
       characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 16)));

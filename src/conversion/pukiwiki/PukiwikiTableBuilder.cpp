@@ -96,14 +96,17 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   // Sized at the first format row: most tables have none, and a row of a million empty cells
   // would otherwise hold a million decorations.
   std::vector<TTableCellDecoration> formats;
+  std::vector<std::string> formatStyles;  // the style of each column's format alone
   TTableCellDecoration decoration;
   TWikiNode* previousSection = nullptr;
   bool empty = true;
   for (TRowCells& row : rows) {
     if (IsFormatRow(row.letter)) {
       formats.resize(columns);
+      formatStyles.resize(columns);
       for (std::size_t column = 0; column < columns; ++column) {
         formats[column].SetCellText(row.cells[column] ? row.cells[column]->Text : std::string());
+        formatStyles[column] = formats[column].Style();
       }
       continue;
     }
@@ -113,11 +116,20 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
       if (row.spans[column] == kAttributed) joined = true;
       std::unique_ptr<TWikiNode>& cell = row.cells[column];
       if (!cell) continue;
-      decoration = formats.empty() ? TTableCellDecoration() : formats[column];
-      decoration.SetCellTextToOverride(cell->Text);
-      cell->Text = std::string(pukiwiki::Trim(decoration.Text()));
-      std::string style = decoration.Style();
-      if (!style.empty()) cell->SetAttribute("style", std::move(style));
+      if (!TTableCellDecoration::MayHavePrefix(cell->Text)) {
+        // Only the column's format applies, and only the blanks around the text go.
+        const std::string_view text = pukiwiki::Trim(cell->Text);
+        const auto begin = static_cast<std::size_t>(text.data() - cell->Text.data());
+        cell->Text.erase(begin + text.size());
+        cell->Text.erase(0, begin);
+        if (!formatStyles.empty() && !formatStyles[column].empty()) cell->SetAttribute("style", formatStyles[column]);
+      } else {
+        decoration = formats.empty() ? TTableCellDecoration() : formats[column];
+        decoration.SetCellTextToOverride(cell->Text);
+        cell->Text = std::string(pukiwiki::Trim(decoration.Text()));
+        std::string style = decoration.Style();
+        if (!style.empty()) cell->SetAttribute("style", std::move(style));
+      }
       if (row.spans[column] >= 2) cell->SetAttribute("rowspan", std::to_string(row.spans[column]));
       tableRow->AddChild(std::move(cell));
     }
