@@ -31,6 +31,7 @@ void TPukiwikiConverter::StartParse(const std::string& text) {
   FRoot = MakeNode(TNodeType::Text, text, false);
   FHeader.Clear();
   FFootnote = std::make_unique<TFootnote>();
+  FInlineStack.clear();  // frames a failed parse left behind
   // The page list may have changed since the last parse.
   FLongestTitle.reset();
 }
@@ -72,13 +73,13 @@ std::string TPukiwikiConverter::ConvertBlock(const std::string& text) {
 // nesting has no depth limit of its own.
 void TPukiwikiConverter::ParseInline(TWikiNode* node) {
   if (node->Processed) return;
-  struct Frame {
-    TWikiNode* node;
-    std::size_t next;
-  };
-  std::vector<Frame> stack{{node, 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
+  // One stack for every walk of a conversion (a plugin body starts a walk inside another):
+  // each walk uses the frames above where it began, and holds none across the inline pass.
+  std::vector<TInlineFrame>& stack = FInlineStack;
+  const std::size_t base = stack.size();
+  stack.push_back({node, 0});
+  while (stack.size() > base) {
+    TInlineFrame& top = stack.back();
     if (top.next < top.node->ChildCount()) {
       TWikiNode* child = top.node->Child(top.next++);
       if (!child->Processed) stack.push_back({child, 0});

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "conversion/HtmlEntities.h"
 #include "conversion/WikiConverter.h"
@@ -40,6 +41,11 @@ class TPukiwikiConverter : public TWikiConverter {
   // The characters of a named reference: the notation's own first, then the standard ones.
   static std::optional<std::string_view> FindEntity(std::string_view reference);
 
+  struct TInlineFrame {
+    TWikiNode* node;
+    std::size_t next;
+  };
+  std::vector<TInlineFrame> FInlineStack;
   std::size_t FLongestEntity = 0;
   // Longer candidates cannot be page titles, so they are not copied to be looked up.
   std::optional<std::size_t> FLongestTitle;

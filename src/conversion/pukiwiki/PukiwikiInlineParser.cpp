@@ -113,6 +113,15 @@ void AppendAttribute(std::string& out, std::string_view key, std::string_view va
   out += '"';
 }
 
+// The bytes a construct can start with; the scan steps over every other byte at once.
+struct TOpeners {
+  bool Bytes[256] = {};
+  constexpr TOpeners() {
+    for (unsigned char c : std::string_view("~&'%[(hH")) Bytes[c] = true;
+  }
+};
+constexpr TOpeners kOpeners;
+
 }  // namespace
 
 void TPukiwikiInlineParser::Parse(TPukiwikiConverter& converter, TWikiNode* node) {
@@ -145,6 +154,10 @@ void TPukiwikiInlineParser::Run() {
   const std::size_t length = FText.size();
   std::size_t position = 0;
   while (position < length) {
+    if (!kOpeners.Bytes[static_cast<unsigned char>(FText[position])]) {
+      ++position;
+      continue;
+    }
     std::size_t end = npos;
     switch (FText[position]) {
       case '~':

@@ -13,7 +13,10 @@ std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 std::string_view Trim(std::string_view text);
 
-bool StartsWith(std::string_view text, std::string_view prefix);
+// Inline: the parsers test short literal prefixes on every line.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
 bool IsNameChar(char c);  // ASCII letter, digit or "_"
 
 // This notation escapes "&", "<" and ">" only; double quotes stay as they are.
