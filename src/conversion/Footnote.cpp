@@ -24,12 +24,11 @@ std::string LowerId(const std::string& id) {
 
 void TFootnote::Add(const std::string& id, const std::string& caption) {
   std::string key = LowerId(id);
-  auto at = items_.lower_bound(key);
-  if (at != items_.end() && at->first == key) return;
+  if (items_.count(key) != 0) return;
   auto item = std::make_unique<TFootnoteItem>();
   item->Id = key;
   item->Caption = caption;
-  items_.emplace_hint(at, std::move(key), std::move(item));
+  items_.emplace(std::move(key), std::move(item));
 }
 
 TFootnoteItem* TFootnote::FindByIdAndMarkUse(const std::string& id) {

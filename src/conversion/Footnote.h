@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +35,8 @@ class TFootnote {
   static std::string RefIdPrex() { return "fnref-"; }
 
  private:
-  std::map<std::string, std::unique_ptr<TFootnoteItem>> items_;
+  // Hashed: a large page defines its notes by the hundred thousand, in no order that matters.
+  std::unordered_map<std::string, std::unique_ptr<TFootnoteItem>> items_;
   std::vector<TFootnoteItem*> used_;
 };
 

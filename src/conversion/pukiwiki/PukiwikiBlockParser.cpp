@@ -86,11 +86,9 @@ std::unique_ptr<TWikiNode> NewList(TNodeType kind, std::int32_t level) {
 
 }  // namespace
 
-TPukiwikiBlockParser::TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiNode* parent)
-    : FConverter(converter), FParent(parent), FCurrent(parent), FSource(std::move(parent->Text)) {
-  parent->Text.clear();
-  FLines = SplitLines(FSource);
-}
+TPukiwikiBlockParser::TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiNode* parent,
+                                           std::string_view source)
+    : FConverter(converter), FParent(parent), FCurrent(parent), FLines(SplitLines(source)) {}
 
 void TPukiwikiBlockParser::Run() {
   FCurrent = FParent;

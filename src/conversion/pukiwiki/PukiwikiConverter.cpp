@@ -27,8 +27,9 @@ std::optional<std::string_view> TPukiwikiConverter::FindEntity(std::string_view 
   return LookupHtmlEntity(reference, kOwnEntities);
 }
 
-void TPukiwikiConverter::StartParse(const std::string& text) {
-  FRoot = MakeNode(TNodeType::Text, text, false);
+void TPukiwikiConverter::StartParse() {
+  // The block parser reads the page where it is: a copy would cost a large page its size again.
+  FRoot = MakeNode(TNodeType::Text);
   FHeader.Clear();
   FFootnote = std::make_unique<TFootnote>();
   FInlineStack.clear();  // frames a failed parse left behind
@@ -48,23 +49,25 @@ std::size_t TPukiwikiConverter::LongestTitle() {
 }
 
 void TPukiwikiConverter::Parse(const std::string& text) {
-  StartParse(text);
-  ParseBlockNode(FRoot.get());
+  StartParse();
+  ParseBlockNode(FRoot.get(), text);
   ParseInline(FRoot.get());
   BuildFootnoteSection(FRoot.get());
 }
 
 void TPukiwikiConverter::ParseHeadings(const std::string& text) {
   FRoot.reset();
-  StartParse(text);
-  ParseBlockNode(FRoot.get());
+  StartParse();
+  ParseBlockNode(FRoot.get(), text);
 }
 
-void TPukiwikiConverter::ParseBlockNode(TWikiNode* parent) { TPukiwikiBlockParser(*this, parent).Run(); }
+void TPukiwikiConverter::ParseBlockNode(TWikiNode* parent, std::string_view source) {
+  TPukiwikiBlockParser(*this, parent, source).Run();
+}
 
 std::string TPukiwikiConverter::ConvertBlock(const std::string& text) {
-  auto root = MakeNode(TNodeType::Text, text, false);
-  ParseBlockNode(root.get());
+  auto root = MakeNode(TNodeType::Text);
+  ParseBlockNode(root.get(), text);
   ParseInline(root.get());
   return RenderNode(*root);
 }

@@ -26,14 +26,14 @@ class TPukiwikiConverter : public TWikiConverter {
   void Parse(const std::string& text) override;
   void ParseHeadings(const std::string& text) override;
   void ParseInline(TWikiNode* node) override;
-  // Splits the parent's Text into lines and builds the blocks under the parent.
-  void ParseBlockNode(TWikiNode* parent);
+  // Splits the source into lines and builds the blocks under the parent.
+  void ParseBlockNode(TWikiNode* parent, std::string_view source);
 
  private:
   friend class TPukiwikiBlockParser;
   friend class TPukiwikiInlineParser;
 
-  void StartParse(const std::string& text);
+  void StartParse();
   void ParseOwnText(TWikiNode* node);
   // The longest page title, found when a parse first asks: a page without links never walks the list.
   std::size_t LongestTitle();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conversion/pukiwiki/PukiwikiText.h"
@@ -88,17 +89,17 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   for (std::string_view line : lines) rows.push_back(SplitRow(line, columns));
   AttributeRowSpans(rows, columns);
 
-  auto table = MakeNode(TNodeType::Table);
-  TWikiNode* header = table->AddChild(MakeNode(TNodeType::TableHeader));
-  TWikiNode* footer = table->AddChild(MakeNode(TNodeType::TableFooter));
-  TWikiNode* body = table->AddChild(MakeNode(TNodeType::TableBody));
+  // A section without rows writes nothing, so only those that get rows are made.
+  std::unique_ptr<TWikiNode> sections[3];
+  constexpr TNodeType kSectionKinds[3] = {TNodeType::TableHeader, TNodeType::TableFooter, TNodeType::TableBody};
+  constexpr std::size_t kHeader = 0, kFooter = 1, kBody = 2;
 
   // Sized at the first format row: most tables have none, and a row of a million empty cells
   // would otherwise hold a million decorations.
   std::vector<TTableCellDecoration> formats;
   std::vector<std::string> formatStyles;  // the style of each column's format alone
   TTableCellDecoration decoration;
-  TWikiNode* previousSection = nullptr;
+  std::optional<std::size_t> previousSection;
   bool empty = true;
   for (TRowCells& row : rows) {
     if (IsFormatRow(row.letter)) {
@@ -134,18 +135,23 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
       tableRow->AddChild(std::move(cell));
     }
     // A row joined to the row above stays in that row's section, so no span crosses sections.
-    TWikiNode* section = body;
+    std::size_t section = kBody;
     if (joined) {
-      if (previousSection) section = previousSection;
+      if (previousSection) section = *previousSection;
     } else {
-      if (row.letter == 'h' || row.letter == 'H') section = header;
-      if (row.letter == 'f' || row.letter == 'F') section = footer;
+      if (row.letter == 'h' || row.letter == 'H') section = kHeader;
+      if (row.letter == 'f' || row.letter == 'F') section = kFooter;
       previousSection = section;
     }
-    section->AddChild(std::move(tableRow));
+    if (!sections[section]) sections[section] = MakeNode(kSectionKinds[section]);
+    sections[section]->AddChild(std::move(tableRow));
     empty = false;
   }
   if (empty) return;
+  auto table = MakeNode(TNodeType::Table);
+  for (std::unique_ptr<TWikiNode>& section : sections) {
+    if (section) table->AddChild(std::move(section));
+  }
   current = pukiwiki::FindContainer(current)->AddChild(std::move(table));
 }
 
