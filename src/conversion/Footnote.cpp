@@ -34,13 +34,24 @@ void TFootnote::Add(const std::string& id, const std::string& caption) {
 TFootnoteItem* TFootnote::FindByIdAndMarkUse(const std::string& id) {
   auto it = items_.find(LowerId(id));
   if (it == items_.end()) return nullptr;
-  TFootnoteItem* item = it->second.get();
-  if (item->Index == 0) {
-    used_.push_back(item);
-    item->Index = UseIndex();
-  }
-  ++item->Count;
+  MarkUse(*it->second);
+  return it->second.get();
+}
+
+TFootnoteItem& TFootnote::AddNumbered(std::string caption) {
+  TFootnoteItem& item = numbered_.emplace_back();
+  item.Id = std::to_string(UseIndex() + 1);
+  item.Caption = std::move(caption);
+  MarkUse(item);
   return item;
+}
+
+void TFootnote::MarkUse(TFootnoteItem& item) {
+  if (item.Index == 0) {
+    used_.push_back(&item);
+    item.Index = UseIndex();
+  }
+  ++item.Count;
 }
 
 const TFootnoteItem& TFootnote::Item(std::int32_t position) const {

@@ -450,9 +450,8 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
 
   AddPending(position);
   TFootnote& footnotes = *FConverter.FFootnote;
-  const std::string id = std::to_string(footnotes.UseIndex() + 1);
-  footnotes.Add(id, std::string(FText.substr(textBegin, textEnd - textBegin)));
-  footnotes.FindByIdAndMarkUse(id);
+  // Every note is new and numbered by its first reference.
+  const std::string& id = footnotes.AddNumbered(std::string(FText.substr(textBegin, textEnd - textBegin))).Id;
   std::string& out = FHtml.Markup();
   out += "<a";
   AppendAttribute(out, "class", TFootnote::ClassRefAnchor(), false);
