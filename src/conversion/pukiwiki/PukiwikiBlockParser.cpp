@@ -1,5 +1,4 @@
 #include "conversion/pukiwiki/PukiwikiBlockParser.h"
-#include "conversion/TextLines.h"
 
 #include <algorithm>
 #include <utility>
@@ -88,12 +87,13 @@ std::unique_ptr<TWikiNode> NewList(TNodeType kind, std::int32_t level) {
 
 TPukiwikiBlockParser::TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiNode* parent,
                                            std::string_view source)
-    : FConverter(converter), FParent(parent), FCurrent(parent), FLines(SplitLines(source)) {}
+    : FConverter(converter), FParent(parent), FCurrent(parent), FLines(source) {}
 
 void TPukiwikiBlockParser::Run() {
   FCurrent = FParent;
   const bool pageRoot = FParent == FConverter.FRoot.get();
-  for (FIndex = 0; FIndex < FLines.size(); ++FIndex) {
+  for (FIndex = 0; FLines.Has(FIndex); ++FIndex) {
+    FLines.Forget(FIndex);
     // Lines only ever reach the block of FCurrent and its ancestors, so every block of the
     // page before the one FCurrent lies in is complete.
     if (pageRoot) FConverter.RootBlocksDone(FParent->ChildCount() - (FCurrent == FParent ? 0 : 1));
@@ -293,7 +293,7 @@ void TPukiwikiBlockParser::CommaTable() {
   TWikiNode* body = nullptr;
   std::size_t fieldCount = 0;
   std::size_t i = FIndex;
-  for (; i < FLines.size(); ++i) {
+  for (; FLines.Has(i); ++i) {
     std::string_view line = FLines[i];
     if (StartsWith(line, "//")) continue;
     if (line.empty() || line.front() != ',') break;
@@ -332,7 +332,7 @@ bool TPukiwikiBlockParser::Table(std::string_view line) {
   if (!IsTableRow(line, match)) return false;
   const auto bars = std::count(line.begin(), line.end(), '|');
   std::vector<std::string_view> rows{line};
-  for (std::size_t i = FIndex + 1; i < FLines.size(); ++i) {
+  for (std::size_t i = FIndex + 1; FLines.Has(i); ++i) {
     std::string_view next = FLines[i];
     if (StartsWith(next, "//")) continue;
     if (std::count(next.begin(), next.end(), '|') != bars || !IsTableRow(next, match)) break;
@@ -408,7 +408,7 @@ std::size_t TPukiwikiBlockParser::FindBodyEnd(std::size_t from) {
   FBodyEndKnown = true;
   FBodyEndFrom = from;
   FBodyEnd = npos;
-  for (std::size_t i = from; i < FLines.size(); ++i) {
+  for (std::size_t i = from; FLines.Has(i); ++i) {
     if (StartsWith(FLines[i], "}}")) {
       FBodyEnd = i;
       break;

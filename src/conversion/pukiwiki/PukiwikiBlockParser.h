@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/WikiNode.h"
+#include "conversion/pukiwiki/PukiwikiLines.h"
 
 namespace brisko {
 
@@ -46,7 +47,7 @@ class TPukiwikiBlockParser {
   TPukiwikiConverter& FConverter;
   TWikiNode* FParent;
   TWikiNode* FCurrent;
-  std::vector<std::string_view> FLines;
+  TPukiwikiLines FLines;
   std::size_t FIndex = 0;
   std::size_t FBodyEndFrom = 0;
   std::size_t FBodyEnd = 0;
