@@ -41,7 +41,7 @@ class TPukiwikiInlineHtml {
 
   TWikiNode* FNode;
   std::string FHtml;
-  bool FOpen = false;  // a leaf is being gathered (it may still be empty)
+  bool FOpen = false;     // a leaf is being gathered (it may still be empty)
   bool FFlushed = false;  // the node has been given a child
   // The first piece's kind: a division checks whether its first child is text.
   TNodeType FKind = TNodeType::Raw;

@@ -192,7 +192,9 @@ void TPukiwikiInlineParser::Run() {
   FHtml.AddTextWithoutTrailingBlanks(FText.substr(FStart));
 }
 
-void TPukiwikiInlineParser::AddPending(std::size_t position) { FHtml.AddText(FText.substr(FStart, position - FStart)); }
+void TPukiwikiInlineParser::AddPending(std::size_t position) {
+  FHtml.AddText(FText.substr(FStart, position - FStart));
+}
 
 void TPukiwikiInlineParser::AddParsed(std::string_view text) {
   TPukiwikiInlineParser(FConverter, text, FHtml, true).Run();

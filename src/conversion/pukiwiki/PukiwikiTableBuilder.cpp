@@ -91,7 +91,8 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
 
   // A section without rows writes nothing, so only those that get rows are made.
   std::unique_ptr<TWikiNode> sections[3];
-  constexpr TNodeType kSectionKinds[3] = {TNodeType::TableHeader, TNodeType::TableFooter, TNodeType::TableBody};
+  constexpr TNodeType kSectionKinds[3] = {TNodeType::TableHeader, TNodeType::TableFooter,
+                                          TNodeType::TableBody};
   constexpr std::size_t kHeader = 0, kFooter = 1, kBody = 2;
 
   // Sized at the first format row: most tables have none, and a row of a million empty cells
@@ -123,7 +124,8 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
         const auto begin = static_cast<std::size_t>(text.data() - cell->Text.data());
         cell->Text.erase(begin + text.size());
         cell->Text.erase(0, begin);
-        if (!formatStyles.empty() && !formatStyles[column].empty()) cell->SetAttribute("style", formatStyles[column]);
+        if (!formatStyles.empty() && !formatStyles[column].empty())
+          cell->SetAttribute("style", formatStyles[column]);
       } else {
         decoration = formats.empty() ? TTableCellDecoration() : formats[column];
         decoration.SetCellTextToOverride(cell->Text);
