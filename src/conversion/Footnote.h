@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace brisko {
@@ -22,6 +23,10 @@ class TFootnote {
   void Add(const std::string& id, const std::string& caption);
   // The footnote of `id` (any case) counting this reference, or null when undefined.
   TFootnoteItem* FindByIdAndMarkUse(const std::string& id);
+  // Defines and references the next footnote, whose id is its number ("1", "2", ...). For a
+  // notation that numbers every note this way and never looks one up: FindByIdAndMarkUse does
+  // not find these.
+  TFootnoteItem& AddNumbered(std::string caption);
   // Number of distinct footnotes referenced so far.
   std::int32_t UseIndex() const { return static_cast<std::int32_t>(used_.size()); }
   // The referenced footnote at 0-based `position`; std::out_of_range beyond the end.
@@ -35,7 +40,11 @@ class TFootnote {
   static std::string RefIdPrex() { return "fnref-"; }
 
  private:
-  std::map<std::string, std::unique_ptr<TFootnoteItem>> items_;
+  void MarkUse(TFootnoteItem& item);
+
+  // Hashed: a large page defines its notes by the hundred thousand, in no order that matters.
+  std::unordered_map<std::string, std::unique_ptr<TFootnoteItem>> items_;
+  std::deque<TFootnoteItem> numbered_;
   std::vector<TFootnoteItem*> used_;
 };
 

@@ -120,7 +120,10 @@ class TSlotPool {
   }
 
   void Release() {
-    for (std::size_t i = kKeptBlocks; i < blocks_.size(); ++i) madvise(blocks_[i], kBlockBytes, MADV_FREE);
+    // Only the blocks cut from since the last release hold anything: the others were offered
+    // back then. A pool that empties after every few blocks of a page (a page of headings) would
+    // otherwise offer every block it ever mapped each time.
+    for (std::size_t i = kKeptBlocks; i < used_; ++i) madvise(blocks_[i], kBlockBytes, MADV_FREE);
     free_ = nullptr;
     used_ = 0;
     next_ = end_ = nullptr;

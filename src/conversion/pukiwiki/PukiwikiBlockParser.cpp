@@ -1,5 +1,4 @@
 #include "conversion/pukiwiki/PukiwikiBlockParser.h"
-#include "conversion/TextLines.h"
 
 #include <algorithm>
 #include <utility>
@@ -48,6 +47,25 @@ const Regex& MultilineOpeningRegex() {
   return regex;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Whether the table row expression matches. On an ASCII line (no line breaks are left in one)
+// it is answered from the ends of the line; any other line could hold bytes that are no UTF-8,
+// which the expression does not match, so it runs there.
+bool IsTableRow(std::string_view line, RegexMatch& match) {
+  if (!IsAscii(line)) return TableRowRegex().search(line, match);
+  if (line.size() < 3 || line.front() != '|') return false;
+  const char last = line.back();
+  if (last == '|') return true;
+  const bool letter = last == 'c' || last == 'C' || last == 'f' || last == 'F' || last == 'h' || last == 'H';
+  return letter && line.size() >= 4 && line[line.size() - 2] == '|';
+}
+
 // A block whose text waits for the inline pass.
 std::unique_ptr<TWikiNode> Block(TNodeType kind, std::string_view text) {
   return MakeNode(kind, std::string(text), false);
@@ -67,16 +85,15 @@ std::unique_ptr<TWikiNode> NewList(TNodeType kind, std::int32_t level) {
 
 }  // namespace
 
-TPukiwikiBlockParser::TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiNode* parent)
-    : FConverter(converter), FParent(parent), FCurrent(parent), FSource(std::move(parent->Text)) {
-  parent->Text.clear();
-  FLines = SplitLines(FSource);
-}
+TPukiwikiBlockParser::TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiNode* parent,
+                                           std::string_view source)
+    : FConverter(converter), FParent(parent), FCurrent(parent), FLines(source) {}
 
 void TPukiwikiBlockParser::Run() {
   FCurrent = FParent;
   const bool pageRoot = FParent == FConverter.FRoot.get();
-  for (FIndex = 0; FIndex < FLines.size(); ++FIndex) {
+  for (FIndex = 0; FLines.Has(FIndex); ++FIndex) {
+    FLines.Forget(FIndex);
     // Lines only ever reach the block of FCurrent and its ancestors, so every block of the
     // page before the one FCurrent lies in is complete.
     if (pageRoot) FConverter.RootBlocksDone(FParent->ChildCount() - (FCurrent == FParent ? 0 : 1));
@@ -276,7 +293,7 @@ void TPukiwikiBlockParser::CommaTable() {
   TWikiNode* body = nullptr;
   std::size_t fieldCount = 0;
   std::size_t i = FIndex;
-  for (; i < FLines.size(); ++i) {
+  for (; FLines.Has(i); ++i) {
     std::string_view line = FLines[i];
     if (StartsWith(line, "//")) continue;
     if (line.empty() || line.front() != ',') break;
@@ -312,13 +329,13 @@ void TPukiwikiBlockParser::CommaTable() {
 
 bool TPukiwikiBlockParser::Table(std::string_view line) {
   RegexMatch match(TableRowRegex());
-  if (!TableRowRegex().search(line, match)) return false;
+  if (!IsTableRow(line, match)) return false;
   const auto bars = std::count(line.begin(), line.end(), '|');
   std::vector<std::string_view> rows{line};
-  for (std::size_t i = FIndex + 1; i < FLines.size(); ++i) {
+  for (std::size_t i = FIndex + 1; FLines.Has(i); ++i) {
     std::string_view next = FLines[i];
     if (StartsWith(next, "//")) continue;
-    if (std::count(next.begin(), next.end(), '|') != bars || !TableRowRegex().search(next, match)) break;
+    if (std::count(next.begin(), next.end(), '|') != bars || !IsTableRow(next, match)) break;
     rows.push_back(next);
     FIndex = i;
   }
@@ -327,24 +344,37 @@ bool TPukiwikiBlockParser::Table(std::string_view line) {
 }
 
 bool TPukiwikiBlockParser::AlignedBlock(std::string_view line) {
-  const Regex& regex = AlignedBlockRegex();
-  RegexMatch match(regex);
-  if (!regex.search(line, match)) return false;
-  std::string_view rest = TrimLeft(match.str(2));
+  std::string_view align;
+  for (std::string_view word : {"LEFT", "CENTER", "RIGHT"}) {
+    if (line.size() > word.size() && StartsWith(line, word) && line[word.size()] == ':') align = word;
+  }
+  if (align.empty()) return false;
+  std::string_view rest = line.substr(align.size() + 1);
+  if (!IsAscii(rest)) {
+    // The rest must be UTF-8 for the expression to take the line.
+    const Regex& regex = AlignedBlockRegex();
+    RegexMatch match(regex);
+    if (!regex.search(line, match)) return false;
+  }
+  rest = TrimLeft(rest);
   if (rest.empty()) return true;
   FCurrent = FindContainer(FCurrent)->AddChild(Block(TNodeType::Division, rest));
-  FCurrent->SetAttribute("style", "text-align:" + unicode::asciiLower(match.str(1)));
+  FCurrent->SetAttribute("style", "text-align:" + unicode::asciiLower(align));
   return true;
 }
 
 bool TPukiwikiBlockParser::BlockPlugin(std::string_view line) {
   const TWikiPlugins* plugins = FConverter.FWikiPlugins;
   if (!plugins) return false;
+  // The expression's name is the whole run of name characters, so a line naming no plugin
+  // is turned down before the expression runs.
+  std::size_t nameEnd = 1;
+  while (nameEnd < line.size() && pukiwiki::IsNameChar(line[nameEnd])) ++nameEnd;
+  auto found = plugins->find(unicode::asciiLower(line.substr(1, nameEnd - 1)));
+  if (found == plugins->end() || !found->second) return false;
   const Regex& regex = BlockPluginRegex();
   RegexMatch match(regex);
   if (!regex.search(line, match)) return false;
-  auto found = plugins->find(unicode::asciiLower(match.str(1)));
-  if (found == plugins->end() || !found->second) return false;
   const TWikiPlugin& plugin = *found->second;
 
   std::string_view arguments = match.matched(2) ? TrimRight(match.str(2)) : std::string_view();
@@ -378,7 +408,7 @@ std::size_t TPukiwikiBlockParser::FindBodyEnd(std::size_t from) {
   FBodyEndKnown = true;
   FBodyEndFrom = from;
   FBodyEnd = npos;
-  for (std::size_t i = from; i < FLines.size(); ++i) {
+  for (std::size_t i = from; FLines.Has(i); ++i) {
     if (StartsWith(FLines[i], "}}")) {
       FBodyEnd = i;
       break;

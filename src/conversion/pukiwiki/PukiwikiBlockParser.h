@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "conversion/WikiNode.h"
+#include "conversion/pukiwiki/PukiwikiLines.h"
 
 namespace brisko {
 
 class TPukiwikiConverter;
 
-// One run of the line loop over a parent node's text: each line goes to the first rule that
-// takes it, building blocks under the current node.
+// One run of the line loop over a source text: each line goes to the first rule that takes it,
+// building blocks under the current node, from the parent on.
 class TPukiwikiBlockParser {
  public:
-  TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiNode* parent);
+  // The source is read in place and must outlive the run.
+  TPukiwikiBlockParser(TPukiwikiConverter& converter, TWikiNode* parent, std::string_view source);
   void Run();
 
  private:
@@ -45,8 +47,7 @@ class TPukiwikiBlockParser {
   TPukiwikiConverter& FConverter;
   TWikiNode* FParent;
   TWikiNode* FCurrent;
-  std::string FSource;
-  std::vector<std::string_view> FLines;
+  TPukiwikiLines FLines;
   std::size_t FIndex = 0;
   std::size_t FBodyEndFrom = 0;
   std::size_t FBodyEnd = 0;

@@ -27,10 +27,12 @@ std::optional<std::string_view> TPukiwikiConverter::FindEntity(std::string_view 
   return LookupHtmlEntity(reference, kOwnEntities);
 }
 
-void TPukiwikiConverter::StartParse(const std::string& text) {
-  FRoot = MakeNode(TNodeType::Text, text, false);
+void TPukiwikiConverter::StartParse() {
+  // The block parser reads the page where it is: a copy would cost a large page its size again.
+  FRoot = MakeNode(TNodeType::Text);
   FHeader.Clear();
   FFootnote = std::make_unique<TFootnote>();
+  FInlineStack.clear();  // frames a failed parse left behind
   // The page list may have changed since the last parse.
   FLongestTitle.reset();
 }
@@ -47,23 +49,25 @@ std::size_t TPukiwikiConverter::LongestTitle() {
 }
 
 void TPukiwikiConverter::Parse(const std::string& text) {
-  StartParse(text);
-  ParseBlockNode(FRoot.get());
+  StartParse();
+  ParseBlockNode(FRoot.get(), text);
   ParseInline(FRoot.get());
   BuildFootnoteSection(FRoot.get());
 }
 
 void TPukiwikiConverter::ParseHeadings(const std::string& text) {
   FRoot.reset();
-  StartParse(text);
-  ParseBlockNode(FRoot.get());
+  StartParse();
+  ParseBlockNode(FRoot.get(), text);
 }
 
-void TPukiwikiConverter::ParseBlockNode(TWikiNode* parent) { TPukiwikiBlockParser(*this, parent).Run(); }
+void TPukiwikiConverter::ParseBlockNode(TWikiNode* parent, std::string_view source) {
+  TPukiwikiBlockParser(*this, parent, source).Run();
+}
 
 std::string TPukiwikiConverter::ConvertBlock(const std::string& text) {
-  auto root = MakeNode(TNodeType::Text, text, false);
-  ParseBlockNode(root.get());
+  auto root = MakeNode(TNodeType::Text);
+  ParseBlockNode(root.get(), text);
   ParseInline(root.get());
   return RenderNode(*root);
 }
@@ -72,13 +76,13 @@ std::string TPukiwikiConverter::ConvertBlock(const std::string& text) {
 // nesting has no depth limit of its own.
 void TPukiwikiConverter::ParseInline(TWikiNode* node) {
   if (node->Processed) return;
-  struct Frame {
-    TWikiNode* node;
-    std::size_t next;
-  };
-  std::vector<Frame> stack{{node, 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
+  // One stack for every walk of a conversion (a plugin body starts a walk inside another):
+  // each walk uses the frames above where it began, and holds none across the inline pass.
+  std::vector<TInlineFrame>& stack = FInlineStack;
+  const std::size_t base = stack.size();
+  stack.push_back({node, 0});
+  while (stack.size() > base) {
+    TInlineFrame& top = stack.back();
     if (top.next < top.node->ChildCount()) {
       TWikiNode* child = top.node->Child(top.next++);
       if (!child->Processed) stack.push_back({child, 0});
@@ -103,7 +107,7 @@ void TPukiwikiConverter::ParseOwnText(TWikiNode* node) {
       node->Value = std::move(node->Text);
       break;
     default:
-      if (!node->Text.empty()) TPukiwikiInlineParser(*this, node).Run();
+      if (!node->Text.empty()) TPukiwikiInlineParser::Parse(*this, node);
   }
   node->Text.clear();
   node->Processed = true;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "conversion/HtmlEntities.h"
 #include "conversion/WikiConverter.h"
@@ -25,14 +26,14 @@ class TPukiwikiConverter : public TWikiConverter {
   void Parse(const std::string& text) override;
   void ParseHeadings(const std::string& text) override;
   void ParseInline(TWikiNode* node) override;
-  // Splits the parent's Text into lines and builds the blocks under the parent.
-  void ParseBlockNode(TWikiNode* parent);
+  // Splits the source into lines and builds the blocks under the parent.
+  void ParseBlockNode(TWikiNode* parent, std::string_view source);
 
  private:
   friend class TPukiwikiBlockParser;
   friend class TPukiwikiInlineParser;
 
-  void StartParse(const std::string& text);
+  void StartParse();
   void ParseOwnText(TWikiNode* node);
   // The longest page title, found when a parse first asks: a page without links never walks the list.
   std::size_t LongestTitle();
@@ -40,6 +41,11 @@ class TPukiwikiConverter : public TWikiConverter {
   // The characters of a named reference: the notation's own first, then the standard ones.
   static std::optional<std::string_view> FindEntity(std::string_view reference);
 
+  struct TInlineFrame {
+    TWikiNode* node;
+    std::size_t next;
+  };
+  std::vector<TInlineFrame> FInlineStack;
   std::size_t FLongestEntity = 0;
   // Longer candidates cannot be page titles, so they are not copied to be looked up.
   std::optional<std::size_t> FLongestTitle;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "conversion/HtmlEscape.h"
 #include "conversion/pukiwiki/PukiwikiConverter.h"
 #include "conversion/pukiwiki/PukiwikiTreeSearch.h"
 #include "util/Regex.h"
@@ -99,27 +100,64 @@ char32_t UsableCodePoint(unsigned long value) {
   return static_cast<char32_t>(value);
 }
 
+// Writes an opening tag's attribute as the writer does.
+void AppendAttribute(std::string& out, std::string_view key, std::string_view value, bool url) {
+  out += ' ';
+  out += key;
+  out += "=\"";
+  if (url) {
+    html::AppendUrlAttribute(out, value);
+  } else {
+    html::AppendQuotedAttribute(out, value);
+  }
+  out += '"';
+}
+
+// The bytes a construct can start with; the scan steps over every other byte at once.
+struct TOpeners {
+  bool Bytes[256] = {};
+  constexpr TOpeners() {
+    for (unsigned char c : std::string_view("~&'%[(hH")) Bytes[c] = true;
+  }
+};
+constexpr TOpeners kOpeners;
+
 }  // namespace
 
-TPukiwikiInlineParser::TPukiwikiInlineParser(TPukiwikiConverter& converter, TWikiNode* node)
+void TPukiwikiInlineParser::Parse(TPukiwikiConverter& converter, TWikiNode* node) {
+  const std::string text = std::move(node->Text);
+  node->Text.clear();
+  // An element's content is always parsed with breaks: it used to be parsed before joining the tree.
+  const bool breaksLines = node->NodeType != TNodeType::TableDataCell &&
+                           node->NodeType != TNodeType::TableHeaderCell &&
+                           !pukiwiki::IsInside(node, TNodeType::DescriptionTerm);
+  TPukiwikiInlineHtml html(node);
+  // Markup makes HTML longer than its source; a short text fits without a buffer of its own.
+  if (text.size() > 15) html.Reserve(text.size() + text.size() / 2);
+  TPukiwikiInlineParser(converter, text, html, breaksLines).Run();
+  html.Finish();
+}
+
+TPukiwikiInlineParser::TPukiwikiInlineParser(TPukiwikiConverter& converter, std::string_view text,
+                                             TPukiwikiInlineHtml& html, bool breaksLines)
     : FConverter(converter),
-      FNode(node),
-      FText(std::move(node->Text)),
-      FBreaksLines(node->NodeType != TNodeType::TableDataCell &&
-                   node->NodeType != TNodeType::TableHeaderCell &&
-                   !pukiwiki::IsInside(node, TNodeType::DescriptionTerm)),
+      FHtml(html),
+      FText(text),
+      FBreaksLines(breaksLines),
       FSemicolons(FText, ";"),
       FCloseParentheses(FText, ")"),
       FCloseBraces(FText, "}"),
       FLinkEnds(FText, "]]"),
-      FAliasMarks(FText, ">") {
-  node->Text.clear();
-}
+      FAliasMarks(FText, ">") {}
 
 void TPukiwikiInlineParser::Run() {
   const std::size_t length = FText.size();
   std::size_t position = 0;
   while (position < length) {
+    if (!kOpeners.Bytes[static_cast<unsigned char>(FText[position])]) {
+      ++position;
+      continue;
+    }
     std::size_t end = npos;
     switch (FText[position]) {
       case '~':
@@ -151,28 +189,21 @@ void TPukiwikiInlineParser::Run() {
       position = end + 1;
     }
   }
-  std::string rest = pukiwiki::EscapeWithoutTrailingBlanks(std::string_view(FText).substr(FStart));
-  if (!rest.empty()) FNode->AddChild(MakeNode(TNodeType::Text, std::move(rest), true));
-}
-
-void TPukiwikiInlineParser::AddText(std::string_view text) {
-  if (text.empty()) return;
-  FNode->AddChild(MakeNode(TNodeType::Text, pukiwiki::EscapeText(text), true));
+  FHtml.AddTextWithoutTrailingBlanks(FText.substr(FStart));
 }
 
 void TPukiwikiInlineParser::AddPending(std::size_t position) {
-  AddText(std::string_view(FText).substr(FStart, position - FStart));
+  FHtml.AddText(FText.substr(FStart, position - FStart));
 }
 
-void TPukiwikiInlineParser::AddParsed(std::unique_ptr<TWikiNode> element) {
-  FConverter.ParseInline(element.get());
-  FNode->AddChild(std::move(element));
+void TPukiwikiInlineParser::AddParsed(std::string_view text) {
+  TPukiwikiInlineParser(FConverter, text, FHtml, true).Run();
 }
 
 std::size_t TPukiwikiInlineParser::LineBreak(std::size_t position) {
   // Trimming the pending text also drops the line break left over from the previous line.
-  AddText(pukiwiki::TrimLeft(std::string_view(FText).substr(FStart, position - FStart)));
-  FNode->AddChild(MakeNode(TNodeType::Break));
+  FHtml.AddText(pukiwiki::TrimLeft(FText.substr(FStart, position - FStart)));
+  FHtml.Markup() += "<br />\r\n";
   return position;
 }
 
@@ -181,8 +212,7 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
   if (!plugins) return npos;
   std::size_t next = position + 1;
   while (next < FText.size() && pukiwiki::IsNameChar(FText[next])) ++next;
-  auto found =
-      plugins->find(unicode::asciiLower(std::string_view(FText).substr(position + 1, next - position - 1)));
+  auto found = plugins->find(unicode::asciiLower(FText.substr(position + 1, next - position - 1)));
   if (found == plugins->end() || !found->second) return npos;
 
   std::string_view arguments;
@@ -190,13 +220,13 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
   if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '(') {
     std::size_t close = FCloseParentheses.Find(next + 1);
     if (close == npos) return npos;
-    arguments = std::string_view(FText).substr(next + 1, close - next - 1);
+    arguments = FText.substr(next + 1, close - next - 1);
     next = close + 1;
   }
   if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) == '{') {
     std::size_t close = FCloseBraces.Find(next + 1);
     if (close == npos) return npos;
-    body = std::string_view(FText).substr(next + 1, close - next - 1);
+    body = FText.substr(next + 1, close - next - 1);
     next = close + 1;
   }
   if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) != ';') return npos;
@@ -206,20 +236,20 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
   FConverter.ParseInline(bodyNode.get());
   std::string html =
       found->second->Execute(std::string(arguments), TPukiwikiConverter::RenderNode(*bodyNode));
-  FNode->AddChild(MakeNode(TNodeType::Raw, std::move(html), true));
+  FHtml.AddRaw(html);
   return next;
 }
 
 std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
   std::size_t semicolon = FSemicolons.Find(position + 1);
   if (semicolon == npos) return npos;
-  std::string_view candidate = std::string_view(FText).substr(position, semicolon - position + 1);
+  std::string_view candidate = FText.substr(position, semicolon - position + 1);
   std::string characters;
   if (candidate.size() <= FConverter.FLongestEntity) {
     if (std::optional<std::string_view> found = TPukiwikiConverter::FindEntity(candidate))
       characters = *found;
   }
-  if (characters.empty() && candidate.size() <= kLongestNumericReference) {
+  if (characters.empty() && candidate.size() <= kLongestNumericReference && candidate[1] == '#') {
     RegexMatch match(HexReferenceRegex());
     if (HexReferenceRegex().search(candidate, match)) {
       characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 16)));
@@ -229,9 +259,9 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
   }
   if (characters.empty()) return npos;
   // The pending text and the character are escaped as one string, so "&lt;" stays "&lt;".
-  std::string text(std::string_view(FText).substr(FStart, position - FStart));
+  std::string text(FText.substr(FStart, position - FStart));
   text += characters;
-  AddText(text);
+  FHtml.AddText(text);
   return semicolon;
 }
 
@@ -314,14 +344,22 @@ std::size_t TPukiwikiInlineParser::Emphasis(std::size_t position) {
     end = l + 1;
   }
 
-  TNodeType kind;
+  const char* kind;
   if (marker == '\'') {
-    kind = twoMark ? TNodeType::Strong : TNodeType::Emphasis;
+    kind = twoMark ? "strong" : "em";
   } else {
-    kind = twoMark ? TNodeType::Delete : TNodeType::Insert;
+    kind = twoMark ? "del" : "ins";
   }
   AddPending(position);
-  AddParsed(MakeNode(kind, FText.substr(contentBegin, contentEnd - contentBegin), false));
+  std::string& open = FHtml.Markup();
+  open += '<';
+  open += kind;
+  open += '>';
+  AddParsed(FText.substr(contentBegin, contentEnd - contentBegin));
+  std::string& close = FHtml.Markup();
+  close += "</";
+  close += kind;
+  close += '>';
   return end;
 }
 
@@ -350,15 +388,15 @@ std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
   const std::size_t innerBegin = position + 2;
   const std::size_t close = FLinkEnds.Find(innerBegin);
   if (close == npos) return npos;
-  std::string_view inner = std::string_view(FText).substr(innerBegin, close - innerBegin);
+  std::string_view inner = FText.substr(innerBegin, close - innerBegin);
 
   std::string href;
   std::string_view linkText = inner;
   if (!IsPageTitle(inner, &href)) {
     const std::size_t mark = FAliasMarks.Find(innerBegin);
     if (mark == npos || mark >= close) return npos;
-    std::string_view alias = std::string_view(FText).substr(innerBegin, mark - innerBegin);
-    std::string_view target = std::string_view(FText).substr(mark + 1, close - mark - 1);
+    std::string_view alias = FText.substr(innerBegin, mark - innerBegin);
+    std::string_view target = FText.substr(mark + 1, close - mark - 1);
     if (IsPageTitle(target, &href)) {
       linkText = alias.empty() ? target : alias;
     } else if (IsWholeUrl(target)) {
@@ -370,9 +408,14 @@ std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
   }
   AddPending(position);
   auto anchor = MakeNode(TNodeType::Anchor);
+  anchor->Processed = true;
   anchor->SetAttribute("href", std::move(href));
-  anchor->AddChild(MakeNode(TNodeType::Text, std::string(linkText), false));
-  AddParsed(std::move(anchor));
+  TWikiNode* text = anchor->AddChild(MakeNode(TNodeType::Text));
+  text->Processed = true;
+  FHtml.AddNode(std::move(anchor));
+  TPukiwikiInlineHtml html(text);
+  TPukiwikiInlineParser(FConverter, linkText, html, true).Run();
+  html.Finish();
   return close + 1;
 }
 
@@ -409,39 +452,41 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
 
   AddPending(position);
   TFootnote& footnotes = *FConverter.FFootnote;
-  const std::string id = std::to_string(footnotes.UseIndex() + 1);
-  footnotes.Add(id, FText.substr(textBegin, textEnd - textBegin));
-  footnotes.FindByIdAndMarkUse(id);
-  auto anchor = MakeNode(TNodeType::Anchor, "*" + id, true);
-  anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
-  anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + id);
-  anchor->SetAttribute("id", TFootnote::RefIdPrex() + id);
-  FNode->AddChild(std::move(anchor));
+  // Every note is new and numbered by its first reference.
+  const std::string& id = footnotes.AddNumbered(std::string(FText.substr(textBegin, textEnd - textBegin))).Id;
+  std::string& out = FHtml.Markup();
+  out += "<a";
+  AppendAttribute(out, "class", TFootnote::ClassRefAnchor(), false);
+  AppendAttribute(out, "href", "#" + TFootnote::IdPrefix() + id, true);
+  AppendAttribute(out, "id", TFootnote::RefIdPrex() + id, false);
+  out += ">*";
+  out += id;
+  out += "</a>";
   return end;
 }
 
 std::size_t TPukiwikiInlineParser::Url(std::size_t position) {
-  const std::size_t reach = UrlReach(std::string_view(FText).substr(position));
+  const std::size_t reach = UrlReach(FText.substr(position));
   if (reach == 0) return npos;
   const Regex& regex = UrlRegex();
   RegexMatch match(regex);
-  if (!regex.search(std::string_view(FText).substr(position, reach), match)) return npos;
+  if (!regex.search(FText.substr(position, reach), match)) return npos;
   std::string url(match.str());
 
   AddPending(position);
-  auto anchor = MakeNode(TNodeType::Anchor);
-  anchor->Processed = true;
-  anchor->SetAttribute("href", url);
+  std::string& out = FHtml.Markup();
+  out += "<a";
+  AppendAttribute(out, "href", url, true);
+  out += '>';
   if (ImageAddressRegex().matches(url)) {
-    auto image = MakeNode(TNodeType::Image);
-    image->Processed = true;
-    image->SetAttribute("alt", url);
-    image->SetAttribute("src", url);
-    anchor->AddChild(std::move(image));
+    out += "<img";
+    AppendAttribute(out, "alt", url, false);
+    AppendAttribute(out, "src", url, true);
+    out += " />";
   } else {
-    anchor->Value = pukiwiki::EscapeText(url);
+    html::AppendEscaped(out, url, false);
   }
-  FNode->AddChild(std::move(anchor));
+  out += "</a>";
   return position + url.size() - 1;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "conversion/WikiNode.h"
+#include "conversion/pukiwiki/PukiwikiInlineHtml.h"
 #include "conversion/pukiwiki/PukiwikiText.h"
 
 namespace brisko {
@@ -14,13 +14,18 @@ class TPukiwikiConverter;
 
 // The inline scan of one node's source text. Each construct takes the position of its first
 // character and returns the position of its last one, or npos when the text there is not that
-// construct; a construct that succeeds first adds the text pending since the last one.
+// construct; a construct that succeeds first adds the text pending since the last one. An
+// element's content is scanned by a parser of its own that writes into the same HTML.
 class TPukiwikiInlineParser {
  public:
-  TPukiwikiInlineParser(TPukiwikiConverter& converter, TWikiNode* node);
-  void Run();
+  // Replaces the node's Text by the finished HTML of its inline content.
+  static void Parse(TPukiwikiConverter& converter, TWikiNode* node);
 
  private:
+  TPukiwikiInlineParser(TPukiwikiConverter& converter, std::string_view text, TPukiwikiInlineHtml& html,
+                        bool breaksLines);
+  void Run();
+
   std::size_t LineBreak(std::size_t position);
   std::size_t PluginCall(std::size_t position);
   std::size_t CharacterReference(std::size_t position);
@@ -28,19 +33,16 @@ class TPukiwikiInlineParser {
   std::size_t BracketLink(std::size_t position);
   std::size_t Footnote(std::size_t position);
   std::size_t Url(std::size_t position);
-
   // Adds the text from the pending start up to (not including) `position`.
   void AddPending(std::size_t position);
-  // Escapes a non-empty text and appends it as a finished Text node.
-  void AddText(std::string_view text);
-  // Runs the inline pass on a new element (emphasis, link) and appends it.
-  void AddParsed(std::unique_ptr<TWikiNode> element);
+  // The inline content of an element (emphasis, link text), between its tags.
+  void AddParsed(std::string_view text);
   bool IsPageTitle(std::string_view text, std::string* href) const;
   bool IsWholeUrl(std::string_view text);
 
   TPukiwikiConverter& FConverter;
-  TWikiNode* FNode;
-  std::string FText;
+  TPukiwikiInlineHtml& FHtml;
+  std::string_view FText;
   std::size_t FStart = 0;  // first character not yet consumed
   bool FBreaksLines;
   pukiwiki::TForwardFinder FSemicolons;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "conversion/pukiwiki/PukiwikiText.h"
@@ -88,22 +89,26 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   for (std::string_view line : lines) rows.push_back(SplitRow(line, columns));
   AttributeRowSpans(rows, columns);
 
-  auto table = MakeNode(TNodeType::Table);
-  TWikiNode* header = table->AddChild(MakeNode(TNodeType::TableHeader));
-  TWikiNode* footer = table->AddChild(MakeNode(TNodeType::TableFooter));
-  TWikiNode* body = table->AddChild(MakeNode(TNodeType::TableBody));
+  // A section without rows writes nothing, so only those that get rows are made.
+  std::unique_ptr<TWikiNode> sections[3];
+  constexpr TNodeType kSectionKinds[3] = {TNodeType::TableHeader, TNodeType::TableFooter,
+                                          TNodeType::TableBody};
+  constexpr std::size_t kHeader = 0, kFooter = 1, kBody = 2;
 
   // Sized at the first format row: most tables have none, and a row of a million empty cells
   // would otherwise hold a million decorations.
   std::vector<TTableCellDecoration> formats;
+  std::vector<std::string> formatStyles;  // the style of each column's format alone
   TTableCellDecoration decoration;
-  TWikiNode* previousSection = nullptr;
+  std::optional<std::size_t> previousSection;
   bool empty = true;
   for (TRowCells& row : rows) {
     if (IsFormatRow(row.letter)) {
       formats.resize(columns);
+      formatStyles.resize(columns);
       for (std::size_t column = 0; column < columns; ++column) {
         formats[column].SetCellText(row.cells[column] ? row.cells[column]->Text : std::string());
+        formatStyles[column] = formats[column].Style();
       }
       continue;
     }
@@ -113,27 +118,42 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
       if (row.spans[column] == kAttributed) joined = true;
       std::unique_ptr<TWikiNode>& cell = row.cells[column];
       if (!cell) continue;
-      decoration = formats.empty() ? TTableCellDecoration() : formats[column];
-      decoration.SetCellTextToOverride(cell->Text);
-      cell->Text = std::string(pukiwiki::Trim(decoration.Text()));
-      std::string style = decoration.Style();
-      if (!style.empty()) cell->SetAttribute("style", std::move(style));
+      if (!TTableCellDecoration::MayHavePrefix(cell->Text)) {
+        // Only the column's format applies, and only the blanks around the text go.
+        const std::string_view text = pukiwiki::Trim(cell->Text);
+        const auto begin = static_cast<std::size_t>(text.data() - cell->Text.data());
+        cell->Text.erase(begin + text.size());
+        cell->Text.erase(0, begin);
+        if (!formatStyles.empty() && !formatStyles[column].empty())
+          cell->SetAttribute("style", formatStyles[column]);
+      } else {
+        decoration = formats.empty() ? TTableCellDecoration() : formats[column];
+        decoration.SetCellTextToOverride(cell->Text);
+        cell->Text = std::string(pukiwiki::Trim(decoration.Text()));
+        std::string style = decoration.Style();
+        if (!style.empty()) cell->SetAttribute("style", std::move(style));
+      }
       if (row.spans[column] >= 2) cell->SetAttribute("rowspan", std::to_string(row.spans[column]));
       tableRow->AddChild(std::move(cell));
     }
     // A row joined to the row above stays in that row's section, so no span crosses sections.
-    TWikiNode* section = body;
+    std::size_t section = kBody;
     if (joined) {
-      if (previousSection) section = previousSection;
+      if (previousSection) section = *previousSection;
     } else {
-      if (row.letter == 'h' || row.letter == 'H') section = header;
-      if (row.letter == 'f' || row.letter == 'F') section = footer;
+      if (row.letter == 'h' || row.letter == 'H') section = kHeader;
+      if (row.letter == 'f' || row.letter == 'F') section = kFooter;
       previousSection = section;
     }
-    section->AddChild(std::move(tableRow));
+    if (!sections[section]) sections[section] = MakeNode(kSectionKinds[section]);
+    sections[section]->AddChild(std::move(tableRow));
     empty = false;
   }
   if (empty) return;
+  auto table = MakeNode(TNodeType::Table);
+  for (std::unique_ptr<TWikiNode>& section : sections) {
+    if (section) table->AddChild(std::move(section));
+  }
   current = pukiwiki::FindContainer(current)->AddChild(std::move(table));
 }
 

@@ -1,6 +1,7 @@
 #include "conversion/pukiwiki/PukiwikiText.h"
 
 #include "conversion/HtmlEscape.h"
+#include "util/ByteScan.h"
 
 namespace brisko::pukiwiki {
 
@@ -26,28 +27,20 @@ std::string_view TrimRight(std::string_view text) {
 
 std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 std::string EscapeText(std::string_view text) { return html::Escape(text, false); }
 
-std::string EscapeWithoutTrailingBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendEscapedWithoutTrailingBlanks(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t lineEnd = i;
-    while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
+    std::size_t lineEnd = FindAnyByte<'\r', '\n'>(text, i);
     std::size_t end = lineEnd;
     while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
     html::AppendEscaped(out, text.substr(i, end - i), false);
     if (lineEnd < text.size()) out += text[lineEnd++];
     i = lineEnd;
   }
-  return out;
 }
 
 void AppendLine(std::string& text, std::string_view line) {

@@ -13,14 +13,17 @@ std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 std::string_view Trim(std::string_view text);
 
-bool StartsWith(std::string_view text, std::string_view prefix);
+// Inline: the parsers test short literal prefixes on every line.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
 bool IsNameChar(char c);  // ASCII letter, digit or "_"
 
 // This notation escapes "&", "<" and ">" only; double quotes stay as they are.
 std::string EscapeText(std::string_view text);
 
-// EscapeText of the text without the blanks and tabs at the end of each of its lines.
-std::string EscapeWithoutTrailingBlanks(std::string_view text);
+// Appends EscapeText of the text without the blanks and tabs at the end of each of its lines.
+void AppendEscapedWithoutTrailingBlanks(std::string& out, std::string_view text);
 
 // Appends a line to a block's source text the way JoinLines joins them, without copying the
 // text gathered so far (a long paragraph grows one line at a time).

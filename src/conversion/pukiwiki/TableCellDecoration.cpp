@@ -1,19 +1,48 @@
 #include "conversion/pukiwiki/TableCellDecoration.h"
 
 #include "conversion/pukiwiki/PukiwikiText.h"
-#include "util/Regex.h"
 #include "util/Unicode.h"
 
 namespace brisko {
 
 namespace {
 
-// One prefix at the start; the rest of the cell after its colon is the new text. Matching only
-// the prefix, on the rest of the text, keeps a cell of many chained prefixes linear.
-const Regex& PrefixRegex() {
-  static const Regex regex(
-      R"(^(LEFT|CENTER|RIGHT|COLOR\(#?[A-Za-z0-9]+\)|BGCOLOR\(#?[A-Za-z0-9]+\)|SIZE\([0-9]+\)|BOLD):)");
-  return regex;
+bool IsAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The length of "(...)" at the start of `text`: "#" (when allowed) and at least one character
+// that `allowed` takes, or 0.
+template <class Allowed>
+std::size_t Parenthesised(std::string_view text, bool hash, Allowed allowed) {
+  if (text.empty() || text.front() != '(') return 0;
+  std::size_t i = 1;
+  if (hash && i < text.size() && text[i] == '#') ++i;
+  const std::size_t first = i;
+  while (i < text.size() && allowed(text[i])) ++i;
+  if (i == first || i >= text.size() || text[i] != ')') return 0;
+  return i + 1;
+}
+
+// The word of the one prefix at the start of `text` (LEFT, CENTER, RIGHT, COLOR(#?alnum),
+// BGCOLOR(#?alnum), SIZE(digits) or BOLD, followed by a colon), or an empty view. Only the
+// prefix is read, on the rest of the text each time, so a cell of many chained prefixes stays
+// linear.
+std::string_view PrefixWord(std::string_view text) {
+  std::size_t length = 0;
+  for (std::string_view word : {"LEFT", "CENTER", "RIGHT", "BOLD"}) {
+    if (pukiwiki::StartsWith(text, word)) length = word.size();
+  }
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (length == 0 && pukiwiki::StartsWith(text, "COLOR")) {
+    if (std::size_t inside = Parenthesised(text.substr(5), true, IsAsciiAlnum)) length = 5 + inside;
+  } else if (length == 0 && pukiwiki::StartsWith(text, "BGCOLOR")) {
+    if (std::size_t inside = Parenthesised(text.substr(7), true, IsAsciiAlnum)) length = 7 + inside;
+  } else if (length == 0 && pukiwiki::StartsWith(text, "SIZE")) {
+    if (std::size_t inside = Parenthesised(text.substr(4), false, isDigit)) length = 4 + inside;
+  }
+  if (length == 0 || length >= text.size() || text[length] != ':') return {};
+  return text.substr(0, length);
 }
 
 std::string_view InsideParentheses(std::string_view word) {
@@ -46,11 +75,9 @@ void TTableCellDecoration::SetCellTextToOverride(std::string_view cellText) { Re
 
 void TTableCellDecoration::ReadPrefixes(std::string_view cellText) {
   FCellText = cellText;
-  const Regex& regex = PrefixRegex();
-  RegexMatch match(regex);
   std::size_t position = 0;
-  while (regex.search(cellText.substr(position), match)) {
-    std::string_view word = match.str(1);
+  for (std::string_view word = PrefixWord(cellText); !word.empty();
+       word = PrefixWord(cellText.substr(position))) {
     if (word == "LEFT" || word == "CENTER" || word == "RIGHT") {
       FAlign = unicode::asciiLower(word);
     } else if (pukiwiki::StartsWith(word, "BGCOLOR")) {
@@ -62,7 +89,7 @@ void TTableCellDecoration::ReadPrefixes(std::string_view cellText) {
     } else {
       FFontWeight = "bold";
     }
-    position += match.end();
+    position += word.size() + 1;
   }
   FText = cellText.substr(position);
 }

@@ -14,6 +14,13 @@ class TTableCellDecoration {
   // Reads the prefixes of a data cell over the formatting already present (the column format).
   void SetCellTextToOverride(std::string_view cellText);
 
+  // Whether the text can begin with a prefix: each one starts with one of these letters.
+  static bool MayHavePrefix(std::string_view text) {
+    if (text.empty()) return false;
+    const char c = text.front();
+    return c == 'L' || c == 'C' || c == 'R' || c == 'B' || c == 'S';
+  }
+
   // The CSS declarations, e.g. "background-color:#ccc; text-align:center;".
   std::string Style() const;
 

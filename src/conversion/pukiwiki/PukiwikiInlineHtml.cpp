@@ -1,0 +1,94 @@
+#include "conversion/pukiwiki/PukiwikiInlineHtml.h"
+
+#include <utility>
+
+#include "conversion/HtmlEscape.h"
+#include "conversion/pukiwiki/PukiwikiText.h"
+
+namespace brisko {
+
+namespace {
+
+// Kinds whose HTML is the same whether a lone leaf of text is their child or their own value:
+// their tags do not depend on having children, and the value follows the opening tag (or,
+// for text, stands where the child would).
+bool HoldsOwnHtml(const TWikiNode& node) {
+  if (node.HasChildNodes() || !node.Value.empty()) return false;
+  switch (node.NodeType) {
+    case TNodeType::Text:
+    case TNodeType::Paragraph:
+    case TNodeType::TableDataCell:
+    case TNodeType::TableHeaderCell:
+      return true;
+    default:
+      return HeadingLevel(node.NodeType) != 0;
+  }
+}
+
+}  // namespace
+
+void TPukiwikiInlineHtml::AddText(std::string_view text) {
+  if (text.empty()) return;
+  const std::size_t from = FHtml.size();
+  html::AppendEscaped(FHtml, text, false);
+  Added(from, TNodeType::Text);
+}
+
+void TPukiwikiInlineHtml::AddTextWithoutTrailingBlanks(std::string_view text) {
+  const std::size_t from = FHtml.size();
+  pukiwiki::AppendEscapedWithoutTrailingBlanks(FHtml, text);
+  if (FHtml.size() > from) Added(from, TNodeType::Text);
+}
+
+void TPukiwikiInlineHtml::AddRaw(std::string_view html) {
+  const std::size_t from = FHtml.size();
+  FHtml += html;
+  Added(from, TNodeType::Raw);
+}
+
+std::string& TPukiwikiInlineHtml::Markup() {
+  if (!FOpen) {
+    FOpen = true;
+    FKind = TNodeType::Raw;
+  }
+  return FHtml;
+}
+
+TWikiNode* TPukiwikiInlineHtml::AddNode(std::unique_ptr<TWikiNode> node) {
+  Flush();
+  FFlushed = true;
+  return FNode->AddChild(std::move(node));
+}
+
+void TPukiwikiInlineHtml::Finish() {
+  if (FOpen && !FFlushed && HoldsOwnHtml(*FNode)) {
+    FNode->Value = std::move(FHtml);
+    FHtml.clear();
+    FOpen = false;
+    return;
+  }
+  Flush();
+}
+
+void TPukiwikiInlineHtml::Added(std::size_t from, TNodeType kind) {
+  if (FOpen && from < FHtml.size() && FHtml[from] == '\r') {
+    std::string piece = FHtml.substr(from);
+    FHtml.resize(from);
+    Flush();
+    FHtml = std::move(piece);
+  }
+  if (!FOpen) {
+    FOpen = true;
+    FKind = kind;
+  }
+}
+
+void TPukiwikiInlineHtml::Flush() {
+  if (!FOpen) return;
+  FFlushed = true;
+  FNode->AddChild(MakeNode(FKind, std::move(FHtml), true));
+  FHtml.clear();
+  FOpen = false;
+}
+
+}  // namespace brisko

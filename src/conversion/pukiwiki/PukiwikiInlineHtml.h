@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "conversion/WikiNode.h"
+
+namespace brisko {
+
+// The HTML of one node's inline content, gathered into as few finished leaves under that node
+// as the writer allows: a leaf per element and per piece of text would cost a node each, and a
+// page has hundreds of thousands of them. The writer treats a leaf that begins with CR on its
+// own (it may join with the output before it), so such a piece starts a leaf of its own; the
+// other pieces write the same bytes whether they share a leaf or not.
+class TPukiwikiInlineHtml {
+ public:
+  explicit TPukiwikiInlineHtml(TWikiNode* node) : FNode(node) {}
+
+  // Text escaped as the notation escapes it; nothing when it is empty.
+  void AddText(std::string_view text);
+  // The text escaped without the blanks at the end of its lines; nothing when that is empty.
+  void AddTextWithoutTrailingBlanks(std::string_view text);
+  // Finished HTML that stood as a leaf of its own (a plugin's output), even when empty.
+  void AddRaw(std::string_view html);
+  // Tags and attributes of an element around the pieces that follow.
+  std::string& Markup();
+  // An element that stays a node of its own (a link: readers of the tree look for them).
+  TWikiNode* AddNode(std::unique_ptr<TWikiNode> node);
+  // Room for about this much HTML.
+  void Reserve(std::size_t bytes) { FHtml.reserve(bytes); }
+  // Adds the last leaf to the node, or makes a lone leaf the node's own HTML where the writer
+  // writes that the same way.
+  void Finish();
+
+ private:
+  // After a piece was appended from `from` on: a piece that begins with CR moves to a new leaf.
+  void Added(std::size_t from, TNodeType kind);
+  void Flush();
+
+  TWikiNode* FNode;
+  std::string FHtml;
+  bool FOpen = false;     // a leaf is being gathered (it may still be empty)
+  bool FFlushed = false;  // the node has been given a child
+  // The first piece's kind: a division checks whether its first child is text.
+  TNodeType FKind = TNodeType::Raw;
+};
+
+}  // namespace brisko
