@@ -9,6 +9,7 @@
 #include "app/MainActions.h"
 #include "app/MainForm.h"
 #include "app/PageListView.h"
+#include "app/PageView.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
@@ -94,14 +95,15 @@ void TRecoveryController::TextChanged() {
   if (!FTimer.isActive()) FTimer.start();
 }
 
-void TRecoveryController::JournalNow() {
+bool TRecoveryController::JournalNow() {
   FTimer.stop();
   TfrmEditor* editor = FWindow.Editor();
-  if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return;
+  if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return false;
   try {
     FSession.Recovery().JournalCurrentText(editor->Content().toStdString());
     FSchedule.Done();
     FJournalErrorShown = false;
+    return true;
   } catch (const std::exception& e) {
     // Said once, not every second; the next change tries again.
     if (!FJournalErrorShown) {
@@ -109,6 +111,7 @@ void TRecoveryController::JournalNow() {
       ShowErrorMessage(e, &FWindow);
     }
   }
+  return false;
 }
 
 TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConfirmed) {
@@ -233,7 +236,7 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
     case TfrmRecovery::TAnswer::Later:
       return;
     case TfrmRecovery::TAnswer::Discard:
-      FSession.Recovery().DiscardRecovery(recovery.PageId);
+      FSession.Recovery().DiscardRecovery(recovery);
       return;
     case TfrmRecovery::TAnswer::Restore:
       break;
@@ -244,8 +247,8 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
     for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
       title = recovery.Title + " (" + std::to_string(n) + ")";
     FWindow.WriteContent();
-    FSession.CreatePage(title, TNotation::Text, recovery.Text);
-    FSession.Recovery().DiscardRecovery(recovery.PageId);
+    FSession.CreatePage(title, recovery.Notation, recovery.Text);
+    FSession.Recovery().DiscardRecovery(recovery);
     ShowSessionState(true);
     return;
   }
@@ -253,11 +256,14 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
   FWindow.lsbTitle()->SetCurrentRow(pending.Index);
   emit FWindow.lsbTitle()->pageChosen(pending.Index);
   if (FSession.CurrentIndex() != pending.Index) return;
-  // Restored as an edit not yet saved: the user saves it as any other, and the journal keeps it.
+  // Restored as an edit not yet saved: the user saves it as any other. It is in this process's
+  // journal before the other's file goes.
   TfrmEditor* editor = FWindow.Editor();
   editor->SetContent(Q(recovery.Text));
   editor->SetModified(true);
-  FWindow.ReloadContent();
+  if (JournalNow()) FSession.Recovery().DiscardRecovery(recovery);
+  // The view shows the editor's text, not the stored one.
+  FWindow.PageView()->RestartHtmlUpdate();
 }
 
 void TRecoveryController::ShowPageHistory() {

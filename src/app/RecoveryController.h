@@ -38,8 +38,9 @@ class TRecoveryController : public QObject {
   // Looks for changes made by others: refreshes what is shown, or asks when the edited page
   // changed. Runs when one of the windows is activated.
   void CheckOutside();
-  // Writes the editor's text to the journal now when it holds unsaved changes.
-  void JournalNow();
+  // Writes the editor's text to the journal now when it holds unsaved changes; false when nothing
+  // was written.
+  bool JournalNow();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

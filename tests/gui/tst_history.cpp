@@ -86,8 +86,9 @@ class HistoryTest : public QObject {
         QTRY_COMPARE(window.CurrentIndex(), 1);
         Type(window, QStringLiteral("typed words"));
         const TRecoveryJournal& journal = window.Recovery()->Journal();
-        QTRY_VERIFY_WITH_TIMEOUT(journal.Read(wiki.toStdString(), window.CurrentDocument()->Id()).has_value(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            journal.Read(window.Session().Recovery().Identity(), window.CurrentDocument()->Id()).has_value(),
+            10000);
       }
       QCOMPARE(StoredText(wiki, "B"), std::string("stored B\n"));
 
@@ -110,13 +111,13 @@ class HistoryTest : public QObject {
         // Saved as any edit: the journal entry goes with the save.
         window.WriteContent();
         QCOMPARE(StoredText(wiki, "B"), std::string("stored B\ntyped words"));
-        QVERIFY(!window.Recovery()->Journal().Read(wiki.toStdString(), id));
+        QVERIFY(!window.Recovery()->Journal().Read(window.Session().Recovery().Identity(), id));
         // Back for the discard round.
         SetWithCli(wiki, QStringLiteral("B"), "stored B\n");
       } else {
         QVERIFY(!window.Editor()->Modified());
         QCOMPARE(StoredText(wiki, "B"), std::string("stored B\n"));
-        QVERIFY(window.Recovery()->Journal().List(wiki.toStdString()).empty());
+        QVERIFY(window.Recovery()->Journal().Orphans(window.Session().Recovery().Identity()).empty());
       }
       QVERIFY(log.Messages.empty());
     }

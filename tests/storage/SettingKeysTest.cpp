@@ -145,6 +145,7 @@ KeyTable WikiKeys(TSchemaSettings& d) {
            [&d](auto v) { d.SetExtensionMarkdown(v); }},
           {"ExtensionPukiwiki", ".txt", [&d] { return d.ExtensionPukiwiki(); },
            [&d](auto v) { d.SetExtensionPukiwiki(v); }},
+          {"WikiIdentity", "", [&d] { return d.WikiIdentity(); }, [&d](auto v) { d.SetWikiIdentity(v); }},
       },
   };
 }
