@@ -142,7 +142,7 @@ void TRecoveryController::AskAboutOutsideChange(const std::string& mine) {
       gone = true;
     }
   }
-  const std::string title = page ? page->Title() : std::string();
+  const std::string title = page ? page->Title() : FSession.Outside().BaseTitle();
   TfrmOutsideChange question(title, theirs, mine, gone, DialogOwner(&FWindow));
   question.exec();
   TfrmEditor* editor = FWindow.Editor();
@@ -230,7 +230,7 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
   const TRecovery& recovery = pending.Recovery;
   const bool gone = pending.Index < 0;
   TfrmRecovery dialog(recovery.Title, pending.StoredText, recovery.Text, pending.StoredChangedSince, gone,
-                      &FWindow);
+                      recovery.WrittenAt, &FWindow);
   dialog.exec();
   switch (dialog.Answer()) {
     case TfrmRecovery::TAnswer::Later:

@@ -127,6 +127,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"History.Recovery.Title", "未保存の編集の復元"},
     {"History.Recovery.Message",
      "ページ「%1」に保存されていない編集が残っています。赤は保存済みの文章、緑は復元される文章です。"},
+    {"History.Recovery.WrittenAt", "書かれた日時: %1"},
     {"History.Recovery.PageGone", "このページは削除されています。復元すると作り直します。"},
     {"History.Recovery.StoredChanged", "保存済みの文章はその後ほかで変更されています。"},
     {"History.Recovery.Restore", "復元(&R)"},

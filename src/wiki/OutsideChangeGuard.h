@@ -30,6 +30,8 @@ class TOutsideChangeGuard {
   // Whether the current page's stored text is no longer the one the editor started from (or the
   // page is gone from the file).
   bool CurrentPageChangedOutside();
+  // The title of the page the editor started from, also when the page is gone.
+  const std::string& BaseTitle() const { return FBaseTitle; }
   // The page's text as the file holds it now.
   std::string StoredText(int index) const;
   // SaveContent that first looks for changes made outside and answers ChangedOutside, writing

@@ -1,5 +1,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -107,6 +108,8 @@ class HistoryTest : public QObject {
         QCOMPARE(window.CurrentDocument()->Title(), std::string("B"));
         QCOMPARE(window.Editor()->Content(), QStringLiteral("stored B\ntyped words"));
         QVERIFY(window.Editor()->Modified());
+        // The view shows the restored text at once, not the stored one.
+        QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("typed words")));
         QCOMPARE(StoredText(wiki, "B"), std::string("stored B\n"));
         // Saved as any edit: the journal entry goes with the save.
         window.WriteContent();
@@ -239,6 +242,36 @@ class HistoryTest : public QObject {
 
   // The edited page changed outside: asked at activation or at the save, each answer does what it
   // says and neither text is lost.
+  // Deleted outside while edited: the question names the page; keeping mine makes it again.
+  void aPageDeletedWhileEditedIsNamedAndMadeAgain() {
+    TSandbox sandbox;
+    TStateFolder state(sandbox);
+    TMessageLog log;
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("d.wiki"),
+                         {{"Kept", TNotation::Text, "k\n"}, {"Gone", TNotation::Markdown, "base\n"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    window.SelectPageByTitle("Gone");
+    QTRY_COMPARE(window.CurrentDocument()->Title(), std::string("Gone"));
+    Type(window, QStringLiteral("mine"));
+    QProcess cli;
+    cli.start(QStringLiteral(BRISKO_CLI_PATH), {QStringLiteral("delete"), wiki, QStringLiteral("Gone")});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QString message;
+    WhenModal<TfrmOutsideChange>([&](TfrmOutsideChange* dialog) {
+      for (QLabel* label : dialog->findChildren<QLabel*>()) message += label->text();
+      dialog->btnKeepMine()->click();
+    });
+    window.WriteContent();
+    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY2(message.contains(QStringLiteral("Gone")), qPrintable(message));
+    QCOMPARE(StoredText(wiki, "Gone"), std::string("base\nmine"));
+    QVERIFY(log.Messages.empty());
+  }
+
   void anOutsideChangeOfTheEditedPageAsks_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("atSave");
