@@ -289,6 +289,8 @@ void TRecoveryController::ShowDeletedPages() {
   TfrmDeletedPages dialog(
       FSession,
       [this](const TDeletedPage& page) {
+        // The free name is chosen from the file's pages, not from a list read before a change.
+        CheckOutside();
         std::string title = page.Title;
         for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
           title = page.Title + " (" + std::to_string(n) + ")";

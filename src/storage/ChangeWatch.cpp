@@ -18,6 +18,27 @@ bool FileIdentity(const std::filesystem::path& path, std::uint64_t& device, std:
 
 }  // namespace
 
+std::filesystem::path TChangeWatch::CurrentName() const {
+  if (!FKnown) return {};
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+       it.increment(error)) {
+    struct stat info {};
+    if (::stat(it->path().c_str(), &info) != 0 || static_cast<std::uint64_t>(info.st_dev) != FDevice ||
+        static_cast<std::uint64_t>(info.st_ino) != FInode)
+      continue;
+    // A deleted file keeps its descriptor but has no name.
+    if (info.st_nlink == 0) return {};
+    std::error_code ignored;
+    std::filesystem::path name = std::filesystem::read_symlink(it->path(), ignored);
+    if (ignored || !name.is_absolute()) continue;
+    // The name must lead to this very file.
+    std::uint64_t device = 0, inode = 0;
+    if (FileIdentity(name, device, inode) && device == FDevice && inode == FInode) return name;
+  }
+  return {};
+}
+
 std::int64_t TChangeWatch::DataVersion(const TConnection& connection) {
   TStatement pragma(connection, "PRAGMA data_version");
   return pragma.Step() ? pragma.ColumnInt(0) : 0;

@@ -23,6 +23,10 @@ class TChangeWatch {
   void Clear() { FKnown = false; }
   TOutsideChange Check(const TConnection& connection) const;
 
+  // Where the known file lies now, found through this process's open descriptors (the kernel
+  // follows a rename); empty when no descriptor holds it or it has no name any more.
+  std::filesystem::path CurrentName() const;
+
   // The data version of the connection (PRAGMA data_version).
   static std::int64_t DataVersion(const TConnection& connection);
 

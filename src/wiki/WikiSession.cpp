@@ -284,6 +284,7 @@ int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page) {
 
 int TWikiSession::CreatePage(const std::string& title, TNotation notation, const std::string& text) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   TPageCommands::CheckNewPageName(FPages, title);
   auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
@@ -295,6 +296,7 @@ int TWikiSession::CreatePage(const std::string& title, TNotation notation, const
 
 int TWikiSession::AppendPage(const std::string& title, TNotation notation, const std::string& text) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   TPageCommands::CheckNewPageName(FPages, title);
   auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
@@ -389,6 +391,7 @@ bool TWikiSession::MovePage(int source, int target) {
 
 void TWikiSession::Sort(TSortKey key, bool descending) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   const char* order = descending ? "DESC" : "ASC";
   if (key == TSortKey::Title)
     TPageStore(FFile).SortByTitle(order);
