@@ -105,6 +105,12 @@ class TfrmMain : public QMainWindow {
   // The captions of this window's controls in the current language.
   void SetCaptions();
 
+  // --- Recovery hooks (RecoveryController) ---
+  // The open wiki was moved from `oldPath` to the session's path: the recent files (the new path
+  // on top), the stored last wiki, the page folder of the view and the title bar follow.
+  void WikiMoved(const QString& oldPath);
+  // --- end of recovery hooks ---
+
   void UpdateCaption();
   void UpdateActions();
   void UpdateEditorReadOnly();

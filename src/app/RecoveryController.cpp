@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "app/MainActions.h"
@@ -47,6 +48,10 @@ TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FS
   FTimer.setSingleShot(true);
   FTimer.setInterval(FSchedule.Delay());
   connect(&FTimer, &QTimer::timeout, this, &TRecoveryController::JournalNow);
+  FWatchTimer.setInterval(1000);
+  connect(&FWatchTimer, &QTimer::timeout, this, &TRecoveryController::WatchFired);
+  connect(&FFileWatch, &QFileSystemWatcher::fileChanged, this, &TRecoveryController::WatchFired);
+  connect(&FFileWatch, &QFileSystemWatcher::directoryChanged, this, &TRecoveryController::WatchFired);
   connect(window.Editor()->edtMain(), &QsciScintilla::textChanged, this, &TRecoveryController::TextChanged);
   window.installEventFilter(this);
   window.Editor()->installEventFilter(this);
@@ -116,6 +121,7 @@ bool TRecoveryController::JournalNow() {
 
 TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConfirmed) {
   FTimer.stop();
+  if (FSession.Outside().CheckOutside() == TOutsideChange::Missing) FollowMovedWiki();
   const bool outside = FSession.Outside().CheckOutside() != TOutsideChange::None;
   const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
   if (result == TSaveResult::ChangedOutside) {
@@ -187,10 +193,54 @@ void TRecoveryController::ShowSessionState(bool reloadEditor) {
   UpdateActions();
 }
 
+void TRecoveryController::WatchWiki() {
+  if (!FFileWatch.files().isEmpty()) FFileWatch.removePaths(FFileWatch.files());
+  if (!FFileWatch.directories().isEmpty()) FFileWatch.removePaths(FFileWatch.directories());
+  if (!FSession.IsOpen()) {
+    FWatchTimer.stop();
+    return;
+  }
+  const QString path = Q(FSession.Path().string());
+  FFileWatch.addPath(path);
+  FFileWatch.addPath(QFileInfo(path).absolutePath());
+  FWatchTimer.start();
+}
+
+void TRecoveryController::WatchFired() {
+  if (!FSession.IsOpen()) {
+    WatchWiki();
+    return;
+  }
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+      FSession.File().InTransaction())
+    return;
+  CheckOutside();
+}
+
+bool TRecoveryController::FollowMovedWiki() {
+  const std::filesystem::path moved = FSession.Outside().MovedTo();
+  if (moved.empty()) return false;
+  const QString old = Q(FSession.Path().string());
+  try {
+    FSession.Outside().FollowMove(moved);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, &FWindow);
+    return false;
+  }
+  FWindow.WikiMoved(old);
+  WatchWiki();
+  return true;
+}
+
 void TRecoveryController::CheckOutside() {
   if (FBusy || !FSession.IsOpen()) return;
-  const TOutsideChange change = FSession.Outside().CheckOutside();
-  if (change == TOutsideChange::None || change == TOutsideChange::Missing) return;
+  TOutsideChange change = FSession.Outside().CheckOutside();
+  if (change == TOutsideChange::Missing) {
+    if (!FollowMovedWiki()) return;
+    // What changed before the move is read from the new place.
+    change = TOutsideChange::Changed;
+  }
+  if (change == TOutsideChange::None) return;
   FBusy = true;
   TfrmEditor* editor = FWindow.Editor();
   const bool editing = editor->Modified();
@@ -216,6 +266,7 @@ bool TRecoveryController::eventFilter(QObject* watched, QEvent* event) {
 
 void TRecoveryController::WikiOpened() {
   UpdateActions();
+  WatchWiki();
   if (FBusy) return;
   FBusy = true;
   try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <string>
@@ -36,8 +37,10 @@ class TRecoveryController : public QObject {
   // A wiki was opened: its recoveries are offered one by one.
   void WikiOpened();
   // Looks for changes made by others: refreshes what is shown, or asks when the edited page
-  // changed. Runs when one of the windows is activated.
+  // changed; a wiki moved elsewhere is followed. Runs when one of the windows is activated, and
+  // while it is in front when the file or its folder changes (and every second, as a fallback).
   void CheckOutside();
+  QTimer* timWatch() { return &FWatchTimer; }
   // Writes the editor's text to the journal now when it holds unsaved changes; false when nothing
   // was written.
   bool JournalNow();
@@ -47,6 +50,12 @@ class TRecoveryController : public QObject {
 
  private:
   void TextChanged();
+  // The file or its folder changed, or the watch timer ran: checked unless a dialog or a command
+  // is under way, since a list read anew would move the pages it chose under it.
+  void WatchFired();
+  void WatchWiki();
+  // True when the open wiki was moved and is now followed.
+  bool FollowMovedWiki();
   void OfferRecovery(const TPendingRecovery& pending);
   // After the session's pages or current page changed under the window.
   void ShowSessionState(bool reloadEditor);
@@ -61,6 +70,8 @@ class TRecoveryController : public QObject {
   TRecoveryJournal FJournal;
   TRecoverySchedule FSchedule;
   QTimer FTimer;
+  QTimer FWatchTimer;
+  QFileSystemWatcher FFileWatch;
   QAction* FPageHistory;
   QAction* FDeletedPages;
   bool FBusy = false;
