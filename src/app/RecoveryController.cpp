@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 
+#include "app/AppMessages.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
 #include "app/PageListView.h"
@@ -35,6 +37,11 @@ void InsertAfter(QAction* after, QAction* added) {
     menu->insertAction(at + 1 < actions.size() ? actions[at + 1] : nullptr, added);
   }
 }
+
+constexpr TCaptionText kWikiDeleted{
+    "History.Outside.WikiDeleted",
+    "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
+    "新しいファイルに保存しますか?"};
 
 QWidget* DialogOwner(QWidget* fallback) {
   QWidget* active = QApplication::activeWindow();
@@ -121,7 +128,11 @@ bool TRecoveryController::JournalNow() {
 
 TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConfirmed) {
   FTimer.stop();
-  if (FSession.Outside().CheckOutside() == TOutsideChange::Missing) FollowMovedWiki();
+  if (FSession.Outside().CheckOutside() == TOutsideChange::Missing && !FollowMovedWiki()) {
+    // Asked again at every save, so that a save never just fails.
+    FDeletedOffered = false;
+    OfferSavingDeletedWiki(false);
+  }
   const bool outside = FSession.Outside().CheckOutside() != TOutsideChange::None;
   const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
   if (result == TSaveResult::ChangedOutside) {
@@ -232,11 +243,54 @@ bool TRecoveryController::FollowMovedWiki() {
   return true;
 }
 
+bool TRecoveryController::OfferSavingDeletedWiki(bool saveEditor) {
+  if (FDeletedOffered || FBusy) return false;
+  FDeletedOffered = true;
+  FBusy = true;
+  const QString old = Q(FSession.Path().string());
+  bool saved = false;
+  if (ShowConfirmMessage(CaptionText(kWikiDeleted, old.toStdString()), &FWindow) == QMessageBox::Yes) {
+    QFileDialog dialog(DialogOwner(&FWindow),
+                       Caption("History.Outside.SaveDeletedTitle", "ウィキを新しいファイルに保存"));
+    dialog.setObjectName(QStringLiteral("dlgSaveDeletedWiki"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // An existing file is refused below rather than overwritten.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QStringLiteral("*.wiki"));
+    dialog.setDefaultSuffix(QStringLiteral("wiki"));
+    const QFileInfo before(old);
+    if (before.absoluteDir().exists()) dialog.setDirectory(before.absolutePath());
+    dialog.selectFile(before.fileName());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      const QString target = dialog.selectedFiles().front();
+      try {
+        if (QFileInfo::exists(target))
+          throw std::runtime_error(CaptionText(kWikiAlreadyExists, target.toStdString()).toStdString());
+        TChangeWatch::SaveCopy(FSession.File().Connection(), target.toStdString());
+        FSession.Outside().FollowMove(target.toStdString());
+        FWindow.WikiMoved(old);
+        WatchWiki();
+        FDeletedOffered = false;
+        saved = true;
+      } catch (const std::exception& e) {
+        ShowErrorMessage(e, &FWindow);
+      }
+    }
+  }
+  FBusy = false;
+  if (saved && saveEditor) FWindow.WriteContent();
+  return saved;
+}
+
 void TRecoveryController::CheckOutside() {
   if (FBusy || !FSession.IsOpen()) return;
   TOutsideChange change = FSession.Outside().CheckOutside();
   if (change == TOutsideChange::Missing) {
-    if (!FollowMovedWiki()) return;
+    if (!FollowMovedWiki()) {
+      OfferSavingDeletedWiki(true);
+      return;
+    }
     // What changed before the move is read from the new place.
     change = TOutsideChange::Changed;
   }
@@ -265,6 +319,7 @@ bool TRecoveryController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TRecoveryController::WikiOpened() {
+  FDeletedOffered = false;
   UpdateActions();
   WatchWiki();
   if (FBusy) return;

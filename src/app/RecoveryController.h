@@ -56,6 +56,10 @@ class TRecoveryController : public QObject {
   void WatchWiki();
   // True when the open wiki was moved and is now followed.
   bool FollowMovedWiki();
+  // The open wiki's file was deleted: asks once whether to save the wiki as the connection still
+  // holds it to a new file, which then becomes the open wiki; `saveEditor` saves the editor's
+  // text into it too. Nothing is written to any wiki before the answer. True when saved.
+  bool OfferSavingDeletedWiki(bool saveEditor);
   void OfferRecovery(const TPendingRecovery& pending);
   // After the session's pages or current page changed under the window.
   void ShowSessionState(bool reloadEditor);
@@ -76,6 +80,7 @@ class TRecoveryController : public QObject {
   QAction* FDeletedPages;
   bool FBusy = false;
   bool FJournalErrorShown = false;
+  bool FDeletedOffered = false;
 };
 
 }  // namespace brisko

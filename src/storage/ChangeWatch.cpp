@@ -1,6 +1,10 @@
 #include "storage/ChangeWatch.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <stdexcept>
+#include <string>
 
 #include "storage/Connection.h"
 #include "storage/Statement.h"
@@ -37,6 +41,35 @@ std::filesystem::path TChangeWatch::CurrentName() const {
     if (FileIdentity(name, device, inode) && device == FDevice && inode == FInode) return name;
   }
   return {};
+}
+
+void TChangeWatch::SaveCopy(const TConnection& connection, const std::filesystem::path& target) {
+  std::error_code error;
+  if (std::filesystem::exists(target, error) || error)
+    throw std::runtime_error("The file already exists: " + target.string());
+  sqlite3* copy = nullptr;
+  int result = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::string message;
+  if (result == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", connection.Handle(), "main");
+    if (backup) {
+      result = sqlite3_backup_step(backup, -1);
+      const int finished = sqlite3_backup_finish(backup);
+      if (result == SQLITE_DONE) result = finished;
+    } else {
+      result = sqlite3_errcode(copy);
+    }
+  }
+  if (result != SQLITE_OK) message = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(result);
+  const int closed = sqlite3_close(copy);
+  if (result == SQLITE_OK && closed != SQLITE_OK) {
+    result = closed;
+    message = sqlite3_errstr(closed);
+  }
+  if (result != SQLITE_OK) {
+    std::filesystem::remove(target, error);
+    throw std::runtime_error("Cannot save a copy to " + target.string() + ": " + message);
+  }
 }
 
 std::int64_t TChangeWatch::DataVersion(const TConnection& connection) {

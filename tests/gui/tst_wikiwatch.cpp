@@ -1,6 +1,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 
 #include "GuiTestSupport.h"
@@ -92,6 +93,38 @@ class WikiWatchTest : public QObject {
     QCOMPARE(StoredText(moved, "A"), std::string("a\ntyped before and after"));
     QVERIFY(!QFile::exists(wiki));
     QVERIFY(log.Messages.empty());
+  }
+
+  // The wiki is deleted while open: the window offers to save it to a new file, and that file
+  // holds every page and the text not yet saved.
+  void aWikiDeletedWhileOpenIsOfferedForSaving() {
+    TSandbox sandbox;
+    qputenv("XDG_STATE_HOME", sandbox.Path(QStringLiteral("state")).toUtf8());
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("d.wiki"),
+                                          {{"A", TNotation::Text, "a\n"}, {"B", TNotation::Markdown, "b\n"}});
+    const QString saved = sandbox.Path(QStringLiteral("saved.wiki"));
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    Type(window, QStringLiteral("unsaved words"));
+    bool asked = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      asked = true;
+      dialog->selectFile(saved);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(QFile::remove(wiki));
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.OpenedWikiPath(), saved, 5000);
+    QVERIFY(!window.Editor()->Modified());
+    QCOMPARE(StoredText(saved, "A"), std::string("a\nunsaved words"));
+    QCOMPARE(StoredText(saved, "B"), std::string("b\n"));
+    // The question was asked once, and nothing else was said.
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Kind, TMessageKind::Confirm);
+    QVERIFY(log.Messages[0].Text.contains(QStringLiteral("d.wiki")));
+    QVERIFY(!QFile::exists(wiki));
   }
 };
 

@@ -169,10 +169,19 @@ TEST_F(OutsideChangeTest, AMovedWikiIsFoundThroughItsOpenFileAndFollowed) {
   ASSERT_EQ(session_.Outside().SaveContentChecked("saved after the move"), TSaveResult::Saved);
   EXPECT_EQ(QueryOutside(moved, "SELECT content FROM contents WHERE id = 1"), "saved after the move");
   EXPECT_FALSE(fs::exists(wiki_));
-  // Deleted: no name to follow.
+  // Deleted: no name to follow, but the open connection still holds every page for a copy.
   fs::remove(moved);
   EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::Missing);
   EXPECT_TRUE(session_.Outside().MovedTo().empty());
+  const fs::path copy = folder_.path() / "copy.wiki";
+  TChangeWatch::SaveCopy(session_.File().Connection(), copy);
+  EXPECT_EQ(
+      QueryOutside(copy, "SELECT group_concat(content, '|') FROM (SELECT content FROM contents ORDER BY id)"),
+      "saved after the move|base B");
+  EXPECT_EQ(QueryOutside(copy, "PRAGMA integrity_check"), "ok");
+  // An existing file is never overwritten.
+  EXPECT_THROW(TChangeWatch::SaveCopy(session_.File().Connection(), copy), std::runtime_error);
+  EXPECT_EQ(QueryOutside(copy, "SELECT COUNT(*) FROM documents"), "2");
 }
 
 }  // namespace
