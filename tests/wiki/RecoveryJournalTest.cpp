@@ -338,6 +338,60 @@ TEST_F(RecoverySessionTest, TheCurrentPageIsRememberedWheneverItChanges) {
   EXPECT_EQ(QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'LastOpenPage'"), "C");
 }
 
+// Two editor processes on one wiki, the same page in both: the second saves, then the first is
+// killed; the restart offers the first one's text.
+TEST(RecoveryTwoProcessesTest, TheSecondOnesSaveLeavesTheFirstOnesText) {
+  TempFolder folder;
+  const fs::path wiki = MakeSessionWiki(folder.path() / "two.wiki", {"stored"});
+  const fs::path journalFolder = folder.path() / "recovery";
+  // Each child journals `text`, saves it when asked, reports, then waits to be killed.
+  auto start = [&](const char* text, bool save) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe[0]);
+      TRecoveryJournal journal(journalFolder);
+      TWikiSession session;
+      session.Recovery().SetRecoveryJournal(&journal);
+      session.Open(wiki);
+      session.Recovery().JournalCurrentText(text);
+      if (save && session.SaveContent(text) != TSaveResult::Saved) ::_exit(3);
+      if (::write(pipe[1], "x", 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    ::close(pipe[1]);
+    char done = 0;
+    EXPECT_EQ(::read(pipe[0], &done, 1), 1);
+    ::close(pipe[0]);
+    return child;
+  };
+  const pid_t first = start("typed in the first", false);
+  const pid_t second = start("typed and saved in the second", true);
+  {
+    // While both run, nothing is an orphan.
+    TRecoveryJournal journal(journalFolder);
+    TWikiSession session;
+    session.Recovery().SetRecoveryJournal(&journal);
+    session.Open(wiki);
+    EXPECT_TRUE(session.Recovery().PendingRecoveries().empty());
+  }
+  for (pid_t child : {first, second}) {
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  TRecoveryJournal journal(journalFolder);
+  TWikiSession session;
+  session.Recovery().SetRecoveryJournal(&journal);
+  session.Open(wiki);
+  const auto pending = session.Recovery().PendingRecoveries();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].Recovery.Text, "typed in the first");
+  EXPECT_EQ(pending[0].StoredText, "typed and saved in the second");
+  EXPECT_EQ(pending[0].Recovery.Process.rfind(std::to_string(first) + ".", 0), 0u);
+}
+
 // The text typed after `count` keys of round `seed`: a deterministic stream of words and line breaks.
 std::string Typed(unsigned seed, std::size_t count) {
   std::mt19937 random(seed);
