@@ -312,6 +312,7 @@ int TWikiSession::AppendPage(const std::string& title, TNotation notation, const
 
 int TWikiSession::CopyPage(const std::string& title) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   TDocument* current = CurrentPage();
   if (!current) throw std::logic_error("No current page to copy.");
   TPageCommands::CheckNewPageName(FPages, title);

@@ -1,5 +1,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -95,14 +96,19 @@ class HistoryTest : public QObject {
 
       TfrmMain window;
       ShowAndWait(window);
-      QString shownDiff;
+      QString shownDiff, shownMessage;
       WhenModal<TfrmRecovery>([&](TfrmRecovery* dialog) {
         shownDiff = dialog->txtDiff()->toPlainText();
+        shownMessage = dialog->lblMessage()->text();
         (restore ? dialog->btnRestore() : dialog->btnDiscard())->click();
       });
       window.OpenWiki(wiki);
       QVERIFY(shownDiff.contains(QStringLiteral("stored B")));
       QVERIFY(shownDiff.contains(QStringLiteral("typed words")));
+      // When the text was written: a moment ago.
+      QVERIFY2(shownMessage.contains(QStringLiteral("書かれた日時: ") +
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd"))),
+               qPrintable(shownMessage));
       const std::int32_t id = window.CurrentDocument()->Id();
       if (restore) {
         QCOMPARE(window.CurrentDocument()->Title(), std::string("B"));
