@@ -296,6 +296,23 @@ TEST_F(RecoverySessionTest, AMovedOrCopiedWikiIsKnownByItsIdentity) {
   EXPECT_TRUE(third.Recovery().PendingRecoveries().empty());
 }
 
+TEST_F(RecoverySessionTest, AWikiThatCannotBeWrittenIsKnownByItsPath) {
+  const std::int32_t id = session_.CurrentPage()->Id();
+  session_.File().Connection().Execute("PRAGMA query_only = 1");
+  session_.Recovery().JournalCurrentText("unsaved in a read-only wiki");
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT COUNT(*) FROM schemata WHERE key = 'WikiIdentity'"), "0");
+  EXPECT_TRUE(journal_->Read(TRecoveryJournal::PathIdentity(wiki_), id));
+  session_.File().Connection().Execute("PRAGMA query_only = 0");
+  session_.Leave();
+  Crash();
+  TWikiSession next;
+  next.Recovery().SetRecoveryJournal(journal_.get());
+  next.Open(wiki_);
+  const auto pending = next.Recovery().PendingRecoveries();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].Recovery.Text, "unsaved in a read-only wiki");
+}
+
 TEST_F(RecoverySessionTest, ARecoveryOfAPageStoredAnewElsewhereOrGoneIsStillOffered) {
   session_.SetCurrentIndex(0);
   session_.Recovery().JournalCurrentText("my unsaved A");
