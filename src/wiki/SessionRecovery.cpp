@@ -51,8 +51,15 @@ std::string TSessionRecovery::MakeIdentity() {
   TSchemaSettings settings(FSession.FFile);
   if (std::string identity = settings.WikiIdentity(); !identity.empty()) return identity;
   try {
-    const std::string identity = NewIdentity();
-    settings.SetWikiIdentity(identity);
+    // Read and written in one transaction: two processes making one at once agree on it.
+    std::string identity;
+    FSession.FFile.Transaction([&] {
+      identity = settings.WikiIdentity();
+      if (identity.empty()) {
+        identity = NewIdentity();
+        settings.SetWikiIdentity(identity);
+      }
+    });
     return identity;
   } catch (const std::exception&) {
     // Opened read-only, or busy: the path serves until a later write succeeds.

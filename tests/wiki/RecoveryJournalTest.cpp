@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -527,6 +528,117 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
   // The kills met both states often enough for the test to mean something.
   EXPECT_GT(recovered, 20);
   EXPECT_GT(saved, 3);
+}
+
+// Two editors on one wiki, the same page in both: the second saves now and then, the first only
+// journals; the second is killed, then the first. The restart offers the first one's text, short
+// of nothing it had written. BRISKO_TWO_KILL_ROUNDS sets the rounds (scripts/kill-test.sh runs 100).
+TEST(RecoveryKillTest, TwoEditorsOnOneWikiLoseNothingOfTheOneThatDidNotSave) {
+  TempFolder folder;
+  const fs::path wiki = MakeSessionWiki(folder.path() / "two.wiki", {"start\n"});
+  const fs::path journalFolder = folder.path() / "recovery";
+  const char* setting = std::getenv("BRISKO_TWO_KILL_ROUNDS");
+  const unsigned rounds = setting && *setting ? static_cast<unsigned>(std::atoi(setting)) : 20;
+  std::mt19937 random(20270103);
+  unsigned written = 0;
+  // The child keeps typing (journal only, or with saves) and reports each write on `report`.
+  auto start = [&](unsigned seed, bool saves, int& report) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe[0]);
+      TRecoveryJournal journal(journalFolder);
+      TWikiSession session;
+      session.Recovery().SetRecoveryJournal(&journal);
+      session.Open(wiki);
+      const std::string base = session.CurrentPage()->Content();
+      if (::write(pipe[1], "R 0\n", 4) != 4) ::_exit(3);
+      std::mt19937 own(seed);
+      for (std::size_t typed = 1;; ++typed) {
+        const std::string text = base + Typed(seed, typed);
+        const bool save = saves && own() % 3 == 0;
+        if (save)
+          session.SaveContent(text);
+        else
+          session.Recovery().JournalCurrentText(text);
+        const std::string line = (save ? "S " : "J ") + std::to_string(typed) + "\n";
+        if (::write(pipe[1], line.data(), line.size()) < 0) ::_exit(3);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    }
+    ::close(pipe[1]);
+    report = pipe[0];
+    // Started: it has read the text it types on.
+    char ready[4];
+    EXPECT_EQ(::read(report, ready, 4), 4);
+    return child;
+  };
+  // The count of the last whole line on `fd`, read to its end.
+  auto lastReported = [](int fd) {
+    std::string reports;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      reports.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const std::size_t end = reports.rfind('\n');
+    if (end == std::string::npos) return std::size_t{0};
+    const std::size_t before = end == 0 ? std::string::npos : reports.rfind('\n', end - 1);
+    const std::size_t begin = before == std::string::npos ? 0 : before + 1;
+    return static_cast<std::size_t>(std::stoul(reports.substr(begin + 2, end - begin - 2)));
+  };
+  auto kill = [](pid_t child) {
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  };
+  for (unsigned round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string base;
+    {
+      TWikiFile file;
+      file.Open(wiki);
+      base = TPageStore(file).FindById(1)->Content();
+    }
+    int firstReport = -1, secondReport = -1;
+    const pid_t first = start(round * 2, false, firstReport);
+    const pid_t second = start(round * 2 + 1, true, secondReport);
+    std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 60000));
+    kill(second);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    kill(first);
+    const std::size_t last = lastReported(firstReport);
+    lastReported(secondReport);
+
+    ASSERT_EQ(QueryOutside(wiki, "PRAGMA integrity_check"), "ok");
+    TRecoveryJournal journal(journalFolder);
+    TWikiSession session;
+    session.Recovery().SetRecoveryJournal(&journal);
+    session.Open(wiki);
+    // The first one's text, and at most one of the second (its text since its last save).
+    std::optional<std::string> offered;
+    std::string seen;
+    for (const TPendingRecovery& pending : session.Recovery().PendingRecoveries()) {
+      seen += pending.Recovery.Process + ": " + pending.Recovery.Text + "\n";
+      if (pending.Recovery.Process.rfind(std::to_string(first) + ".", 0) == 0)
+        offered = pending.Recovery.Text;
+      session.Recovery().DiscardRecovery(pending.Recovery);
+    }
+    if (last > 0) {
+      ++written;
+      // Not offered only when the second saved the very same text.
+      if (!offered) offered = session.Outside().StoredText(0);
+      ASSERT_GE(offered->size(), base.size()) << seen;
+      ASSERT_EQ(offered->substr(0, base.size()), base);
+      const std::string typed = offered->substr(base.size());
+      ASSERT_EQ(typed, Typed(round * 2, typed.size()));
+      ASSERT_GE(typed.size(), last);
+    }
+    session.Leave();
+    // The next round starts from what is stored.
+  }
+  // The kills fell after the first one had written, often enough for the test to mean something.
+  EXPECT_GT(written, rounds / 2);
 }
 
 }  // namespace
