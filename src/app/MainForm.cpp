@@ -398,4 +398,21 @@ void TfrmMain::UpdateActions() {
   }
 }
 
+// --- Recovery hooks (RecoveryController) ---
+
+void TfrmMain::WikiMoved(const QString& /*oldPath*/) {
+  const QString path = OpenedWikiPath();
+  FRecentFiles->Add(path.toStdString());
+  try {
+    FSettings.SetLastOpenWiki(path.toStdString());
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+  brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost),
+                                               QFileInfo(path).absolutePath());
+  UpdateCaption();
+}
+
+// --- end of recovery hooks ---
+
 }  // namespace brisko

@@ -110,6 +110,11 @@ class TfrmMain : public QMainWindow {
   TJournalCommands* Journal() const { return FJournal; }
   // Shows the page a command just made current and opens the editor on it.
   void ShowCreatedPage() { ShowNewPage(); }
+  // --- Recovery hooks (RecoveryController) ---
+  // The open wiki was moved from `oldPath` to the session's path: the recent files (the new path
+  // on top), the stored last wiki, the page folder of the view and the title bar follow.
+  void WikiMoved(const QString& oldPath);
+  // --- end of recovery hooks ---
 
   void UpdateCaption();
   void UpdateActions();

@@ -4,11 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 
+#include "app/AppMessages.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
 #include "app/PageListView.h"
+#include "app/PageView.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
@@ -34,6 +38,11 @@ void InsertAfter(QAction* after, QAction* added) {
   }
 }
 
+constexpr TCaptionText kWikiDeleted{
+    "History.Outside.WikiDeleted",
+    "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
+    "新しいファイルに保存しますか?"};
+
 QWidget* DialogOwner(QWidget* fallback) {
   QWidget* active = QApplication::activeWindow();
   return active ? active : fallback;
@@ -46,6 +55,10 @@ TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FS
   FTimer.setSingleShot(true);
   FTimer.setInterval(FSchedule.Delay());
   connect(&FTimer, &QTimer::timeout, this, &TRecoveryController::JournalNow);
+  FWatchTimer.setInterval(1000);
+  connect(&FWatchTimer, &QTimer::timeout, this, &TRecoveryController::WatchFired);
+  connect(&FFileWatch, &QFileSystemWatcher::fileChanged, this, &TRecoveryController::WatchFired);
+  connect(&FFileWatch, &QFileSystemWatcher::directoryChanged, this, &TRecoveryController::WatchFired);
   connect(window.Editor()->edtMain(), &QsciScintilla::textChanged, this, &TRecoveryController::TextChanged);
   window.installEventFilter(this);
   window.Editor()->installEventFilter(this);
@@ -94,14 +107,15 @@ void TRecoveryController::TextChanged() {
   if (!FTimer.isActive()) FTimer.start();
 }
 
-void TRecoveryController::JournalNow() {
+bool TRecoveryController::JournalNow() {
   FTimer.stop();
   TfrmEditor* editor = FWindow.Editor();
-  if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return;
+  if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return false;
   try {
     FSession.Recovery().JournalCurrentText(editor->Content().toStdString());
     FSchedule.Done();
     FJournalErrorShown = false;
+    return true;
   } catch (const std::exception& e) {
     // Said once, not every second; the next change tries again.
     if (!FJournalErrorShown) {
@@ -109,10 +123,16 @@ void TRecoveryController::JournalNow() {
       ShowErrorMessage(e, &FWindow);
     }
   }
+  return false;
 }
 
 TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConfirmed) {
   FTimer.stop();
+  if (FSession.Outside().CheckOutside() == TOutsideChange::Missing && !FollowMovedWiki()) {
+    // Asked again at every save, so that a save never just fails.
+    FDeletedOffered = false;
+    OfferSavingDeletedWiki(false);
+  }
   const bool outside = FSession.Outside().CheckOutside() != TOutsideChange::None;
   const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
   if (result == TSaveResult::ChangedOutside) {
@@ -139,7 +159,7 @@ void TRecoveryController::AskAboutOutsideChange(const std::string& mine) {
       gone = true;
     }
   }
-  const std::string title = page ? page->Title() : std::string();
+  const std::string title = page ? page->Title() : FSession.Outside().BaseTitle();
   TfrmOutsideChange question(title, theirs, mine, gone, DialogOwner(&FWindow));
   question.exec();
   TfrmEditor* editor = FWindow.Editor();
@@ -184,10 +204,97 @@ void TRecoveryController::ShowSessionState(bool reloadEditor) {
   UpdateActions();
 }
 
+void TRecoveryController::WatchWiki() {
+  if (!FFileWatch.files().isEmpty()) FFileWatch.removePaths(FFileWatch.files());
+  if (!FFileWatch.directories().isEmpty()) FFileWatch.removePaths(FFileWatch.directories());
+  if (!FSession.IsOpen()) {
+    FWatchTimer.stop();
+    return;
+  }
+  const QString path = Q(FSession.Path().string());
+  FFileWatch.addPath(path);
+  FFileWatch.addPath(QFileInfo(path).absolutePath());
+  FWatchTimer.start();
+}
+
+void TRecoveryController::WatchFired() {
+  if (!FSession.IsOpen()) {
+    WatchWiki();
+    return;
+  }
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+      FSession.File().InTransaction())
+    return;
+  CheckOutside();
+}
+
+bool TRecoveryController::FollowMovedWiki() {
+  const std::filesystem::path moved = FSession.Outside().MovedTo();
+  if (moved.empty()) return false;
+  const QString old = Q(FSession.Path().string());
+  try {
+    FSession.Outside().FollowMove(moved);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, &FWindow);
+    return false;
+  }
+  FWindow.WikiMoved(old);
+  WatchWiki();
+  return true;
+}
+
+bool TRecoveryController::OfferSavingDeletedWiki(bool saveEditor) {
+  if (FDeletedOffered || FBusy) return false;
+  FDeletedOffered = true;
+  FBusy = true;
+  const QString old = Q(FSession.Path().string());
+  bool saved = false;
+  if (ShowConfirmMessage(CaptionText(kWikiDeleted, old.toStdString()), &FWindow) == QMessageBox::Yes) {
+    QFileDialog dialog(DialogOwner(&FWindow),
+                       Caption("History.Outside.SaveDeletedTitle", "ウィキを新しいファイルに保存"));
+    dialog.setObjectName(QStringLiteral("dlgSaveDeletedWiki"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // An existing file is refused below rather than overwritten.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QStringLiteral("*.wiki"));
+    dialog.setDefaultSuffix(QStringLiteral("wiki"));
+    const QFileInfo before(old);
+    if (before.absoluteDir().exists()) dialog.setDirectory(before.absolutePath());
+    dialog.selectFile(before.fileName());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      const QString target = dialog.selectedFiles().front();
+      try {
+        if (QFileInfo::exists(target))
+          throw std::runtime_error(CaptionText(kWikiAlreadyExists, target.toStdString()).toStdString());
+        TChangeWatch::SaveCopy(FSession.File().Connection(), target.toStdString());
+        FSession.Outside().FollowMove(target.toStdString());
+        FWindow.WikiMoved(old);
+        WatchWiki();
+        FDeletedOffered = false;
+        saved = true;
+      } catch (const std::exception& e) {
+        ShowErrorMessage(e, &FWindow);
+      }
+    }
+  }
+  FBusy = false;
+  if (saved && saveEditor) FWindow.WriteContent();
+  return saved;
+}
+
 void TRecoveryController::CheckOutside() {
   if (FBusy || !FSession.IsOpen()) return;
-  const TOutsideChange change = FSession.Outside().CheckOutside();
-  if (change == TOutsideChange::None || change == TOutsideChange::Missing) return;
+  TOutsideChange change = FSession.Outside().CheckOutside();
+  if (change == TOutsideChange::Missing) {
+    if (!FollowMovedWiki()) {
+      OfferSavingDeletedWiki(true);
+      return;
+    }
+    // What changed before the move is read from the new place.
+    change = TOutsideChange::Changed;
+  }
+  if (change == TOutsideChange::None) return;
   FBusy = true;
   TfrmEditor* editor = FWindow.Editor();
   const bool editing = editor->Modified();
@@ -212,7 +319,9 @@ bool TRecoveryController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TRecoveryController::WikiOpened() {
+  FDeletedOffered = false;
   UpdateActions();
+  WatchWiki();
   if (FBusy) return;
   FBusy = true;
   try {
@@ -227,13 +336,13 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
   const TRecovery& recovery = pending.Recovery;
   const bool gone = pending.Index < 0;
   TfrmRecovery dialog(recovery.Title, pending.StoredText, recovery.Text, pending.StoredChangedSince, gone,
-                      &FWindow);
+                      recovery.WrittenAt, &FWindow);
   dialog.exec();
   switch (dialog.Answer()) {
     case TfrmRecovery::TAnswer::Later:
       return;
     case TfrmRecovery::TAnswer::Discard:
-      FSession.Recovery().DiscardRecovery(recovery.PageId);
+      FSession.Recovery().DiscardRecovery(recovery);
       return;
     case TfrmRecovery::TAnswer::Restore:
       break;
@@ -244,8 +353,8 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
     for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
       title = recovery.Title + " (" + std::to_string(n) + ")";
     FWindow.WriteContent();
-    FSession.CreatePage(title, TNotation::Text, recovery.Text);
-    FSession.Recovery().DiscardRecovery(recovery.PageId);
+    FSession.CreatePage(title, recovery.Notation, recovery.Text);
+    FSession.Recovery().DiscardRecovery(recovery);
     ShowSessionState(true);
     return;
   }
@@ -253,11 +362,14 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
   FWindow.lsbTitle()->SetCurrentRow(pending.Index);
   emit FWindow.lsbTitle()->pageChosen(pending.Index);
   if (FSession.CurrentIndex() != pending.Index) return;
-  // Restored as an edit not yet saved: the user saves it as any other, and the journal keeps it.
+  // Restored as an edit not yet saved: the user saves it as any other. It is in this process's
+  // journal before the other's file goes.
   TfrmEditor* editor = FWindow.Editor();
   editor->SetContent(Q(recovery.Text));
   editor->SetModified(true);
-  FWindow.ReloadContent();
+  if (JournalNow()) FSession.Recovery().DiscardRecovery(recovery);
+  // The view shows the editor's text, not the stored one.
+  FWindow.PageView()->RestartHtmlUpdate();
 }
 
 void TRecoveryController::ShowPageHistory() {
@@ -283,6 +395,8 @@ void TRecoveryController::ShowDeletedPages() {
   TfrmDeletedPages dialog(
       FSession,
       [this](const TDeletedPage& page) {
+        // The free name is chosen from the file's pages, not from a list read before a change.
+        CheckOutside();
         std::string title = page.Title;
         for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
           title = page.Title + " (" + std::to_string(n) + ")";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <string>
@@ -36,16 +37,29 @@ class TRecoveryController : public QObject {
   // A wiki was opened: its recoveries are offered one by one.
   void WikiOpened();
   // Looks for changes made by others: refreshes what is shown, or asks when the edited page
-  // changed. Runs when one of the windows is activated.
+  // changed; a wiki moved elsewhere is followed. Runs when one of the windows is activated, and
+  // while it is in front when the file or its folder changes (and every second, as a fallback).
   void CheckOutside();
-  // Writes the editor's text to the journal now when it holds unsaved changes.
-  void JournalNow();
+  QTimer* timWatch() { return &FWatchTimer; }
+  // Writes the editor's text to the journal now when it holds unsaved changes; false when nothing
+  // was written.
+  bool JournalNow();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void TextChanged();
+  // The file or its folder changed, or the watch timer ran: checked unless a dialog or a command
+  // is under way, since a list read anew would move the pages it chose under it.
+  void WatchFired();
+  void WatchWiki();
+  // True when the open wiki was moved and is now followed.
+  bool FollowMovedWiki();
+  // The open wiki's file was deleted: asks once whether to save the wiki as the connection still
+  // holds it to a new file, which then becomes the open wiki; `saveEditor` saves the editor's
+  // text into it too. Nothing is written to any wiki before the answer. True when saved.
+  bool OfferSavingDeletedWiki(bool saveEditor);
   void OfferRecovery(const TPendingRecovery& pending);
   // After the session's pages or current page changed under the window.
   void ShowSessionState(bool reloadEditor);
@@ -60,10 +74,13 @@ class TRecoveryController : public QObject {
   TRecoveryJournal FJournal;
   TRecoverySchedule FSchedule;
   QTimer FTimer;
+  QTimer FWatchTimer;
+  QFileSystemWatcher FFileWatch;
   QAction* FPageHistory;
   QAction* FDeletedPages;
   bool FBusy = false;
   bool FJournalErrorShown = false;
+  bool FDeletedOffered = false;
 };
 
 }  // namespace brisko

@@ -127,6 +127,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"History.Recovery.Title", "未保存の編集の復元"},
     {"History.Recovery.Message",
      "ページ「%1」に保存されていない編集が残っています。赤は保存済みの文章、緑は復元される文章です。"},
+    {"History.Recovery.WrittenAt", "書かれた日時: %1"},
     {"History.Recovery.PageGone", "このページは削除されています。復元すると作り直します。"},
     {"History.Recovery.StoredChanged", "保存済みの文章はその後ほかで変更されています。"},
     {"History.Recovery.Restore", "復元(&R)"},
@@ -137,6 +138,10 @@ constexpr TCaptionKey kCaptionKeys[] = {
      "編集中のページ「%"
      "1」はほかのプログラムで変更されました。赤はほかの文章、緑は編集中の文章です。どちらを残しますか?"},
     {"History.Outside.Deleted", "編集中のページ「%1」はほかのプログラムで削除されました。どうしますか?"},
+    {"History.Outside.WikiDeleted",
+     "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
+     "新しいファイルに保存しますか?"},
+    {"History.Outside.SaveDeletedTitle", "ウィキを新しいファイルに保存"},
     {"History.Outside.KeepMine", "編集中の文章を残す(&M)"},
     {"History.Outside.KeepMine.Hint", "ほかの文章は履歴に残ります"},
     {"History.Outside.TakeTheirs", "ほかの文章を使う(&T)"},

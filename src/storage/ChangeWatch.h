@@ -23,6 +23,15 @@ class TChangeWatch {
   void Clear() { FKnown = false; }
   TOutsideChange Check(const TConnection& connection) const;
 
+  // Where the known file lies now, found through this process's open descriptors (the kernel
+  // follows a rename); empty when no descriptor holds it or it has no name any more.
+  std::filesystem::path CurrentName() const;
+
+  // Copies the whole database of `connection` into a new file `target` through SQLite's online
+  // backup: the way to keep a wiki whose file was deleted while it was open. An existing
+  // `target` is refused (std::runtime_error), as is any failure, after which no `target` is left.
+  static void SaveCopy(const TConnection& connection, const std::filesystem::path& target);
+
   // The data version of the connection (PRAGMA data_version).
   static std::int64_t DataVersion(const TConnection& connection);
 

@@ -68,6 +68,27 @@ void TOutsideChangeGuard::Refresh(bool editing) {
   if (FSession.FObserver) FSession.FObserver->PagesReset();
 }
 
+bool TOutsideChangeGuard::ReloadIfChanged() {
+  if (!FSession.IsOpen() || FSession.FFile.InTransaction()) return false;
+  const TOutsideChange change = CheckOutside();
+  if (change != TOutsideChange::Changed && change != TOutsideChange::Replaced) return false;
+  Refresh(true);
+  return true;
+}
+
+std::filesystem::path TOutsideChangeGuard::MovedTo() const {
+  if (!FSession.IsOpen() || CheckOutside() != TOutsideChange::Missing) return {};
+  return FWatch.CurrentName();
+}
+
+void TOutsideChangeGuard::FollowMove(const std::filesystem::path& path) {
+  FSession.FFile.Open(path);
+  FSession.FPath = path;
+  // A new connection counts data versions anew: the stored text is compared from now on.
+  FBaseDataVersion = -1;
+  FWatch.Reset(FSession.FFile.Connection());
+}
+
 bool TOutsideChangeGuard::CurrentPageChangedOutside() {
   if (FBaseId < 0 || !FSession.IsOpen()) return false;
   const TDocument* page = FSession.CurrentPage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "storage/ChangeWatch.h"
@@ -27,9 +28,22 @@ class TOutsideChangeGuard {
   // stays current (by id, else by title). `editing`: the editor holds changes, so the text it
   // started from stays the one to compare with; otherwise the stored text becomes it.
   void Refresh(bool editing);
+  // Reads the pages again when another program changed the file since they were read, so that a
+  // command choosing a name or a position goes by the file; the current page stays current and
+  // the text the editor started from stays the one to compare with. False when nothing changed,
+  // the file is gone, or a transaction is running (its command has chosen already).
+  bool ReloadIfChanged();
+  // Where the open wiki lies now when it was moved; empty when it was not, or has no name any more.
+  std::filesystem::path MovedTo() const;
+  // The open wiki lies at `path` now: the connection is opened there again, so that SQLite's own
+  // files go beside it, and the session knows the new path. The pages stay as they are: changes
+  // made before the move are read by a Refresh.
+  void FollowMove(const std::filesystem::path& path);
   // Whether the current page's stored text is no longer the one the editor started from (or the
   // page is gone from the file).
   bool CurrentPageChangedOutside();
+  // The title of the page the editor started from, also when the page is gone.
+  const std::string& BaseTitle() const { return FBaseTitle; }
   // The page's text as the file holds it now.
   std::string StoredText(int index) const;
   // SaveContent that first looks for changes made outside and answers ChangedOutside, writing

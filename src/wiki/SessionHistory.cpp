@@ -57,6 +57,7 @@ void TSessionHistory::RestoreVersion(int index, std::int64_t versionId) {
 
 int TSessionHistory::RestoreDeletedPage(std::int32_t pageId, const std::string& title) {
   const TWikiSession::TCommandCheck check(FSession);
+  FSession.FOutside.ReloadIfChanged();
   std::optional<TDeletedPage> deleted;
   for (TDeletedPage& page : Kept().DeletedPages())
     if (page.PageId == pageId) deleted = std::move(page);

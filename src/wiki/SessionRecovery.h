@@ -33,12 +33,18 @@ class TSessionRecovery {
   // The recoveries of this wiki whose text differs from their page's stored text, for the window to
   // offer; those equal to it are removed.
   std::vector<TPendingRecovery> PendingRecoveries();
-  void DiscardRecovery(std::int32_t pageId) { Forget(pageId); }
+  // Removes an offered recovery's file, whichever process wrote it.
+  void DiscardRecovery(const TRecovery& recovery);
+  // The wiki's identity: its "WikiIdentity" setting, else its path.
+  std::string Identity() const;
 
  private:
   friend class TWikiSession;
   friend class TOutsideChangeGuard;
+  // Removes this process's files of the page.
   void Forget(std::int32_t pageId);
+  // Identity, made and stored at the first write; a wiki that cannot be written keeps its path.
+  std::string MakeIdentity();
 
   TWikiSession& FSession;
   const TRecoveryJournal* FJournal = nullptr;

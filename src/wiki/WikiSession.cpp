@@ -300,6 +300,7 @@ int TWikiSession::InsertedAfterCurrent(std::unique_ptr<TDocument> page,
 
 int TWikiSession::CreatePage(const std::string& title, TNotation notation, const std::string& text) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   TPageCommands::CheckNewPageName(FPages, title);
   auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
@@ -311,6 +312,7 @@ int TWikiSession::CreatePage(const std::string& title, TNotation notation, const
 
 int TWikiSession::AppendPage(const std::string& title, TNotation notation, const std::string& text) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   TPageCommands::CheckNewPageName(FPages, title);
   auto page = std::make_unique<TDocument>(FFile);
   page->SetTitle(title);
@@ -326,6 +328,7 @@ int TWikiSession::AppendPage(const std::string& title, TNotation notation, const
 
 int TWikiSession::CopyPage(const std::string& title) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   TDocument* current = CurrentPage();
   if (!current) throw std::logic_error("No current page to copy.");
   TPageCommands::CheckNewPageName(FPages, title);
@@ -407,6 +410,7 @@ bool TWikiSession::MovePage(int source, int target) {
 
 void TWikiSession::Sort(TSortKey key, bool descending) {
   const TCommandCheck check(*this);
+  FOutside.ReloadIfChanged();
   const char* order = descending ? "DESC" : "ASC";
   if (key == TSortKey::Title)
     TPageStore(FFile).SortByTitle(order);

@@ -1,5 +1,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QDateTime>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -86,37 +88,45 @@ class HistoryTest : public QObject {
         QTRY_COMPARE(window.CurrentIndex(), 1);
         Type(window, QStringLiteral("typed words"));
         const TRecoveryJournal& journal = window.Recovery()->Journal();
-        QTRY_VERIFY_WITH_TIMEOUT(journal.Read(wiki.toStdString(), window.CurrentDocument()->Id()).has_value(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            journal.Read(window.Session().Recovery().Identity(), window.CurrentDocument()->Id()).has_value(),
+            10000);
       }
       QCOMPARE(StoredText(wiki, "B"), std::string("stored B\n"));
 
       TfrmMain window;
       ShowAndWait(window);
-      QString shownDiff;
+      QString shownDiff, shownMessage;
       WhenModal<TfrmRecovery>([&](TfrmRecovery* dialog) {
         shownDiff = dialog->txtDiff()->toPlainText();
+        shownMessage = dialog->lblMessage()->text();
         (restore ? dialog->btnRestore() : dialog->btnDiscard())->click();
       });
       window.OpenWiki(wiki);
       QVERIFY(shownDiff.contains(QStringLiteral("stored B")));
       QVERIFY(shownDiff.contains(QStringLiteral("typed words")));
+      // When the text was written: a moment ago.
+      QVERIFY2(shownMessage.contains(QStringLiteral("書かれた日時: ") +
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd"))),
+               qPrintable(shownMessage));
       const std::int32_t id = window.CurrentDocument()->Id();
       if (restore) {
         QCOMPARE(window.CurrentDocument()->Title(), std::string("B"));
         QCOMPARE(window.Editor()->Content(), QStringLiteral("stored B\ntyped words"));
         QVERIFY(window.Editor()->Modified());
+        // The view shows the restored text at once, not the stored one.
+        QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("typed words")));
         QCOMPARE(StoredText(wiki, "B"), std::string("stored B\n"));
         // Saved as any edit: the journal entry goes with the save.
         window.WriteContent();
         QCOMPARE(StoredText(wiki, "B"), std::string("stored B\ntyped words"));
-        QVERIFY(!window.Recovery()->Journal().Read(wiki.toStdString(), id));
+        QVERIFY(!window.Recovery()->Journal().Read(window.Session().Recovery().Identity(), id));
         // Back for the discard round.
         SetWithCli(wiki, QStringLiteral("B"), "stored B\n");
       } else {
         QVERIFY(!window.Editor()->Modified());
         QCOMPARE(StoredText(wiki, "B"), std::string("stored B\n"));
-        QVERIFY(window.Recovery()->Journal().List(wiki.toStdString()).empty());
+        QVERIFY(window.Recovery()->Journal().Orphans(window.Session().Recovery().Identity()).empty());
       }
       QVERIFY(log.Messages.empty());
     }
@@ -238,6 +248,36 @@ class HistoryTest : public QObject {
 
   // The edited page changed outside: asked at activation or at the save, each answer does what it
   // says and neither text is lost.
+  // Deleted outside while edited: the question names the page; keeping mine makes it again.
+  void aPageDeletedWhileEditedIsNamedAndMadeAgain() {
+    TSandbox sandbox;
+    TStateFolder state(sandbox);
+    TMessageLog log;
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("d.wiki"),
+                         {{"Kept", TNotation::Text, "k\n"}, {"Gone", TNotation::Markdown, "base\n"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    window.SelectPageByTitle("Gone");
+    QTRY_COMPARE(window.CurrentDocument()->Title(), std::string("Gone"));
+    Type(window, QStringLiteral("mine"));
+    QProcess cli;
+    cli.start(QStringLiteral(BRISKO_CLI_PATH), {QStringLiteral("delete"), wiki, QStringLiteral("Gone")});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QString message;
+    WhenModal<TfrmOutsideChange>([&](TfrmOutsideChange* dialog) {
+      for (QLabel* label : dialog->findChildren<QLabel*>()) message += label->text();
+      dialog->btnKeepMine()->click();
+    });
+    window.WriteContent();
+    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY2(message.contains(QStringLiteral("Gone")), qPrintable(message));
+    QCOMPARE(StoredText(wiki, "Gone"), std::string("base\nmine"));
+    QVERIFY(log.Messages.empty());
+  }
+
   void anOutsideChangeOfTheEditedPageAsks_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("atSave");

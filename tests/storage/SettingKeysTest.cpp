@@ -151,6 +151,7 @@ KeyTable WikiKeys(TSchemaSettings& d) {
            [&d](auto v) { d.SetJournalTitleFormat(v); }},
           {"JournalTemplate", "Templates/Journal", [&d] { return d.JournalTemplate(); },
            [&d](auto v) { d.SetJournalTemplate(v); }},
+          {"WikiIdentity", "", [&d] { return d.WikiIdentity(); }, [&d](auto v) { d.SetWikiIdentity(v); }},
       },
   };
 }

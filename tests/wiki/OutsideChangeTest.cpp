@@ -24,6 +24,10 @@ class OutsideChangeTest : public ::testing::Test {
                                 title + "' --text < '" + (folder_.path() / "stdin").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
+  void Cli(const std::string& arguments) {
+    const std::string command = std::string("'") + BRISKO_CLI_PATH + "' " + arguments + " < /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << arguments;
+  }
   std::string Stored(const std::string& title) {
     return QueryOutside(
         wiki_,
@@ -129,6 +133,55 @@ TEST_F(OutsideChangeTest, AFileReplacedByACopyIsReadAnew) {
   fs::remove(wiki_);
   EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::Missing);
   EXPECT_THROW(session_.Outside().SaveContentChecked("lost?"), std::runtime_error);
+}
+
+// Commands that choose a name or a position from the list read the file again first when it
+// changed since, so that they go by the pages it holds.
+TEST_F(OutsideChangeTest, CommandsChoosingNamesOrPositionsReadTheFileAgainFirst) {
+  const std::string file = "'" + wiki_.string() + "'";
+  Cli("add " + file + " C");
+  EXPECT_THROW(session_.CreatePage("C", TNotation::Text), EPageNameTaken);
+  EXPECT_EQ(session_.IndexOfTitle("C"), 2);
+  Cli("add " + file + " E");
+  const int appended = session_.AppendPage("D", TNotation::Text, "d");
+  EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(appended)].Title(), "D");
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT COUNT(DISTINCT sort_order) = COUNT(*) FROM documents"), "1");
+  // A page deleted outside comes back under its own name.
+  Cli("delete " + file + " B");
+  const auto deleted = session_.History().DeletedPages();
+  ASSERT_EQ(deleted.size(), 1u);
+  const int restored = session_.History().RestoreDeletedPage(deleted[0].PageId, "");
+  EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(restored)].Title(), "B");
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT COUNT(*) FROM documents WHERE title = 'B'"), "1");
+  // Nothing changed since: nothing is read again.
+  EXPECT_FALSE(session_.Outside().ReloadIfChanged());
+}
+
+TEST_F(OutsideChangeTest, AMovedWikiIsFoundThroughItsOpenFileAndFollowed) {
+  const fs::path moved = folder_.path() / "moved" / "m.wiki";
+  fs::create_directories(moved.parent_path());
+  fs::rename(wiki_, moved);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::Missing);
+  EXPECT_EQ(session_.Outside().MovedTo(), moved);
+  session_.Outside().FollowMove(moved);
+  EXPECT_EQ(session_.Path(), moved);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::None);
+  ASSERT_EQ(session_.Outside().SaveContentChecked("saved after the move"), TSaveResult::Saved);
+  EXPECT_EQ(QueryOutside(moved, "SELECT content FROM contents WHERE id = 1"), "saved after the move");
+  EXPECT_FALSE(fs::exists(wiki_));
+  // Deleted: no name to follow, but the open connection still holds every page for a copy.
+  fs::remove(moved);
+  EXPECT_EQ(session_.Outside().CheckOutside(), TOutsideChange::Missing);
+  EXPECT_TRUE(session_.Outside().MovedTo().empty());
+  const fs::path copy = folder_.path() / "copy.wiki";
+  TChangeWatch::SaveCopy(session_.File().Connection(), copy);
+  EXPECT_EQ(
+      QueryOutside(copy, "SELECT group_concat(content, '|') FROM (SELECT content FROM contents ORDER BY id)"),
+      "saved after the move|base B");
+  EXPECT_EQ(QueryOutside(copy, "PRAGMA integrity_check"), "ok");
+  // An existing file is never overwritten.
+  EXPECT_THROW(TChangeWatch::SaveCopy(session_.File().Connection(), copy), std::runtime_error);
+  EXPECT_EQ(QueryOutside(copy, "SELECT COUNT(*) FROM documents"), "2");
 }
 
 }  // namespace

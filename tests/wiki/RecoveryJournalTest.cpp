@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -14,65 +17,151 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TRecovery Sample(const fs::path& wiki, std::int32_t page, const std::string& text) {
+TRecovery Sample(const std::string& identity, std::int32_t page, const std::string& text) {
   TRecovery recovery;
-  recovery.Wiki = wiki;
+  recovery.Identity = identity;
+  recovery.Wiki = "/somewhere/w.wiki";
   recovery.PageId = page;
   recovery.Title = "Title\nwith a break";
+  recovery.Notation = TNotation::Pukiwiki;
   recovery.BaseHash = TextHash("base");
   recovery.WrittenAt = 1'700'000'000;
   recovery.Text = text;
   return recovery;
 }
 
-TEST(RecoveryJournalTest, WritesReadsListsAndRemovesPerWikiAndPage) {
+TEST(RecoveryJournalTest, WritesReadsAndRemovesItsOwnPerWikiAndPage) {
   TempFolder folder;
-  const TRecoveryJournal journal(folder.path() / "state" / "recovery");
-  const fs::path wiki = folder.path() / "one.wiki";
-  const fs::path other = folder.path() / "two.wiki";
-  journal.Write(Sample(wiki, 3, "text of 3\r\nend\n"));
-  journal.Write(Sample(wiki, 4, ""));
-  journal.Write(Sample(other, 3, "other wiki"));
-  journal.Write(Sample(wiki, 3, "newer text of 3"));
+  const TRecoveryJournal journal(folder.path() / "state" / "recovery", "1.2.3.4");
+  journal.Write(Sample("one", 3, "text of 3\r\nend\n"));
+  journal.Write(Sample("one", 4, ""));
+  journal.Write(Sample("two", 3, "other wiki"));
+  journal.Write(Sample("one", 3, "newer text of 3"));
 
-  auto read = journal.Read(wiki, 3);
+  auto read = journal.Read("one", 3);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Text, "newer text of 3");
   EXPECT_EQ(read->Title, "Title\nwith a break");
+  EXPECT_EQ(read->Notation, TNotation::Pukiwiki);
   EXPECT_EQ(read->BaseHash, TextHash("base"));
   EXPECT_EQ(read->WrittenAt, 1'700'000'000);
-  EXPECT_EQ(read->Wiki, TRecoveryJournal::WikiPath(wiki));
+  EXPECT_EQ(read->Process, "1.2.3.4");
+  EXPECT_EQ(read->Wiki, fs::path("/somewhere/w.wiki"));
+  EXPECT_NE(journal.FileFor("one", 3), journal.FileFor("two", 3));
   // The same wiki reached by another spelling of its path is the same wiki.
-  EXPECT_EQ(journal.FileFor(folder.path() / "." / "one.wiki", 3), journal.FileFor(wiki, 3));
-  EXPECT_NE(journal.FileFor(wiki, 3), journal.FileFor(other, 3));
-  EXPECT_EQ(journal.List(wiki).size(), 2u);
-  // Only the owner may read unsaved texts; no temporary file is left behind.
+  EXPECT_EQ(TRecoveryJournal::PathIdentity(folder.path() / "." / "w.wiki"),
+            TRecoveryJournal::PathIdentity(folder.path() / "w.wiki"));
+  // Only the owner may read unsaved texts; no temporary file is left behind (three texts, a lock).
   EXPECT_EQ(fs::status(journal.Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
-  EXPECT_EQ(std::distance(fs::directory_iterator(journal.Folder()), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(journal.Folder()), fs::directory_iterator()), 4);
+  // A running process's texts are nobody's orphans, not even its own.
+  EXPECT_TRUE(journal.Orphans("one").empty());
 
-  journal.Remove(wiki, 3);
-  EXPECT_FALSE(journal.Read(wiki, 3));
-  ASSERT_EQ(journal.List(wiki).size(), 1u);
-  EXPECT_EQ(journal.List(wiki)[0].PageId, 4);
-  EXPECT_EQ(journal.List(other).size(), 1u);
+  journal.Remove("one", 3);
+  EXPECT_FALSE(journal.Read("one", 3));
+  EXPECT_TRUE(journal.Read("one", 4));
+  EXPECT_TRUE(journal.Read("two", 3));
+  EXPECT_THROW(TRecoveryJournal(folder.path(), "../x"), std::invalid_argument);
+}
+
+// Two windows, each its own process, edit the same page of one wiki.
+TEST(RecoveryJournalTest, EachProcessKeepsItsOwnFileAndTheFilesOfAGoneOneAreOrphans) {
+  TempFolder folder;
+  auto first = std::make_unique<TRecoveryJournal>(folder.path(), "100.5000.ab.1");
+  const TRecoveryJournal second(folder.path(), "100.7000.ab.1");  // the same pid, reused later
+  first->Write(Sample("w", 1, "typed in the first"));
+  second.Write(Sample("w", 1, "typed in the second"));
+  // The second saves: its own file goes, the first one's stays.
+  second.Remove("w", 1);
+  EXPECT_FALSE(second.Read("w", 1));
+  ASSERT_TRUE(first->Read("w", 1));
+  EXPECT_FALSE(second.IsGone("100.5000.ab.1"));
+  EXPECT_TRUE(second.Orphans("w").empty());
+
+  // The first ends without saving.
+  first.reset();
+  const auto orphans = second.Orphans("w");
+  ASSERT_EQ(orphans.size(), 1u);
+  EXPECT_EQ(orphans[0].Text, "typed in the first");
+  EXPECT_EQ(orphans[0].Process, "100.5000.ab.1");
+  EXPECT_TRUE(second.Orphans("another").empty());
+  second.Discard(orphans[0]);
+  EXPECT_TRUE(second.Orphans("w").empty());
+  EXPECT_FALSE(fs::exists(orphans[0].File));
+}
+
+TEST(RecoveryJournalTest, AProcessThatDiedHoldingItsLockLeavesOrphans) {
+  TempFolder folder;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const TRecoveryJournal journal(folder.path());
+    journal.Write(Sample("w", 7, "typed before the crash"));
+    // Killed: no destructor runs, the lock file stays, the kernel frees the lock.
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const TRecoveryJournal journal(folder.path());
+  std::vector<fs::path> locks;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    if (entry.path().extension() == ".lock") locks.push_back(entry.path());
+  ASSERT_EQ(locks.size(), 1u);
+  const auto orphans = journal.Orphans("w");
+  ASSERT_EQ(orphans.size(), 1u);
+  EXPECT_EQ(orphans[0].Text, "typed before the crash");
+  EXPECT_EQ(orphans[0].Process.rfind(std::to_string(child) + ".", 0), 0u);
+  EXPECT_TRUE(journal.IsGone(orphans[0].Process));
+  // Once its texts are dealt with, the dead process's lock is cleared away.
+  journal.Discard(orphans[0]);
+  EXPECT_TRUE(journal.Orphans("w").empty());
+  EXPECT_FALSE(fs::exists(locks[0]));
 }
 
 TEST(RecoveryJournalTest, DamagedFilesAreLeftOut) {
   TempFolder folder;
-  const TRecoveryJournal journal(folder.path());
-  const fs::path wiki = folder.path() / "w.wiki";
-  journal.Write(Sample(wiki, 1, "good"));
-  journal.Write(Sample(wiki, 2, "cut short"));
-  const std::string whole = ReadBytes(journal.FileFor(wiki, 2));
+  auto writer = std::make_unique<TRecoveryJournal>(folder.path(), "1");
+  writer->Write(Sample("w", 1, "good"));
+  writer->Write(Sample("w", 2, "cut short"));
+  const fs::path one = writer->FileFor("w", 1), two = writer->FileFor("w", 2);
+  writer.reset();
+  const TRecoveryJournal journal(folder.path(), "2");
+  const std::string whole = ReadBytes(two);
   for (std::size_t cut : {std::size_t{0}, std::size_t{10}, whole.size() - 1}) {
-    WriteBytes(journal.FileFor(wiki, 2), whole.substr(0, cut));
-    EXPECT_FALSE(journal.Read(wiki, 2)) << cut;
-    ASSERT_EQ(journal.List(wiki).size(), 1u);
+    WriteBytes(two, whole.substr(0, cut));
+    ASSERT_EQ(journal.Orphans("w").size(), 1u) << cut;
   }
   // A file that claims to be of another page is not taken for this one.
-  WriteBytes(journal.FileFor(wiki, 2), ReadBytes(journal.FileFor(wiki, 1)));
-  EXPECT_FALSE(journal.Read(wiki, 2));
-  EXPECT_EQ(journal.List(wiki).size(), 1u);
+  WriteBytes(two, ReadBytes(one));
+  EXPECT_EQ(journal.Orphans("w").size(), 1u);
+}
+
+TEST(RecoveryJournalTest, AFileOfTheVersionBeforeIsAnOrphanOfItsPath) {
+  TempFolder folder;
+  const fs::path wiki = folder.path() / "old.wiki";
+  const std::string path = TRecoveryJournal::WikiPath(wiki).native();
+  std::string bytes = "BRISKO-RECOVERY 1\n";
+  for (auto [name, value] : std::initializer_list<std::pair<std::string, std::string>>{{"wiki", path},
+                                                                                       {"page", "5"},
+                                                                                       {"title", "T"},
+                                                                                       {"base", "x"},
+                                                                                       {"written", "7"},
+                                                                                       {"text", "old text"}})
+    bytes += name + " " + std::to_string(value.size()) + "\n" + value + "\n";
+  bytes += "end\n";
+  // Named by the hash of the path, as that version named it.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+  WriteBytes(folder.path() / (std::string(key) + "-5.recovery"), bytes);
+  const TRecoveryJournal journal(folder.path());
+  const auto orphans = journal.Orphans(TRecoveryJournal::PathIdentity(wiki));
+  ASSERT_EQ(orphans.size(), 1u);
+  EXPECT_EQ(orphans[0].Text, "old text");
+  EXPECT_EQ(orphans[0].PageId, 5);
+  EXPECT_EQ(orphans[0].Notation, TNotation::Text);
 }
 
 TEST(RecoveryJournalTest, TheFolderFollowsXdgStateHome) {
@@ -114,14 +203,23 @@ class RecoverySessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wiki_ = MakeSessionWiki(folder_.path() / "r.wiki", {"stored A", "stored B"});
-    session_.Recovery().SetRecoveryJournal(&journal_);
+    session_.Recovery().SetRecoveryJournal(journal_.get());
     // As the window's session: the page being worked on is remembered at every switch.
     session_.SetFollowCurrentPage(true);
     session_.Open(wiki_);
   }
 
+  // The process ends without saving; the journal of the next one takes its place.
+  void Crash() {
+    session_.Recovery().SetRecoveryJournal(nullptr);
+    journal_ =
+        std::make_unique<TRecoveryJournal>(folder_.path() / "recovery", "next" + std::to_string(++crashes_));
+  }
+
   TempFolder folder_;
-  TRecoveryJournal journal_{folder_.path() / "recovery"};
+  std::unique_ptr<TRecoveryJournal> journal_ =
+      std::make_unique<TRecoveryJournal>(folder_.path() / "recovery", "first");
+  int crashes_ = 0;
   fs::path wiki_;
   TWikiSession session_;
 };
@@ -129,9 +227,15 @@ class RecoverySessionTest : public ::testing::Test {
 TEST_F(RecoverySessionTest, UnsavedTextIsOfferedAtTheNextOpenUntilSavedOrDiscarded) {
   session_.SetCurrentIndex(1);
   session_.Recovery().JournalCurrentText("typed into B");
+  // The first write gives the wiki its identity.
+  const std::string identity = QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'WikiIdentity'");
+  EXPECT_EQ(identity.size(), 32u);
+  EXPECT_EQ(session_.Recovery().Identity(), identity);
+  ASSERT_TRUE(journal_->Read(identity, session_.Pages()[1].Id()));
   // The crash: the session never saves. The next open offers the text beside the stored one.
+  Crash();
   TWikiSession next;
-  next.Recovery().SetRecoveryJournal(&journal_);
+  next.Recovery().SetRecoveryJournal(journal_.get());
   next.Open(wiki_);
   EXPECT_EQ(next.CurrentIndex(), 1);  // the page being worked on
   auto pending = next.Recovery().PendingRecoveries();
@@ -142,20 +246,72 @@ TEST_F(RecoverySessionTest, UnsavedTextIsOfferedAtTheNextOpenUntilSavedOrDiscard
   EXPECT_FALSE(pending[0].StoredChangedSince);
   // Nothing is applied by offering it.
   EXPECT_EQ(next.Outside().StoredText(1), "stored B");
+  // Its own unsaved text is never offered to the process that is still running.
+  next.SetCurrentIndex(0);
+  next.Recovery().JournalCurrentText("typed into A");
+  EXPECT_EQ(next.Recovery().PendingRecoveries().size(), 1u);
+  // Saving removes its own.
+  ASSERT_EQ(next.SaveContent("saved A"), TSaveResult::Saved);
+  EXPECT_FALSE(journal_->Read(identity, next.Pages()[0].Id()));
 
-  // Saving removes it.
+  // Discarding removes the orphan; so does saving its very text.
+  next.Recovery().DiscardRecovery(pending[0].Recovery);
+  EXPECT_TRUE(next.Recovery().PendingRecoveries().empty());
   next.SetCurrentIndex(1);
-  ASSERT_EQ(next.SaveContent("typed into B"), TSaveResult::Saved);
+  next.Recovery().JournalCurrentText("typed again");
+  next.Leave();
+  Crash();
+  next.Recovery().SetRecoveryJournal(journal_.get());
+  next.Open(wiki_);
+  ASSERT_EQ(next.Recovery().PendingRecoveries().size(), 1u);
+  next.SetCurrentIndex(1);
+  ASSERT_EQ(next.SaveContent("typed again"), TSaveResult::Saved);
   EXPECT_TRUE(next.Recovery().PendingRecoveries().empty());
-  EXPECT_FALSE(journal_.Read(wiki_, next.Pages()[1].Id()));
+  EXPECT_TRUE(journal_->Orphans(identity).empty());
+}
 
-  // So does discarding; and a recovery equal to the stored text is not offered.
-  next.Recovery().JournalCurrentText("to be discarded");
-  next.Recovery().DiscardRecovery(next.Pages()[1].Id());
-  EXPECT_TRUE(next.Recovery().PendingRecoveries().empty());
-  next.Recovery().JournalCurrentText("typed into B");
-  EXPECT_TRUE(next.Recovery().PendingRecoveries().empty());
-  EXPECT_FALSE(journal_.Read(wiki_, next.Pages()[1].Id()));
+TEST_F(RecoverySessionTest, AMovedOrCopiedWikiIsKnownByItsIdentity) {
+  session_.SetCurrentIndex(0);
+  TPageChanges markdown;
+  markdown.Notation = TNotation::Markdown;
+  session_.ChangePage(0, markdown);
+  session_.Recovery().JournalCurrentText("# unsaved");
+  session_.Leave();
+  Crash();
+  const fs::path moved = folder_.path() / "elsewhere" / "moved.wiki";
+  fs::create_directories(moved.parent_path());
+  fs::rename(wiki_, moved);
+  TWikiSession next;
+  next.Recovery().SetRecoveryJournal(journal_.get());
+  next.Open(moved);
+  auto pending = next.Recovery().PendingRecoveries();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].Recovery.Text, "# unsaved");
+  EXPECT_EQ(pending[0].Recovery.Notation, TNotation::Markdown);
+  EXPECT_EQ(pending[0].Recovery.Wiki, TRecoveryJournal::WikiPath(wiki_));
+  // A wiki of its own is not offered another's text.
+  const fs::path other = MakeSessionWiki(folder_.path() / "other.wiki", {"x"});
+  TWikiSession third;
+  third.Recovery().SetRecoveryJournal(journal_.get());
+  third.Open(other);
+  EXPECT_TRUE(third.Recovery().PendingRecoveries().empty());
+}
+
+TEST_F(RecoverySessionTest, AWikiThatCannotBeWrittenIsKnownByItsPath) {
+  const std::int32_t id = session_.CurrentPage()->Id();
+  session_.File().Connection().Execute("PRAGMA query_only = 1");
+  session_.Recovery().JournalCurrentText("unsaved in a read-only wiki");
+  EXPECT_EQ(QueryOutside(wiki_, "SELECT COUNT(*) FROM schemata WHERE key = 'WikiIdentity'"), "0");
+  EXPECT_TRUE(journal_->Read(TRecoveryJournal::PathIdentity(wiki_), id));
+  session_.File().Connection().Execute("PRAGMA query_only = 0");
+  session_.Leave();
+  Crash();
+  TWikiSession next;
+  next.Recovery().SetRecoveryJournal(journal_.get());
+  next.Open(wiki_);
+  const auto pending = next.Recovery().PendingRecoveries();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].Recovery.Text, "unsaved in a read-only wiki");
 }
 
 TEST_F(RecoverySessionTest, ARecoveryOfAPageStoredAnewElsewhereOrGoneIsStillOffered) {
@@ -164,6 +320,8 @@ TEST_F(RecoverySessionTest, ARecoveryOfAPageStoredAnewElsewhereOrGoneIsStillOffe
   session_.SetCurrentIndex(1);
   session_.Recovery().JournalCurrentText("my unsaved B");
   session_.Leave();
+  Crash();
+  session_.Recovery().SetRecoveryJournal(journal_.get());
   RunOutside(wiki_,
              "UPDATE contents SET content = 'theirs', updated_at = datetime('now', '+1 minute') WHERE id = "
              "(SELECT id FROM documents WHERE title = 'A');"
@@ -196,6 +354,60 @@ TEST_F(RecoverySessionTest, TheCurrentPageIsRememberedWheneverItChanges) {
   session_.SetFollowCurrentPage(false);
   session_.SetCurrentIndex(0);
   EXPECT_EQ(QueryOutside(wiki_, "SELECT value FROM schemata WHERE key = 'LastOpenPage'"), "C");
+}
+
+// Two editor processes on one wiki, the same page in both: the second saves, then the first is
+// killed; the restart offers the first one's text.
+TEST(RecoveryTwoProcessesTest, TheSecondOnesSaveLeavesTheFirstOnesText) {
+  TempFolder folder;
+  const fs::path wiki = MakeSessionWiki(folder.path() / "two.wiki", {"stored"});
+  const fs::path journalFolder = folder.path() / "recovery";
+  // Each child journals `text`, saves it when asked, reports, then waits to be killed.
+  auto start = [&](const char* text, bool save) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe[0]);
+      TRecoveryJournal journal(journalFolder);
+      TWikiSession session;
+      session.Recovery().SetRecoveryJournal(&journal);
+      session.Open(wiki);
+      session.Recovery().JournalCurrentText(text);
+      if (save && session.SaveContent(text) != TSaveResult::Saved) ::_exit(3);
+      if (::write(pipe[1], "x", 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    ::close(pipe[1]);
+    char done = 0;
+    EXPECT_EQ(::read(pipe[0], &done, 1), 1);
+    ::close(pipe[0]);
+    return child;
+  };
+  const pid_t first = start("typed in the first", false);
+  const pid_t second = start("typed and saved in the second", true);
+  {
+    // While both run, nothing is an orphan.
+    TRecoveryJournal journal(journalFolder);
+    TWikiSession session;
+    session.Recovery().SetRecoveryJournal(&journal);
+    session.Open(wiki);
+    EXPECT_TRUE(session.Recovery().PendingRecoveries().empty());
+  }
+  for (pid_t child : {first, second}) {
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  TRecoveryJournal journal(journalFolder);
+  TWikiSession session;
+  session.Recovery().SetRecoveryJournal(&journal);
+  session.Open(wiki);
+  const auto pending = session.Recovery().PendingRecoveries();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].Recovery.Text, "typed in the first");
+  EXPECT_EQ(pending[0].StoredText, "typed and saved in the second");
+  EXPECT_EQ(pending[0].Recovery.Process.rfind(std::to_string(first) + ".", 0), 0u);
 }
 
 // The text typed after `count` keys of round `seed`: a deterministic stream of words and line breaks.
@@ -307,6 +519,7 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
       ++recovered;
       session.SetCurrentIndex(0);
       ASSERT_EQ(session.SaveContent(offered), TSaveResult::Saved);
+      session.Recovery().DiscardRecovery(pending[0].Recovery);
     } else if (typed.size() > 0) {
       ++saved;
     }
@@ -315,6 +528,117 @@ TEST(RecoveryKillTest, AKilledEditorLosesNothingWrittenAndLeavesASoundWiki) {
   // The kills met both states often enough for the test to mean something.
   EXPECT_GT(recovered, 20);
   EXPECT_GT(saved, 3);
+}
+
+// Two editors on one wiki, the same page in both: the second saves now and then, the first only
+// journals; the second is killed, then the first. The restart offers the first one's text, short
+// of nothing it had written. BRISKO_TWO_KILL_ROUNDS sets the rounds (scripts/kill-test.sh runs 100).
+TEST(RecoveryKillTest, TwoEditorsOnOneWikiLoseNothingOfTheOneThatDidNotSave) {
+  TempFolder folder;
+  const fs::path wiki = MakeSessionWiki(folder.path() / "two.wiki", {"start\n"});
+  const fs::path journalFolder = folder.path() / "recovery";
+  const char* setting = std::getenv("BRISKO_TWO_KILL_ROUNDS");
+  const unsigned rounds = setting && *setting ? static_cast<unsigned>(std::atoi(setting)) : 20;
+  std::mt19937 random(20270103);
+  unsigned written = 0;
+  // The child keeps typing (journal only, or with saves) and reports each write on `report`.
+  auto start = [&](unsigned seed, bool saves, int& report) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe[0]);
+      TRecoveryJournal journal(journalFolder);
+      TWikiSession session;
+      session.Recovery().SetRecoveryJournal(&journal);
+      session.Open(wiki);
+      const std::string base = session.CurrentPage()->Content();
+      if (::write(pipe[1], "R 0\n", 4) != 4) ::_exit(3);
+      std::mt19937 own(seed);
+      for (std::size_t typed = 1;; ++typed) {
+        const std::string text = base + Typed(seed, typed);
+        const bool save = saves && own() % 3 == 0;
+        if (save)
+          session.SaveContent(text);
+        else
+          session.Recovery().JournalCurrentText(text);
+        const std::string line = (save ? "S " : "J ") + std::to_string(typed) + "\n";
+        if (::write(pipe[1], line.data(), line.size()) < 0) ::_exit(3);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    }
+    ::close(pipe[1]);
+    report = pipe[0];
+    // Started: it has read the text it types on.
+    char ready[4];
+    EXPECT_EQ(::read(report, ready, 4), 4);
+    return child;
+  };
+  // The count of the last whole line on `fd`, read to its end.
+  auto lastReported = [](int fd) {
+    std::string reports;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      reports.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const std::size_t end = reports.rfind('\n');
+    if (end == std::string::npos) return std::size_t{0};
+    const std::size_t before = end == 0 ? std::string::npos : reports.rfind('\n', end - 1);
+    const std::size_t begin = before == std::string::npos ? 0 : before + 1;
+    return static_cast<std::size_t>(std::stoul(reports.substr(begin + 2, end - begin - 2)));
+  };
+  auto kill = [](pid_t child) {
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  };
+  for (unsigned round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string base;
+    {
+      TWikiFile file;
+      file.Open(wiki);
+      base = TPageStore(file).FindById(1)->Content();
+    }
+    int firstReport = -1, secondReport = -1;
+    const pid_t first = start(round * 2, false, firstReport);
+    const pid_t second = start(round * 2 + 1, true, secondReport);
+    std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 60000));
+    kill(second);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    kill(first);
+    const std::size_t last = lastReported(firstReport);
+    lastReported(secondReport);
+
+    ASSERT_EQ(QueryOutside(wiki, "PRAGMA integrity_check"), "ok");
+    TRecoveryJournal journal(journalFolder);
+    TWikiSession session;
+    session.Recovery().SetRecoveryJournal(&journal);
+    session.Open(wiki);
+    // The first one's text, and at most one of the second (its text since its last save).
+    std::optional<std::string> offered;
+    std::string seen;
+    for (const TPendingRecovery& pending : session.Recovery().PendingRecoveries()) {
+      seen += pending.Recovery.Process + ": " + pending.Recovery.Text + "\n";
+      if (pending.Recovery.Process.rfind(std::to_string(first) + ".", 0) == 0)
+        offered = pending.Recovery.Text;
+      session.Recovery().DiscardRecovery(pending.Recovery);
+    }
+    if (last > 0) {
+      ++written;
+      // Not offered only when the second saved the very same text.
+      if (!offered) offered = session.Outside().StoredText(0);
+      ASSERT_GE(offered->size(), base.size()) << seen;
+      ASSERT_EQ(offered->substr(0, base.size()), base);
+      const std::string typed = offered->substr(base.size());
+      ASSERT_EQ(typed, Typed(round * 2, typed.size()));
+      ASSERT_GE(typed.size(), last);
+    }
+    session.Leave();
+    // The next round starts from what is stored.
+  }
+  // The kills fell after the first one had written, often enough for the test to mean something.
+  EXPECT_GT(written, rounds / 2);
 }
 
 }  // namespace

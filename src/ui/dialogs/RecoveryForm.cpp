@@ -1,5 +1,6 @@
 #include "ui/dialogs/RecoveryForm.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +13,7 @@
 namespace brisko {
 
 TfrmRecovery::TfrmRecovery(const std::string& title, const std::string& stored, const std::string& recovered,
-                           bool storedChangedSince, bool pageGone, QWidget* parent)
+                           bool storedChangedSince, bool pageGone, std::int64_t writtenAt, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmRecovery"));
   setWindowTitle(Caption("History.Recovery.Title", "未保存の編集の復元"));
@@ -20,6 +21,10 @@ TfrmRecovery::TfrmRecovery(const std::string& title, const std::string& stored, 
                             "ページ「%1」に保存されていない編集が残っています。赤は保存済みの文章、"
                             "緑は復元される文章です。")
                         .arg(Q(title));
+  message +=
+      QLatin1Char('\n') +
+      Caption("History.Recovery.WrittenAt", "書かれた日時: %1")
+          .arg(QDateTime::fromSecsSinceEpoch(writtenAt).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
   if (pageGone)
     message += QLatin1Char('\n') +
                Caption("History.Recovery.PageGone", "このページは削除されています。復元すると作り直します。");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -19,8 +20,9 @@ class TfrmRecovery : public QDialog {
 
   // `storedChangedSince`: the stored text was written after the recovery, so both hold work.
   // `pageGone`: the page no longer exists; restoring makes it again.
+  // `writtenAt`: when the recovered text was written, in seconds since 1970.
   TfrmRecovery(const std::string& title, const std::string& stored, const std::string& recovered,
-               bool storedChangedSince, bool pageGone, QWidget* parent = nullptr);
+               bool storedChangedSince, bool pageGone, std::int64_t writtenAt, QWidget* parent = nullptr);
 
   TAnswer Answer() const { return FAnswer; }
   QLabel* lblMessage() const { return FMessage; }

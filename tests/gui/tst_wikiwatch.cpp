@@ -1,0 +1,133 @@
+#include <Qsci/qsciscintilla.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+
+#include "GuiTestSupport.h"
+#include "app/MainActions.h"
+#include "app/RecoveryController.h"
+#include "editor/EditorForm.h"
+
+using namespace brisko;
+using namespace brisko::test;
+
+namespace {
+
+void AddWithCli(const QString& wiki, const QString& title) {
+  QProcess cli;
+  cli.start(QStringLiteral(BRISKO_CLI_PATH), {QStringLiteral("add"), wiki, title});
+  QVERIFY(cli.waitForStarted());
+  cli.write("added outside\n");
+  cli.closeWriteChannel();
+  QVERIFY(cli.waitForFinished(30000));
+  QCOMPARE(cli.exitCode(), 0);
+}
+
+void Type(TfrmMain& window, const QString& text) {
+  if (!window.Editor()->isVisible()) window.Actions()->actEditPage->trigger();
+  QsciScintilla* edit = window.Editor()->edtMain();
+  edit->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  QTest::keyClicks(edit, text);
+  QVERIFY(window.Editor()->Modified());
+}
+
+// Counts activations, so that a test can tell that none helped.
+class TActivationCount : public QObject {
+ public:
+  int Count = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) ++Count;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+class WikiWatchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Another program adds a page while the window stays in front: the list shows it soon, with
+  // no activation to prompt it.
+  void anOutsideAddShowsWhileTheWindowIsInFront() {
+    TSandbox sandbox;
+    qputenv("XDG_STATE_HOME", sandbox.Path(QStringLiteral("state")).toUtf8());
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("w.wiki"), {{"A", TNotation::Text, "a\n"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    QAbstractItemModel* model = window.lsbTitle()->model();
+    QCOMPARE(model->rowCount(), 1);
+    TActivationCount activations;
+    window.installEventFilter(&activations);
+    AddWithCli(wiki, QStringLiteral("Added"));
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, 2000);
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Added"));
+    QCOMPARE(activations.Count, 0);
+    QVERIFY(log.Messages.empty());
+  }
+
+  // The wiki is moved to another folder while open: the window follows, and what is typed then
+  // is saved in the new place.
+  void aWikiMovedWhileOpenIsFollowed() {
+    TSandbox sandbox;
+    qputenv("XDG_STATE_HOME", sandbox.Path(QStringLiteral("state")).toUtf8());
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("m.wiki"), {{"A", TNotation::Text, "a\n"}});
+    QVERIFY(QDir(sandbox.Path(QString())).mkdir(QStringLiteral("elsewhere")));
+    const QString moved = sandbox.Path(QStringLiteral("elsewhere/moved.wiki"));
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    Type(window, QStringLiteral("typed before"));
+    QVERIFY(QFile::rename(wiki, moved));
+    QTRY_COMPARE_WITH_TIMEOUT(window.OpenedWikiPath(), moved, 5000);
+    QVERIFY(window.windowTitle().contains(QStringLiteral("moved.wiki")));
+    QCOMPARE(QString::fromStdString(window.RecentFiles().Files().front()), moved);
+    QCOMPARE(QString::fromStdString(window.Settings().LastOpenWiki()), moved);
+    Type(window, QStringLiteral(" and after"));
+    window.WriteContent();
+    QVERIFY(!window.Editor()->Modified());
+    QCOMPARE(StoredText(moved, "A"), std::string("a\ntyped before and after"));
+    QVERIFY(!QFile::exists(wiki));
+    QVERIFY(log.Messages.empty());
+  }
+
+  // The wiki is deleted while open: the window offers to save it to a new file, and that file
+  // holds every page and the text not yet saved.
+  void aWikiDeletedWhileOpenIsOfferedForSaving() {
+    TSandbox sandbox;
+    qputenv("XDG_STATE_HOME", sandbox.Path(QStringLiteral("state")).toUtf8());
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("d.wiki"),
+                                          {{"A", TNotation::Text, "a\n"}, {"B", TNotation::Markdown, "b\n"}});
+    const QString saved = sandbox.Path(QStringLiteral("saved.wiki"));
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    Type(window, QStringLiteral("unsaved words"));
+    bool asked = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      asked = true;
+      dialog->selectFile(saved);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(QFile::remove(wiki));
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.OpenedWikiPath(), saved, 5000);
+    QVERIFY(!window.Editor()->Modified());
+    QCOMPARE(StoredText(saved, "A"), std::string("a\nunsaved words"));
+    QCOMPARE(StoredText(saved, "B"), std::string("b\n"));
+    // The question was asked once, and nothing else was said.
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Kind, TMessageKind::Confirm);
+    QVERIFY(log.Messages[0].Text.contains(QStringLiteral("d.wiki")));
+    QVERIFY(!QFile::exists(wiki));
+  }
+};
+
+BRISKO_GUI_TEST_MAIN(WikiWatchTest)
+
+#include "tst_wikiwatch.moc"
