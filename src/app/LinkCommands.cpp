@@ -557,10 +557,17 @@ void TLinkCommands::ShowQuickSwitcher() {
 
 bool TLinkCommands::RenameCurrentPage(const std::string& title) {
   TWikiSession& session = FMain.Session();
+  try {
+    // Which pages link, and where this one stands, go by the file as it is now.
+    session.Outside().ReloadIfChanged();
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, &FMain);
+    return false;
+  }
   const TDocument* page = session.CurrentPage();
   if (!page) return false;
   const std::string oldTitle = page->Title();
-  const int index = session.CurrentIndex();
+  int index = session.CurrentIndex();
   try {
     bool rewrite = false;
     const TLinkRewritePlan plan = session.Links().PlanLinkRewrite(index, title);
@@ -574,6 +581,10 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
     if (rewrite) {
       // The page may link to itself: its text in the editor is written first and read back after.
       FMain.WriteContent();
+      // Writing may have read the list again after a change outside: the page keeps its title,
+      // not necessarily its place.
+      index = session.CurrentIndex();
+      if (!session.CurrentPage() || session.CurrentPage()->Title() != oldTitle) return false;
       const TLinkRewritePlan done = session.Links().RenamePageRewritingLinks(index, title);
       if (std::find(done.Changed.begin(), done.Changed.end(), oldTitle) != done.Changed.end())
         FMain.Editor()->SetContent(Q(session.CurrentPage()->Content()));
