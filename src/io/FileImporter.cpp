@@ -124,6 +124,8 @@ std::string TFileImporter::FreeTitle(const std::string& title) const {
 TImportResult TFileImporter::Import(const std::vector<TImportFile>& files, const TImportOptions& options,
                                     const TIoProgress& progress) {
   TImportResult result;
+  // Whether a title is taken goes by the file as it is now, not by the list read before.
+  FSession.Outside().ReloadIfChanged();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const TImportFile& file = files[i];
     if (progress && progress(i, files.size(), file.Path) == TIoStep::Cancel) {

@@ -104,6 +104,34 @@ TEST_F(FileImporterTest, ExistingTitlesFollowTheRule) {
   }
 }
 
+// A page added by another program after the list was read is taken as existing, by every rule.
+TEST_F(FileImporterTest, APageAddedOutsideCountsAsExisting) {
+  struct Case {
+    TPageExists rule;
+    std::vector<std::string> titles;
+    std::string noteText;
+  } cases[] = {
+      {TPageExists::Overwrite, {"Start", "note"}, "new"},
+      {TPageExists::Skip, {"Start", "note"}, "outside"},
+      {TPageExists::Rename, {"Start", "note", "note_2"}, "outside"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& title : Titles()) session_.DeletePage(session_.IndexOfTitle(title));
+    AddPage("Start", "start");
+    {
+      TWikiSession outside;
+      outside.Open(wiki_);
+      outside.AppendPage("note", TNotation::Markdown, "outside");
+      outside.Leave();
+    }
+    const auto file = Write("in/note.txt", "new");
+    const TImportResult result = Import({file.string()}, c.rule);
+    EXPECT_TRUE(result.Imported) << static_cast<int>(c.rule);
+    EXPECT_EQ(Titles(), c.titles) << static_cast<int>(c.rule);
+    EXPECT_EQ(StoredText(Page("note")), c.noteText) << static_cast<int>(c.rule);
+  }
+}
+
 TEST_F(FileImporterTest, TitlesCompareWithLetterCase) {
   AddPage("note", "old");
   const auto file = Write("in/Note.txt", "new");
