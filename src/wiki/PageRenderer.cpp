@@ -46,13 +46,14 @@ TWikiConverter& TPageRenderer::EnsureConverter(TNotation notation) {
 }
 
 const THeaderItem* TPageRenderer::GetHeaderItem(int index) const {
-  if (!FConverter || index < 0) return nullptr;
-  const auto& headings = FConverter->Header().HeaderList();
-  return index < static_cast<int>(headings.size()) ? &headings[static_cast<std::size_t>(index)] : nullptr;
+  if (index < 0) return nullptr;
+  return index < static_cast<int>(FHeadings.size()) ? &FHeadings[static_cast<std::size_t>(index)] : nullptr;
 }
 
 TConversion TPageRenderer::Convert(TNotation notation, const std::string& text) {
-  return EnsureConverter(notation).Convert(text);
+  TConversion conversion = EnsureConverter(notation).Convert(text);
+  FHeadings = conversion.Headings;
+  return conversion;
 }
 
 std::vector<THeaderItem> TPageRenderer::ScanHeadings(TNotation notation, const std::string& text) {
