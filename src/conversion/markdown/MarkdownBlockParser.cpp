@@ -123,24 +123,27 @@ void TTableState::AddRow(TWikiNode* section, std::string_view line, TNodeType ce
 }
 
 void TMarkdownBlockParser::ParsePage(std::string_view page, TPageDefinitions& definitions,
-                                     TBlockScratch& scratch, TBlockSink& sink) {
-  scratch.Arena.Clear();
+                                     TBlockScratch& scratch, TBlockSink& sink, TBlockPass pass) {
+  scratch.Arena.Clear(pass == TBlockPass::AfterDefinitions);
   scratch.ParagraphLines.clear();
   {
-    const TBlockLines lines = scratch.Arena.PageLines(page);
-    TMarkdownBlockParser(definitions, scratch, nullptr, &sink, 0, lines).Run();
+    const TBlockLines lines =
+        pass == TBlockPass::AfterDefinitions ? scratch.Arena.KeptPageLines() : scratch.Arena.PageLines(page);
+    TMarkdownBlockParser(definitions, scratch, nullptr, &sink, 0, lines, pass == TBlockPass::DefinitionsFirst)
+        .Run();
   }
-  scratch.Arena.Clear();
+  scratch.Arena.Clear(pass == TBlockPass::DefinitionsFirst);
 }
 
 TMarkdownBlockParser::TMarkdownBlockParser(TPageDefinitions& definitions, TBlockScratch& scratch,
                                            TWikiNode* node, TBlockSink* sink, int depth,
-                                           const TBlockLines& text)
+                                           const TBlockLines& text, bool definitionsOnly)
     : FDefinitions(definitions),
       FScratch(scratch),
       FNode(node),
       FSink(sink),
       FDepth(depth),
+      FDefinitionsOnly(definitionsOnly),
       FInItem(node && node->NodeType == TNodeType::ListItem),
       FParagraphType(FInItem ? TNodeType::Text : TNodeType::Paragraph),
       FText(text),
@@ -183,7 +186,7 @@ void TMarkdownBlockParser::Emit(std::unique_ptr<TWikiNode> block, std::size_t li
 void TMarkdownBlockParser::JoinParagraph() {
   std::vector<std::string_view>& paragraph = FScratch.ParagraphLines;
   if (paragraph.empty()) return;
-  JoinLineViews(FBlock->Text, paragraph, 0, false);
+  if (!FDefinitionsOnly) JoinLineViews(FBlock->Text, paragraph, 0, false);
   paragraph.clear();
 }
 
@@ -212,6 +215,7 @@ void TMarkdownBlockParser::AddHeading(TNodeType type, std::string text, std::siz
 }
 
 void TMarkdownBlockParser::AppendHtmlBlock(std::size_t first, std::size_t last) {
+  if (FDefinitionsOnly) return;
   std::string html;
   for (std::size_t k = first; k <= last; ++k) {
     if (k > first) html += "\r\n";
@@ -258,14 +262,16 @@ bool TMarkdownBlockParser::IndentedCode() {
   if ((FBlock && !BlockIs(TNodeType::BlockQuote)) || FCurrent->Kind != TLineKind::Indented) return false;
   Close();
   const std::size_t n = FLines.size();
-  std::string code(FLine.substr(4));
+  std::string code;
+  if (!FDefinitionsOnly) code = FLine.substr(4);
   for (++FIndex; FIndex < n; ++FIndex) {
     const TBlockLine& next = FLevel[FIndex];
     if (next.Indent >= 4) {
+      if (FDefinitionsOnly) continue;
       code += "\r\n";
       code += next.Text.substr(4);
     } else if (next.Text.size() <= 3 && next.IsBlank()) {
-      code += "\r\n";
+      if (!FDefinitionsOnly) code += "\r\n";
     } else {
       break;
     }
@@ -283,7 +289,9 @@ bool TMarkdownBlockParser::FencedCode() {
   Close();
   Start(TNodeType::PreformattedText, FIndex);
   TWikiNode* codeElement = FBlock->AddChild(MakeNode(TNodeType::Code));
-  if (!fence.Info.empty()) codeElement->SetAttribute("class", "language-" + DecodeText(fence.Info, true));
+  codeElement->Processed = true;
+  if (!fence.Info.empty() && !FDefinitionsOnly)
+    codeElement->SetAttribute("class", "language-" + DecodeText(fence.Info, true));
   // A closing fence starts with its mark or with a space; most code lines are told by that.
   auto closes = [&](std::string_view codeLine) {
     return !codeLine.empty() && (codeLine[0] == fence.Mark || codeLine[0] == ' ') &&
@@ -293,12 +301,13 @@ bool TMarkdownBlockParser::FencedCode() {
   std::size_t closing = FIndex + 1;
   while (closing < n && !closes(FLines[closing])) ++closing;
   // The code is written as HTML at once, from text joined in memory kept for the next block.
-  std::string& codeText = FScratch.CodeText;
-  codeText.clear();
-  JoinLineViews(codeText, FLines.subspan(FIndex + 1, closing - FIndex - 1), fence.Indent, true);
-  if (!codeText.empty()) codeElement->AddChild(MakeNode(TNodeType::Text, html::Escape(codeText), true));
-  codeElement->Processed = true;
-  if (codeText.capacity() > kKeptCodeBytes) std::string().swap(codeText);
+  if (!FDefinitionsOnly) {
+    std::string& codeText = FScratch.CodeText;
+    codeText.clear();
+    JoinLineViews(codeText, FLines.subspan(FIndex + 1, closing - FIndex - 1), fence.Indent, true);
+    if (!codeText.empty()) codeElement->AddChild(MakeNode(TNodeType::Text, html::Escape(codeText), true));
+    if (codeText.capacity() > kKeptCodeBytes) std::string().swap(codeText);
+  }
   FIndex = closing < n ? closing + 1 : closing;
   Close();
   return true;
@@ -467,7 +476,7 @@ bool TMarkdownBlockParser::HtmlBlock() {
 
 bool TMarkdownBlockParser::TableRow() {
   if (!BlockIs(TNodeType::Table)) return false;
-  FTable.AddRow(FTable.Body, FLine, TNodeType::TableDataCell);
+  if (!FDefinitionsOnly) FTable.AddRow(FTable.Body, FLine, TNodeType::TableDataCell);
   ++FIndex;
   return true;
 }
@@ -546,7 +555,7 @@ std::unique_ptr<TWikiNode> TMarkdownBlockParser::BuildList(std::size_t& index, s
   if (items.Loose) list->IsLooseList = true;
   for (const TBlockLines& text : items.Items) {
     TWikiNode* item = list->AddChild(MakeNode(TNodeType::ListItem));
-    TMarkdownBlockParser(FDefinitions, FScratch, item, nullptr, FDepth + 1, text).Run();
+    TMarkdownBlockParser(FDefinitions, FScratch, item, nullptr, FDepth + 1, text, FDefinitionsOnly).Run();
   }
   index = collected.Next;
   return list;
@@ -575,7 +584,8 @@ void TMarkdownBlockParser::CloseBlock() {
       // A final empty line only ends the quote's text; it makes no line of its own.
       TBlockLines text{quote, quote.size() > 1 && quote.back().empty()};
       if (!quote.empty() && quote.back().empty()) text.Lines = text.Lines.first(quote.size() - 1);
-      TMarkdownBlockParser(FDefinitions, FScratch, block.get(), nullptr, FDepth + 1, text).Run();
+      TMarkdownBlockParser(FDefinitions, FScratch, block.get(), nullptr, FDepth + 1, text, FDefinitionsOnly)
+          .Run();
       quote.clear();
       break;
     }

@@ -32,6 +32,16 @@ struct TTableState {
   void AddRow(TWikiNode* section, std::string_view line, TNodeType cellType) const;
 };
 
+// What one reading of a page is for.
+enum class TBlockPass : unsigned char {
+  Whole,
+  // Only the definitions are wanted: the blocks' texts are not made. The page's lines stay
+  // for the reading that follows.
+  DefinitionsFirst,
+  // The whole page again, on the lines the reading before left.
+  AfterDefinitions,
+};
+
 // One run of the line loop over a container's lines: each line goes to the first rule that
 // takes it, with one current block. The page's own run hands its finished blocks to a sink;
 // a container's run adds them to its node.
@@ -43,10 +53,10 @@ class TMarkdownBlockParser {
 
   // The block pass over a page without NUL; the blocks go to `sink` as they are finished.
   static void ParsePage(std::string_view page, TPageDefinitions& definitions, TBlockScratch& scratch,
-                        TBlockSink& sink);
+                        TBlockSink& sink, TBlockPass pass = TBlockPass::Whole);
 
   TMarkdownBlockParser(TPageDefinitions& definitions, TBlockScratch& scratch, TWikiNode* node,
-                       TBlockSink* sink, int depth, const TBlockLines& text);
+                       TBlockSink* sink, int depth, const TBlockLines& text, bool definitionsOnly = false);
   void Run();
 
  private:
@@ -91,6 +101,7 @@ class TMarkdownBlockParser {
   TWikiNode* FNode;  // null for the page, whose blocks go to FSink
   TBlockSink* FSink;
   const int FDepth;
+  const bool FDefinitionsOnly;
   const bool FInItem;
   const TNodeType FParagraphType;
   const TBlockLines& FText;

@@ -59,10 +59,12 @@ std::string TMarkdownConverter::Render(const std::string& page, THeader& heading
   }
   if (defines) {
     THeadingSink definitionsOnly(nullptr);
-    TMarkdownBlockParser::ParsePage(text, definitions, FScratch, definitionsOnly);
+    TMarkdownBlockParser::ParsePage(text, definitions, FScratch, definitionsOnly,
+                                    TBlockPass::DefinitionsFirst);
   }
   THtmlSink html(inlines, registered, ExpectedHtml(text.size()));
-  TMarkdownBlockParser::ParsePage(text, definitions, FScratch, html);
+  TMarkdownBlockParser::ParsePage(text, definitions, FScratch, html,
+                                  defines ? TBlockPass::AfterDefinitions : TBlockPass::Whole);
   FBlocksHeld = 0;
   return html.Finish(definitions.Footnotes);
 }

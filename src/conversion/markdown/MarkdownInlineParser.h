@@ -42,7 +42,8 @@ class TMarkdownInlineParser {
   // Scans `source`, which lies in the text of `enclosing` (if any) from `offset` on.
   void ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing, std::size_t offset);
   // Links: `end` bounds the scan (the end of a link text while testing it for nested links).
-  TLinkResult ParseLink(TInlineText& text, std::size_t pos, std::size_t end, bool isImage, bool testNested = true);
+  TLinkResult ParseLink(TInlineText& text, std::size_t pos, std::size_t end, bool isImage,
+                        bool testNested = true);
   std::optional<std::size_t> LinkTextEnd(TInlineText& text, std::size_t pos);
   std::size_t ReferenceLabelEnd(TInlineText& text, std::size_t pos, std::size_t end);
   // Whether the scan of [begin, end) would make an anchor (link, autolink, bare URL, page

@@ -29,7 +29,10 @@ std::unique_ptr<TWikiNode> MakeFootnoteSection() {
 }  // namespace
 
 THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize)
-    : FInline(inlines), FHeadings(headings), FRoot(MakeNode(TNodeType::Text)), FStream(*FRoot, expectedSize) {}
+    : FInline(inlines),
+      FHeadings(headings),
+      FRoot(MakeNode(TNodeType::Text)),
+      FStream(*FRoot, expectedSize) {}
 
 void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
   RegisterHeading(FHeadings, *block, line);
