@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "conversion/markdown/InlineText.h"
 #include "conversion/markdown/MarkdownInlineParser.h"
 #include "conversion/markdown/MarkdownPage.h"
 #include "conversion/markdown/MarkdownSinks.h"
@@ -35,7 +36,7 @@ std::size_t ExpectedHtml(std::size_t size) {
 
 }  // namespace
 
-TMarkdownConverter::TMarkdownConverter() = default;
+TMarkdownConverter::TMarkdownConverter() : FInlineScratch(std::make_unique<TInlineScratch>()) {}
 
 TMarkdownConverter::~TMarkdownConverter() = default;
 
@@ -43,7 +44,7 @@ std::string TMarkdownConverter::Render(const std::string& page, THeader& heading
   std::string replaced;
   const std::string_view text = WithoutNul(page, replaced);
   TPageDefinitions definitions;
-  TMarkdownInlineParser inlines(definitions, FPageList);
+  TMarkdownInlineParser inlines(definitions, FPageList, *FInlineScratch);
   THeader* registered = FGiveIdToHeader ? &headings : nullptr;
   // A block written as soon as it is read must know the link and footnote definitions that
   // follow it; every definition holds "]:", so a page without it is read once.
@@ -52,10 +53,13 @@ std::string TMarkdownConverter::Render(const std::string& page, THeader& heading
     auto root = MakeNode(TNodeType::Text);
     TTreeSink tree(*root, registered);
     TMarkdownBlockParser::ParsePage(text, definitions, FScratch, tree);
-    inlines.Parse(root.get());
-    AppendFootnoteSection(definitions.Footnotes, inlines, *root);
     FBlocksHeld = root->ChildCount();
-    return brisko::RenderNode(*root, ExpectedHtml(text.size()));
+    // With every definition known, each block is finished, written and freed in turn while
+    // its memory is warm, rather than in three sweeps over the whole tree.
+    THtmlSink html(inlines, nullptr, ExpectedHtml(text.size()));
+    for (std::unique_ptr<TWikiNode>& block : root->ChildNodes) html.Block(std::move(block), 0);
+    root->ChildNodes.clear();
+    return html.Finish(definitions.Footnotes);
   }
   if (defines) {
     THeadingSink definitionsOnly(nullptr);
@@ -98,7 +102,7 @@ void TMarkdownConverter::Parse(const std::string& page) {
   std::string replaced;
   const std::string_view text = WithoutNul(page, replaced);
   TPageDefinitions definitions;
-  TMarkdownInlineParser inlines(definitions, FPageList);
+  TMarkdownInlineParser inlines(definitions, FPageList, *FInlineScratch);
   TTreeSink tree(*FRoot, FGiveIdToHeader ? &FHeader : nullptr);
   TMarkdownBlockParser::ParsePage(text, definitions, FScratch, tree);
   inlines.Parse(FRoot.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "conversion/markdown/MarkdownBlockParser.h"
 
 namespace brisko {
+
+namespace markdown {
+struct TInlineScratch;
+}  // namespace markdown
 
 // The Markdown-style notation: CommonMark-like blocks and inlines with tables, task lists,
 // strikethrough, bare URLs, footnotes and links to other pages written as [[title]]. Each
@@ -39,6 +44,7 @@ class TMarkdownConverter : public TWikiConverter {
   std::string Render(const std::string& page, THeader& headings);
 
   markdown::TBlockScratch FScratch;
+  std::unique_ptr<markdown::TInlineScratch> FInlineScratch;
 };
 
 }  // namespace brisko

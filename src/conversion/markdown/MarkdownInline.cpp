@@ -178,8 +178,13 @@ class DepthGuard {
 
 }  // namespace
 
-TMarkdownInlineParser::TMarkdownInlineParser(TPageDefinitions& definitions, const TPageList* pageList)
-    : FDefinitions(definitions), FPageList(pageList) {}
+TMarkdownInlineParser::TMarkdownInlineParser(TPageDefinitions& definitions, const TPageList* pageList,
+                                             TInlineScratch& scratch)
+    : FDefinitions(definitions),
+      FPageList(pageList),
+      FInlineTexts(scratch.Texts),
+      FOpenBrackets(scratch.OpenBrackets),
+      FEmphasisStack(scratch.EmphasisStack) {}
 
 TMarkdownInlineParser::~TMarkdownInlineParser() = default;
 

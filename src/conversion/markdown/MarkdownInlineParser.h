@@ -16,6 +16,15 @@ namespace brisko::markdown {
 
 class TInlineText;
 
+// Memory the inline pass keeps from one page to the next.
+struct TInlineScratch {
+  // The texts being scanned, one per nesting depth, reused text after text with their memos' memory.
+  std::vector<std::unique_ptr<TInlineText>> Texts;
+  std::vector<std::uint32_t> OpenBrackets;  // the brackets a link text search has open
+  // Shared by the emphasis searches, which never run inside one another.
+  TEmphasisStack EmphasisStack;
+};
+
 // The inline pass of one conversion: turns the source text of block nodes into child nodes,
 // resolving links against the page's definitions and the page list.
 class TMarkdownInlineParser {
@@ -23,8 +32,8 @@ class TMarkdownInlineParser {
   // Past this depth inline constructs stay plain text, so hostile nesting cannot exhaust the stack.
   static constexpr int kMaxInlineDepth = 32;
 
-  // Both are held by reference for the parser's life; `pageList` may be null.
-  TMarkdownInlineParser(TPageDefinitions& definitions, const TPageList* pageList);
+  // All are held by reference for the parser's life; `pageList` may be null.
+  TMarkdownInlineParser(TPageDefinitions& definitions, const TPageList* pageList, TInlineScratch& scratch);
   ~TMarkdownInlineParser();
   TMarkdownInlineParser(const TMarkdownInlineParser&) = delete;
   TMarkdownInlineParser& operator=(const TMarkdownInlineParser&) = delete;
@@ -68,11 +77,9 @@ class TMarkdownInlineParser {
   TPageDefinitions& FDefinitions;
   const TPageList* FPageList;
   int FInlineDepth = 0;
-  // The texts being scanned, one per nesting depth, reused text after text with their memos' memory.
-  std::vector<std::unique_ptr<TInlineText>> FInlineTexts;
-  std::vector<std::uint32_t> FOpenBrackets;  // the brackets a link text search has open
-  // Shared by the emphasis searches, which never run inside one another.
-  TEmphasisStack FEmphasisStack;
+  std::vector<std::unique_ptr<TInlineText>>& FInlineTexts;
+  std::vector<std::uint32_t>& FOpenBrackets;
+  TEmphasisStack& FEmphasisStack;
 };
 
 }  // namespace brisko::markdown
