@@ -160,7 +160,6 @@ void TMarkdownBlockParser::Run() {
     FLevel.PassTo(FIndex);
     if (EmptyLine()) continue;
     FCurrent = &FLevel[FIndex];
-    FLine = FCurrent->Text;
     if (SetextUnderline() || IndentedCode() || FencedCode() || BlockQuote() || ThematicBreak() ||
         BulletList() || OrderedList() || AtxHeading() || HtmlBlock() || TableRow() || TableStart() ||
         Definition() || BlankLine())
@@ -195,6 +194,12 @@ void TMarkdownBlockParser::Close() {
   if (BlockIs(TNodeType::Table)) FTable = TTableState();
   CloseBlock();
   FBlock.reset();
+}
+
+void TMarkdownBlockParser::CloseBeforeLine() {
+  Close();
+  // A container parsed on closing may have moved the entry of the line.
+  if (FCurrent != &FMerged) FCurrent = &FLevel[FIndex];
 }
 
 void TMarkdownBlockParser::Start(TNodeType type, std::size_t index) {
@@ -249,7 +254,7 @@ bool TMarkdownBlockParser::EmptyLine() {
 bool TMarkdownBlockParser::SetextUnderline() {
   if (!IsParagraph() || (FCurrent->Kind != TLineKind::Equals && FCurrent->Kind != TLineKind::Dash))
     return false;
-  const int heading = SetextLevel(FLine);
+  const int heading = SetextLevel(Line());
   if (!heading) return false;
   JoinParagraph();
   AddHeading(HeadingType(heading), std::move(FBlock->Text), FBlockFirstLine);
@@ -260,10 +265,10 @@ bool TMarkdownBlockParser::SetextUnderline() {
 
 bool TMarkdownBlockParser::IndentedCode() {
   if ((FBlock && !BlockIs(TNodeType::BlockQuote)) || FCurrent->Kind != TLineKind::Indented) return false;
-  Close();
+  CloseBeforeLine();
   const std::size_t n = FLines.size();
   std::string code;
-  if (!FDefinitionsOnly) code = FLine.substr(4);
+  if (!FDefinitionsOnly) code = Line().substr(4);
   for (++FIndex; FIndex < n; ++FIndex) {
     const TBlockLine& next = FLevel[FIndex];
     if (next.Indent >= 4) {
@@ -285,7 +290,7 @@ bool TMarkdownBlockParser::IndentedCode() {
 
 bool TMarkdownBlockParser::FencedCode() {
   TFence fence;
-  if (FCurrent->Kind != TLineKind::Fence || !MatchFence(FLine, fence)) return false;
+  if (FCurrent->Kind != TLineKind::Fence || !MatchFence(Line(), fence)) return false;
   Close();
   Start(TNodeType::PreformattedText, FIndex);
   TWikiNode* codeElement = FBlock->AddChild(MakeNode(TNodeType::Code));
@@ -315,7 +320,7 @@ bool TMarkdownBlockParser::FencedCode() {
 
 bool TMarkdownBlockParser::BlockQuote() {
   std::string_view quoted;
-  if (FCurrent->Kind != TLineKind::Quote || !MatchBlockQuote(FLine, quoted)) return false;
+  if (FCurrent->Kind != TLineKind::Quote || !MatchBlockQuote(Line(), quoted)) return false;
   if (!BlockIs(TNodeType::BlockQuote)) {
     Close();
     Start(TNodeType::BlockQuote, FIndex);
@@ -328,7 +333,7 @@ bool TMarkdownBlockParser::BlockQuote() {
 bool TMarkdownBlockParser::ThematicBreak() {
   const TLineKind kind = FCurrent->Kind;
   if ((kind != TLineKind::Dash && kind != TLineKind::Star && kind != TLineKind::Underscore) ||
-      !IsThematicBreak(FLine))
+      !IsThematicBreak(Line()))
     return false;
   Close();
   Emit(MakeNode(TNodeType::HorizontalRule), FIndex);
@@ -339,9 +344,9 @@ bool TMarkdownBlockParser::ThematicBreak() {
 // An empty item followed by indented content becomes one line first.
 bool TMarkdownBlockParser::BulletList() {
   TListMarker marker;
-  if (!FCurrent->MayBeBullet() || !MatchBulletMarker(FLine, marker)) return false;
+  if (!FCurrent->MayBeBullet() || !MatchBulletMarker(Line(), marker)) return false;
   std::size_t listIndex;
-  std::string_view first = ListLine(FLine, marker.MarkerEnd, marker.Indent + 2, listIndex);
+  std::string_view first = ListLine(Line(), marker.MarkerEnd, marker.Indent + 2, listIndex);
   if (marker.MarkerEnd >= first.size() || first[marker.MarkerEnd] != ' ') return false;
   Close();
   const std::size_t line = FIndex;
@@ -355,9 +360,9 @@ bool TMarkdownBlockParser::BulletList() {
 // Only a list starting at 1 interrupts a paragraph.
 bool TMarkdownBlockParser::OrderedList() {
   TListMarker marker;
-  if (FCurrent->Kind != TLineKind::Digit || !MatchOrderedMarker(FLine, marker)) return false;
+  if (FCurrent->Kind != TLineKind::Digit || !MatchOrderedMarker(Line(), marker)) return false;
   std::size_t listIndex;
-  std::string_view first = ListLine(FLine, marker.MarkerEnd, marker.Indent + marker.Digits + 2, listIndex);
+  std::string_view first = ListLine(Line(), marker.MarkerEnd, marker.Indent + marker.Digits + 2, listIndex);
   const bool hasSpace = marker.MarkerEnd < first.size() && first[marker.MarkerEnd] == ' ';
   if (hasSpace && (marker.Number == 1 || !IsParagraph())) {
     Close();
@@ -372,7 +377,6 @@ bool TMarkdownBlockParser::OrderedList() {
     // The merged line goes on as one line.
     FMerged = ClassifyLine(first);
     FCurrent = &FMerged;
-    FLine = first;
     FIndex = listIndex;
   }
   return false;
@@ -382,7 +386,7 @@ bool TMarkdownBlockParser::OrderedList() {
 bool TMarkdownBlockParser::AtxHeading() {
   std::string_view content;
   if (FCurrent->Kind != TLineKind::Hash) return false;
-  const int heading = MatchAtxHeading(FLine, content);
+  const int heading = MatchAtxHeading(Line(), content);
   if (!heading) return false;
   Close();
   AddHeading(HeadingType(heading), std::string(content), FIndex);
@@ -392,10 +396,10 @@ bool TMarkdownBlockParser::AtxHeading() {
 
 bool TMarkdownBlockParser::HtmlBlock() {
   const std::size_t lt = FCurrent->Indent;
-  if (FCurrent->Kind != TLineKind::Angle || lt + 1 >= FLine.size()) return false;
+  if (FCurrent->Kind != TLineKind::Angle || lt + 1 >= Line().size()) return false;
   std::string endMarker;
   THtmlLine html = THtmlLine::None;
-  std::string_view tail = FLine.substr(lt);
+  std::string_view tail = Line().substr(lt);
   if (tail.substr(0, 4) == "<!--")
     endMarker = "-->";
   else if (tail.substr(0, 9) == "<![CDATA[")
@@ -438,13 +442,13 @@ bool TMarkdownBlockParser::HtmlBlock() {
   const std::size_t n = FLines.size();
   switch (html) {
     case THtmlLine::UntilMarker: {
-      Close();
+      CloseBeforeLine();
       const bool caseless = endMarker.size() > 3;
       std::size_t last = FIndex;
       auto ends = [&](std::string_view candidate) {
         return caseless ? ContainsIgnoringCase(candidate, endMarker) : candidate.find(endMarker) != npos;
       };
-      while (last + 1 < n && !ends(last == FIndex ? FLine : FLines[last])) ++last;
+      while (last + 1 < n && !ends(last == FIndex ? Line() : FLines[last])) ++last;
       AppendHtmlBlock(FIndex, last);
       FIndex = last + 1;
       return true;
@@ -458,13 +462,13 @@ bool TMarkdownBlockParser::HtmlBlock() {
       return true;
     }
     case THtmlLine::ParagraphLine:
-      AddLine(FLine);
+      AddLine(Line());
       ++FIndex;
       return true;
     case THtmlLine::Paragraph:
-      Close();
+      CloseBeforeLine();
       Start(FParagraphType, FIndex);
-      AddLine(FLine);
+      AddLine(Line());
       ++FIndex;
       return true;
     case THtmlLine::None:
@@ -476,22 +480,22 @@ bool TMarkdownBlockParser::HtmlBlock() {
 
 bool TMarkdownBlockParser::TableRow() {
   if (!BlockIs(TNodeType::Table)) return false;
-  if (!FDefinitionsOnly) FTable.AddRow(FTable.Body, FLine, TNodeType::TableDataCell);
+  if (!FDefinitionsOnly) FTable.AddRow(FTable.Body, Line(), TNodeType::TableDataCell);
   ++FIndex;
   return true;
 }
 
 bool TMarkdownBlockParser::TableStart() {
-  if (FIndex + 1 >= FLines.size() || !IsTableHeaderLine(FLine)) return false;
+  if (FIndex + 1 >= FLines.size() || !IsTableHeaderLine(Line())) return false;
   std::string_view delimiter = FLevel[FIndex + 1].Text;
-  const std::size_t columns = CountCells(FLine);
+  const std::size_t columns = CountCells(Line());
   if (!IsDelimiterRow(delimiter) || CountCells(delimiter) != columns) return false;
-  Close();
+  CloseBeforeLine();
   Start(TNodeType::Table, FIndex);
   FTable.Columns = columns;
   FTable.Aligns = ReadAligns(delimiter, columns);
   TWikiNode* header = FBlock->AddChild(MakeNode(TNodeType::TableHeader));
-  FTable.AddRow(header, FLine, TNodeType::TableHeaderCell);
+  FTable.AddRow(header, Line(), TNodeType::TableHeaderCell);
   FTable.Body = FBlock->AddChild(MakeNode(TNodeType::TableBody));
   FIndex += 2;
   return true;
@@ -502,7 +506,7 @@ bool TMarkdownBlockParser::Definition() {
   if (FCurrent->Kind != TLineKind::Bracket || IsParagraph()) return false;
   const std::size_t i = FIndex;
   std::size_t used = 0;
-  if (LooksLikeFootnoteDefinition(FLine, FCurrent->Indent)) {
+  if (LooksLikeFootnoteDefinition(Line(), FCurrent->Indent)) {
     TFootnoteDefinition footnote = ParseFootnoteDefinition(FLines, i);
     if (footnote.Lines > 0) {
       FDefinitions.Footnotes.Add(footnote.Label, footnote.Caption);
@@ -540,9 +544,9 @@ bool TMarkdownBlockParser::BlankLine() {
 
 // Paragraph text, or a lazy continuation of a block quote.
 void TMarkdownBlockParser::ParagraphLine() {
-  if (BlockIs(TNodeType::BlockQuote) && FIndex > 0 && IsEmptyQuoteLine(FLines[FIndex - 1])) Close();
+  if (BlockIs(TNodeType::BlockQuote) && FIndex > 0 && IsEmptyQuoteLine(FLines[FIndex - 1])) CloseBeforeLine();
   if (!FBlock) Start(FParagraphType, FIndex);
-  AddLine(FLine);
+  AddLine(Line());
   ++FIndex;
 }
 

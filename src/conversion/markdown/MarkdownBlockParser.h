@@ -61,22 +61,23 @@ class TMarkdownBlockParser {
 
  private:
   // Each rule returns whether it took the line at FIndex and moves FIndex past what it read.
-  bool EmptyLine();
-  bool SetextUnderline();
-  bool IndentedCode();
-  bool FencedCode();
-  bool BlockQuote();
-  bool ThematicBreak();
-  bool BulletList();
+  // They are one loop to the compiler: the line's state stays in registers from rule to rule.
+  [[gnu::always_inline]] inline bool EmptyLine();
+  [[gnu::always_inline]] inline bool SetextUnderline();
+  [[gnu::always_inline]] inline bool IndentedCode();
+  [[gnu::always_inline]] inline bool FencedCode();
+  [[gnu::always_inline]] inline bool BlockQuote();
+  [[gnu::always_inline]] inline bool ThematicBreak();
+  [[gnu::always_inline]] inline bool BulletList();
   // May also join an empty item with its next line, which the later rules then read.
-  bool OrderedList();
-  bool AtxHeading();
-  bool HtmlBlock();
-  bool TableRow();
-  bool TableStart();
-  bool Definition();
-  bool BlankLine();
-  void ParagraphLine();
+  [[gnu::always_inline]] inline bool OrderedList();
+  [[gnu::always_inline]] inline bool AtxHeading();
+  [[gnu::always_inline]] inline bool HtmlBlock();
+  [[gnu::always_inline]] inline bool TableRow();
+  [[gnu::always_inline]] inline bool TableStart();
+  [[gnu::always_inline]] inline bool Definition();
+  [[gnu::always_inline]] inline bool BlankLine();
+  [[gnu::always_inline]] inline void ParagraphLine();
 
   // The line a list starts from at FIndex: an empty item followed by a line indented to
   // `cut` or more becomes one line, and `listIndex` moves to that next line.
@@ -88,12 +89,17 @@ class TMarkdownBlockParser {
   void AddLine(std::string_view line);
   void JoinParagraph();
   void Close();
+  // Close for a rule that reads the line afterwards.
+  void CloseBeforeLine();
   void CloseBlock();
   void AddHeading(TNodeType type, std::string text, std::size_t index);
   void AppendHtmlBlock(std::size_t first, std::size_t last);
   // A finished block of this level.
   void Emit(std::unique_ptr<TWikiNode> block, std::size_t line);
   bool IsParagraph() const;
+  // Read through the entry each time: a copy of the whole view would wait for the stores
+  // that just classified the line.
+  std::string_view Line() const { return FCurrent->Text; }
   bool BlockIs(TNodeType type) const;
 
   TPageDefinitions& FDefinitions;
@@ -110,8 +116,7 @@ class TMarkdownBlockParser {
 
   std::size_t FIndex = 0;
   const TBlockLine* FCurrent = nullptr;  // the classified line at FIndex
-  std::string_view FLine;
-  TBlockLine FMerged;  // an empty ordered item joined with its next line
+  TBlockLine FMerged;                    // an empty ordered item joined with its next line
 
   std::unique_ptr<TWikiNode> FBlock;
   std::size_t FBlockFirstLine = 0;
