@@ -63,8 +63,7 @@ int RunConvert(const std::vector<std::string>& argv) {
     converter->SetPageList(&links);
   }
   if (args.has("headings")) {
-    converter->SetHeader(text);
-    for (const THeaderItem& item : converter->Header().HeaderList()) {
+    for (const THeaderItem& item : converter->ScanHeadings(text)) {
       std::cout << item.Level << '\t' << item.Id << '\t' << item.Line << '\t' << OneLine(item.Caption)
                 << '\n';
     }

@@ -85,15 +85,31 @@ void TWikiConverter::ReleaseRootBlocks(std::size_t count) {
   blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void TWikiConverter::BeginFirstPass() {
-  FSecondPassUse = FRootUse;
-  if (FRootUse == TRootUse::Write) FRootUse = TRootUse::Drop;
-}
-
-void TWikiConverter::BeginSecondPass() {
-  FRoot = MakeNode(FRoot->NodeType);
-  FHeader.Clear();
-  FRootUse = FSecondPassUse;
+std::unique_ptr<TWikiNode> MakeFootnoteListItem(const TFootnoteItem& item) {
+  auto listItem = MakeNode(TNodeType::ListItem);
+  std::vector<std::string_view> lines = SplitLines(TrimBlanks(item.Caption));
+  if (lines.size() < 2) {
+    listItem->AddChild(MakeNode(TNodeType::Text, item.Caption, false));
+  } else {
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      if (l > 0) listItem->AddChild(MakeNode(TNodeType::Break));
+      listItem->AddChild(MakeNode(TNodeType::Text, std::string(lines[l]), false));
+    }
+  }
+  listItem->SetAttribute("id", TFootnote::IdPrefix() + item.Id);
+  for (std::int32_t k = 0; k < item.Count; ++k) {
+    listItem->AddChild(MakeNode(TNodeType::Text, "\r\n", true));
+    TWikiNode* anchor = listItem->AddChild(MakeNode(TNodeType::Anchor));
+    anchor->AddChild(MakeNode(TNodeType::Text, TFootnote::AnchorMark(), true));
+    std::string href = "#" + TFootnote::RefIdPrex() + item.Id;
+    if (k > 0) {
+      anchor->AddChild(MakeNode(TNodeType::Superscript, std::to_string(k + 1), true));
+      href += "-" + std::to_string(k + 1);
+    }
+    anchor->SetAttribute("class", TFootnote::ClassAnchor());
+    anchor->SetAttribute("href", std::move(href));
+  }
+  return listItem;
 }
 
 TConversion TWikiConverter::Convert(const std::string& text) {
@@ -132,30 +148,7 @@ void TWikiConverter::BuildFootnoteSection(TWikiNode* node) {
   }
   // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
   for (std::int32_t i = 0; i < FFootnote->UseIndex(); ++i) {
-    const TFootnoteItem& item = FFootnote->Item(i);
-    auto listItem = MakeNode(TNodeType::ListItem);
-    std::vector<std::string_view> lines = SplitLines(TrimBlanks(item.Caption));
-    if (lines.size() < 2) {
-      listItem->AddChild(MakeNode(TNodeType::Text, item.Caption, false));
-    } else {
-      for (std::size_t l = 0; l < lines.size(); ++l) {
-        if (l > 0) listItem->AddChild(MakeNode(TNodeType::Break));
-        listItem->AddChild(MakeNode(TNodeType::Text, std::string(lines[l]), false));
-      }
-    }
-    listItem->SetAttribute("id", TFootnote::IdPrefix() + item.Id);
-    for (std::int32_t k = 0; k < item.Count; ++k) {
-      listItem->AddChild(MakeNode(TNodeType::Text, "\r\n", true));
-      TWikiNode* anchor = listItem->AddChild(MakeNode(TNodeType::Anchor));
-      anchor->AddChild(MakeNode(TNodeType::Text, TFootnote::AnchorMark(), true));
-      std::string href = "#" + TFootnote::RefIdPrex() + item.Id;
-      if (k > 0) {
-        anchor->AddChild(MakeNode(TNodeType::Superscript, std::to_string(k + 1), true));
-        href += "-" + std::to_string(k + 1);
-      }
-      anchor->SetAttribute("class", TFootnote::ClassAnchor());
-      anchor->SetAttribute("href", std::move(href));
-    }
+    auto listItem = MakeFootnoteListItem(FFootnote->Item(i));
     ParseInline(listItem.get());
     list->AddChild(std::move(listItem));
     if (streamed) {

@@ -34,6 +34,9 @@ struct TConversion {
   std::vector<THeaderItem> Headings;
 };
 
+// The entry of one footnote in the footnote section, its text still to be given its inline pass.
+std::unique_ptr<TWikiNode> MakeFootnoteListItem(const TFootnoteItem& item);
+
 // The base of the notation converters: parse page text into a TWikiNode tree, then write it
 // as HTML. Positions taken by the helpers are 0-based byte offsets into UTF-8 text.
 class TWikiConverter {
@@ -48,9 +51,9 @@ class TWikiConverter {
   // Fills Header() with the text's headings (only when GiveIdToHeader is set).
   void SetHeader(const std::string& text);
   // WikiToHtml with the headings it found, so that no caller reads them back later.
-  TConversion Convert(const std::string& text);
+  virtual TConversion Convert(const std::string& text);
   // SetHeader's headings as a value.
-  std::vector<THeaderItem> ScanHeadings(const std::string& text);
+  virtual std::vector<THeaderItem> ScanHeadings(const std::string& text);
 
   // Both are held by reference; the caller keeps them alive while the converter is used.
   void SetPageList(const TPageList* pageList) { FPageList = pageList; }
@@ -78,14 +81,6 @@ class TWikiConverter {
   void RootBlocksDone(std::size_t count) {
     if (FRootUse != TRootUse::Keep && count >= kRootBatch) ReleaseRootBlocks(count);
   }
-  // Whether RootBlocksDone writes HTML (the inline pass then runs block by block).
-  bool WritesRootBlocks() const { return FRootUse == TRootUse::Write; }
-  // Keeps the whole tree for the rest of this parse: RootBlocksDone then does nothing.
-  void KeepRootBlocks() { FRootUse = TRootUse::Keep; }
-  // A parse that must see the whole page before its inline pass reads it twice: the first
-  // reading drops its blocks, the second starts on a new root with no headings registered.
-  void BeginFirstPass();
-  void BeginSecondPass();
 
   // Registers a heading node in FHeader (caption = node's Text) and sets its "id".
   void AddHeading(TWikiNode* node, std::int32_t line);
@@ -120,7 +115,6 @@ class TWikiConverter {
   void ReleaseRootBlocks(std::size_t count);
 
   TRootUse FRootUse = TRootUse::Keep;
-  TRootUse FSecondPassUse = TRootUse::Keep;
   std::size_t FExpectedHtml = 0;
   std::unique_ptr<THtmlStream> FStream;
 };

@@ -47,9 +47,8 @@ TWikiConverter& TPageRenderer::EnsureConverter(TNotation notation) {
 }
 
 const THeaderItem* TPageRenderer::GetHeaderItem(int index) const {
-  if (!FConverter || index < 0) return nullptr;
-  const auto& headings = FConverter->Header().HeaderList();
-  return index < static_cast<int>(headings.size()) ? &headings[static_cast<std::size_t>(index)] : nullptr;
+  if (index < 0) return nullptr;
+  return index < static_cast<int>(FHeadings.size()) ? &FHeadings[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void TPageRenderer::ResolveAttachmentsWith(const TSessionAttachments* attachments, std::string base) {
@@ -63,6 +62,7 @@ TConversion TPageRenderer::Convert(TNotation notation, const std::string& text) 
     conversion.Html =
         ResolveAttachmentLinks(conversion.Html, {FAttachmentBase + std::to_string(FAttachmentPage) + "/", {}},
                                FAttachments->ListOf(FAttachmentPage));
+  FHeadings = conversion.Headings;
   return conversion;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "conversion/WikiConverter.h"
 #include "conversion/WikiPlugin.h"
@@ -60,6 +61,8 @@ class TPageRenderer {
   std::unique_ptr<TWikiConverter> CreateWikiConverter(TNotation notation, bool giveIdToHeader) const;
   // The heading at `index` of the last conversion, or null when out of range.
   const THeaderItem* GetHeaderItem(int index) const;
+  // The headings of the last conversion.
+  const std::vector<THeaderItem>& Headings() const { return FHeadings; }
 
   // From now on the references of the page rendered last to its attachments point at
   // `base` + page id + "/" + name (see ResolveAttachmentLinks), in its renders and conversions.
@@ -80,6 +83,7 @@ class TPageRenderer {
   const TWikiPlugins& FPlugins;
   std::unique_ptr<TWikiConverter> FConverter;
   std::optional<TNotation> FConverterType;
+  std::vector<THeaderItem> FHeadings;
   std::array<std::unique_ptr<TWikiConverter>, 3> FIncludeConverters;  // by notation
   std::array<std::unique_ptr<TWikiConverter>, 3> FScanConverters;     // by notation
   const TSessionAttachments* FAttachments = nullptr;

@@ -45,7 +45,12 @@ class TWholeTree final : public TBase {
 class TTwoPassMarkdown : public TMarkdownConverter {
  public:
   TTwoPassMarkdown() { FTwoPassFromBytes = 0; }
+  std::size_t BlocksHeld() const { return FBlocksHeld; }
 };
+
+// The top-level blocks the last conversion still held at its end.
+std::size_t BlocksHeld(const TTwoPassMarkdown& converter) { return converter.BlocksHeld(); }
+std::size_t BlocksHeld(const TPukiwikiConverter& converter) { return converter.Root()->ChildCount(); }
 
 std::string Repeat(const std::string& unit, int times) {
   std::string text;
@@ -76,7 +81,7 @@ void ExpectSameAsWholeTree(const TLongPage& page) {
   EXPECT_EQ(conversion.Html, expected) << page.name;
   EXPECT_EQ(IdsAndLines(conversion.Headings), headings) << page.name;
   // The page is long enough to have been written in parts, not as one tree.
-  EXPECT_LT(converter.Root()->ChildCount(), whole.Blocks()) << page.name;
+  EXPECT_LT(BlocksHeld(converter), whole.Blocks()) << page.name;
   EXPECT_EQ(IdsAndLines(converter.ScanHeadings(page.text)), headings) << page.name;
 }
 

@@ -153,10 +153,11 @@ TEST(MarkdownDepth, TextPastTheLimitKeepsEveryLine) {
 TEST(MarkdownHeadings, OnlyTopLevelHeadingsAreRegistered) {
   TMarkdownConverter converter;
   converter.SetGiveIdToHeader(true);
-  std::string html = converter.WikiToHtml("x\n\nTitle\n===\n> # Quoted\n\n- # Listed\n\n## Title");
+  const TConversion conversion = converter.Convert("x\n\nTitle\n===\n> # Quoted\n\n- # Listed\n\n## Title");
+  const std::string& html = conversion.Html;
   EXPECT_EQ(html, Crlf("<p>x</p>\n<h1 id=\"Title\">Title</h1>\n<blockquote>\n<h1>Quoted</h1>\n</blockquote>\n"
                        "<ul>\n<li><h1>Listed</h1>\n</li>\n</ul>\n<h2 id=\"Title-1\">Title</h2>\n"));
-  const auto& list = converter.Header().HeaderList();
+  const auto& list = conversion.Headings;
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].Line, 2);
   EXPECT_EQ(list[0].Level, 1);
@@ -167,8 +168,7 @@ TEST(MarkdownHeadings, OnlyTopLevelHeadingsAreRegistered) {
 TEST(MarkdownHeadings, SetHeaderFillsListWithoutInlinePass) {
   TMarkdownConverter converter;
   converter.SetGiveIdToHeader(true);
-  converter.SetHeader("# *One*\n\ntext\n\n## Two ##");
-  const auto& list = converter.Header().HeaderList();
+  const auto list = converter.ScanHeadings("# *One*\n\ntext\n\n## Two ##");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].Caption, "*One*");
   EXPECT_EQ(list[1].Caption, "Two");
@@ -177,8 +177,9 @@ TEST(MarkdownHeadings, SetHeaderFillsListWithoutInlinePass) {
 
 TEST(MarkdownHeadings, NoIdsWithoutGiveIdToHeader) {
   TMarkdownConverter converter;
-  EXPECT_EQ(converter.WikiToHtml("# a"), Crlf("<h1>a</h1>\n"));
-  EXPECT_TRUE(converter.Header().HeaderList().empty());
+  const TConversion conversion = converter.Convert("# a");
+  EXPECT_EQ(conversion.Html, Crlf("<h1>a</h1>\n"));
+  EXPECT_TRUE(conversion.Headings.empty());
 }
 
 TEST(MarkdownConverter, SecondConversionGivesSameOutput) {

@@ -171,7 +171,7 @@ TEST_F(RendererTest, TemplateTagsAreAnswered) {
   EXPECT_TRUE(parts[6].ends_with("</div>\r\n"));
   EXPECT_EQ(parts[7], "N-1");
   EXPECT_TRUE(output.Main.has_value());
-  EXPECT_EQ(renderer.Converter()->Header().HeaderList().size(), 1u);
+  EXPECT_EQ(renderer.Headings().size(), 1u);
   ASSERT_NE(renderer.GetHeaderItem(0), nullptr);
   EXPECT_EQ(renderer.GetHeaderItem(0)->Caption, "Head");
   EXPECT_EQ(renderer.GetHeaderItem(1), nullptr);
@@ -205,7 +205,7 @@ TEST_F(RendererTest, IncludedPagesShareConvertersWithoutSharingState) {
                           "</div>\r\n|" + alone(1) + "|" + alone(2));
   EXPECT_NE(alone(1).find("href=\"/target\""), std::string::npos);
   EXPECT_EQ(alone(2).find("href"), std::string::npos);
-  ASSERT_EQ(renderer.Converter()->Header().HeaderList().size(), 1u);
+  ASSERT_EQ(renderer.Headings().size(), 1u);
   EXPECT_EQ(renderer.GetHeaderItem(0)->Caption, "Main head");
 }
 
@@ -234,7 +234,7 @@ TEST(RendererReuseTest, HeadingScansLeaveTheConversionAlone) {
     EXPECT_EQ(captions(conversion.Headings), c.pageCaptions);
     EXPECT_EQ(captions(renderer.ScanHeadings(c.notation, c.other)), c.otherCaptions);
     EXPECT_EQ(captions(renderer.ScanHeadings(c.notation, c.page)), c.pageCaptions);
-    EXPECT_EQ(captions(renderer.Converter()->Header().HeaderList()), c.pageCaptions);
+    EXPECT_EQ(captions(renderer.Headings()), c.pageCaptions);
     EXPECT_EQ(renderer.Convert(c.notation, c.page).Html, conversion.Html);
   }
 }

@@ -182,12 +182,12 @@ std::string_view TLineArena::Keep(std::string_view line) {
   return std::string_view(block.data() + at, line.size());
 }
 
-void TLineArena::Clear() {
+void TLineArena::Clear(bool keepPageLines) {
   constexpr std::size_t kKeptEntries = std::size_t{1} << 20;
   if (FBlocks.size() > 1) FBlocks.resize(1);
   if (!FBlocks.empty()) FBlocks[0].clear();
   FBlock = 0;
-  if (FPage.capacity() > kKeptEntries) std::vector<std::string_view>().swap(FPage);
+  if (!keepPageLines && FPage.capacity() > kKeptEntries) std::vector<std::string_view>().swap(FPage);
   if (FTables.capacity() > kKeptEntries) std::vector<TBlockLine>().swap(FTables);
 }
 

@@ -102,10 +102,13 @@ TBlockLine ClassifyLine(std::string_view expanded);
 class TLineArena {
  public:
   std::string_view Keep(std::string_view line);
-  // Forgets the kept lines; the memory stays for the next page unless it was huge.
-  void Clear();
+  // Forgets the kept lines; the memory stays for the next page unless it was huge. The
+  // page's own lines stay when asked for, for a second reading of the same page.
+  void Clear(bool keepPageLines = false);
   // The lines of the page, broken as SplitLines breaks them, in memory kept from the last page.
   TBlockLines PageLines(std::string_view text);
+  // The page lines a Clear kept.
+  TBlockLines KeptPageLines() const { return TBlockLines{FPage}; }
 
  private:
   friend class TLevelLines;

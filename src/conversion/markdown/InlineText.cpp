@@ -10,6 +10,24 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+// The last position of the run of the byte at `pos`. Runs of thousands of marks are met in
+// hostile pages; they are measured sixteen bytes at a time.
+std::size_t RunLast(std::string_view text, std::size_t pos) {
+  const char ch = text[pos];
+  const char* data = text.data();
+  std::size_t i = pos + 1;
+#if defined(__SSE2__)
+  const __m128i mark = _mm_set1_epi8(ch);
+  for (; i + kByteBlock <= text.size(); i += kByteBlock) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto differs = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(block, mark)) & 0xFFFF);
+    if (differs != 0) return i + static_cast<std::size_t>(__builtin_ctz(differs)) - 1;
+  }
+#endif
+  while (i < text.size() && data[i] == ch) ++i;
+  return i - 1;
+}
+
 }  // namespace
 
 void TInlineText::Reset(std::string_view text) {
@@ -134,9 +152,7 @@ std::size_t TInlineText::DestinationEnd(std::size_t from) {
 
 std::size_t TInlineText::RunEnd(std::size_t pos) {
   if (const std::uint32_t* known = runEnds_.Find(pos)) return *known;
-  char ch = text_[pos];
-  std::size_t end = pos;
-  while (end + 1 < text_.size() && text_[end + 1] == ch) ++end;
+  const std::size_t end = RunLast(text_, pos);
   // A short run is cheaper to measure again than to remember.
   if (end - pos >= 16) {
     memos_ = true;

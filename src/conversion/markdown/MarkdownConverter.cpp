@@ -1,91 +1,122 @@
 #include "conversion/markdown/MarkdownConverter.h"
 
-#include "conversion/markdown/InlineText.h"
+#include <memory>
 
-#include "util/Unicode.h"
+#include "conversion/markdown/InlineText.h"
+#include "conversion/markdown/MarkdownInlineParser.h"
+#include "conversion/markdown/MarkdownPage.h"
+#include "conversion/markdown/MarkdownSinks.h"
 
 namespace brisko {
 
+using namespace markdown;
+
 namespace {
 
-constexpr const char* kBlockTags[] = {
-    "address",  "article",    "aside",  "base",    "basefont", "blockquote", "body",     "caption",  "center",
-    "col",      "colgroup",   "dd",     "details", "dialog",   "dir",        "div",      "dl",       "dt",
-    "fieldset", "figcaption", "figure", "footer",  "form",     "frame",      "frameset", "h1",       "h2",
-    "h3",       "h4",         "h5",     "h6",      "head",     "header",     "hr",       "html",     "iframe",
-    "legend",   "li",         "link",   "main",    "menu",     "menuitem",   "nav",      "noframes", "ol",
-    "optgroup", "option",     "p",      "param",   "section",  "source",     "summary",  "table",    "tbody",
-    "td",       "tfoot",      "th",     "thead",   "title",    "tr",         "track",    "ul"};
-
-// What a probe of a defined footnote reports: probes must not number or count references.
-const TFootnoteItem kProbeFootnote{};
-
 // NUL never reaches the output: it reads as the replacement character everywhere.
-std::string ReplaceNul(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 8);
+std::string_view WithoutNul(const std::string& text, std::string& replaced) {
+  if (text.find('\0') == std::string::npos) return text;
+  replaced.reserve(text.size() + 8);
   for (char c : text) {
     if (c == '\0')
-      out += "\xEF\xBF\xBD";
+      replaced += "\xEF\xBF\xBD";
     else
-      out += c;
+      replaced += c;
   }
-  return out;
+  return replaced;
+}
+
+// Pages grow by about a third as HTML. A large one gets room for heavy markup (tables and
+// notes nearly treble a page): reserved memory costs nothing until written, while a large
+// buffer that moves is briefly held twice.
+std::size_t ExpectedHtml(std::size_t size) {
+  const bool large = size >= (std::size_t{1} << 20);
+  return (large ? 3 * size : size + size / 3) + 64;
 }
 
 }  // namespace
 
-TMarkdownConverter::TMarkdownConverter() {
-  for (const char* tag : kBlockTags) FBlockTags.insert(tag);
-}
+TMarkdownConverter::TMarkdownConverter() : FInlineScratch(std::make_unique<TInlineScratch>()) {}
 
 TMarkdownConverter::~TMarkdownConverter() = default;
 
-void TMarkdownConverter::Parse(const std::string& text) {
+std::string TMarkdownConverter::Render(const std::string& page, THeader& headings) {
+  std::string replaced;
+  const std::string_view text = WithoutNul(page, replaced);
+  TPageDefinitions definitions;
+  TMarkdownInlineParser inlines(definitions, FPageList, *FInlineScratch);
+  THeader* registered = FGiveIdToHeader ? &headings : nullptr;
+  // A block written as soon as it is read must know the link and footnote definitions that
+  // follow it; every definition holds "]:", so a page without it is read once.
+  const bool defines = text.find("]:") != std::string_view::npos;
+  if (defines && text.size() < FTwoPassFromBytes) {
+    auto root = MakeNode(TNodeType::Text);
+    TTreeSink tree(*root, registered);
+    TMarkdownBlockParser::ParsePage(text, definitions, FScratch, tree);
+    FBlocksHeld = root->ChildCount();
+    // With every definition known, each block is finished, written and freed in turn while
+    // its memory is warm, rather than in three sweeps over the whole tree.
+    THtmlSink html(inlines, nullptr, ExpectedHtml(text.size()));
+    for (std::unique_ptr<TWikiNode>& block : root->ChildNodes) html.Block(std::move(block), 0);
+    root->ChildNodes.clear();
+    return html.Finish(definitions.Footnotes);
+  }
+  if (defines) {
+    THeadingSink definitionsOnly(nullptr);
+    TMarkdownBlockParser::ParsePage(text, definitions, FScratch, definitionsOnly,
+                                    TBlockPass::DefinitionsFirst);
+  }
+  THtmlSink html(inlines, registered, ExpectedHtml(text.size()));
+  TMarkdownBlockParser::ParsePage(text, definitions, FScratch, html,
+                                  defines ? TBlockPass::AfterDefinitions : TBlockPass::Whole);
+  FBlocksHeld = 0;
+  return html.Finish(definitions.Footnotes);
+}
+
+std::string TMarkdownConverter::WikiToHtml(const std::string& text) {
+  THeader headings;
+  return Render(text, headings);
+}
+
+TConversion TMarkdownConverter::Convert(const std::string& text) {
+  THeader headings;
+  TConversion conversion;
+  conversion.Html = Render(text, headings);
+  conversion.Headings = headings.HeaderList();
+  return conversion;
+}
+
+std::vector<THeaderItem> TMarkdownConverter::ScanHeadings(const std::string& page) {
+  std::string replaced;
+  const std::string_view text = WithoutNul(page, replaced);
+  TPageDefinitions definitions;
+  THeader headings;
+  THeadingSink sink(FGiveIdToHeader ? &headings : nullptr);
+  TMarkdownBlockParser::ParsePage(text, definitions, FScratch, sink);
+  return headings.HeaderList();
+}
+
+void TMarkdownConverter::Parse(const std::string& page) {
   FRoot = MakeNode(TNodeType::Text);
   FHeader.Clear();
-  FLinkDefinitions.clear();
-  FFootnote = std::make_unique<TFootnote>();
-  FFootnoteIds.clear();
-  FMaxFootnoteIdLength = 0;
-  FInlineDepth = 0;
-  // Blocks written while the page is read must know the link and footnote definitions that
-  // follow them; every definition holds "]:", so a page without it is read once.
-  if (WritesRootBlocks() && text.find("]:") != std::string::npos) {
-    if (text.size() < FTwoPassFromBytes) {
-      KeepRootBlocks();
-    } else {
-      BeginFirstPass();
-      ParsePage(text);
-      BeginSecondPass();
-    }
-  }
-  ParsePage(text);
-  ParseInline(FRoot.get());
-  if (FFootnote->UseIndex() > 0) BuildFootnoteSection(FRoot.get());
+  std::string replaced;
+  const std::string_view text = WithoutNul(page, replaced);
+  TPageDefinitions definitions;
+  TMarkdownInlineParser inlines(definitions, FPageList, *FInlineScratch);
+  TTreeSink tree(*FRoot, FGiveIdToHeader ? &FHeader : nullptr);
+  TMarkdownBlockParser::ParsePage(text, definitions, FScratch, tree);
+  inlines.Parse(FRoot.get());
+  AppendFootnoteSection(definitions.Footnotes, inlines, *FRoot);
 }
 
-void TMarkdownConverter::ParseHeadings(const std::string& text) {
+void TMarkdownConverter::ParseHeadings(const std::string& page) {
   FRoot = MakeNode(TNodeType::Text);
   FHeader.Clear();
-  FFootnote = std::make_unique<TFootnote>();
-  FFootnoteIds.clear();
-  FMaxFootnoteIdLength = 0;
-  ParsePage(text);
-}
-
-void TMarkdownConverter::ParsePage(const std::string& text) {
-  if (text.find('\0') == std::string::npos) {
-    ParseBlocks(FRoot.get(), 0, text);
-  } else {
-    ParseBlocks(FRoot.get(), 0, ReplaceNul(text));
-  }
-}
-
-const TFootnoteItem* TMarkdownConverter::FootnoteReference(std::string_view label, bool markUse) {
-  std::string id(label);
-  if (!markUse) return FFootnoteIds.count(unicode::toLower(id)) != 0 ? &kProbeFootnote : nullptr;
-  return FFootnote->FindByIdAndMarkUse(id);
+  std::string replaced;
+  const std::string_view text = WithoutNul(page, replaced);
+  TPageDefinitions definitions;
+  THeadingSink sink(FGiveIdToHeader ? &FHeader : nullptr);
+  TMarkdownBlockParser::ParsePage(text, definitions, FScratch, sink);
 }
 
 }  // namespace brisko

@@ -4,14 +4,12 @@
 #include "conversion/HtmlEscape.h"
 #include "conversion/markdown/Emphasis.h"
 #include "conversion/markdown/InlineText.h"
-#include "conversion/markdown/MarkdownConverter.h"
+#include "conversion/markdown/MarkdownInlineParser.h"
 #include "conversion/markdown/MarkdownText.h"
 #include "conversion/markdown/RawHtml.h"
 #include "util/ByteScan.h"
 
-namespace brisko {
-
-using namespace markdown;
+namespace brisko::markdown {
 
 namespace {
 
@@ -180,9 +178,19 @@ class DepthGuard {
 
 }  // namespace
 
-void TMarkdownConverter::ParseInline(TWikiNode* node) {
+TMarkdownInlineParser::TMarkdownInlineParser(TPageDefinitions& definitions, const TPageList* pageList,
+                                             TInlineScratch& scratch)
+    : FDefinitions(definitions),
+      FPageList(pageList),
+      FInlineTexts(scratch.Texts),
+      FOpenBrackets(scratch.OpenBrackets),
+      FEmphasisStack(scratch.EmphasisStack) {}
+
+TMarkdownInlineParser::~TMarkdownInlineParser() = default;
+
+void TMarkdownInlineParser::Parse(TWikiNode* node) {
   if (node->Processed) return;
-  for (std::size_t i = 0; i < node->ChildCount(); ++i) ParseInline(node->Child(i));
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) Parse(node->Child(i));
   switch (node->NodeType) {
     case TNodeType::Raw:
       node->Value = std::move(node->Text);
@@ -199,20 +207,20 @@ void TMarkdownConverter::ParseInline(TWikiNode* node) {
   node->Processed = true;
 }
 
-TInlineText& TMarkdownConverter::InlineTextAt(std::size_t depth) {
+TInlineText& TMarkdownInlineParser::InlineTextAt(std::size_t depth) {
   while (FInlineTexts.size() <= depth)
     FInlineTexts.push_back(std::make_unique<TInlineText>(std::string_view()));
   return *FInlineTexts[depth];
 }
 
-void TMarkdownConverter::ScanText(TWikiNode* node) {
+void TMarkdownInlineParser::ScanText(TWikiNode* node) {
   std::string source = std::move(node->Text);
   std::string().swap(node->Text);
   ScanText(node, source, nullptr, 0);
 }
 
-void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing,
-                                  std::size_t offset) {
+void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing,
+                                     std::size_t offset) {
   std::string prepared;
   std::string_view text = source;
   // Nested scans receive ranges of their enclosing scan's prepared text.
@@ -322,7 +330,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
         anchor->SetAttribute("href", DecodeText(link.Link.Destination, false));
         if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true));
         anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
-        ParseInline(anchor);
+        Parse(anchor);
         consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
         continue;
       }
@@ -332,7 +340,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
       if (link.Found) {
         flush(c, false);
         auto altNode = MakeNode(TNodeType::Text, std::move(link.Link.Name), false);
-        ParseInline(altNode.get());
+        Parse(altNode.get());
         TWikiNode* image = node->AddChild(MakeNode(TNodeType::Image));
         image->SetAttribute("alt", PlainText(*altNode));
         image->SetAttribute("src", DecodeText(link.Link.Destination, false));
@@ -457,7 +465,7 @@ void TMarkdownConverter::ScanText(TWikiNode* node, std::string_view source, TInl
     node->Value = DecodeText(rest, true);
 }
 
-std::string TMarkdownConverter::PlainText(const TWikiNode& node) const {
+std::string TMarkdownInlineParser::PlainText(const TWikiNode& node) const {
   if (node.NodeType == TNodeType::Image) return node.Attributes.Get("alt");
   std::string out;
   for (std::size_t i = 0; i < node.ChildCount(); ++i) out += PlainText(*node.Child(i));
@@ -465,4 +473,4 @@ std::string TMarkdownConverter::PlainText(const TWikiNode& node) const {
   return out;
 }
 
-}  // namespace brisko
+}  // namespace brisko::markdown

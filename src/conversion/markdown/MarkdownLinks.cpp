@@ -1,18 +1,20 @@
 // Links, images, page links and footnote references of the Markdown-style notation.
 #include "conversion/HtmlEscape.h"
 #include "conversion/markdown/InlineText.h"
-#include "conversion/markdown/MarkdownConverter.h"
+#include "conversion/markdown/MarkdownInlineParser.h"
 #include "conversion/markdown/MarkdownText.h"
 #include "conversion/markdown/RawHtml.h"
+#include "util/Unicode.h"
 
-namespace brisko {
-
-using namespace markdown;
+namespace brisko::markdown {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t kShortBracket = 16;
+
+// What a probe of a defined footnote reports: probes must not number or count references.
+const TFootnoteItem kProbeFootnote{};
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -67,15 +69,15 @@ std::size_t ParseInlineDestination(TInlineText& text, std::size_t pos, std::size
 
 }  // namespace
 
-bool TMarkdownConverter::FindDefinition(std::string_view label, TLinkDefinition& found) const {
-  if (FLinkDefinitions.empty() || label.size() > kMaxLabelLength) return false;
-  auto it = FLinkDefinitions.find(NormalizeLabel(label));
-  if (it == FLinkDefinitions.end()) return false;
+bool TMarkdownInlineParser::FindDefinition(std::string_view label, TLinkDefinition& found) const {
+  if (FDefinitions.Links.empty() || label.size() > kMaxLabelLength) return false;
+  auto it = FDefinitions.Links.find(NormalizeLabel(label));
+  if (it == FDefinitions.Links.end()) return false;
   found = it->second;
   return true;
 }
 
-std::size_t TMarkdownConverter::SkipConstruct(TInlineText& text, std::size_t pos, bool links) {
+std::size_t TMarkdownInlineParser::SkipConstruct(TInlineText& text, std::size_t pos, bool links) {
   std::string_view s = text.Text();
   char c = s[pos];
   if (c == '`') {
@@ -105,7 +107,7 @@ std::size_t TMarkdownConverter::SkipConstruct(TInlineText& text, std::size_t pos
   return npos;
 }
 
-std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, std::size_t pos) {
+std::optional<std::size_t> TMarkdownInlineParser::LinkTextEnd(TInlineText& text, std::size_t pos) {
   if (auto known = text.KnownBracketEnd(pos)) return *known;
   // One pass settles every bracket it meets, so the brackets inside are never scanned again.
   std::string_view s = text.Text();
@@ -145,7 +147,7 @@ std::optional<std::size_t> TMarkdownConverter::LinkTextEnd(TInlineText& text, st
   return std::nullopt;
 }
 
-std::size_t TMarkdownConverter::ReferenceLabelEnd(TInlineText& text, std::size_t pos, std::size_t end) {
+std::size_t TMarkdownInlineParser::ReferenceLabelEnd(TInlineText& text, std::size_t pos, std::size_t end) {
   std::string_view s = text.Text();
   for (std::size_t k = pos; k < end;) {
     char c = s[k];
@@ -164,9 +166,9 @@ std::size_t TMarkdownConverter::ReferenceLabelEnd(TInlineText& text, std::size_t
   return npos;
 }
 
-TMarkdownConverter::TLinkResult TMarkdownConverter::ParseLink(TInlineText& text, std::size_t pos,
-                                                              std::size_t end, bool isImage,
-                                                              bool testNested) {
+TMarkdownInlineParser::TLinkResult TMarkdownInlineParser::ParseLink(TInlineText& text, std::size_t pos,
+                                                                    std::size_t end, bool isImage,
+                                                                    bool testNested) {
   TLinkResult result;
   std::string_view s = text.Text();
   if (pos >= end || s[pos] != '[') return result;
@@ -212,7 +214,7 @@ TMarkdownConverter::TLinkResult TMarkdownConverter::ParseLink(TInlineText& text,
   return result;
 }
 
-bool TMarkdownConverter::ContainsAnchor(TInlineText& text, std::size_t begin, std::size_t end) {
+bool TMarkdownInlineParser::ContainsAnchor(TInlineText& text, std::size_t begin, std::size_t end) {
   std::string_view s = text.Text();
   bool escaped = false;
   for (std::size_t c = begin; c + 1 < end;) {
@@ -267,19 +269,26 @@ bool TMarkdownConverter::ContainsAnchor(TInlineText& text, std::size_t begin, st
   return false;
 }
 
-const TFootnoteItem* TMarkdownConverter::FootnoteAt(TInlineText& text, std::size_t pos, std::size_t end,
-                                                    bool markUse, std::size_t& close) {
-  if (FFootnoteIds.empty()) return nullptr;
+const TFootnoteItem* TMarkdownInlineParser::FootnoteReference(std::string_view label, bool markUse) {
+  std::string id(label);
+  if (!markUse) return FDefinitions.FootnoteIds.count(unicode::toLower(id)) != 0 ? &kProbeFootnote : nullptr;
+  return FDefinitions.Footnotes.FindByIdAndMarkUse(id);
+}
+
+const TFootnoteItem* TMarkdownInlineParser::FootnoteAt(TInlineText& text, std::size_t pos, std::size_t end,
+                                                       bool markUse, std::size_t& close) {
+  if (FDefinitions.FootnoteIds.empty()) return nullptr;
   close = text.FindUnescaped(']', '\0', pos + 2);
   if (close == npos || close >= end) return nullptr;
   // References shrink at most this much when decoded, so a longer label is no known id.
   std::size_t length = close - pos - 2;
-  if (length > 64 * (FMaxFootnoteIdLength + 1)) return nullptr;
+  if (length > 64 * (FDefinitions.MaxFootnoteIdLength + 1)) return nullptr;
   return FootnoteReference(DecodeText(text.Text().substr(pos + 2, length), false), markUse);
 }
 
-std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std::size_t pos, std::size_t end,
-                                                          bool probe, std::size_t& close) {
+std::unique_ptr<TWikiNode> TMarkdownInlineParser::PageLinkAt(TInlineText& text, std::size_t pos,
+                                                             std::size_t end, bool probe,
+                                                             std::size_t& close) {
   if (!FPageList) return nullptr;
   close = text.FindUnescaped(']', ']', pos + 2);
   if (close == npos || close + 1 >= end) return nullptr;
@@ -288,7 +297,7 @@ std::unique_ptr<TWikiNode> TMarkdownConverter::PageLinkAt(TInlineText& text, std
   return PageLink(text.Text().substr(pos + 2, close - pos - 2), probe);
 }
 
-std::unique_ptr<TWikiNode> TMarkdownConverter::PageLink(std::string_view inner, bool probe) {
+std::unique_ptr<TWikiNode> TMarkdownInlineParser::PageLink(std::string_view inner, bool probe) {
   if (!FPageList) return nullptr;
   std::string title = DecodeText(inner, false);
   // The shown text is a page title or the text before "|", decoded: text, not HTML.
@@ -311,8 +320,8 @@ std::unique_ptr<TWikiNode> TMarkdownConverter::PageLink(std::string_view inner, 
   auto anchor = MakeNode(TNodeType::Anchor);
   anchor->SetAttribute("href", target);
   anchor->AddChild(MakeNode(TNodeType::Text, shown, false));
-  if (!probe) ParseInline(anchor.get());
+  if (!probe) Parse(anchor.get());
   return anchor;
 }
 
-}  // namespace brisko
+}  // namespace brisko::markdown

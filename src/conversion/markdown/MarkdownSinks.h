@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "conversion/Footnote.h"
+#include "conversion/Header.h"
+#include "conversion/WikiNode.h"
+#include "conversion/markdown/MarkdownInlineParser.h"
+#include "conversion/markdown/MarkdownPage.h"
+
+// What becomes of the finished blocks of a page: written as HTML, kept as a tree, or read
+// for their headings only. Each registers the top-level headings when given a heading list.
+namespace brisko::markdown {
+
+// Gives each block its inline pass and writes it at once, so a page never holds its tree.
+class THtmlSink final : public TBlockSink {
+ public:
+  THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize);
+  void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
+  // Writes the footnote section and hands over the HTML.
+  std::string Finish(TFootnote& footnotes);
+
+ private:
+  TMarkdownInlineParser& FInline;
+  THeader* FHeadings;
+  std::unique_ptr<TWikiNode> FRoot;  // the parent the blocks are written in; it holds none
+  THtmlStream FStream;
+};
+
+// Keeps every block under `root`, for a page whose inline pass must wait for all of it.
+class TTreeSink final : public TBlockSink {
+ public:
+  TTreeSink(TWikiNode& root, THeader* headings) : FRoot(root), FHeadings(headings) {}
+  void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
+
+ private:
+  TWikiNode& FRoot;
+  THeader* FHeadings;
+};
+
+// Keeps nothing but the headings.
+class THeadingSink final : public TBlockSink {
+ public:
+  explicit THeadingSink(THeader* headings) : FHeadings(headings) {}
+  void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
+
+ private:
+  THeader* FHeadings;
+};
+
+// Appends the section of the referenced footnotes to `root`, each entry after its inline pass.
+void AppendFootnoteSection(TFootnote& footnotes, TMarkdownInlineParser& inlines, TWikiNode& root);
+
+}  // namespace brisko::markdown
