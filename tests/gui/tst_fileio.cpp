@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +49,25 @@ std::vector<std::string> ListTitles(TfrmMain& window) {
 
 QString LastMessage(const TMessageLog& log) {
   return log.Messages.empty() ? QString() : log.Messages.back().Text;
+}
+
+// Every path below `root` with the size of each file; the wiki, which the program writes itself, is
+// listed without its size, and the settings folder, where the web engine keeps caches, is left out.
+QStringList Tree(const QString& root) {
+  QStringList entries;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    const QString name = QDir(root).relativeFilePath(info.filePath());
+    if (name == QStringLiteral("config") || name.startsWith(QStringLiteral("config/"))) continue;
+    if (name.startsWith(QStringLiteral("io.wiki")))
+      entries << name;
+    else
+      entries << name + (info.isFile() ? QStringLiteral(" %1").arg(info.size()) : QStringLiteral("/"));
+  }
+  entries.sort();
+  return entries;
 }
 
 struct TOpenWiki {
@@ -292,6 +312,86 @@ class FileIoTest : public QObject {
     }
     // Every exported page is the target of some link.
     QCOMPARE(reached.size(), std::size_t(files.size()));
+  }
+
+  void hostileStoredNamesWriteOnlyInsideTheDestination() {
+    // Titles and stored extensions that would climb out of the folder if joined as they are.
+    const std::vector<std::pair<TNotation, std::vector<std::string>>> titles = {
+        {TNotation::Markdown, {".", "..", "../x", "a/../../b"}},
+        {TNotation::Pukiwiki, {"./.", "../..", "../y", "c/../../d"}},
+        {TNotation::Text, {"...", "./..", "../z", "e/../../f"}}};
+    const QStringList names = {".",    "..",        ".. x", "a .. .. b", ". .",  ".. ..",
+                               ".. y", "c .. .. d", "...",  ". ..",      ".. z", "e .. .. f"};
+    std::vector<TPageSpec> pages;
+    for (const auto& [notation, list] : titles)
+      for (const std::string& title : list) pages.push_back({title, notation, "text of " + title + "\n"});
+    TOpenWiki w;
+    w.Wiki = w.Sandbox.MakeWiki(QStringLiteral("io.wiki"), pages);
+    TConnection connection;
+    connection.Open(w.Wiki.toStdString(), TOpenMode::Existing);
+    connection.Execute(
+        "INSERT OR REPLACE INTO schemata (key, value) VALUES ('ExtensionMarkdown', '/../../../X'), "
+        "('ExtensionPukiwiki', 'x/y'), ('ExtensionText', '..');");
+    connection.Close();
+    w.Window.resize(900, 600);
+    ShowAndWait(w.Window);
+    w.Window.OpenWiki(w.Wiki);
+    QVERIFY(w.Window.Session().IsOpen());
+    // A file of the name the first page would reach, at every level above the destination.
+    const QString root = w.Sandbox.Dir.path();
+    for (const QString& level : {QString(), QStringLiteral("d1/"), QStringLiteral("d1/d2/")}) {
+      QDir().mkpath(root + "/" + level);
+      WriteText(root + "/" + level + "X", "keep\n");
+    }
+
+    for (const bool html : {false, true}) {
+      const QString format = html ? QStringLiteral("html") : QStringLiteral("text");
+      const QString out = w.Sandbox.Path(QStringLiteral("d1/d2/d3/") + format);
+      QDir().mkpath(out);
+      const QString inside = QDir(root).relativeFilePath(out) + "/";
+      const auto outside = [&inside](QStringList tree) {
+        tree.removeIf([&](const QString& entry) { return entry.startsWith(inside); });
+        return tree;
+      };
+      const QStringList before = outside(Tree(root));
+      w.Log.Messages.clear();
+      WhenModal<TfrmFileExporter>([&](TfrmFileExporter* dialog) {
+        dialog->edtDestinationFolder()->setText(out);
+        (html ? dialog->rdbFormatHtml() : dialog->rdbFormatText())->click();
+        dialog->ckbCopyFolder()->setChecked(false);
+        dialog->rdbAllPages()->click();
+        QTest::mouseClick(dialog->btnExport(), Qt::LeftButton);
+        dialog->btnClose()->click();
+      });
+      w.Window.Actions()->actExportFiles->trigger();
+
+      // Outside the destination the tree is as it was.
+      const QStringList after = outside(Tree(root));
+      QStringList changed;
+      for (const QString& entry : after)
+        if (!before.contains(entry)) changed << "+" + entry;
+      for (const QString& entry : before)
+        if (!after.contains(entry)) changed << "-" + entry;
+      QVERIFY2(changed.isEmpty(),
+               qPrintable(format + ": changed outside the destination: " + changed.join(", ")));
+      const QString extension = html ? QStringLiteral(".html") : QStringLiteral(".txt");
+      QStringList expected;
+      for (const QString& name : names) expected << name + extension;
+      expected.sort();
+      QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+      if (!html) QCOMPARE(ReadBytes(out + "/.. x.txt"), QByteArray("text of ../x\r\n"));
+
+      QCOMPARE(w.Log.Messages.size(), std::size_t(1));
+      const QString message = LastMessage(w.Log);
+      QVERIFY2(message.startsWith(QStringLiteral("ファイルを出力しました。")), qPrintable(message));
+      QVERIFY2(message.contains(QStringLiteral(
+                   "拡張子の設定 ExtensionMarkdown が正しくないため \".txt\" を使いました。[/../../../X]")),
+               qPrintable(message));
+      QVERIFY2(message.contains(QStringLiteral("ExtensionPukiwiki")), qPrintable(message));
+      QVERIFY2(message.contains(QStringLiteral("ExtensionText")), qPrintable(message));
+    }
+    for (const QString& level : {QString(), QStringLiteral("d1/"), QStringLiteral("d1/d2/")})
+      QCOMPARE(ReadBytes(root + "/" + level + "X"), QByteArray("keep\n"));
   }
 };
 
