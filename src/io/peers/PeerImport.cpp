@@ -30,9 +30,9 @@ bool Inside(const fs::path& path, const fs::path& root) {
 }  // namespace
 
 std::string TPeerReport::Message() const {
-  std::string message =
-      Error ? IoCaption(kImportFailed, FailedFile) + "\r\n" + *Error
-            : Caption(kPeerImported, {std::to_string(Pages), std::to_string(Attachments), std::to_string(LinksMade)});
+  std::string message = Error ? IoCaption(kImportFailed, FailedFile) + "\r\n" + *Error
+                              : Caption(kPeerImported, {std::to_string(Pages), std::to_string(Attachments),
+                                                        std::to_string(LinksMade)});
   if (Cancelled) message = IoCaption(kImportCancelled, static_cast<long long>(Pages)) + "\r\n" + message;
   if (Skipped > 0) message += "\r\n" + Caption(kPeerSkippedPages, {std::to_string(Skipped)});
   for (const auto& [page, target] : Unresolved) message += "\r\n" + Caption(kPeerUnresolved, {page, target});
@@ -80,8 +80,8 @@ TPeerReport TPeerWriter::Write(const std::vector<TPeerSource>& sources, const TC
     try {
       const TImportedText read = ReadImportedTextFile(source.Path.string());
       if (read.Problem != TTextProblem::None) {
-        report.Notes.push_back(IoCaption(read.Problem == TTextProblem::TooLarge ? kImportTooLarge : kImportBinary,
-                                         source.Path.string()));
+        report.Notes.push_back(IoCaption(
+            read.Problem == TTextProblem::TooLarge ? kImportTooLarge : kImportBinary, source.Path.string()));
         continue;
       }
       if (read.Guessed)
@@ -91,7 +91,8 @@ TPeerReport TPeerWriter::Write(const std::vector<TPeerSource>& sources, const TC
       if (index < 0) {
         index = FSession.AppendPage(source.Title, TNotation::Markdown, page.Text);
       } else if (FExists == TPageExists::Skip ||
-                 (FExists == TPageExists::Overwrite && FSession.Pages()[static_cast<std::size_t>(index)].ReadOnly())) {
+                 (FExists == TPageExists::Overwrite &&
+                  FSession.Pages()[static_cast<std::size_t>(index)].ReadOnly())) {
         ++report.Skipped;
         continue;
       } else if (FExists == TPageExists::Rename) {
@@ -137,7 +138,8 @@ void TPeerWriter::Attach(int index, const TPeerAttachment& file, TPeerReport& re
     attachments.AttachFile(index, file.Path, file.Name);
   } catch (const EAttachmentRefused& refused) {
     // A name or size the wiki cannot keep: the reference stays in the text, the rest goes on.
-    report.MissingFiles.emplace_back(FSession.Pages()[static_cast<std::size_t>(index)].Title(), refused.what());
+    report.MissingFiles.emplace_back(FSession.Pages()[static_cast<std::size_t>(index)].Title(),
+                                     refused.what());
     return;
   }
   ++report.Attachments;
@@ -186,7 +188,8 @@ bool HasScheme(const std::string& target) {
   while (i < target.size() && (std::isalnum(static_cast<unsigned char>(target[i])) || target[i] == '+' ||
                                target[i] == '-' || target[i] == '.'))
     ++i;
-  return i >= 2 && i < target.size() && target[i] == ':' && std::isalpha(static_cast<unsigned char>(target[0]));
+  return i >= 2 && i < target.size() && target[i] == ':' &&
+         std::isalpha(static_cast<unsigned char>(target[0]));
 }
 
 std::string Lower(const std::string& text) {
@@ -224,6 +227,11 @@ std::string NameFor(TPeerPage& page, const fs::path& file) {
   }
   page.Attachments.push_back({file, name});
   return name;
+}
+
+void SortByTitle(std::vector<TPeerSource>& sources) {
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const TPeerSource& a, const TPeerSource& b) { return a.Title < b.Title; });
 }
 
 }  // namespace peer

@@ -101,6 +101,8 @@ std::string FenceFor(const std::string& text);
 std::string PageLink(const std::string& shown, const std::string& title);
 // Gives each file its own name on the page: "stem (2).ext" when two files share one.
 std::string NameFor(TPeerPage& page, const std::filesystem::path& file);
+// Pages are written in title order, a page before the pages below it.
+void SortByTitle(std::vector<TPeerSource>& sources);
 }  // namespace peer
 
 }  // namespace brisko

@@ -39,6 +39,7 @@ struct TVaultIndex {
       FileByPath.emplace(peer::Lower(relative.generic_string()), file);
       FileByName.emplace(peer::Lower(relative.filename().string()), file);
     }
+    peer::SortByTitle(Notes);
   }
 
   std::optional<std::string> Note(std::string target) const {
@@ -77,12 +78,14 @@ class TVaultConverter {
       end = end == std::string::npos ? text.size() : end + 1;
       const std::string line = text.substr(at, end - at);
       const std::string trimmed = Trim(line);
-      const std::string marker = trimmed.substr(0, trimmed.find_first_not_of(trimmed.empty() ? ' ' : trimmed[0]));
+      const std::string marker =
+          trimmed.substr(0, trimmed.find_first_not_of(trimmed.empty() ? ' ' : trimmed[0]));
       if (fence.empty() && marker.size() >= 3 && (marker[0] == '`' || marker[0] == '~')) {
         fence = marker;
         FPage.Text += line;
       } else if (!fence.empty()) {
-        if (marker.size() >= fence.size() && marker[0] == fence[0] && Trim(trimmed.substr(marker.size())).empty())
+        if (marker.size() >= fence.size() && marker[0] == fence[0] &&
+            Trim(trimmed.substr(marker.size())).empty())
           fence.clear();
         FPage.Text += line;
       } else {
@@ -194,7 +197,8 @@ class TVaultConverter {
     return true;
   }
 
-  void Embed(const std::string& target, const std::string& alias, const std::string& written, std::string& out) {
+  void Embed(const std::string& target, const std::string& alias, const std::string& written,
+             std::string& out) {
     const auto file = FIndex.File(target, FFolder);
     if (!file) {
       FPage.MissingFiles.push_back(target);
@@ -211,7 +215,8 @@ class TVaultConverter {
   }
 
   // "[text](destination)" from `start` (after "[" or "!["); false unless it is a local link.
-  bool MarkdownLink(const std::string& line, std::size_t start, bool image, std::string& out, std::size_t& i) {
+  bool MarkdownLink(const std::string& line, std::size_t start, bool image, std::string& out,
+                    std::size_t& i) {
     const std::size_t textEnd = line.find("](", start);
     if (textEnd == std::string::npos || line.find('[', start) < textEnd) return false;
     std::size_t destStart = textEnd + 2, destEnd;
@@ -232,7 +237,8 @@ class TVaultConverter {
       destination = line.substr(destStart, destEnd - destStart);
     }
     const std::size_t close = line.find(')', destEnd);
-    if (close == std::string::npos || destination.empty() || peer::HasScheme(destination) || destination[0] == '#')
+    if (close == std::string::npos || destination.empty() || peer::HasScheme(destination) ||
+        destination[0] == '#')
       return false;
     const std::string text = line.substr(start, textEnd - start);
     const std::string written = line.substr(i, close + 1 - i);

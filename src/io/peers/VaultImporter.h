@@ -14,7 +14,8 @@ class TVaultImporter {
   explicit TVaultImporter(TWikiSession& session) : FSession(session) {}
   // A folder holding a note or a hidden settings folder.
   static bool IsVault(const std::filesystem::path& folder);
-  TPeerReport Import(const std::filesystem::path& folder, TPageExists exists, const TIoProgress& progress = {});
+  TPeerReport Import(const std::filesystem::path& folder, TPageExists exists,
+                     const TIoProgress& progress = {});
 
  private:
   TWikiSession& FSession;

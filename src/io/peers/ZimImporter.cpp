@@ -56,9 +56,11 @@ struct TZimIndex {
         if (c == '_') c = ' ';
       Pages.push_back({file, title});
       Titles.emplace(Key(title), title);
-      for (std::size_t slash = title.find('/'); slash != std::string::npos; slash = title.find('/', slash + 1))
+      for (std::size_t slash = title.find('/'); slash != std::string::npos;
+           slash = title.find('/', slash + 1))
         Namespaces.insert(Key(title.substr(0, slash)));
     }
+    peer::SortByTitle(Pages);
   }
 
   bool Exists(const std::string& title) const {
@@ -73,7 +75,7 @@ struct TZimIndex {
 class TZimConverter {
  public:
   TZimConverter(const TZimIndex& index, const TPeerSource& source)
-      : FIndex(index), FTitle(source.Title), FFiles(source.Path.parent_path() / source.Path.stem()) {
+      : FIndex(index), FFiles(source.Path.parent_path() / source.Path.stem()) {
     std::string name = source.Title;
     for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
       name[slash] = ':';
@@ -128,7 +130,8 @@ class TZimConverter {
     while (level < trimmed.size() && trimmed[level] == '=') ++level;
     if (level >= 2 && level <= 6 && trimmed.size() > 2 * level && trimmed[level] == ' ' &&
         trimmed.compare(trimmed.size() - level, level, std::string(level, '=')) == 0)
-      return std::string(7 - level, '#') + " " + Inline(Trim(trimmed.substr(level, trimmed.size() - 2 * level)));
+      return std::string(7 - level, '#') + " " +
+             Inline(Trim(trimmed.substr(level, trimmed.size() - 2 * level)));
     std::size_t indent = 0;
     std::string lead;
     while (indent < line.size() && (line[indent] == '\t' || line[indent] == ' ')) {
@@ -182,7 +185,8 @@ class TZimConverter {
         continue;
       // "//" after ":" belongs to a web address.
       if ((i == 0 || text[i - 1] != ':') && pair("//", "*", "*", false)) continue;
-      if ((text.compare(i, 2, "^{") == 0 || text.compare(i, 2, "_{") == 0) && text.find('}', i) != std::string::npos) {
+      if ((text.compare(i, 2, "^{") == 0 || text.compare(i, 2, "_{") == 0) &&
+          text.find('}', i) != std::string::npos) {
         const std::size_t end = text.find('}', i);
         const std::string written = text.substr(i, end + 1 - i);
         FPage.NotConverted.push_back(written);
@@ -230,8 +234,12 @@ class TZimConverter {
     const std::size_t bar = inner.find('|');
     std::string target = Trim(inner.substr(0, bar));
     const std::string label = bar == std::string::npos ? std::string() : Trim(inner.substr(bar + 1));
-    if (peer::HasScheme(target)) {
-      out += label.empty() ? "<" + target + ">" : "[" + Inline(label) + "](" + peer::Destination(target) + ")";
+    // A web address has "//" after its scheme ("Foo:Bar" is a page); mail has its own scheme.
+    const std::size_t colon = target.find(':');
+    if (peer::HasScheme(target) &&
+        (target.compare(colon, 3, "://") == 0 || target.rfind("mailto:", 0) == 0)) {
+      out +=
+          label.empty() ? "<" + target + ">" : "[" + Inline(label) + "](" + peer::Destination(target) + ")";
       return true;
     }
     if (target.rfind("./", 0) == 0 || target.rfind("../", 0) == 0 || target[0] == '/' || target[0] == '~') {
@@ -251,12 +259,16 @@ class TZimConverter {
       out += written;
       return true;
     }
+    const std::size_t name = target.find_first_not_of(":+");
+    const std::string shown = !label.empty()              ? label
+                              : name == std::string::npos ? target
+                                                          : target.substr(name);
     if (const auto page = FIndex.Page(title)) {
       ++FPage.LinksMade;
-      out += peer::PageLink(label.empty() ? target : label, *page);
+      out += peer::PageLink(shown, *page);
     } else {
       FPage.Unresolved.push_back(target);
-      out += peer::PageLink(label.empty() ? target : label, title);
+      out += peer::PageLink(shown, title);
     }
     return true;
   }
@@ -282,7 +294,6 @@ class TZimConverter {
   }
 
   const TZimIndex& FIndex;
-  const std::string FTitle;
   const fs::path FFiles;
   std::vector<std::string> FParts;
   TPeerPage FPage;

@@ -13,7 +13,8 @@ class TZimImporter {
  public:
   explicit TZimImporter(TWikiSession& session) : FSession(session) {}
   static bool IsNotebook(const std::filesystem::path& folder);
-  TPeerReport Import(const std::filesystem::path& folder, TPageExists exists, const TIoProgress& progress = {});
+  TPeerReport Import(const std::filesystem::path& folder, TPageExists exists,
+                     const TIoProgress& progress = {});
 
  private:
   TWikiSession& FSession;
