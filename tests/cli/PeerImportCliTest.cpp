@@ -85,9 +85,11 @@ TEST_F(PeerImportCliTest, AVaultComesInWithItsLinksImagesAndFolders) {
 // Written as the Zim format documents it: header lines, the wiki syntax, links of every kind
 // resolved in the page's namespace and then each one above it, files in the page's folder.
 TEST_F(PeerImportCliTest, AZimNotebookBecomesMarkdownStylePagesWithNamespacesAsPrefixes) {
-  const std::string header = "Content-Type: text/x-zim-wiki\nWiki-Format: zim 0.4\nCreation-Date: 2020-05-01\n\n";
+  const std::string header =
+      "Content-Type: text/x-zim-wiki\nWiki-Format: zim 0.4\nCreation-Date: 2020-05-01\n\n";
   Put("zim/notebook.zim", "[Notebook]\nname=Notes\n");
-  Put("zim/Home.txt", header + "====== Home ======\n[[Projects:Brisko]] [[:Projects|all]] [[Nowhere]] x^{2}\n");
+  Put("zim/Home.txt",
+      header + "====== Home ======\n[[Projects:Brisko]] [[:Projects|all]] [[Nowhere]] x^{2}\n");
   Put("zim/Projects.txt", header + "[[+Brisko]] [[https://example.com/a|site]]\n");
   Put("zim/Projects/Brisko.txt",
       header +

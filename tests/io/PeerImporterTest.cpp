@@ -12,7 +12,8 @@ class PeerImporterTest : public IoTest {
  protected:
   std::vector<std::string> AttachmentNames(const std::string& title) {
     std::vector<std::string> names;
-    for (const TAttachment& a : session_.Attachments().List(session_.IndexOfTitle(title))) names.push_back(a.Name);
+    for (const TAttachment& a : session_.Attachments().List(session_.IndexOfTitle(title)))
+      names.push_back(a.Name);
     return names;
   }
 };
@@ -23,12 +24,13 @@ TEST_F(PeerImporterTest, ACancelledImportKeepsEveryPageItWroteWhole) {
     Write(std::string("vault/img/") + name + ".png", name);
   }
   std::vector<std::size_t> seen;
-  const TPeerReport report = TVaultImporter(session_).Import(
-      folder_.path() / "vault", TPageExists::Overwrite, [&](std::size_t done, std::size_t total, const std::string&) {
-        EXPECT_EQ(total, 4u);
-        seen.push_back(done);
-        return done == 2 ? TIoStep::Cancel : TIoStep::Continue;
-      });
+  const TPeerReport report =
+      TVaultImporter(session_).Import(folder_.path() / "vault", TPageExists::Overwrite,
+                                      [&](std::size_t done, std::size_t total, const std::string&) {
+                                        EXPECT_EQ(total, 4u);
+                                        seen.push_back(done);
+                                        return done == 2 ? TIoStep::Cancel : TIoStep::Continue;
+                                      });
   EXPECT_TRUE(report.Cancelled);
   EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "b"}));
@@ -48,7 +50,8 @@ TEST_F(PeerImporterTest, PathsThatLeaveTheFolderAreNotRead) {
   const std::filesystem::path secret = Write("outside/secret.png", "secret");
   Write("outside/Stolen.md", "stolen");
   Write("zim/notebook.zim", "");
-  Write("zim/Page.txt", "{{./../../outside/secret.png}} {{" + secret.string() + "}} {{./link.png}} [[./dir/Stolen.md]]\n");
+  Write("zim/Page.txt",
+        "{{./../../outside/secret.png}} {{" + secret.string() + "}} {{./link.png}} [[./dir/Stolen.md]]\n");
   std::filesystem::create_directories(folder_.path() / "zim/Page");
   std::filesystem::create_symlink(secret, folder_.path() / "zim/Page/link.png");
   std::filesystem::create_directory_symlink(folder_.path() / "outside", folder_.path() / "zim/Page/dir");
@@ -90,8 +93,7 @@ TEST_F(PeerImporterTest, FrontMatterAndHeadersAreReadAsTheFormatsWriteThem) {
       {"---\nnot closed\n", "---\nnot closed\n"},
       {"text\n---\na: 1\n---\n", "text\n---\na: 1\n---\n"},
   };
-  for (std::size_t i = 0; i < vault.size(); ++i)
-    Write("vault/" + std::to_string(i) + ".md", vault[i].text);
+  for (std::size_t i = 0; i < vault.size(); ++i) Write("vault/" + std::to_string(i) + ".md", vault[i].text);
   TVaultImporter(session_).Import(folder_.path() / "vault", TPageExists::Overwrite);
   for (std::size_t i = 0; i < vault.size(); ++i)
     EXPECT_EQ(StoredText(Page(std::to_string(i))), vault[i].expected) << vault[i].text;
