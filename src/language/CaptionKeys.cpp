@@ -440,6 +440,14 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Cli.Message.KeptAs", "戻す前のファイルは %s に残しました"},
     {"Cli.Message.SameFile", "%s と %s は同じファイルです"},
     {"Cli.Message.BackupBefore", "マージ前のバックアップ: %s"},
+    // The report of an import from another program.
+    {"ImportPeer.Message.Imported", "%d ページ、添付ファイル %d 件、リンク %d 件をインポートしました。"},
+    {"ImportPeer.Message.SkippedPages", "既存のページ %d 件をスキップしました。"},
+    {"ImportPeer.Message.Unresolved", "ページが見つからないリンク: %s → %s"},
+    {"ImportPeer.Message.NotConverted", "変換できない記法: %s: %s"},
+    {"ImportPeer.Message.MissingFile", "ファイルが見つかりません: %s: %s"},
+    {"ImportPeer.Message.NotVault", "Markdown のフォルダーではありません: %s"},
+    {"ImportPeer.Message.NotZim", "notebook.zim のあるフォルダーではありません: %s"},
 };
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "language/MessageTexts.h"
+
+namespace brisko {
+
+// The report that ends an import from another program; "%d" are counts, "%s" page and text.
+inline constexpr TCaptionText kPeerImported{
+    "ImportPeer.Message.Imported", "%d ページ、添付ファイル %d 件、リンク %d 件をインポートしました。"};
+inline constexpr TCaptionText kPeerSkippedPages{"ImportPeer.Message.SkippedPages",
+                                                "既存のページ %d 件をスキップしました。"};
+inline constexpr TCaptionText kPeerUnresolved{"ImportPeer.Message.Unresolved",
+                                              "ページが見つからないリンク: %s → %s"};
+inline constexpr TCaptionText kPeerNotConverted{"ImportPeer.Message.NotConverted",
+                                                "変換できない記法: %s: %s"};
+inline constexpr TCaptionText kPeerMissingFile{"ImportPeer.Message.MissingFile",
+                                               "ファイルが見つかりません: %s: %s"};
+inline constexpr TCaptionText kPeerNotVault{"ImportPeer.Message.NotVault",
+                                            "Markdown のフォルダーではありません: %s"};
+inline constexpr TCaptionText kPeerNotZim{"ImportPeer.Message.NotZim",
+                                          "notebook.zim のあるフォルダーではありません: %s"};
+
+}  // namespace brisko

@@ -1,0 +1,307 @@
+#include "io/peers/VaultImporter.h"
+
+#include <map>
+
+namespace brisko {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsNote(const fs::path& path) { return peer::Lower(path.extension().string()) == ".md"; }
+
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// What the whole vault holds, for looking names up.
+struct TVaultIndex {
+  TPeerFolder Folder;
+  std::vector<TPeerSource> Notes;
+  // Lower-case path below the vault without ".md", and lower-case file name without it.
+  std::map<std::string, std::string> NoteByPath, NoteByName;
+  // Lower-case path below the vault, and lower-case file name (the first in path order wins).
+  std::map<std::string, fs::path> FileByPath, FileByName;
+
+  explicit TVaultIndex(const fs::path& root) : Folder(root) {
+    for (const fs::path& file : Folder.Files()) {
+      const fs::path relative = file.lexically_relative(Folder.Root());
+      if (IsNote(file)) {
+        const std::string title = relative.parent_path().empty()
+                                      ? relative.stem().string()
+                                      : (relative.parent_path() / relative.stem()).generic_string();
+        Notes.push_back({file, title});
+        NoteByPath.emplace(peer::Lower(title), title);
+        NoteByName.emplace(peer::Lower(relative.stem().string()), title);
+      }
+      FileByPath.emplace(peer::Lower(relative.generic_string()), file);
+      FileByName.emplace(peer::Lower(relative.filename().string()), file);
+    }
+    peer::SortByTitle(Notes);
+  }
+
+  std::optional<std::string> Note(std::string target) const {
+    if (IsNote(target)) target.erase(target.size() - 3);
+    while (!target.empty() && target.front() == '/') target.erase(0, 1);
+    const std::string key = peer::Lower(target);
+    if (auto it = NoteByPath.find(key); it != NoteByPath.end()) return it->second;
+    if (target.find('/') == std::string::npos)
+      if (auto it = NoteByName.find(key); it != NoteByName.end()) return it->second;
+    return std::nullopt;
+  }
+
+  // A file named by a path relative to `from` (a folder), by a path below the vault or by its name.
+  std::optional<fs::path> File(const std::string& target, const fs::path& from) const {
+    if (target.empty()) return std::nullopt;
+    if (auto file = Folder.File(from / target)) return file;
+    const std::string key = peer::Lower(fs::path(target).lexically_normal().generic_string());
+    if (auto it = FileByPath.find(key); it != FileByPath.end()) return it->second;
+    if (auto it = FileByName.find(peer::Lower(fs::path(target).filename().string())); it != FileByName.end())
+      return it->second;
+    return std::nullopt;
+  }
+};
+
+// Converts one note, scanning each line outside code for links and embeds.
+class TVaultConverter {
+ public:
+  TVaultConverter(const TVaultIndex& index, const TPeerSource& source)
+      : FIndex(index), FFolder(source.Path.parent_path()) {}
+
+  TPeerPage Convert(const std::string& text) {
+    std::size_t at = FrontMatter(text);
+    std::string fence;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::string line = text.substr(at, end - at);
+      const std::string trimmed = Trim(line);
+      const std::string marker =
+          trimmed.substr(0, trimmed.find_first_not_of(trimmed.empty() ? ' ' : trimmed[0]));
+      if (fence.empty() && marker.size() >= 3 && (marker[0] == '`' || marker[0] == '~')) {
+        fence = marker;
+        FPage.Text += line;
+      } else if (!fence.empty()) {
+        if (marker.size() >= fence.size() && marker[0] == fence[0] &&
+            Trim(trimmed.substr(marker.size())).empty())
+          fence.clear();
+        FPage.Text += line;
+      } else {
+        FPage.Text += Line(line);
+      }
+      at = end;
+    }
+    return std::move(FPage);
+  }
+
+ private:
+  // Front matter between "---" lines at the very start, kept as a fenced yaml block.
+  std::size_t FrontMatter(const std::string& text) {
+    auto lineAt = [&](std::size_t at, std::size_t& next) {
+      std::size_t end = text.find('\n', at);
+      next = end == std::string::npos ? text.size() : end + 1;
+      std::string line = text.substr(at, (end == std::string::npos ? text.size() : end) - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    };
+    std::size_t next = 0;
+    if (lineAt(0, next) != "---") return 0;
+    const std::size_t start = next;
+    for (std::size_t at = start; at < text.size();) {
+      const std::size_t lineStart = at;
+      const std::string line = lineAt(at, next);
+      if (line == "---" || line == "...") {
+        const std::string yaml = text.substr(start, lineStart - start);
+        const std::string fence = peer::FenceFor(yaml);
+        FPage.Text += fence + "yaml\n" + yaml + fence + "\n";
+        return next;
+      }
+      at = next;
+    }
+    return 0;
+  }
+
+  std::string Line(const std::string& line) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      if (line[i] == '`') {
+        // A code span is copied as it is.
+        std::size_t run = line.find_first_not_of('`', i);
+        if (run == std::string::npos) run = line.size();
+        const std::string ticks = line.substr(i, run - i);
+        const std::size_t close = line.find(ticks, run);
+        const std::size_t stop = close == std::string::npos ? run : close + ticks.size();
+        out += line.substr(i, stop - i);
+        i = stop;
+      } else if (line.compare(i, 3, "![[") == 0 && WikiLink(line, i + 3, true, out, i)) {
+      } else if (line.compare(i, 2, "[[") == 0 && WikiLink(line, i + 2, false, out, i)) {
+      } else if (line.compare(i, 2, "![") == 0 && MarkdownLink(line, i + 2, true, out, i)) {
+      } else if (line[i] == '[' && MarkdownLink(line, i + 1, false, out, i)) {
+      } else {
+        out += line[i++];
+      }
+    }
+    return out;
+  }
+
+  // "[[target#heading|alias]]" from `start` (after the brackets); false when it does not close.
+  bool WikiLink(const std::string& line, std::size_t start, bool embed, std::string& out, std::size_t& i) {
+    const std::size_t close = line.find("]]", start);
+    if (close == std::string::npos) return false;
+    const std::string written = line.substr(i, close + 2 - i);
+    const std::string inner = line.substr(start, close - start);
+    const std::size_t bar = inner.find('|');
+    const std::string alias = bar == std::string::npos ? std::string() : Trim(inner.substr(bar + 1));
+    std::string target = Trim(inner.substr(0, bar));
+    std::string heading;
+    if (const std::size_t hash = target.find('#'); hash != std::string::npos) {
+      heading = target.substr(hash + 1);
+      target = Trim(target.substr(0, hash));
+    }
+    i = close + 2;
+    const bool noteTarget = target.empty() || IsNote(target) || fs::path(target).extension().empty();
+    if (embed) {
+      if (noteTarget) {
+        // A note shown inside another has no counterpart.
+        FPage.NotConverted.push_back(written);
+        out += written;
+        return true;
+      }
+      Embed(target, alias, written, out);
+      return true;
+    }
+    if (!noteTarget) {
+      if (const auto file = FIndex.File(target, FFolder)) {
+        const std::string name = peer::NameFor(FPage, *file);
+        out += "[" + (alias.empty() ? name : alias) + "](" + peer::Destination(name) + ")";
+        return true;
+      }
+    }
+    if (target.empty()) {
+      // A link to a heading of the same note.
+      FPage.NotConverted.push_back(written);
+      out += written;
+      return true;
+    }
+    const std::string shown = !alias.empty() ? alias : heading.empty() ? target : target + " > " + heading;
+    if (const auto title = FIndex.Note(target)) {
+      ++FPage.LinksMade;
+      out += peer::PageLink(shown, *title);
+    } else {
+      FPage.Unresolved.push_back(target);
+      out += peer::PageLink(shown, IsNote(target) ? target.substr(0, target.size() - 3) : target);
+    }
+    return true;
+  }
+
+  void Embed(const std::string& target, const std::string& alias, const std::string& written,
+             std::string& out) {
+    const auto file = FIndex.File(target, FFolder);
+    if (!file) {
+      FPage.MissingFiles.push_back(target);
+      out += written;
+      return;
+    }
+    const std::string name = peer::NameFor(FPage, *file);
+    // A size ("300" or "300x200") has no Markdown form; a caption becomes the alternative text.
+    const bool size = !alias.empty() && alias.find_first_not_of("0123456789x") == std::string::npos;
+    if (peer::IsImageName(name))
+      out += "![" + (size ? std::string() : alias) + "](" + peer::Destination(name) + ")";
+    else
+      out += "[" + (alias.empty() || size ? name : alias) + "](" + peer::Destination(name) + ")";
+  }
+
+  // "[text](destination)" from `start` (after "[" or "!["); false unless it is a local link.
+  bool MarkdownLink(const std::string& line, std::size_t start, bool image, std::string& out,
+                    std::size_t& i) {
+    const std::size_t textEnd = line.find("](", start);
+    if (textEnd == std::string::npos || line.find('[', start) < textEnd) return false;
+    std::size_t destStart = textEnd + 2, destEnd;
+    std::string destination;
+    if (destStart < line.size() && line[destStart] == '<') {
+      destEnd = line.find('>', destStart);
+      if (destEnd == std::string::npos) return false;
+      destination = line.substr(destStart + 1, destEnd - destStart - 1);
+      ++destEnd;
+    } else {
+      int depth = 0;
+      destEnd = destStart;
+      while (destEnd < line.size() && line[destEnd] != ' ' && !(line[destEnd] == ')' && depth == 0)) {
+        if (line[destEnd] == '(') ++depth;
+        if (line[destEnd] == ')') --depth;
+        ++destEnd;
+      }
+      destination = line.substr(destStart, destEnd - destStart);
+    }
+    const std::size_t close = line.find(')', destEnd);
+    if (close == std::string::npos || destination.empty() || peer::HasScheme(destination) ||
+        destination[0] == '#')
+      return false;
+    const std::string text = line.substr(start, textEnd - start);
+    const std::string written = line.substr(i, close + 1 - i);
+    std::string target = peer::PercentDecode(destination);
+    std::string heading;
+    if (const std::size_t hash = target.find('#'); hash != std::string::npos) {
+      heading = target.substr(hash + 1);
+      target.erase(hash);
+    }
+    i = close + 1;
+    if (!image && IsNote(target)) {
+      const fs::path beside = (FFolder / target).lexically_normal();
+      std::optional<std::string> title;
+      if (FIndex.Folder.File(beside))
+        title = FIndex.Note(beside.lexically_relative(FIndex.Folder.Root()).generic_string());
+      if (!title) title = FIndex.Note(target);
+      if (title) {
+        ++FPage.LinksMade;
+        out += peer::PageLink(text, *title);
+      } else {
+        FPage.Unresolved.push_back(target);
+        out += written;
+      }
+      return true;
+    }
+    const auto file = FIndex.File(target, FFolder);
+    if (!file) {
+      FPage.MissingFiles.push_back(target);
+      out += written;
+      return true;
+    }
+    const std::string name = peer::NameFor(FPage, *file);
+    out += (image ? "![" : "[") + text + "](" + peer::Destination(name) + ")";
+    return true;
+  }
+
+  const TVaultIndex& FIndex;
+  const fs::path FFolder;
+  TPeerPage FPage;
+};
+
+}  // namespace
+
+bool TVaultImporter::IsVault(const fs::path& folder) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return false;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.front() == '.' && entry.is_directory() && name != "." && name != "..") || IsNote(entry.path()))
+      return true;
+  }
+  return false;
+}
+
+TPeerReport TVaultImporter::Import(const fs::path& folder, TPageExists exists, const TIoProgress& progress) {
+  const TVaultIndex index(folder);
+  return TPeerWriter(FSession, exists)
+      .Write(
+          index.Notes,
+          [&](const TPeerSource& source, const std::string& text) {
+            return TVaultConverter(index, source).Convert(text);
+          },
+          progress);
+}
+
+}  // namespace brisko
