@@ -26,6 +26,7 @@ namespace brisko {
 
 class TfrmNotation;
 
+class TAttachmentCommands;  // attachments
 class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
@@ -110,6 +111,10 @@ class TfrmMain : public QMainWindow {
   TJournalCommands* Journal() const { return FJournal; }
   // Shows the page a command just made current and opens the editor on it.
   void ShowCreatedPage() { ShowNewPage(); }
+
+  // Attachments: the current page's files and links to them in the view (AttachmentCommands.cpp).
+  TAttachmentCommands* AttachmentCommands() const { return FAttachmentCommands; }
+  // End of attachments.
 
   void UpdateCaption();
   void UpdateActions();
@@ -197,6 +202,9 @@ class TfrmMain : public QMainWindow {
   TRecentFileMenus* FRecentFiles = nullptr;
   TLinkCommands* FLinks = nullptr;
   TJournalCommands* FJournal = nullptr;
+  // Attachments.
+  TAttachmentCommands* FAttachmentCommands = nullptr;
+  // End of attachments.
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
   TPageListView* FTitleList = nullptr;

@@ -22,9 +22,9 @@ int RunCleanUp(const std::vector<std::string>& argv) {
   return 0;
 }
 
-const Registrar kCleanUp({"cleanup", "FILE",
-                          "removes deleted attachments and content no attachment uses; prints the bytes freed",
-                          RunCleanUp});
+const Registrar kCleanUp(
+    {"cleanup", "FILE", "removes deleted attachments and content no attachment uses; prints the bytes freed",
+     RunCleanUp});
 
 }  // namespace
 }  // namespace brisko::cli
