@@ -23,9 +23,9 @@ TFileOpener& Opener() {
 const QTemporaryDir* OpenFolder() {
   static std::unique_ptr<QTemporaryDir> folder;
   if (!folder || !folder->isValid()) {
-    folder = std::make_unique<QTemporaryDir>(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-            .filePath(QStringLiteral("brisko-attachments-XXXXXX")));
+    folder =
+        std::make_unique<QTemporaryDir>(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                            .filePath(QStringLiteral("brisko-attachments-XXXXXX")));
   }
   return folder->isValid() ? folder.get() : nullptr;
 }
@@ -38,7 +38,8 @@ QString SafeFileName(const QString& name) {
   QString safe;
   safe.reserve(name.size());
   for (const QChar c : name) {
-    const bool reserved = c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
+    const bool reserved =
+        c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
     safe += reserved ? QLatin1Char('_') : c;
   }
   safe = safe.trimmed();
@@ -62,10 +63,10 @@ QString ByteSizeText(long long bytes) {
 bool OpenAttachmentOutside(const TSessionAttachments& files, const TAttachment& attachment, QWidget* owner) {
   const QTemporaryDir* folder = OpenFolder();
   // A folder per page: two pages may have files of the same name.
-  const QString pageFolder =
-      folder ? folder->filePath(QString::number(attachment.PageId)) : QString();
-  const QString path =
-      pageFolder.isEmpty() ? QString() : QDir(pageFolder).filePath(SafeFileName(QString::fromStdString(attachment.Name)));
+  const QString pageFolder = folder ? folder->filePath(QString::number(attachment.PageId)) : QString();
+  const QString path = pageFolder.isEmpty()
+                           ? QString()
+                           : QDir(pageFolder).filePath(SafeFileName(QString::fromStdString(attachment.Name)));
   bool opened = false;
   try {
     if (!path.isEmpty() && QDir().mkpath(pageFolder)) {
@@ -82,7 +83,10 @@ bool OpenAttachmentOutside(const TSessionAttachments& files, const TAttachment& 
     return false;
   }
   if (!opened)
-    ShowErrorMessage(CaptionText(kCannotOpenFile, (path.isEmpty() ? QString::fromStdString(attachment.Name) : path).toStdString()), owner);
+    ShowErrorMessage(
+        CaptionText(kCannotOpenFile,
+                    (path.isEmpty() ? QString::fromStdString(attachment.Name) : path).toStdString()),
+        owner);
   return opened;
 }
 

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/AttachmentOpener.h"
 #include "language/Caption.h"
@@ -29,12 +30,45 @@ namespace brisko {
 namespace {
 
 constexpr int kThumbnailSize = 48;
+constexpr long long kShowProgressAtKb = 4 * 1024;
 
 constexpr TCaptionText kRefused{"Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"};
 constexpr TCaptionText kTooLarge{"Main.Attachments.Message.TooLarge",
                                  "ファイル「%s」は添付できる大きさ %s MB を超えています。"};
-constexpr TCaptionText kDeleteQuestion{"Main.Attachments.Message.Delete", "添付ファイル「%s」を削除しますか？"};
+constexpr TCaptionText kDeleteQuestion{"Main.Attachments.Message.Delete",
+                                       "添付ファイル「%s」を削除しますか？"};
 constexpr TCaptionText kFreed{"Main.Attachments.Message.Freed", "%s を解放しました。"};
+
+constexpr TCaptionText kNameEmpty{"Main.Attachments.Message.NameEmpty", "添付ファイルの名前が空です。"};
+constexpr TCaptionText kNameInvalid{
+    "Main.Attachments.Message.NameInvalid",
+    "添付ファイルの名前「%s」は使えません（フォルダーの区切り、「..」、制御文字、前後の空白は使えず、"
+    "長さは 255 バイトまでです）。"};
+constexpr TCaptionText kNameTaken{"Main.Attachments.Message.NameTaken",
+                                  "ページ「%s」にはすでに添付ファイル「%s」があります。"};
+constexpr TCaptionText kNotFound{"Main.Attachments.Message.NotFound",
+                                 "ページ「%s」に添付ファイル「%s」はありません。"};
+
+QString Formatted(const TCaptionText& text, std::initializer_list<std::string_view> values) {
+  return Q(FormatCaption(GetCaption(text.Key, text.Text), values));
+}
+
+// A refusal of the attachments in the current language.
+QString RefusalText(const EAttachmentRefused& refused, const std::string& page) {
+  switch (refused.kind()) {
+    case TAttachmentRefusal::NameEmpty:
+      return Formatted(kNameEmpty, {});
+    case TAttachmentRefusal::NameInvalid:
+      return Formatted(kNameInvalid, {refused.subject()});
+    case TAttachmentRefusal::NameTaken:
+      return Formatted(kNameTaken, {page, refused.subject()});
+    case TAttachmentRefusal::TooLarge:
+      break;
+    case TAttachmentRefusal::NotFound:
+      return Formatted(kNotFound, {page, refused.subject()});
+  }
+  return QString::fromUtf8(refused.what());
+}
 
 QString TooLargeText(const QString& file) {
   const std::string limit = std::to_string(TAttachments::kMaxSize / (1024 * 1024));
@@ -85,9 +119,9 @@ TfrmAttachments::TfrmAttachments(TWikiSession& session, std::int32_t pageId, QWi
     const QString name = SelectedName();
     if (name.isEmpty()) return;
     bool ok = false;
-    const QString newName =
-        QInputDialog::getText(this, HintOf(FRename->text()), Caption("Main.Attachments.RenamePrompt", "新しい名前:"),
-                              QLineEdit::Normal, name, &ok);
+    const QString newName = QInputDialog::getText(this, HintOf(FRename->text()),
+                                                  Caption("Main.Attachments.RenamePrompt", "新しい名前:"),
+                                                  QLineEdit::Normal, name, &ok);
     if (ok && newName != name) RenameAttachment(name, newName);
   });
   connect(FDelete, &QPushButton::clicked, this, [this] { DeleteAttachment(SelectedName()); });
@@ -111,8 +145,10 @@ void TfrmAttachments::SetCaptions() {
     const int index = PageIndex();
     return index >= 0 ? Q(FSession.Pages()[static_cast<std::size_t>(index)].Title()) : QString();
   }();
-  setWindowTitle(Caption("Main.Attachments.Caption", "添付ファイル") + (page.isEmpty() ? QString() : QStringLiteral(" - ") + page));
-  FList->setHeaderLabels({Caption("Main.Attachments.Name", "名前"), Caption("Main.Attachments.Size", "大きさ"),
+  setWindowTitle(Caption("Main.Attachments.Caption", "添付ファイル") +
+                 (page.isEmpty() ? QString() : QStringLiteral(" - ") + page));
+  FList->setHeaderLabels({Caption("Main.Attachments.Name", "名前"),
+                          Caption("Main.Attachments.Size", "大きさ"),
                           Caption("Main.Attachments.Type", "種類")});
   FAttach->setText(Caption("Main.Attachments.Attach", "添付(&A)..."));
   FRename->setText(Caption("Main.Attachments.Rename", "名前変更(&R)..."));
@@ -121,6 +157,19 @@ void TfrmAttachments::SetCaptions() {
   FOpen->setText(Caption("Main.Attachments.Open", "開く(&O)"));
   FCleanUp->setText(Caption("Main.Attachments.CleanUp", "整理(&C)"));
   FClose->setText(Caption("Main.Attachments.Close", "閉じる"));
+}
+
+void TfrmAttachments::ShowFailure(const std::exception& error) {
+  const auto* refused = dynamic_cast<const EAttachmentRefused*>(&error);
+  if (!refused) {
+    ShowFailure(error);
+    return;
+  }
+  const int index = PageIndex();
+  ShowErrorMessage(
+      RefusalText(*refused,
+                  index >= 0 ? FSession.Pages()[static_cast<std::size_t>(index)].Title() : std::string()),
+      this);
 }
 
 int TfrmAttachments::PageIndex() const { return FSession.IsOpen() ? FSession.IndexOfId(FPageId) : -1; }
@@ -138,20 +187,22 @@ void TfrmAttachments::Refresh() {
     try {
       const TSessionAttachments& files = FSession.Attachments();
       for (const TAttachment& attachment : files.List(index)) {
-        auto* item = new QTreeWidgetItem(FList, {Q(attachment.Name), ByteSizeText(attachment.Size), Q(attachment.Type)});
+        auto* item = new QTreeWidgetItem(
+            FList, {Q(attachment.Name), ByteSizeText(attachment.Size), Q(attachment.Type)});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(1, Qt::UserRole, static_cast<qlonglong>(attachment.Size));
         if (IsInlineImageType(attachment.Type)) {
           const std::string bytes = files.ContentOf(attachment);
           QImage image;
-          if (image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
-            item->setIcon(0, QPixmap::fromImage(image.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation)));
+          if (image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                 static_cast<int>(bytes.size())))
+            item->setIcon(0, QPixmap::fromImage(image.scaled(kThumbnailSize, kThumbnailSize,
+                                                             Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         }
         if (item->text(0) == keep) FList->setCurrentItem(item);
       }
     } catch (const std::exception& error) {
-      ShowErrorMessage(error, this);
+      ShowFailure(error);
     }
   }
   for (int column = 0; column < 2; ++column) FList->resizeColumnToContents(column);
@@ -169,14 +220,25 @@ void TfrmAttachments::UpdateButtons() {
 bool TfrmAttachments::AttachFiles(const QStringList& paths) {
   const int index = PageIndex();
   if (index < 0 || paths.isEmpty()) return false;
+  // Progress by kilobytes of the files that will be read; a file is read in one piece, so with
+  // much to read the dialog shows at once rather than after an estimate.
+  std::vector<long long> sizes;
+  long long total = 0;
+  for (const QString& path : paths) {
+    const long long size = QFileInfo(path).size();
+    sizes.push_back(size > TAttachments::kMaxSize ? 0 : size / 1024 + 1);
+    total += sizes.back();
+  }
   QProgressDialog progress(Caption("Main.Attachments.Attaching", "添付しています..."), QString(), 0,
-                           static_cast<int>(paths.size()), this);
+                           static_cast<int>(total), this);
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(300);
+  progress.setMinimumDuration(total > kShowProgressAtKb ? 0 : 500);
   bool all = true;
+  long long done = 0;
   for (int i = 0; i < paths.size(); ++i) {
-    progress.setValue(i);
+    progress.setValue(static_cast<int>(done));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    done += sizes[static_cast<std::size_t>(i)];
     const QFileInfo info(paths[i]);
     const QString name = info.fileName();
     try {
@@ -186,17 +248,20 @@ bool TfrmAttachments::AttachFiles(const QStringList& paths) {
       FSession.Attachments().AttachFile(index, info.filePath().toStdString(), free);
     } catch (const EAttachmentRefused& refused) {
       all = false;
-      ShowErrorMessage(refused.kind() == TAttachmentRefusal::TooLarge
-                           ? TooLargeText(info.filePath())
-                           : CaptionText(kRefused, name.toStdString()) + QLatin1Char('\n') + QString::fromUtf8(refused.what()),
-                       this);
+      ShowErrorMessage(
+          refused.kind() == TAttachmentRefusal::TooLarge
+              ? TooLargeText(info.filePath())
+              : CaptionText(kRefused, name.toStdString()) + QLatin1Char('\n') +
+                    RefusalText(refused, FSession.Pages()[static_cast<std::size_t>(index)].Title()),
+          this);
     } catch (const std::exception& error) {
       all = false;
-      ShowErrorMessage(CaptionText(kRefused, name.toStdString()) + QLatin1Char('\n') + QString::fromUtf8(error.what()),
-                       this);
+      ShowErrorMessage(
+          CaptionText(kRefused, name.toStdString()) + QLatin1Char('\n') + QString::fromUtf8(error.what()),
+          this);
     }
   }
-  progress.setValue(static_cast<int>(paths.size()));
+  progress.setValue(static_cast<int>(total));
   Refresh();
   return all;
 }
@@ -205,13 +270,14 @@ bool TfrmAttachments::RenameAttachment(const QString& name, const QString& newNa
   const int index = PageIndex();
   if (index < 0) return false;
   try {
-    const TAttachmentRename renamed = FSession.Attachments().Rename(index, name.toStdString(), newName.toStdString());
+    const TAttachmentRename renamed =
+        FSession.Attachments().Rename(index, name.toStdString(), newName.toStdString());
     Refresh();
     for (QTreeWidgetItem* item : FList->findItems(newName, Qt::MatchExactly)) FList->setCurrentItem(item);
     if (renamed.ReferencesRewritten) emit pageTextChanged();
     return true;
   } catch (const std::exception& error) {
-    ShowErrorMessage(error, this);
+    ShowFailure(error);
     return false;
   }
 }
@@ -219,11 +285,12 @@ bool TfrmAttachments::RenameAttachment(const QString& name, const QString& newNa
 bool TfrmAttachments::DeleteAttachment(const QString& name) {
   const int index = PageIndex();
   if (index < 0 || name.isEmpty()) return false;
-  if (ShowConfirmMessage(CaptionText(kDeleteQuestion, name.toStdString()), this) != QMessageBox::Yes) return false;
+  if (ShowConfirmMessage(CaptionText(kDeleteQuestion, name.toStdString()), this) != QMessageBox::Yes)
+    return false;
   try {
     FSession.Attachments().Delete(index, name.toStdString());
   } catch (const std::exception& error) {
-    ShowErrorMessage(error, this);
+    ShowFailure(error);
     return false;
   }
   Refresh();
@@ -244,7 +311,7 @@ bool TfrmAttachments::SaveAttachment(const QString& name, const QString& path) {
     }
     return true;
   } catch (const std::exception& error) {
-    ShowErrorMessage(error, this);
+    ShowFailure(error);
     return false;
   }
 }
@@ -257,7 +324,7 @@ bool TfrmAttachments::OpenAttachment(const QString& name) {
     if (!attachment) return false;
     return OpenAttachmentOutside(FSession.Attachments(), *attachment, this);
   } catch (const std::exception& error) {
-    ShowErrorMessage(error, this);
+    ShowFailure(error);
     return false;
   }
 }
@@ -269,7 +336,7 @@ std::optional<long long> TfrmAttachments::CleanUp() {
     Refresh();
     return freed;
   } catch (const std::exception& error) {
-    ShowErrorMessage(error, this);
+    ShowFailure(error);
     return std::nullopt;
   }
 }

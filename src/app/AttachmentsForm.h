@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 class QPushButton;
@@ -42,6 +43,8 @@ class TfrmAttachments : public QDialog {
 
  private:
   int PageIndex() const;
+  // A refusal of the attachments in the current language, naming the page.
+  void ShowFailure(const std::exception& error);
   void SetCaptions();
   void UpdateButtons();
 

@@ -445,6 +445,12 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Main.Attachments.Message.Delete", "添付ファイル「%s」を削除しますか？"},
     {"Main.Attachments.Message.Freed", "%s を解放しました。"},
     {"Main.Attachments.Message.TooLarge", "ファイル「%s」は添付できる大きさ %s MB を超えています。"},
+    {"Main.Attachments.Message.NameEmpty", "添付ファイルの名前が空です。"},
+    {"Main.Attachments.Message.NameInvalid",
+     "添付ファイルの名前「%s」は使えません（フォルダーの区切り、「..」、制御文字、前後の空白は使えず、長さは "
+     "255 バイトまでです）。"},
+    {"Main.Attachments.Message.NameTaken", "ページ「%s」にはすでに添付ファイル「%s」があります。"},
+    {"Main.Attachments.Message.NotFound", "ページ「%s」に添付ファイル「%s」はありません。"},
     {"Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"},
     {"Cli.Message.FileDamaged", "%s は壊れています: %s"},
     {"Cli.Message.BackupNotFound", "%s のバックアップ '%s' はありません"},

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -13,6 +15,7 @@
 #include "app/AttachmentOpener.h"
 #include "app/AttachmentsForm.h"
 #include "app/CustomBrowser.h"
+#include "app/MainActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Attachments.h"
 
@@ -79,6 +82,8 @@ class AttachmentListTest : public QObject {
     ShowAndWait(window);
     QAction* show = window.AttachmentCommands()->actAttachments();
     QVERIFY(!show->isEnabled());
+    QVERIFY(window.Actions()->ppmTitle->actions().contains(show));
+    QVERIFY(window.menuBar()->actions()[0]->menu()->actions().contains(show));
     window.OpenWiki(wiki);
     QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("end one")));
     QTRY_VERIFY(show->isEnabled());
@@ -93,14 +98,19 @@ class AttachmentListTest : public QObject {
     QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("image/png"));
     QVERIFY(list->topLevelItem(0)->icon(0).isNull());
     QVERIFY(!list->topLevelItem(1)->icon(0).isNull());
+    // Kept for a look when asked for; the test does not depend on it.
+    if (const QString folder = qEnvironmentVariable("BRISKO_SCREENSHOTS"); !folder.isEmpty())
+      form->grab().save(QDir(folder).filePath(QStringLiteral("attachments-ja.png")));
 
     // Rename: the stored text, the editor and the view follow, and the image still loads.
     QVERIFY(form->RenameAttachment(QStringLiteral("dot.png"), QStringLiteral("photo 1.png")));
     QCOMPARE(Names(list), (QStringList{QStringLiteral("doc.pdf"), QStringLiteral("photo 1.png")}));
     QCOMPARE(StoredText(wiki, "Page"), std::string("![](photo%201.png) [the doc](doc.pdf) end one"));
-    QCOMPARE(window.Editor()->edtMain()->text(), QStringLiteral("![](photo%201.png) [the doc](doc.pdf) end one"));
+    QCOMPARE(window.Editor()->edtMain()->text(),
+             QStringLiteral("![](photo%201.png) [the doc](doc.pdf) end one"));
     QTRY_COMPARE_WITH_TIMEOUT(
-        Evaluate(window.brwMain(), QStringLiteral("document.querySelector('#content img').getAttribute('src')"))
+        Evaluate(window.brwMain(),
+                 QStringLiteral("document.querySelector('#content img').getAttribute('src')"))
             .toString()
             .endsWith(QStringLiteral("/photo%201.png")),
         true, 20000);
@@ -109,6 +119,8 @@ class AttachmentListTest : public QObject {
     QVERIFY(!form->RenameAttachment(QStringLiteral("doc.pdf"), QStringLiteral("photo 1.png")));
     QCOMPARE(log.Messages.size(), std::size_t(1));
     QCOMPARE(log.Messages.back().Kind, TMessageKind::Error);
+    QCOMPARE(log.Messages.back().Text,
+             QStringLiteral("ページ「Page」にはすでに添付ファイル「photo 1.png」があります。"));
 
     // Delete with the button, after the question; No keeps it.
     list->setCurrentItem(list->topLevelItem(0));
@@ -144,7 +156,8 @@ class AttachmentListTest : public QObject {
       out << "note";
     }
     QVERIFY(!form->AttachFiles({big, small}));
-    QCOMPARE(log.Messages.back().Text, QStringLiteral("ファイル「") + big + QStringLiteral("」は添付できる大きさ 100 MB を超えています。"));
+    QCOMPARE(log.Messages.back().Text, QStringLiteral("ファイル「") + big +
+                                           QStringLiteral("」は添付できる大きさ 100 MB を超えています。"));
     QCOMPARE(Names(list), (QStringList{QStringLiteral("note.txt"), QStringLiteral("photo 1.png")}));
     form->close();
   }
@@ -192,7 +205,8 @@ class AttachmentListTest : public QObject {
     QVERIFY(ClickElement(view, QStringLiteral("#content a")));
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(log.Messages.size(), std::size_t(1), 5000);
-    QCOMPARE(log.Messages[0].Text, QStringLiteral("ファイルを開けません。[") + opened[1].toLocalFile() + QLatin1Char(']'));
+    QCOMPARE(log.Messages[0].Text,
+             QStringLiteral("ファイルを開けません。[") + opened[1].toLocalFile() + QLatin1Char(']'));
     QCOMPARE(view->url(), page);
     SetFileOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
   }
