@@ -122,6 +122,13 @@ class AttachmentListTest : public QObject {
     QCOMPARE(log.Messages.back().Text,
              QStringLiteral("ページ「Page」にはすでに添付ファイル「photo 1.png」があります。"));
 
+    // Save as writes the bytes to the chosen file.
+    const QString saved = sandbox.Path(QStringLiteral("saved.pdf"));
+    QVERIFY(form->SaveAttachment(QStringLiteral("doc.pdf"), saved));
+    QFile savedFile(saved);
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(savedFile.readAll().toStdString(), kPdf);
+
     // Delete with the button, after the question; No keeps it.
     list->setCurrentItem(list->topLevelItem(0));
     QVERIFY(form->btnDelete()->isEnabled());
