@@ -167,6 +167,12 @@ class AttachmentListTest : public QObject {
                                            QStringLiteral("」は添付できる大きさ 100 MB を超えています。"));
     QCOMPARE(Names(list), (QStringList{QStringLiteral("note.txt"), QStringLiteral("photo 1.png")}));
     form->close();
+
+    // A wiki without pages offers no list.
+    window.OpenWiki(sandbox.MakeWiki(QStringLiteral("empty.wiki"), {}));
+    QTRY_VERIFY(window.Session().IsOpen() && window.DocumentList().size() == 0);
+    QVERIFY(!show->isEnabled());
+    QVERIFY(!window.AttachmentCommands()->ShowAttachments());
   }
 
   void aUsersClickOnAFileLinkOpensItOutsideAndTheViewStays() {
