@@ -17,6 +17,9 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <optional>
+#include <utility>
+
 #include "app/BrowserScheme.h"
 #include "app/rules/ViewMessage.h"
 #include "language/Caption.h"
@@ -127,6 +130,17 @@ TCustomBrowser::TUrlOpener& UrlOpener() {
   return opener;
 }
 
+// The page id and name of a "brisko://attachment/<source>/<page id>/<name>" address.
+std::optional<std::pair<int, QString>> AttachmentOf(const QUrl& url) {
+  if (url.scheme() != QLatin1String(scheme::kName) || url.host() != QLatin1String(scheme::kAttachmentHost))
+    return std::nullopt;
+  const QStringList parts = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+  bool ok = false;
+  const int pageId = parts.size() == 4 ? parts[2].toInt(&ok) : 0;
+  if (!ok || parts[3].isEmpty()) return std::nullopt;
+  return std::make_pair(pageId, parts[3]);
+}
+
 int NextViewId() {
   static int next = 0;
   return ++next;
@@ -154,6 +168,17 @@ bool TBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     // links opened from the context menu arrive here; a refresh, a redirect or a frame selects no page.
     if (isMainFrame && (type == NavigationTypeLinkClicked || type == NavigationTypeTyped)) {
       emit pageLinkRequested(url.toString(QUrl::FullyEncoded));
+    } else {
+      emit navigationRefused(url);
+    }
+    return false;
+  }
+  // An attachment never becomes the view's document: the user's click opens it outside.
+  if (url.scheme() == QLatin1String(scheme::kName) && url.host() == QLatin1String(scheme::kAttachmentHost)) {
+    const auto attachment = AttachmentOf(url);
+    if (attachment && isMainFrame && type == NavigationTypeLinkClicked && UserActedRecently() &&
+        TBrowserSchemeHandler::IsGeneratedPageUrl(this->url())) {
+      emit attachmentRequested(attachment->first, attachment->second);
     } else {
       emit navigationRefused(url);
     }
@@ -236,6 +261,7 @@ TCustomBrowser::TCustomBrowser(const QString& dataFolder, QWidget* parent)
           });
   connect(page_, &QWebEnginePage::newWindowRequested, this, &TCustomBrowser::HandleNewWindow);
   connect(page_, &TBrowserPage::welcomeActionRequested, this, &TCustomBrowser::welcomeActionRequested);
+  connect(page_, &TBrowserPage::attachmentRequested, this, &TCustomBrowser::attachmentLinkClicked);
   connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
     if (!IsGeneratedPage()) return;
     ClearBrowsingHistory();
@@ -335,6 +361,8 @@ void TCustomBrowser::HandleNewWindow(QWebEngineNewWindowRequest& request) {
     emit pageLinkClicked(text);
   } else if (IsWebLink(url)) {
     OpenWebLink(url);
+  } else if (const auto attachment = AttachmentOf(url); attachment && IsGeneratedPage()) {
+    emit attachmentLinkClicked(attachment->first, attachment->second);
   } else if (url.isLocalFile() && url.toLocalFile().toLower().endsWith(QLatin1String(".wiki"))) {
     emit wikiFileRequested(url.toLocalFile());
   }

@@ -47,6 +47,7 @@ class TBrowserPage : public QWebEnginePage {
   void mainFrameNavigationStarting(const QUrl& url, QWebEnginePage::NavigationType type);
   void navigationRefused(const QUrl& url);
   void welcomeActionRequested(const QString& action);
+  void attachmentRequested(int pageId, const QString& name);
 
  public:
   // The address of the welcome document while it is shown; its links alone reach the window.
@@ -102,6 +103,8 @@ class TCustomBrowser : public QWebEngineView {
   void errorOccurred(const QString& message);
   // The shown document tried to go to `url` by itself and stays (tests wait for it).
   void navigationRefused(const QUrl& url);
+  // The user followed a link to an attachment of the page `pageId`; the view stays where it is.
+  void attachmentLinkClicked(int pageId, const QString& name);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -13,6 +13,9 @@
 #include <QTimer>
 
 #include "app/AppMessages.h"
+// Attachments.
+#include "app/AttachmentCommands.h"
+// End of attachments.
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/JournalCommands.h"
@@ -75,6 +78,9 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   FLinks = new TLinkCommands(*this);
   // Page templates and the journal: their actions, menus and calendar tab.
   FJournal = new TJournalCommands(*this);
+  // Attachments: the page's files, from the Wiki menu and the page list; links to them in the view.
+  FAttachmentCommands = new TAttachmentCommands(*this);
+  // End of attachments.
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   FRecovery = std::make_unique<TRecoveryController>(*this);
   RestoreSettings();

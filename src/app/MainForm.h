@@ -26,6 +26,7 @@ namespace brisko {
 
 class TfrmNotation;
 
+class TAttachmentCommands;  // attachments
 class TCustomBrowser;
 class TDocument;
 class TfrmEditor;
@@ -116,6 +117,10 @@ class TfrmMain : public QMainWindow {
   void WikiMoved(const QString& oldPath);
   // --- end of recovery hooks ---
 
+  // Attachments: the current page's files and links to them in the view (AttachmentCommands.cpp).
+  TAttachmentCommands* AttachmentCommands() const { return FAttachmentCommands; }
+  // End of attachments.
+
   void UpdateCaption();
   void UpdateActions();
   void UpdateEditorReadOnly();
@@ -202,6 +207,9 @@ class TfrmMain : public QMainWindow {
   TRecentFileMenus* FRecentFiles = nullptr;
   TLinkCommands* FLinks = nullptr;
   TJournalCommands* FJournal = nullptr;
+  // Attachments.
+  TAttachmentCommands* FAttachmentCommands = nullptr;
+  // End of attachments.
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
   TPageListView* FTitleList = nullptr;

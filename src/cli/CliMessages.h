@@ -48,6 +48,7 @@ inline constexpr TCaptionText kNoAttachmentNamed{"Cli.Message.NoAttachmentNamed"
 inline constexpr TCaptionText kNameNeedsOnePath{"Cli.Message.NameNeedsOnePath",
                                                 "--name には PATH を一つだけ指定します"};
 inline constexpr TCaptionText kCannotWrite{"Cli.Message.CannotWrite", "書き込めません: '%s'"};
+inline constexpr TCaptionText kAttachmentsFreed{"Cli.Message.AttachmentsFreed", "%s バイトを解放しました"};
 inline constexpr TCaptionText kPageAlreadyExists{
     "Main.Message.PageAlreadyExists", "ページ名「%s」は存在しています。ほかの名称にしてください。"};
 inline constexpr TCaptionText kPageNameEmpty{"Cli.Message.PageNameEmpty", "ページ名が空です。"};

@@ -107,4 +107,22 @@ TEST_F(AttachmentsCliTest, AFileOverTheLimitIsRefusedInJapaneseToo) {
   EXPECT_EQ(Ok({"attachments", wiki_, "Page"}), "");
 }
 
+TEST_F(AttachmentsCliTest, CleanUpFreesWhatNoAttachmentUsesOnce) {
+  Ok({"attach", wiki_, "Page", Path("shot.png"), Path("hello.txt")});
+  Ok({"attach", wiki_, "Page", Path("hello.txt"), "--name", "again.txt"});
+  // Nothing deleted yet; then one of two names of the same content, which stays.
+  EXPECT_EQ(Ok({"cleanup", wiki_}), "0 bytes freed\n");
+  Ok({"detach", wiki_, "Page", "hello.txt"});
+  EXPECT_EQ(Ok({"cleanup", wiki_}), "0 bytes freed\n");
+  Ok({"detach", wiki_, "Page", "shot.png"});
+  Ok({"detach", wiki_, "Page", "again.txt"});
+  EXPECT_EQ(Ok({"cleanup", wiki_}), "20 bytes freed\n");
+  EXPECT_EQ(Ok({"cleanup", wiki_}), "0 bytes freed\n");
+  EXPECT_EQ(Ok({"attachments", wiki_, "Page"}), "");
+  locale_ = "ja_JP.UTF-8";
+  EXPECT_EQ(Ok({"cleanup", wiki_}), "0 バイトを解放しました\n");
+  const Result missing = Run({"cleanup", Path("none.wiki")});
+  EXPECT_EQ(missing.code, 1);
+}
+
 }  // namespace
