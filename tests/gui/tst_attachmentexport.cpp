@@ -93,8 +93,10 @@ class AttachmentExportTest : public QObject {
     QCOMPARE(result.Files.size(), std::size_t(4));
 
     // Per page in sort order: the natural widths of its images and how many links reach an attachment.
-    const std::vector<std::pair<QString, int>> expected = {
-        {QStringLiteral("30"), 1}, {QStringLiteral("30"), 0}, {QStringLiteral("41,12"), 1}, {QStringLiteral("12,41"), 1}};
+    const std::vector<std::pair<QString, int>> expected = {{QStringLiteral("30"), 1},
+                                                           {QStringLiteral("30"), 0},
+                                                           {QStringLiteral("41,12"), 1},
+                                                           {QStringLiteral("12,41"), 1}};
     for (std::size_t index = 0; index < result.Files.size(); ++index) {
       const QString file = QString::fromStdString(result.Files[index].string());
       QWebEngineView view;
