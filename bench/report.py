@@ -202,6 +202,17 @@ def history_rows(build, out):
                 break
 
 
+def attachment_rows(build, out):
+    res = run_gbench(build / "bench_attachments", out / "attachments.json", ["--benchmark_repetitions=3"])
+    labels = {"BM_OpenWithAttachments/attachments:0": "open a 100,000-page wiki, no attachments (attachments)",
+              "BM_OpenWithAttachments/attachments:1": "open a 100,000-page wiki, 1 GB of attachments (attachments)"}
+    for key, label in labels.items():
+        for name, entry in res.items():
+            if name == key or name.startswith(key + "/"):
+                add_row("Storage", label, gb_median(entry), gb_spread(entry))
+                break
+
+
 def links_rows(build, out):
     res = run_gbench(build / "bench_links", out / "links.json", ["--benchmark_repetitions=3"])
     labels = {"BM_BuildIndex": "link index of 100,000 pages built (session)",
@@ -414,6 +425,10 @@ def goals():
         # Within the spread of a shared machine: 10 %.
         check("100,000-page wiki opens no slower with a history", "open a 100,000-page wiki, 100,000 versions",
               lambda r: r["median_ms"] / plain["median_ms"], 1.1, "x")
+    bare = find("open a 100,000-page wiki, no attachments")
+    if bare:
+        check("100,000-page wiki opens within 10 % with 1 GB of attachments",
+              "open a 100,000-page wiki, 1 GB of attachments", lambda r: r["median_ms"] / bare["median_ms"], 1.1, "x")
     check("backlinks fresh within 50 ms of a save, 100,000 pages", "save to backlinks listed again",
           lambda r: r["median_ms"], 50, " ms")
     check("quick switcher results within 30 ms of a keystroke, 100,000 pages",
@@ -500,6 +515,7 @@ def main():
         log("== session"); session_rows(args.build, args.out)
         log("== history"); history_rows(args.build, args.out)
         log("== links"); links_rows(args.build, args.out)
+        log("== attachments"); attachment_rows(args.build, args.out)
     if "storage" in only:
         log("== storage at scale"); large = storage_rows(args.build, args.out, args.reps)
         log("== search as you type"); search_rows(args.build, args.out, large)

@@ -3,12 +3,17 @@
 //                                     resident memory then
 //   bench_window --interactive WIKI   page switches in WIKI and in a generated wiki of 20 KB pages,
 //                                     keystroke to the view's DOM for 20 KB, 131 KB / 5,000-line and
-//                                     1 MB pages, keystroke to repaint in the editor on the 1 MB page
+//                                     1 MB pages, keystroke to repaint in the editor on the 1 MB page,
+//                                     paste of a 10 MB image until the view shows it
 // Run under a display: xvfb-run -a build/bench-gui/bin/bench_window --startup FILE
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -23,6 +28,7 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
+#include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "storage/WikiFile.h"
@@ -235,6 +241,62 @@ void KeystrokeToRepaint(TfrmMain& window, int index, const QString& mark) {
   Print("editor keystroke to repaint, 1 MB page", ms);
 }
 
+// How many images of the view's content have loaded.
+int LoadedImages(QWebEngineView* view) {
+  bool done = false;
+  int count = 0;
+  view->page()->runJavaScript(QStringLiteral("[].filter.call(document.querySelectorAll('#content img'),"
+                                             "function(i){return i.complete&&i.naturalWidth>0;}).length"),
+                              [&](const QVariant& v) {
+                                count = v.toInt();
+                                done = true;
+                              });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+  return count;
+}
+
+// Noise, so that its PNG stays about as large as its pixels: 10 MB for this size.
+QImage NoiseImage() {
+  QImage image(1920, 1820, QImage::Format_RGB32);
+  QRandomGenerator random(7);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = random.generate() | 0xff000000u;
+  }
+  return image;
+}
+
+// From Paste with an image on the clipboard until the view has loaded it: stored as a PNG
+// attachment, its reference inserted, the page shown again and the image decoded.
+void PasteImage(TfrmMain& window, int index, const QString& mark) {
+  SwitchTo(window, index, mark);
+  WaitForLoad(window.brwMain());
+  window.Editor()->show();
+  QsciScintilla* editor = window.Editor()->edtMain();
+  editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  const QImage image = NoiseImage();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  QApplication::clipboard()->setImage(image);
+  std::vector<double> ms;
+  for (int round = 0; round < 3; ++round) {
+    Settle(1100);  // pasted images are named by the second
+    const int before = LoadedImages(window.brwMain());
+    QElapsedTimer clock;
+    clock.start();
+    window.Editor()->Actions()->actPaste->trigger();
+    while (LoadedImages(window.brwMain()) <= before && clock.elapsed() < 60000) {
+    }
+    ms.push_back(clock.elapsed() < 60000 ? clock.nsecsElapsed() / 1e6 : -1);
+  }
+  window.Editor()->hide();
+  const std::string note = ", \"note\": \"PNG of " + QString::number(png.size() / 1e6, 'f', 1).toStdString() +
+                           " MB, from Paste to the image loaded in the view\"";
+  Print("paste a 10 MB image until the view shows it", ms, note.c_str());
+}
+
 // A few words of the page's first line as the view shows them, without the heading marks.
 QString FirstWords(const TfrmMain& window, int index) {
   const std::string& text = window.DocumentList()[static_cast<std::size_t>(index)].Content();
@@ -257,6 +319,7 @@ int Interactive(const QString& largeWiki) {
   TypingToDom(window, "keystroke to DOM, 131 KB / 5,000-line page", 2, QStringLiteral("LinesMark"));
   TypingToDom(window, "keystroke to DOM, 1 MB page", 3, QStringLiteral("MegaMark"));
   KeystrokeToRepaint(window, 3, QStringLiteral("MegaMark"));
+  PasteImage(window, 0, QStringLiteral("PageMarkA"));
   // Typed words are not kept: the generated wiki goes with the folder.
 
   if (!largeWiki.isEmpty()) {
