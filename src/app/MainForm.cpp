@@ -25,6 +25,7 @@
 #include "app/RecentFileMenus.h"
 #include "app/RecoveryController.h"
 #include "app/SearchTab.h"
+#include "app/SyncCommands.h"
 #include "app/print/PagePrinter.h"
 #include "app/rules/NotationIndex.h"
 #include "editor/EditorForm.h"
@@ -75,6 +76,8 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   FLinks = new TLinkCommands(*this);
   // Page templates and the journal: their actions, menus and calendar tab.
   FJournal = new TJournalCommands(*this);
+  // Backups, the check on open and merging copies: their actions and offers.
+  FSync = new TSyncCommands(*this);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   FRecovery = std::make_unique<TRecoveryController>(*this);
   RestoreSettings();

@@ -39,6 +39,7 @@ class TPageView;
 class TRecentFileMenus;
 class TRecoveryController;
 class TSearchTab;
+class TSyncCommands;
 
 // The main window: wires the open wiki (the session) to the page list, the page view, the
 // search tab and the editor.
@@ -110,6 +111,9 @@ class TfrmMain : public QMainWindow {
   TJournalCommands* Journal() const { return FJournal; }
   // Shows the page a command just made current and opens the editor on it.
   void ShowCreatedPage() { ShowNewPage(); }
+
+  // Backups, the check on open and merging copies (SyncCommands.cpp).
+  TSyncCommands* Sync() const { return FSync; }
 
   void UpdateCaption();
   void UpdateActions();
@@ -197,6 +201,7 @@ class TfrmMain : public QMainWindow {
   TRecentFileMenus* FRecentFiles = nullptr;
   TLinkCommands* FLinks = nullptr;
   TJournalCommands* FJournal = nullptr;
+  TSyncCommands* FSync = nullptr;
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
   TPageListView* FTitleList = nullptr;
