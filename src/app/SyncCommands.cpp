@@ -36,12 +36,15 @@ constexpr TCaptionText kOpenBackup{"Main.Sync.Message.OpenBackup",
                                    "最新のバックアップ(%s)を開きますか？ 壊れたファイルは別に残ります。"};
 constexpr TCaptionText kNoBackup{"Main.Sync.Message.NoBackup", "このWikiのバックアップはありません。"};
 constexpr TCaptionText kBackupFailed{"Main.Sync.Message.BackupFailed", "バックアップを作れませんでした: %s"};
-constexpr TCaptionText kOfferMerge{"Main.Sync.Message.OfferMerge",
-                                   "同期ツールが残したこのWikiのコピー「%s」があります。このWikiにマージしますか？"};
+constexpr TCaptionText kOfferMerge{
+    "Main.Sync.Message.OfferMerge",
+    "同期ツールが残したこのWikiのコピー「%s」があります。このWikiにマージしますか？"};
 constexpr TCaptionText kCopyDamaged{"Main.Sync.Message.CopyDamaged", "マージするコピーは壊れています: %s"};
-constexpr TCaptionText kSameFile{"Main.Sync.Message.SameFile", "開いているWikiそのものはマージできません: %s"};
+constexpr TCaptionText kSameFile{"Main.Sync.Message.SameFile",
+                                 "開いているWikiそのものはマージできません: %s"};
 constexpr TCaptionText kMergedReport{"Main.Sync.Message.Merged", "「%s」をマージしました。"};
-constexpr TCaptionText kTrashCopy{"Main.Sync.Message.TrashCopy", "マージしたコピー「%s」をごみ箱に移しますか？"};
+constexpr TCaptionText kTrashCopy{"Main.Sync.Message.TrashCopy",
+                                  "マージしたコピー「%s」をごみ箱に移しますか？"};
 constexpr TCaptionText kTrashFailed{"Main.Sync.Message.TrashFailed", "ごみ箱に移せませんでした: %s"};
 
 // The first few lines SQLite names; a badly damaged file names hundreds.
@@ -149,7 +152,8 @@ void TSyncCommands::StartCheck(const QString& path, bool opened) {
   });
   QThread* worker = QThread::create([this, path, opened] {
     const TOpenCheck check = CheckFile(path, opened);
-    QMetaObject::invokeMethod(this, [this, check] { CheckDone(check); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, check] { CheckDone(check); }, Qt::QueuedConnection);
   });
   FWorkers.push_back(worker);
   worker->start(QThread::LowPriority);
@@ -184,8 +188,8 @@ void TSyncCommands::ReportDamage(const TOpenCheck& check) {
   }
   const QString time =
       QDateTime::fromSecsSinceEpoch(newest->Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (ShowConfirmMessage(damage + QStringLiteral("\n\n") + CaptionText(kOpenBackup, time.toStdString()), &FMain) ==
-      QMessageBox::Yes)
+  if (ShowConfirmMessage(damage + QStringLiteral("\n\n") + CaptionText(kOpenBackup, time.toStdString()),
+                         &FMain) == QMessageBox::Yes)
     RestoreBackup(check.Path, newest->Path);
 }
 
@@ -196,9 +200,9 @@ void TSyncCommands::OfferMerge(const fs::path& copy) {
 
 void TSyncCommands::ChooseCopy() {
   if (!FMain.Session().IsOpen()) return;
-  const QString copy = QFileDialog::getOpenFileName(&FMain, Caption("Main.Sync.Merge.Choose", "マージするコピー"),
-                                                    QFileInfo(FMain.OpenedWikiPath()).absolutePath(),
-                                                    Caption("Main.Sync.Merge.Filter", "Wiki (*.wiki)"));
+  const QString copy = QFileDialog::getOpenFileName(
+      &FMain, Caption("Main.Sync.Merge.Choose", "マージするコピー"),
+      QFileInfo(FMain.OpenedWikiPath()).absolutePath(), Caption("Main.Sync.Merge.Filter", "Wiki (*.wiki)"));
   if (!copy.isEmpty()) MergeCopy(copy);
 }
 
@@ -233,7 +237,8 @@ bool TSyncCommands::MergeCopy(const QString& copy) {
     return false;
   }
   if (session.CurrentIndex() >= 0) FMain.SelectPageByIndex(session.CurrentIndex());
-  ShowInfoMessage(CaptionText(kMergedReport, copy.toStdString()) + QStringLiteral("\n\n") + MergeSummary(steps), &FMain);
+  ShowInfoMessage(
+      CaptionText(kMergedReport, copy.toStdString()) + QStringLiteral("\n\n") + MergeSummary(steps), &FMain);
   if (ShowConfirmMessage(CaptionText(kTrashCopy, copy.toStdString()), &FMain) == QMessageBox::Yes &&
       !QFile::moveToTrash(copy))
     ShowErrorMessage(CaptionText(kTrashFailed, copy.toStdString()), &FMain);
@@ -244,12 +249,15 @@ bool TSyncCommands::MergeCopy(const QString& copy) {
 void TSyncCommands::ShowBackups() {
   if (!FMain.Session().IsOpen()) return;
   FMain.WriteContent();
-  TfrmBackups dialog(TBackups().List(FMain.OpenedWikiPath().toStdString()),
-                     [this](const TBackupEntry& entry) { return RestoreBackup(entry.Path); }, &FMain);
+  TfrmBackups dialog(
+      TBackups().List(FMain.OpenedWikiPath().toStdString()),
+      [this](const TBackupEntry& entry) { return RestoreBackup(entry.Path); }, &FMain);
   dialog.exec();
 }
 
-bool TSyncCommands::RestoreBackup(const fs::path& backup) { return RestoreBackup(FMain.OpenedWikiPath(), backup); }
+bool TSyncCommands::RestoreBackup(const fs::path& backup) {
+  return RestoreBackup(FMain.OpenedWikiPath(), backup);
+}
 
 bool TSyncCommands::RestoreBackup(const QString& wiki, const fs::path& backup) {
   if (wiki.isEmpty()) return false;

@@ -13,7 +13,6 @@ namespace brisko {
 
 class TfrmMain;
 
-
 // What the check of a wiki just opened found, in the background.
 struct TOpenCheck {
   QString Path;

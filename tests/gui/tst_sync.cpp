@@ -67,9 +67,8 @@ void Shoot(QWidget* widget, const char* name) {
   if (!folder.isEmpty()) widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name));
 }
 
-// The backups and the trash live in the sandbox.
+// The trash lives in the sandbox (the backups do already).
 void KeepStateIn(const TSandbox& sandbox) {
-  qputenv("XDG_STATE_HOME", sandbox.Path(QStringLiteral("state")).toUtf8());
   qputenv("XDG_DATA_HOME", sandbox.Path(QStringLiteral("data")).toUtf8());
   QDir().mkpath(sandbox.Path(QStringLiteral("data")));
 }
@@ -83,8 +82,9 @@ class SyncTest : public QObject {
   void conflictedCopyBesideTheWikiIsOfferedAndMerged() {
     TSandbox sandbox;
     KeepStateIn(sandbox);
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("notes.wiki"), {{"Start", TNotation::Markdown, "start"},
-                                                                          {"Shared", TNotation::Markdown, "one\n"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("notes.wiki"),
+                         {{"Start", TNotation::Markdown, "start"}, {"Shared", TNotation::Markdown, "one\n"}});
     const QString copy = sandbox.Path(QStringLiteral("notes (conflicted copy 2027-01-02).wiki"));
     QVERIFY(QFile::copy(wiki, copy));
     AddPage(copy, "From the laptop", "written on the laptop");
@@ -124,8 +124,9 @@ class SyncTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(merged.count(), 1, 30000);
 
     QVERIFY(offer.contains(QStringLiteral("notes (conflicted copy 2027-01-02).wiki")));
-    QCOMPARE(planned, QStringList({QStringLiteral("Shared|") + MergeActionCaption(TMergeAction::Theirs),
-                                   QStringLiteral("From the laptop|") + MergeActionCaption(TMergeAction::NewThere)}));
+    QCOMPARE(planned,
+             QStringList({QStringLiteral("Shared|") + MergeActionCaption(TMergeAction::Theirs),
+                          QStringLiteral("From the laptop|") + MergeActionCaption(TMergeAction::NewThere)}));
     QVERIFY(report.contains(MergeActionCaption(TMergeAction::NewThere) + QStringLiteral(": 1")));
     QVERIFY(trash.contains(copy));
     QVERIFY(HasTitle(window, "From the laptop"));
@@ -142,7 +143,8 @@ class SyncTest : public QObject {
     TSandbox sandbox;
     KeepStateIn(sandbox);
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("desk.wiki"), {{"Start", TNotation::Markdown, "start"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("desk.wiki"), {{"Start", TNotation::Markdown, "start"}});
     const QString copy = sandbox.Path(QStringLiteral("elsewhere.wiki"));
     QVERIFY(QFile::copy(wiki, copy));
     AddPage(copy, "Other", "other text");
@@ -175,7 +177,8 @@ class SyncTest : public QObject {
     TSandbox sandbox;
     KeepStateIn(sandbox);
     TMessageLog log;
-    const QString wiki = sandbox.MakeWiki(QStringLiteral("home.wiki"), {{"Start", TNotation::Markdown, "old text"}});
+    const QString wiki =
+        sandbox.MakeWiki(QStringLiteral("home.wiki"), {{"Start", TNotation::Markdown, "old text"}});
     const fs::path backup = MakeBackup(wiki);
     SetText(wiki, "Start", "new text");
 
@@ -217,7 +220,8 @@ class SyncTest : public QObject {
     TMessageLog log;
     log.ConfirmAnswer = QMessageBox::No;
     std::vector<TPageSpec> pages;
-    for (int i = 0; i < 40; ++i) pages.push_back({"Page " + std::to_string(i), TNotation::Markdown, std::string(3000, 'x')});
+    for (int i = 0; i < 40; ++i)
+      pages.push_back({"Page " + std::to_string(i), TNotation::Markdown, std::string(3000, 'x')});
     pages[0].Text = "kept text";
     const QString wiki = sandbox.MakeWiki(QStringLiteral("cut.wiki"), pages);
     MakeBackup(wiki);
@@ -253,7 +257,8 @@ class SyncTest : public QObject {
     QVERIFY(window.Session().IsOpen());
     QVERIFY(HasTitle(window, "Page 39"));
     const std::vector<TBackupEntry> backups = TBackups().List(wiki.toStdString());
-    const auto damaged = std::find_if(backups.begin(), backups.end(), [](const TBackupEntry& e) { return e.Damaged; });
+    const auto damaged =
+        std::find_if(backups.begin(), backups.end(), [](const TBackupEntry& e) { return e.Damaged; });
     QVERIFY(damaged != backups.end());
     QCOMPARE(Bytes(Q(damaged->Path.string())), bytes);
   }

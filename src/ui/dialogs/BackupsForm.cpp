@@ -15,8 +15,9 @@
 namespace brisko {
 namespace {
 
-constexpr TCaptionText kConfirmRestore{"Main.Sync.Backups.Message.ConfirmRestore",
-                                       "%s のバックアップに戻しますか？ 今のファイルもバックアップとして残ります。"};
+constexpr TCaptionText kConfirmRestore{
+    "Main.Sync.Backups.Message.ConfirmRestore",
+    "%s のバックアップに戻しますか？ 今のファイルもバックアップとして残ります。"};
 
 QString LocalTime(std::int64_t time) {
   return QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -28,15 +29,18 @@ TfrmBackups::TfrmBackups(std::vector<TBackupEntry> backups, TRestore restore, QW
     : QDialog(parent), FBackups(std::move(backups)), FRestoreBackup(std::move(restore)) {
   setWindowTitle(Caption("Main.Sync.Backups.Title", "バックアップ"));
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(FBackups.empty() ? Caption("Main.Sync.Backups.None", "このWikiのバックアップはまだありません。")
-                                            : Caption("Main.Sync.Backups.Prompt", "戻すバックアップを選んでください。"));
+  auto* label = new QLabel(FBackups.empty()
+                               ? Caption("Main.Sync.Backups.None", "このWikiのバックアップはまだありません。")
+                               : Caption("Main.Sync.Backups.Prompt", "戻すバックアップを選んでください。"));
   label->setWordWrap(true);
   layout->addWidget(label);
 
   FList = new QTreeWidget;
   FList->setRootIsDecorated(false);
-  FList->setHeaderLabels({Caption("Main.Sync.Backups.Column.Time", "日時"), Caption("Main.Sync.Backups.Column.Size", "サイズ"),
-                          Caption("Main.Sync.Backups.Column.Pages", "ページ数"), Caption("Main.Sync.Backups.Column.Note", "備考")});
+  FList->setHeaderLabels({Caption("Main.Sync.Backups.Column.Time", "日時"),
+                          Caption("Main.Sync.Backups.Column.Size", "サイズ"),
+                          Caption("Main.Sync.Backups.Column.Pages", "ページ数"),
+                          Caption("Main.Sync.Backups.Column.Note", "備考")});
   const QLocale locale;
   for (const TBackupEntry& entry : FBackups) {
     auto* item = new QTreeWidgetItem(FList);
@@ -52,7 +56,8 @@ TfrmBackups::TfrmBackups(std::vector<TBackupEntry> backups, TRestore restore, QW
   layout->addWidget(FList);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-  FRestore = buttons->addButton(Caption("Main.Sync.Backups.Restore", "戻す(&R)"), QDialogButtonBox::ActionRole);
+  FRestore =
+      buttons->addButton(Caption("Main.Sync.Backups.Restore", "戻す(&R)"), QDialogButtonBox::ActionRole);
   buttons->button(QDialogButtonBox::Close)->setText(Caption("Main.Sync.Backups.Close", "閉じる"));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -71,7 +76,8 @@ void TfrmBackups::RestoreSelected() {
   if (row < 0) return;
   const TBackupEntry& entry = FBackups[static_cast<std::size_t>(row)];
   if (entry.Damaged) return;
-  if (ShowConfirmMessage(CaptionText(kConfirmRestore, LocalTime(entry.Time).toStdString()), this) != QMessageBox::Yes)
+  if (ShowConfirmMessage(CaptionText(kConfirmRestore, LocalTime(entry.Time).toStdString()), this) !=
+      QMessageBox::Yes)
     return;
   if (FRestoreBackup(entry)) accept();
 }

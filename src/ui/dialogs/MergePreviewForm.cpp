@@ -15,26 +15,40 @@
 namespace brisko {
 namespace {
 
-constexpr TCaptionText kPrompt{"Main.Sync.Merge.Prompt", "「%s」をこのWikiにマージします。次のページが変わります:"};
+constexpr TCaptionText kPrompt{"Main.Sync.Merge.Prompt",
+                               "「%s」をこのWikiにマージします。次のページが変わります:"};
 constexpr TCaptionText kUnchanged{"Main.Sync.Merge.Unchanged", "変わらないページ: %s"};
 
 }  // namespace
 
 QString MergeActionCaption(TMergeAction action) {
   switch (action) {
-    case TMergeAction::Same: return Caption("Main.Sync.Action.Same", "同じ");
-    case TMergeAction::Ours: return Caption("Main.Sync.Action.Ours", "こちらの変更を残す");
-    case TMergeAction::Theirs: return Caption("Main.Sync.Action.Theirs", "コピーの変更を取り込む");
-    case TMergeAction::Merged: return Caption("Main.Sync.Action.Merged", "行ごとにマージ");
-    case TMergeAction::Conflict: return Caption("Main.Sync.Action.Conflict", "両方で変更: コピーの版を別ページに");
-    case TMergeAction::Deleted: return Caption("Main.Sync.Action.Deleted", "コピーで削除: 削除");
-    case TMergeAction::KeptChanged: return Caption("Main.Sync.Action.KeptChanged", "コピーで削除、こちらで変更: 残す");
-    case TMergeAction::KeptProtected: return Caption("Main.Sync.Action.KeptProtected", "コピーで削除、保護: 残す");
-    case TMergeAction::StaysDeleted: return Caption("Main.Sync.Action.StaysDeleted", "こちらで削除");
-    case TMergeAction::Revived: return Caption("Main.Sync.Action.Revived", "こちらで削除、コピーで変更: 戻す");
-    case TMergeAction::NewHere: return Caption("Main.Sync.Action.NewHere", "こちらの新しいページ");
-    case TMergeAction::NewThere: return Caption("Main.Sync.Action.NewThere", "コピーの新しいページ");
-    case TMergeAction::NewThereCopy: return Caption("Main.Sync.Action.NewThereCopy", "コピーの新しいページ(別名で)");
+    case TMergeAction::Same:
+      return Caption("Main.Sync.Action.Same", "同じ");
+    case TMergeAction::Ours:
+      return Caption("Main.Sync.Action.Ours", "こちらの変更を残す");
+    case TMergeAction::Theirs:
+      return Caption("Main.Sync.Action.Theirs", "コピーの変更を取り込む");
+    case TMergeAction::Merged:
+      return Caption("Main.Sync.Action.Merged", "行ごとにマージ");
+    case TMergeAction::Conflict:
+      return Caption("Main.Sync.Action.Conflict", "両方で変更: コピーの版を別ページに");
+    case TMergeAction::Deleted:
+      return Caption("Main.Sync.Action.Deleted", "コピーで削除: 削除");
+    case TMergeAction::KeptChanged:
+      return Caption("Main.Sync.Action.KeptChanged", "コピーで削除、こちらで変更: 残す");
+    case TMergeAction::KeptProtected:
+      return Caption("Main.Sync.Action.KeptProtected", "コピーで削除、保護: 残す");
+    case TMergeAction::StaysDeleted:
+      return Caption("Main.Sync.Action.StaysDeleted", "こちらで削除");
+    case TMergeAction::Revived:
+      return Caption("Main.Sync.Action.Revived", "こちらで削除、コピーで変更: 戻す");
+    case TMergeAction::NewHere:
+      return Caption("Main.Sync.Action.NewHere", "こちらの新しいページ");
+    case TMergeAction::NewThere:
+      return Caption("Main.Sync.Action.NewThere", "コピーの新しいページ");
+    case TMergeAction::NewThereCopy:
+      return Caption("Main.Sync.Action.NewThereCopy", "コピーの新しいページ(別名で)");
   }
   return {};
 }
