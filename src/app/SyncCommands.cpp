@@ -194,8 +194,11 @@ void TSyncCommands::ReportDamage(const TOpenCheck& check) {
 }
 
 void TSyncCommands::OfferMerge(const fs::path& copy) {
+  if (FDeclined.contains(copy)) return;
   if (ShowConfirmMessage(CaptionText(kOfferMerge, copy.filename().string()), &FMain) == QMessageBox::Yes)
     MergeCopy(Q(copy.string()));
+  else
+    FDeclined.insert(copy);
 }
 
 void TSyncCommands::ChooseCopy() {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class TSyncCommands : public QObject {
   QAction* FMergeCopy = nullptr;
   QAction* FBackups = nullptr;
   std::vector<QThread*> FWorkers;
+  // Copies whose offer was declined are not offered again while the window runs.
+  std::set<std::filesystem::path> FDeclined;
 };
 
 }  // namespace brisko

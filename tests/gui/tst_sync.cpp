@@ -137,6 +137,17 @@ class SyncTest : public QObject {
     QVERIFY(QFile::exists(copy));
     // A backup was taken on open and another before the merge.
     QCOMPARE(TBackups().List(wiki.toStdString()).size(), std::size_t{2});
+
+    // Declined once, a copy is not offered again at the next opening.
+    TMessageLog log;
+    log.ConfirmAnswer = QMessageBox::No;
+    QSignalSpy checked(window.Sync(), &TSyncCommands::openChecked);
+    window.OpenWiki(wiki);
+    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+    window.OpenWiki(wiki);
+    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 2, 30000);
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QVERIFY(log.Messages[0].Text.contains(QStringLiteral("notes (conflicted copy 2027-01-02).wiki")));
   }
 
   void mergeAnotherCopyCanMoveTheCopyToTheTrash() {
