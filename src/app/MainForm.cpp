@@ -28,6 +28,7 @@
 #include "app/RecentFileMenus.h"
 #include "app/RecoveryController.h"
 #include "app/SearchTab.h"
+#include "app/SyncCommands.h"
 #include "app/print/PagePrinter.h"
 #include "app/rules/NotationIndex.h"
 #include "editor/EditorForm.h"
@@ -81,6 +82,8 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   // Attachments: the page's files, from the Wiki menu and the page list; links to them in the view.
   FAttachmentCommands = new TAttachmentCommands(*this);
   // End of attachments.
+  // Backups, the check on open and merging copies: their actions and offers.
+  FSync = new TSyncCommands(*this);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   FRecovery = std::make_unique<TRecoveryController>(*this);
   RestoreSettings();

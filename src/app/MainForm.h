@@ -40,6 +40,7 @@ class TPageView;
 class TRecentFileMenus;
 class TRecoveryController;
 class TSearchTab;
+class TSyncCommands;
 
 // The main window: wires the open wiki (the session) to the page list, the page view, the
 // search tab and the editor.
@@ -120,6 +121,9 @@ class TfrmMain : public QMainWindow {
   // Attachments: the current page's files and links to them in the view (AttachmentCommands.cpp).
   TAttachmentCommands* AttachmentCommands() const { return FAttachmentCommands; }
   // End of attachments.
+
+  // Backups, the check on open and merging copies (SyncCommands.cpp).
+  TSyncCommands* Sync() const { return FSync; }
 
   void UpdateCaption();
   void UpdateActions();
@@ -210,6 +214,7 @@ class TfrmMain : public QMainWindow {
   // Attachments.
   TAttachmentCommands* FAttachmentCommands = nullptr;
   // End of attachments.
+  TSyncCommands* FSync = nullptr;
   QTabWidget* FSide = nullptr;
   QTabWidget* FMainTabs = nullptr;
   TPageListView* FTitleList = nullptr;

@@ -16,6 +16,7 @@
 #include "app/RecentFileMenus.h"
 #include "app/RecoveryController.h"
 #include "app/SearchTab.h"
+#include "app/SyncCommands.h"
 #include "app/WelcomePage.h"
 #include "editor/EditorForm.h"
 #include "language/Language.h"
@@ -76,6 +77,8 @@ void TfrmMain::OpenWiki(const QString& path) {
     ShowOpenedWiki(path);
   } catch (const EWikiOpenError& e) {
     ShowErrorMessage(CaptionText(WikiOpenMessage(e.kind()), path.toStdString()), this);
+    // A damaged file is named and offered its newest backup.
+    if (e.kind() != TWikiOpenError::Missing) FSync->WikiOpenFailed(path);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
@@ -112,6 +115,8 @@ void TfrmMain::ShowOpenedWiki(const QString& path) {
   FTitleList->SetCurrentRow(FSession.CurrentIndex());
   ShowCurrentPage();
   FRecovery->WikiOpened();
+  // The check and the daily backup run in the background once the first page shows.
+  FSync->WikiOpened();
 }
 
 void TfrmMain::ShowWelcomeIfNoWiki() {

@@ -50,10 +50,14 @@ class TMessageLog {
   QMessageBox::StandardButton ConfirmAnswer = QMessageBox::Yes;
 };
 
-// A fresh settings folder for each window; the wiki files live in the same temporary folder.
+// A fresh settings and state folder for each window; the wiki files live in the same temporary folder.
 class TSandbox {
  public:
-  TSandbox() { qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toUtf8()); }
+  TSandbox() {
+    qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toUtf8());
+    // The backups the window makes of each wiki it opens stay in the sandbox too.
+    qputenv("XDG_STATE_HOME", Dir.filePath(QStringLiteral("state")).toUtf8());
+  }
   QString Path(const QString& name) const { return Dir.filePath(name); }
 
   // Makes a wiki with the pages in this order; "LastOpenPage" is set when given.

@@ -52,7 +52,8 @@ QString LastMessage(const TMessageLog& log) {
 }
 
 // Every path below `root` with the size of each file; the wiki, which the program writes itself, is
-// listed without its size, and the settings folder, where the web engine keeps caches, is left out.
+// listed without its size, and the settings and state folders, where the web engine keeps caches and
+// the daily backup is made in the background, are left out.
 QStringList Tree(const QString& root) {
   QStringList entries;
   QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -60,7 +61,9 @@ QStringList Tree(const QString& root) {
   while (it.hasNext()) {
     const QFileInfo info(it.next());
     const QString name = QDir(root).relativeFilePath(info.filePath());
-    if (name == QStringLiteral("config") || name.startsWith(QStringLiteral("config/"))) continue;
+    if (name == QStringLiteral("config") || name.startsWith(QStringLiteral("config/")) ||
+        name == QStringLiteral("state") || name.startsWith(QStringLiteral("state/")))
+      continue;
     if (name.startsWith(QStringLiteral("io.wiki")))
       entries << name;
     else
