@@ -2,6 +2,7 @@
 
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "storage/Backup.h"
 #include "wiki/SessionWiki.h"
@@ -13,6 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using TKept = std::vector<std::string>;
+using TFiles = std::vector<std::pair<const char*, const char*>>;      // name, hash
+using TFileSteps = std::vector<std::pair<TFileAction, std::string>>;  // action, name (new name of a copy)
 
 // One side of a case: the page (absent when `text` is null), its kept texts, whether it was deleted.
 struct Side {
@@ -21,6 +24,8 @@ struct Side {
   bool deleted = false;
   const char* created = "2027-01-01 10:00:00";
   const char* title = "P";
+  TFiles files;  // attached to the page
+  TFiles gone;   // deleted from it
 };
 
 TMergeSide Build(const Side& side) {
@@ -28,6 +33,8 @@ TMergeSide Build(const Side& side) {
   if (side.text) built.Pages.push_back({7, side.created, side.title, TNotation::Markdown, side.text});
   for (const std::string& text : side.kept) built.History[7].push_back({"P", text});
   if (side.deleted) built.Deleted.insert(7);
+  for (const auto& [name, hash] : side.files) built.Files[7].push_back({0, 7, name, hash});
+  for (const auto& [name, hash] : side.gone) built.DeletedFiles[7].push_back({0, 7, name, hash});
   return built;
 }
 
@@ -39,7 +46,49 @@ TEST(MergePlanTest, EachCase) {
     std::vector<TMergeAction> actions;
     std::string text;      // written here, where the action writes
     std::string newTitle;  // of a page that comes in or is renamed
+    TFileSteps files = {};
   };
+  const auto files = [](TFiles ours, TFiles oursGone, TFiles theirs, TFiles theirsGone) {
+    return std::pair<Side, Side>{{"a", {"a"}, false, "2027-01-01 10:00:00", "P", ours, oursGone},
+                                 {"a", {"a"}, false, "2027-01-01 10:00:00", "P", theirs, theirsGone}};
+  };
+  using F = TFileAction;
+  const std::vector<std::tuple<const char*, std::pair<Side, Side>, TFileSteps>> fileCases = {
+      {"one file on both", files({{"f.png", "1"}}, {}, {{"f.png", "1"}}, {}), {}},
+      {"attached there", files({}, {}, {{"f.png", "1"}}, {}), {{F::NewThere, "f.png"}}},
+      {"attached here", files({{"f.png", "1"}}, {}, {}, {}), {{F::NewHere, "f.png"}}},
+      {"changed there",
+       files({{"f.png", "1"}}, {}, {{"f.png", "2"}}, {{"f.png", "1"}}),
+       {{F::Theirs, "f.png"}}},
+      {"changed here", files({{"f.png", "2"}}, {{"f.png", "1"}}, {{"f.png", "1"}}, {}), {{F::Ours, "f.png"}}},
+      {"changed on both",
+       files({{"f.png", "2"}}, {{"f.png", "1"}}, {{"f.png", "3"}}, {{"f.png", "1"}}),
+       {{F::Conflict, "f (copy 2027-01-02).png"}}},
+      {"changed on both, copy name taken, no extension",
+       files({{"README", "2"}, {"README (copy 2027-01-02)", "9"}}, {}, {{"README", "3"}}, {}),
+       {{F::Conflict, "README (copy 2027-01-02 2)"}, {F::NewHere, "README (copy 2027-01-02)"}}},
+      {"deleted there, unchanged here",
+       files({{"f.png", "1"}}, {}, {}, {{"f.png", "1"}}),
+       {{F::Deleted, "f.png"}}},
+      {"deleted there, changed here",
+       files({{"f.png", "2"}}, {{"f.png", "1"}}, {}, {{"f.png", "1"}}),
+       {{F::KeptChanged, "f.png"}}},
+      {"deleted here, unchanged there",
+       files({}, {{"f.png", "1"}}, {{"f.png", "1"}}, {}),
+       {{F::StaysDeleted, "f.png"}}},
+      {"deleted here, changed there",
+       files({}, {{"f.png", "1"}}, {{"f.png", "2"}}, {{"f.png", "1"}}),
+       {{F::Revived, "f.png"}}},
+  };
+  for (const auto& [name, sides, expected] : fileCases) {
+    const auto steps = PlanMerge(Build(sides.first), Build(sides.second), {}, "2027-01-02");
+    ASSERT_EQ(steps.size(), 1u) << name;
+    EXPECT_EQ(steps[0].Action, TMergeAction::Same) << name;
+    TFileSteps actual;
+    for (const TFileStep& step : steps[0].Files)
+      actual.emplace_back(step.Action, step.NewName.empty() ? step.Name : step.NewName);
+    EXPECT_EQ(actual, expected) << name;
+  }
   const std::vector<Case> cases = {
       {"changed there only", {"a", {}}, {"b", {"a"}}, {TMergeAction::Theirs}, "b", ""},
       {"changed here only", {"b", {"a"}}, {"a", {}}, {TMergeAction::Ours}, "", ""},
@@ -105,6 +154,12 @@ TEST(MergePlanTest, EachCase) {
        {TMergeAction::Theirs},
        "b",
        "Q"},
+      {"deleted there, unchanged text, an attachment added here",
+       {"d", {}, false, "2027-01-01 10:00:00", "P", {{"f.png", "1"}}},
+       {nullptr, {"d"}, true},
+       {TMergeAction::KeptChanged},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     const auto steps = PlanMerge(Build(c.ours), Build(c.theirs), {}, "2027-01-02");
@@ -196,6 +251,65 @@ TEST_F(WikiMergeTest, MergesTwoFiles) {
   // Merging the same copy again brings nothing more.
   Merge(ours_, theirs_);
   EXPECT_EQ(Pages(ours_).size(), expected.size());
+}
+
+// Attachments by the rules, with their bytes, and those of pages that come in with them.
+TEST_F(WikiMergeTest, MergesAttachments) {
+  MakeSessionWiki(ours_, {"a\n", "b\n"});
+  {
+    TWikiSession session;
+    session.Open(ours_);
+    const int a = session.IndexOfTitle("A");
+    for (const char* name : {"same.txt", "theirs.txt", "both.txt", "gone.txt"})
+      session.Attachments().Attach(a, name, std::string("old ") + name);
+  }
+  Copy(ours_, theirs_);
+  {
+    TWikiSession here;
+    here.Open(ours_);
+    const int a = here.IndexOfTitle("A");
+    here.Attachments().Delete(a, "both.txt");
+    here.Attachments().Attach(a, "both.txt", "both here");
+    here.Attachments().Attach(a, "here.txt", "made here");
+  }
+  {
+    TWikiSession there;
+    there.Open(theirs_);
+    const int a = there.IndexOfTitle("A");
+    for (const char* name : {"theirs.txt", "both.txt"}) {
+      there.Attachments().Delete(a, name);
+      there.Attachments().Attach(a, name, std::string("there ") + name);
+    }
+    there.Attachments().Delete(a, "gone.txt");
+    there.AppendPage("New", TNotation::Markdown, "n\n");
+    there.Attachments().Attach(there.IndexOfTitle("New"), "n.png", "png bytes");
+  }
+  const auto counts = Merge(ours_, theirs_);
+  EXPECT_EQ(counts.at(TMergeAction::NewThere), 1);
+  TWikiSession merged;
+  merged.Open(ours_);
+  const auto contents = [&](const std::string& title) {
+    std::map<std::string, std::string> found;
+    const int index = merged.IndexOfTitle(title);
+    for (const TAttachment& file : merged.Attachments().List(index))
+      found[file.Name] = merged.Attachments().ContentOf(file);
+    return found;
+  };
+  EXPECT_EQ(contents("A"), (std::map<std::string, std::string>{
+                               {"both (copy 2027-01-02).txt", "there both.txt"},
+                               {"both.txt", "both here"},
+                               {"here.txt", "made here"},
+                               {"same.txt", "old same.txt"},
+                               {"theirs.txt", "there theirs.txt"},
+                           }));
+  EXPECT_EQ(contents("New"), (std::map<std::string, std::string>{{"n.png", "png bytes"}}));
+  merged.Leave();
+  // Merging the same copy again brings nothing more.
+  Merge(ours_, theirs_);
+  TWikiSession again;
+  again.Open(ours_);
+  EXPECT_EQ(again.Attachments().List(again.IndexOfTitle("A")).size(), 5u);
+  EXPECT_EQ(again.Attachments().List(again.IndexOfTitle("New")).size(), 1u);
 }
 
 // A merge that fails part way leaves the file as it was.
