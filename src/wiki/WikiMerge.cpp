@@ -135,8 +135,9 @@ std::vector<TFileStep> PlanFiles(const TMergeSide& ours, std::int32_t ourId, con
   return steps;
 }
 
-// Whether the page's attachments here are not those it had there when it was deleted there.
-bool FilesChangedHere(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
+// Whether a page deleted on one side has other attachments on the other: those of a deleted page
+// stay beside it as they were.
+bool FilesChanged(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
   std::set<std::pair<std::string, std::string>> here, there;
   for (const TAttachment& file : FilesOf(ours.Files, id)) here.emplace(file.Name, file.Hash);
   for (const TAttachment& file : FilesOf(theirs.Files, id)) there.emplace(file.Name, file.Hash);
@@ -279,7 +280,7 @@ std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& thei
       if (protectedHere.count(our.Id))
         step.Action = TMergeAction::KeptProtected;
       else
-        step.Action = FindKept(theirs, our.Id, our.Text) && !FilesChangedHere(ours, theirs, our.Id)
+        step.Action = FindKept(theirs, our.Id, our.Text) && !FilesChanged(ours, theirs, our.Id)
                           ? TMergeAction::Deleted
                           : TMergeAction::KeptChanged;
     } else {
@@ -297,7 +298,9 @@ std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& thei
     step.Text = their.Text;
     step.Notation = their.Notation;
     if (ours.Deleted.count(their.Id)) {
-      step.Action = FindKept(ours, their.Id, their.Text) ? TMergeAction::StaysDeleted : TMergeAction::Revived;
+      step.Action = FindKept(ours, their.Id, their.Text) && !FilesChanged(ours, theirs, their.Id)
+                        ? TMergeAction::StaysDeleted
+                        : TMergeAction::Revived;
     } else {
       step.Action = TMergeAction::NewThere;
       const auto same = ourByTitle.find(their.Title);
@@ -356,10 +359,14 @@ TMergeSide ReadMergeSide(TWikiFile& file, std::set<std::int32_t>* protectedIds) 
     if (!kept.empty()) side.History[id] = std::move(kept);
   }
   const TAttachments attachments(file);
-  for (std::int32_t id : ids) {
-    if (auto files = attachments.List(id); !files.empty()) side.Files[id] = std::move(files);
-    if (auto gone = attachments.Deleted(id); !gone.empty()) side.DeletedFiles[id] = std::move(gone);
-  }
+  TStatement tables(file.Connection(),
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'attachments'");
+  // Most wikis have never had an attachment: no question per page for them.
+  if (tables.Step() && tables.ColumnInt(0) != 0)
+    for (std::int32_t id : ids) {
+      if (auto files = attachments.List(id); !files.empty()) side.Files[id] = std::move(files);
+      if (auto gone = attachments.Deleted(id); !gone.empty()) side.DeletedFiles[id] = std::move(gone);
+    }
   return side;
 }
 

@@ -160,6 +160,12 @@ TEST(MergePlanTest, EachCase) {
        {TMergeAction::KeptChanged},
        "",
        ""},
+      {"deleted here, unchanged text, an attachment added there",
+       {nullptr, {"e"}, true},
+       {"e", {}, false, "2027-01-01 10:00:00", "P", {{"f.png", "1"}}},
+       {TMergeAction::Revived},
+       "e",
+       ""},
   };
   for (const Case& c : cases) {
     const auto steps = PlanMerge(Build(c.ours), Build(c.theirs), {}, "2027-01-02");
@@ -178,6 +184,28 @@ TEST(MergePlanTest, EachCase) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].Action, TMergeAction::KeptProtected);
 }
+
+// In memory where the system offers it: each page command syncs the disk, which would make the
+// thousand-page merge crawl.
+class MergeFolder {
+ public:
+  MergeFolder() {
+    std::error_code error;
+    fs::path base = "/dev/shm";
+    if (!fs::is_directory(base, error)) base = fs::temp_directory_path();
+    std::random_device random;
+    path_ = base / ("brisko-merge-" + std::to_string(random()) + "-" + std::to_string(random()));
+    fs::create_directories(path_);
+  }
+  ~MergeFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 class WikiMergeTest : public ::testing::Test {
  protected:
@@ -215,7 +243,7 @@ class WikiMergeTest : public ::testing::Test {
     session.ChangePage(session.IndexOfTitle(title), changes);
   }
 
-  TempFolder folder_;
+  MergeFolder folder_;
   const fs::path ours_ = folder_.path() / "notes.wiki";
   const fs::path theirs_ = folder_.path() / "notes (conflicted copy 2027-01-02).wiki";
 };
@@ -344,9 +372,10 @@ TEST_F(WikiMergeTest, AllOrNothing) {
   EXPECT_EQ(Pages(ours_), (std::vector<std::pair<std::string, std::string>>{{"A", "a\n"}, {"B", "b\n"}}));
 }
 
-// A few hundred pages, random edits on both copies: no line written on either side is lost.
+// A thousand pages, random edits on both copies: no line written on either side is lost.
 TEST_F(WikiMergeTest, RandomEditsLoseNoLine) {
-  constexpr int kPages = 300;
+  constexpr int kPages = 1000;
+  constexpr int kEdits = 500;
   std::vector<std::string> texts;
   for (int p = 0; p < kPages; ++p) {
     std::string text;
@@ -357,16 +386,18 @@ TEST_F(WikiMergeTest, RandomEditsLoseNoLine) {
   {
     TWikiSession session;
     session.Open(ours_);
-    for (int p = 0; p < kPages; ++p)
-      session.AppendPage("Page " + std::to_string(p), TNotation::Markdown, texts[p]);
+    session.File().Transaction([&] {
+      for (int p = 0; p < kPages; ++p)
+        session.AppendPage("Page " + std::to_string(p), TNotation::Markdown, texts[p]);
+    });
   }
   Copy(ours_, theirs_);
-  std::set<std::string> written;
+  std::set<std::string> written, attached;
   std::mt19937 random(12345);
   const auto edit = [&](const fs::path& path, const std::string& side) {
     TWikiSession session;
     session.Open(path);
-    for (int n = 0; n < 150; ++n) {
+    for (int n = 0; n < kEdits; ++n) {
       const int page = static_cast<int>(random() % kPages);
       const std::string title = "Page " + std::to_string(page);
       const int index = session.IndexOfTitle(title);
@@ -379,7 +410,7 @@ TEST_F(WikiMergeTest, RandomEditsLoseNoLine) {
         at = end + 1;
       }
       const std::string line = side + " edit " + std::to_string(n) + "\n";
-      switch (random() % 4) {
+      switch (random() % 5) {
         case 0: {
           // A side may replace its own earlier line: that one is then gone by its own hand.
           std::string& replaced = lines[random() % lines.size()];
@@ -395,9 +426,15 @@ TEST_F(WikiMergeTest, RandomEditsLoseNoLine) {
           session.CreatePage(side + " new " + std::to_string(n), TNotation::Markdown, line);
           written.insert(line);
           continue;
+        case 3:
+          session.Attachments().Attach(index, side + " " + std::to_string(n) + ".txt", line);
+          attached.insert(line);
+          continue;
         default:
           if (n % 5 == 0) {
             for (const std::string& gone : lines) written.erase(gone);
+            for (const TAttachment& file : session.Attachments().List(index))
+              attached.erase(session.Attachments().ContentOf(file));
             session.DeletePage(index);
             continue;
           }
@@ -431,6 +468,13 @@ TEST_F(WikiMergeTest, RandomEditsLoseNoLine) {
   for (const std::string& line : written)
     if (!present.count(line)) lost.push_back(line);
   EXPECT_TRUE(lost.empty()) << lost.size() << " lost, first: " << lost.front();
+  TWikiSession merged;
+  merged.Open(ours_);
+  for (int index = 0; index < static_cast<int>(merged.Pages().size()); ++index)
+    for (const TAttachment& file : merged.Attachments().List(index))
+      attached.erase(merged.Attachments().ContentOf(file));
+  EXPECT_TRUE(attached.empty()) << attached.size() << " attachments lost, first: " << *attached.begin();
+  merged.Leave();
   EXPECT_EQ(QuickCheck(ours_), "");
 }
 
