@@ -55,7 +55,7 @@ int RunMerge(const std::vector<std::string>& argv) {
     ApplyMerge(ours, there, steps);
   }
   for (const TMergeStep& step : steps) {
-    if (step.Action != TMergeAction::Same) {
+    if (step.Action != TMergeAction::Same || !step.NewTitle.empty()) {
       std::cout << MergeActionName(step.Action) << '\t' << step.Title;
       if (!step.NewTitle.empty()) std::cout << '\t' << step.NewTitle;
       std::cout << '\n';

@@ -8,6 +8,7 @@
 #include "storage/WikiFile.h"
 #include "wiki/LineMerge.h"
 #include "wiki/PageCommands.h"
+#include "wiki/SessionLinks.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -26,12 +27,17 @@ const TMergeSide::TKept* FindKept(const TMergeSide& side, std::int32_t id, const
   return nullptr;
 }
 
-// The newest text of ours kept by both sides.
-std::optional<std::string> CommonBase(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
+// The newest version of ours kept by both sides.
+const TMergeSide::TKept* CommonKept(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
   const auto found = ours.History.find(id);
-  if (found == ours.History.end()) return std::nullopt;
+  if (found == ours.History.end()) return nullptr;
   for (auto kept = found->second.rbegin(); kept != found->second.rend(); ++kept)
-    if (FindKept(theirs, id, kept->Text)) return kept->Text;
+    if (FindKept(theirs, id, kept->Text)) return &*kept;
+  return nullptr;
+}
+
+std::optional<std::string> CommonBase(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
+  if (const TMergeSide::TKept* kept = CommonKept(ours, theirs, id)) return kept->Text;
   return std::nullopt;
 }
 
@@ -276,6 +282,16 @@ std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& thei
           step.NewTitle = titles.CopyOf(their.Title, copyDate);
         }
       }
+      // Renamed there only, as the title of the newest common version shows: the new title.
+      const bool keepsPage = step.Action == TMergeAction::Same || step.Action == TMergeAction::Ours ||
+                             step.Action == TMergeAction::Merged;
+      if (keepsPage && their.Title != our.Title && !titles.Taken(their.Title)) {
+        const TMergeSide::TKept* common = CommonKept(ours, theirs, our.Id);
+        if (common && common->Title == our.Title) {
+          step.NewTitle = their.Title;
+          titles.Take(their.Title);
+        }
+      }
     } else if (theirs.Deleted.count(our.Id)) {
       if (protectedHere.count(our.Id))
         step.Action = TMergeAction::KeptProtected;
@@ -415,6 +431,30 @@ void BringFiles(TAttachments& files, std::int32_t pageId, const TMergeSide& thei
     if (!files.Find(pageId, their.Name)) files.Attach(pageId, their.Name, TheirBytes(theirs, their.Hash));
 }
 
+// Last, once every text is written: links of one side to a page the other renamed follow the
+// rename. Renamed there: the page takes the new title with the links to it here. Kept under this
+// side's title (renamed here, or no common version tells): the links that came from there to the
+// other title, while no page here has it, are pointed at this one (the page is given the other
+// title and renamed back with its links).
+void FollowRenames(TWikiSession& ours, const TMergeSide& theirs, const std::vector<TMergeStep>& steps) {
+  for (const TMergeStep& step : steps) {
+    if (step.OurId == 0 || step.TheirIndex < 0 || step.Action == TMergeAction::Deleted) continue;
+    const int index = ours.IndexOfId(step.OurId);
+    if (index < 0) continue;
+    if (step.Action != TMergeAction::Conflict && !step.NewTitle.empty()) {
+      ours.Links().RenamePageRewritingLinks(index, step.NewTitle);
+      continue;
+    }
+    const std::string& theirTitle = theirs.Pages[static_cast<std::size_t>(step.TheirIndex)].Title;
+    const std::string ourTitle = ours.Pages()[static_cast<std::size_t>(index)].Title();
+    if (theirTitle == ourTitle || ours.IndexOfTitle(theirTitle) >= 0) continue;
+    TPageChanges back;
+    back.Title = theirTitle;
+    ours.ChangePage(index, back);
+    ours.Links().RenamePageRewritingLinks(index, ourTitle);
+  }
+}
+
 void WriteMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<TMergeStep>& steps) {
   ours.File().Transaction([&] {
     TAttachments files(ours.File());
@@ -424,7 +464,6 @@ void WriteMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<
         TPageChanges changes;
         changes.Content = step.Text;
         changes.Notation = step.Notation;
-        if (!step.NewTitle.empty()) changes.Title = step.NewTitle;
         ours.ChangePage(ours.IndexOfId(step.OurId), changes);
       } else if (step.Action == TMergeAction::Deleted) {
         ours.DeletePage(ours.IndexOfId(step.OurId));
@@ -459,6 +498,7 @@ void WriteMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<
       anchor = ours.Pages()[static_cast<std::size_t>(index)].Id();
       BringFiles(files, anchor, theirs, theirs.Pages[static_cast<std::size_t>(i)].Id);
     }
+    FollowRenames(ours, theirs, steps);
   });
 }
 

@@ -154,6 +154,18 @@ TEST(MergePlanTest, EachCase) {
        {TMergeAction::Theirs},
        "b",
        "Q"},
+      {"renamed there only, text the same",
+       {"a", {"a"}},
+       {"a", {"a"}, false, "2027-01-01 10:00:00", "Q"},
+       {TMergeAction::Same},
+       "",
+       "Q"},
+      {"renamed here only, text the same",
+       {"a", {"a"}, false, "2027-01-01 10:00:00", "Q"},
+       {"a", {"a"}},
+       {TMergeAction::Same},
+       "",
+       ""},
       {"deleted there, unchanged text, an attachment added here",
        {"d", {}, false, "2027-01-01 10:00:00", "P", {{"f.png", "1"}}},
        {nullptr, {"d"}, true},
@@ -338,6 +350,39 @@ TEST_F(WikiMergeTest, MergesAttachments) {
   again.Open(ours_);
   EXPECT_EQ(again.Attachments().List(again.IndexOfTitle("A")).size(), 5u);
   EXPECT_EQ(again.Attachments().List(again.IndexOfTitle("New")).size(), 1u);
+}
+
+// A rename on one side meets a link to the old title on the other: the link follows the rename.
+TEST_F(WikiMergeTest, RenamesMeetLinks) {
+  MakeSessionWiki(ours_, {"a0\n", "b0\n"});
+  {
+    // A version of each kept before the copies part: the title they had in common.
+    TWikiSession session;
+    session.Open(ours_);
+    SetText(session, "A", "a\n");
+    SetText(session, "B", "b\n");
+  }
+  Copy(ours_, theirs_);
+  {
+    TWikiSession here;
+    here.Open(ours_);
+    here.Links().RenamePageRewritingLinks(here.IndexOfTitle("A"), "A here");
+    here.AppendPage("Here", TNotation::Markdown, "[[B]] and [[x|B]]\n");
+  }
+  {
+    TWikiSession there;
+    there.Open(theirs_);
+    there.Links().RenamePageRewritingLinks(there.IndexOfTitle("B"), "B there");
+    there.AppendPage("There", TNotation::Markdown, "[[A]]\n");
+  }
+  Merge(ours_, theirs_);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"A here", "a\n"},
+      {"B there", "b\n"},
+      {"There", "[[A here]]\n"},
+      {"Here", "[[B there]] and [[x|B there]]\n"},
+  };
+  EXPECT_EQ(Pages(ours_), expected);
 }
 
 // A merge that fails part way leaves the file as it was.
