@@ -55,10 +55,16 @@ int RunMerge(const std::vector<std::string>& argv) {
     ApplyMerge(ours, there, steps);
   }
   for (const TMergeStep& step : steps) {
-    if (step.Action == TMergeAction::Same) continue;
-    std::cout << MergeActionName(step.Action) << '\t' << step.Title;
-    if (!step.NewTitle.empty()) std::cout << '\t' << step.NewTitle;
-    std::cout << '\n';
+    if (step.Action != TMergeAction::Same || !step.NewTitle.empty()) {
+      std::cout << MergeActionName(step.Action) << '\t' << step.Title;
+      if (!step.NewTitle.empty()) std::cout << '\t' << step.NewTitle;
+      std::cout << '\n';
+    }
+    for (const TFileStep& file : step.Files) {
+      std::cout << FileActionName(file.Action) << '\t' << step.Title << '\t' << file.Name;
+      if (!file.NewName.empty()) std::cout << '\t' << file.NewName;
+      std::cout << '\n';
+    }
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "storage/WikiFile.h"
 #include "wiki/LineMerge.h"
 #include "wiki/PageCommands.h"
+#include "wiki/SessionLinks.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
@@ -26,12 +27,17 @@ const TMergeSide::TKept* FindKept(const TMergeSide& side, std::int32_t id, const
   return nullptr;
 }
 
-// The newest text of ours kept by both sides.
-std::optional<std::string> CommonBase(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
+// The newest version of ours kept by both sides.
+const TMergeSide::TKept* CommonKept(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
   const auto found = ours.History.find(id);
-  if (found == ours.History.end()) return std::nullopt;
+  if (found == ours.History.end()) return nullptr;
   for (auto kept = found->second.rbegin(); kept != found->second.rend(); ++kept)
-    if (FindKept(theirs, id, kept->Text)) return kept->Text;
+    if (FindKept(theirs, id, kept->Text)) return &*kept;
+  return nullptr;
+}
+
+std::optional<std::string> CommonBase(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
+  if (const TMergeSide::TKept* kept = CommonKept(ours, theirs, id)) return kept->Text;
   return std::nullopt;
 }
 
@@ -47,6 +53,101 @@ bool SamePage(const TMergeSide& ours, const TMergePage& our, const TMergeSide& t
   for (const TMergeSide::TKept& version : kept->second)
     if (FindKept(theirs, our.Id, version.Text)) return true;
   return false;
+}
+
+const std::vector<TAttachment>& FilesOf(const std::map<std::int32_t, std::vector<TAttachment>>& files,
+                                        std::int32_t id) {
+  static const std::vector<TAttachment> kNone;
+  const auto found = files.find(id);
+  return found == files.end() ? kNone : found->second;
+}
+
+const TAttachment* Named(const std::vector<TAttachment>& files, const std::string& name) {
+  for (const TAttachment& file : files)
+    if (file.Name == name) return &file;
+  return nullptr;
+}
+
+// Whether `files` holds a deleted attachment `name`, with `hash` unless that is empty.
+bool HasDeleted(const std::vector<TAttachment>& files, const std::string& name, const std::string& hash) {
+  for (const TAttachment& file : files)
+    if (file.Name == name && (hash.empty() || file.Hash == hash)) return true;
+  return false;
+}
+
+bool ContentHeld(const std::vector<TAttachment>& files, const std::string& hash) {
+  for (const TAttachment& file : files)
+    if (file.Hash == hash) return true;
+  return false;
+}
+
+// "stem (copy date).ext", with " 2", " 3", ... after the date while the page has that name.
+std::string FileCopyName(const std::string& name, const std::string& date, std::set<std::string>& taken) {
+  const std::size_t dot = name.rfind('.');
+  const bool hasExt = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExt ? name.substr(0, dot) : name;
+  const std::string ext = hasExt ? name.substr(dot) : "";
+  std::string copy = stem + " (copy " + date + ")" + ext;
+  for (int n = 2; taken.count(copy); ++n)
+    copy = stem + " (copy " + date + " " + std::to_string(n) + ")" + ext;
+  taken.insert(copy);
+  return copy;
+}
+
+std::vector<TFileStep> PlanFiles(const TMergeSide& ours, std::int32_t ourId, const TMergeSide& theirs,
+                                 std::int32_t theirId, const std::string& copyDate) {
+  const std::vector<TAttachment>& here = FilesOf(ours.Files, ourId);
+  const std::vector<TAttachment>& there = FilesOf(theirs.Files, theirId);
+  const std::vector<TAttachment>& goneHere = FilesOf(ours.DeletedFiles, ourId);
+  const std::vector<TAttachment>& goneThere = FilesOf(theirs.DeletedFiles, theirId);
+  std::set<std::string> taken;
+  for (const TAttachment& file : here) taken.insert(file.Name);
+  for (const TAttachment& file : there) taken.insert(file.Name);
+  std::vector<TFileStep> steps;
+  for (const TAttachment& our : here) {
+    TFileStep step;
+    step.Name = our.Name;
+    if (const TAttachment* their = Named(there, our.Name)) {
+      if (their->Hash == our.Hash) continue;
+      step.TheirHash = their->Hash;
+      if (HasDeleted(goneThere, our.Name, our.Hash))
+        step.Action = TFileAction::Theirs;
+      else if (HasDeleted(goneHere, our.Name, their->Hash))
+        step.Action = TFileAction::Ours;
+      else if (ContentHeld(here, their->Hash))
+        continue;  // kept apart by an earlier merge of this copy
+      else {
+        step.Action = TFileAction::Conflict;
+        step.NewName = FileCopyName(our.Name, copyDate, taken);
+      }
+    } else if (HasDeleted(goneThere, our.Name, our.Hash)) {
+      step.Action = TFileAction::Deleted;
+    } else {
+      step.Action = HasDeleted(goneThere, our.Name, {}) ? TFileAction::KeptChanged : TFileAction::NewHere;
+    }
+    steps.push_back(std::move(step));
+  }
+  for (const TAttachment& their : there) {
+    if (Named(here, their.Name)) continue;
+    TFileStep step;
+    step.Name = their.Name;
+    step.TheirHash = their.Hash;
+    if (HasDeleted(goneHere, their.Name, their.Hash))
+      step.Action = TFileAction::StaysDeleted;
+    else
+      step.Action = HasDeleted(goneHere, their.Name, {}) ? TFileAction::Revived : TFileAction::NewThere;
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+// Whether a page deleted on one side has other attachments on the other: those of a deleted page
+// stay beside it as they were.
+bool FilesChanged(const TMergeSide& ours, const TMergeSide& theirs, std::int32_t id) {
+  std::set<std::pair<std::string, std::string>> here, there;
+  for (const TAttachment& file : FilesOf(ours.Files, id)) here.emplace(file.Name, file.Hash);
+  for (const TAttachment& file : FilesOf(theirs.Files, id)) there.emplace(file.Name, file.Hash);
+  return here != there;
 }
 
 class TTitles {
@@ -102,6 +203,30 @@ const char* MergeActionName(TMergeAction action) {
   return "";
 }
 
+const char* FileActionName(TFileAction action) {
+  switch (action) {
+    case TFileAction::Ours:
+      return "file-ours";
+    case TFileAction::Theirs:
+      return "file-theirs";
+    case TFileAction::Conflict:
+      return "file-conflict";
+    case TFileAction::Deleted:
+      return "file-deleted";
+    case TFileAction::KeptChanged:
+      return "file-kept-changed";
+    case TFileAction::StaysDeleted:
+      return "file-stays-deleted";
+    case TFileAction::Revived:
+      return "file-revived";
+    case TFileAction::NewHere:
+      return "file-new-here";
+    case TFileAction::NewThere:
+      return "file-new-there";
+  }
+  return "";
+}
+
 std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& theirs,
                                   const std::set<std::int32_t>& protectedHere, const std::string& copyDate) {
   std::map<std::int32_t, int> theirById;
@@ -127,6 +252,7 @@ std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& thei
       const TMergePage& their = theirs.Pages[static_cast<std::size_t>(found->second)];
       matched[static_cast<std::size_t>(found->second)] = true;
       step.TheirIndex = found->second;
+      step.Files = PlanFiles(ours, our.Id, theirs, their.Id, copyDate);
       if (our.Text == their.Text) {
         step.Action = TMergeAction::Same;
       } else if (FindKept(ours, our.Id, their.Text)) {
@@ -156,11 +282,23 @@ std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& thei
           step.NewTitle = titles.CopyOf(their.Title, copyDate);
         }
       }
+      // Renamed there only, as the title of the newest common version shows: the new title.
+      const bool keepsPage = step.Action == TMergeAction::Same || step.Action == TMergeAction::Ours ||
+                             step.Action == TMergeAction::Merged;
+      if (keepsPage && their.Title != our.Title && !titles.Taken(their.Title)) {
+        const TMergeSide::TKept* common = CommonKept(ours, theirs, our.Id);
+        if (common && common->Title == our.Title) {
+          step.NewTitle = their.Title;
+          titles.Take(their.Title);
+        }
+      }
     } else if (theirs.Deleted.count(our.Id)) {
       if (protectedHere.count(our.Id))
         step.Action = TMergeAction::KeptProtected;
       else
-        step.Action = FindKept(theirs, our.Id, our.Text) ? TMergeAction::Deleted : TMergeAction::KeptChanged;
+        step.Action = FindKept(theirs, our.Id, our.Text) && !FilesChanged(ours, theirs, our.Id)
+                          ? TMergeAction::Deleted
+                          : TMergeAction::KeptChanged;
     } else {
       step.Action = TMergeAction::NewHere;
     }
@@ -176,13 +314,16 @@ std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& thei
     step.Text = their.Text;
     step.Notation = their.Notation;
     if (ours.Deleted.count(their.Id)) {
-      step.Action = FindKept(ours, their.Id, their.Text) ? TMergeAction::StaysDeleted : TMergeAction::Revived;
+      step.Action = FindKept(ours, their.Id, their.Text) && !FilesChanged(ours, theirs, their.Id)
+                        ? TMergeAction::StaysDeleted
+                        : TMergeAction::Revived;
     } else {
       step.Action = TMergeAction::NewThere;
       const auto same = ourByTitle.find(their.Title);
       if (same != ourByTitle.end() && same->second->Text == their.Text) {
         step.Action = TMergeAction::Same;
         step.OurId = same->second->Id;
+        step.Files = PlanFiles(ours, step.OurId, theirs, their.Id, copyDate);
       }
     }
     if (step.Action == TMergeAction::Revived || step.Action == TMergeAction::NewThere) {
@@ -214,6 +355,7 @@ TMergeSide ReadMergeSide(TWikiFile& file, std::set<std::int32_t>* protectedIds) 
       side.Pages.push_back(std::move(page));
     }
   }
+  side.File = &file;
   TPageHistory history(file);
   std::set<std::int32_t> ids;
   for (const TMergePage& page : side.Pages) ids.insert(page.Id);
@@ -232,19 +374,96 @@ TMergeSide ReadMergeSide(TWikiFile& file, std::set<std::int32_t>* protectedIds) 
     }
     if (!kept.empty()) side.History[id] = std::move(kept);
   }
+  const TAttachments attachments(file);
+  TStatement tables(file.Connection(),
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'attachments'");
+  // Most wikis have never had an attachment: no question per page for them.
+  if (tables.Step() && tables.ColumnInt(0) != 0)
+    for (std::int32_t id : ids) {
+      if (auto files = attachments.List(id); !files.empty()) side.Files[id] = std::move(files);
+      if (auto gone = attachments.Deleted(id); !gone.empty()) side.DeletedFiles[id] = std::move(gone);
+    }
   return side;
 }
 
 namespace {
 
+std::string TheirBytes(const TMergeSide& theirs, const std::string& hash) {
+  if (!theirs.File) throw std::logic_error("the other copy's attachments cannot be read");
+  TAttachment file;
+  file.Hash = hash;
+  return TAttachments(*theirs.File).Content(file);
+}
+
+void WriteFiles(TAttachments& files, std::int32_t pageId, const TMergeSide& theirs,
+                const std::vector<TFileStep>& steps) {
+  for (const TFileStep& step : steps) {
+    switch (step.Action) {
+      case TFileAction::Theirs:
+        files.Delete(pageId, step.Name);
+        files.Attach(pageId, step.Name, TheirBytes(theirs, step.TheirHash));
+        break;
+      case TFileAction::Revived:
+      case TFileAction::NewThere:
+        files.Attach(pageId, step.Name, TheirBytes(theirs, step.TheirHash));
+        break;
+      case TFileAction::Conflict:
+        files.Attach(pageId, step.NewName, TheirBytes(theirs, step.TheirHash));
+        break;
+      case TFileAction::Deleted:
+        files.Delete(pageId, step.Name);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// A page that came in from the other copy gets the attachments it has there, and only those (one
+// made again here may have brought back those of the page deleted here).
+void BringFiles(TAttachments& files, std::int32_t pageId, const TMergeSide& theirs, std::int32_t theirId) {
+  const std::vector<TAttachment>& there = FilesOf(theirs.Files, theirId);
+  for (const TAttachment& here : files.List(pageId)) {
+    const TAttachment* their = Named(there, here.Name);
+    if (!their || their->Hash != here.Hash) files.Delete(pageId, here.Name);
+  }
+  for (const TAttachment& their : there)
+    if (!files.Find(pageId, their.Name)) files.Attach(pageId, their.Name, TheirBytes(theirs, their.Hash));
+}
+
+// Last, once every text is written: links of one side to a page the other renamed follow the
+// rename. Renamed there: the page takes the new title with the links to it here. Kept under this
+// side's title (renamed here, or no common version tells): the links that came from there to the
+// other title, while no page here has it, are pointed at this one (the page is given the other
+// title and renamed back with its links).
+void FollowRenames(TWikiSession& ours, const TMergeSide& theirs, const std::vector<TMergeStep>& steps) {
+  for (const TMergeStep& step : steps) {
+    if (step.OurId == 0 || step.TheirIndex < 0 || step.Action == TMergeAction::Deleted) continue;
+    const int index = ours.IndexOfId(step.OurId);
+    if (index < 0) continue;
+    if (step.Action != TMergeAction::Conflict && !step.NewTitle.empty()) {
+      ours.Links().RenamePageRewritingLinks(index, step.NewTitle);
+      continue;
+    }
+    const std::string& theirTitle = theirs.Pages[static_cast<std::size_t>(step.TheirIndex)].Title;
+    const std::string ourTitle = ours.Pages()[static_cast<std::size_t>(index)].Title();
+    if (theirTitle == ourTitle || ours.IndexOfTitle(theirTitle) >= 0) continue;
+    TPageChanges back;
+    back.Title = theirTitle;
+    ours.ChangePage(index, back);
+    ours.Links().RenamePageRewritingLinks(index, ourTitle);
+  }
+}
+
 void WriteMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<TMergeStep>& steps) {
   ours.File().Transaction([&] {
+    TAttachments files(ours.File());
     for (const TMergeStep& step : steps) {
+      if (step.OurId != 0 && !step.Files.empty()) WriteFiles(files, step.OurId, theirs, step.Files);
       if (step.Action == TMergeAction::Theirs || step.Action == TMergeAction::Merged) {
         TPageChanges changes;
         changes.Content = step.Text;
         changes.Notation = step.Notation;
-        if (!step.NewTitle.empty()) changes.Title = step.NewTitle;
         ours.ChangePage(ours.IndexOfId(step.OurId), changes);
       } else if (step.Action == TMergeAction::Deleted) {
         ours.DeletePage(ours.IndexOfId(step.OurId));
@@ -277,7 +496,9 @@ void WriteMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<
         index = 0;
       }
       anchor = ours.Pages()[static_cast<std::size_t>(index)].Id();
+      BringFiles(files, anchor, theirs, theirs.Pages[static_cast<std::size_t>(i)].Id);
     }
+    FollowRenames(ours, theirs, steps);
   });
 }
 

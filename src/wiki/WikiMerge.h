@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/Attachments.h"
 #include "storage/Notation.h"
 
 namespace brisko {
@@ -34,6 +35,30 @@ struct TMergeSide {
   std::vector<TMergePage> Pages;
   std::map<std::int32_t, std::vector<TKept>> History;
   std::set<std::int32_t> Deleted;
+  // Attached and deleted attachments by page id; the bytes are read from `File` when written.
+  std::map<std::int32_t, std::vector<TAttachment>> Files;
+  std::map<std::int32_t, std::vector<TAttachment>> DeletedFiles;
+  TWikiFile* File = nullptr;
+};
+
+// What happens to one attachment of a page both copies have, by name.
+enum class TFileAction {
+  Ours,          // changed or deleted and attached again here only: stays
+  Theirs,        // changed there only: the other copy's bytes
+  Conflict,      // changed on both sides: the other's bytes under `NewName` beside this side's
+  Deleted,       // deleted there, unchanged here: deleted
+  KeptChanged,   // deleted there, changed here: kept
+  StaysDeleted,  // deleted here, unchanged there
+  Revived,       // deleted here, changed there: the other's comes back
+  NewHere,       // attached here only
+  NewThere,      // attached there only: comes in
+};
+
+struct TFileStep {
+  TFileAction Action = TFileAction::Ours;
+  std::string Name;
+  std::string NewName;    // of a conflict's other attachment
+  std::string TheirHash;  // the other copy's content, for those that come in
 };
 
 // What happens to one page. "Here" is the wiki merged into, "there" the other copy.
@@ -61,6 +86,7 @@ struct TMergeStep {
   int TheirIndex = -1;  // into the other side's pages
   std::string Text;     // the text written here
   TNotation Notation = TNotation::Text;
+  std::vector<TFileStep> Files;  // of a page both copies keep, those not equal on both sides
 };
 
 // The steps merging `theirs` into `ours`, this side's pages first in their order, then the other's
@@ -70,6 +96,14 @@ struct TMergeStep {
 // The common ancestor of a page comes from the kept texts: when this side's text is one the other
 // copy replaced, only the other side changed it, and the other way round; otherwise the newest
 // kept text both sides hold is the base of a line merge. Without one the page is a conflict.
+//
+// Attachments of a page both copies keep go by name. Their common past is what the marked-deleted
+// rows show, as history is not kept for them: equal content on both sides is one attachment; where
+// one side holds a deleted attachment of that name with the other side's content, that side
+// replaced or deleted it and the other did not change it; with no such row both changed it (two
+// contents) or one attached it anew (one side only). The other's attachment of a conflict is named
+// "stem (copy `copyDate`).ext". Pages that come in from the other copy bring its attachments; a page
+// deleted there whose attachments changed here counts as changed.
 std::vector<TMergeStep> PlanMerge(const TMergeSide& ours, const TMergeSide& theirs,
                                   const std::set<std::int32_t>& protectedHere, const std::string& copyDate);
 
@@ -84,5 +118,7 @@ void ApplyMerge(TWikiSession& ours, const TMergeSide& theirs, const std::vector<
 
 // The word a report shows for the action ("same", "theirs", "merged", ...).
 const char* MergeActionName(TMergeAction action);
+// The same for an attachment ("file-theirs", "file-conflict", ...).
+const char* FileActionName(TFileAction action);
 
 }  // namespace brisko
