@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "storage/LiteralSearch.h"
 #include "storage/PageSearcher.h"
 #include "storage/PageStore.h"
 #include "storage/Statement.h"
@@ -65,6 +66,16 @@ class TTextReading {
 
 bool IsCancelled(const std::atomic<bool>* cancelled) { return cancelled && cancelled->load(); }
 
+constexpr const char* kCandidatePage =
+    "SELECT d.title, d.sort_order, c.content FROM documents d JOIN contents c ON d.ID = c.ID "
+    "WHERE d.id = :Id;";
+
+std::string FoldAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 }  // namespace
 
 void RankPageHits(std::vector<TPageHit>& hits) {
@@ -119,6 +130,53 @@ std::vector<TPageHit> SearchPageHits(TWikiFile& file, const TSearchQuery& query,
   }
   if (order == TSearchOrder::Ranked) RankPageHits(hits);
   return hits;
+}
+
+bool NarrowsSearch(const TSearchQuery& previous, const TSearchQuery& next) {
+  if (previous.UseRegex || next.UseRegex || previous.Word.empty() || next.Word.empty()) return false;
+  if (previous.PageNames != next.PageNames || previous.Contents != next.Contents ||
+      previous.MatchCase != next.MatchCase)
+    return false;
+  if (next.MatchCase) return next.Word.find(previous.Word) != std::string::npos;
+  return FoldAscii(next.Word).find(FoldAscii(previous.Word)) != std::string::npos;
+}
+
+std::vector<TPageHit> SearchPageHitsWithin(TWikiFile& file, const TSearchQuery& query, TSearchOrder order,
+                                           const std::vector<std::int32_t>& candidates,
+                                           const std::atomic<bool>* cancelled) {
+  std::vector<TPageHit> hits;
+  if (query.Word.empty() || (!query.PageNames && !query.Contents)) return hits;
+  if (query.UseRegex) return SearchPageHits(file, query, order, cancelled);
+  const TTextPattern pattern(query.Word, false, query.MatchCase);
+  std::vector<std::int32_t> ids = candidates;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  const TTextReading reading(file.Connection());
+  TStatement page(file.Connection(), kCandidatePage);
+  for (const std::int32_t id : ids) {
+    if (IsCancelled(cancelled)) throw ESearchCancelled();
+    page.Bind("Id", id);
+    if (page.Step()) {
+      const std::string title = page.ColumnText(0);
+      const std::string content = page.ColumnText(2);
+      // The same test the scan makes, so that the set is the scan's.
+      if ((query.PageNames && ContainsLiteral(title, query.Word, query.MatchCase)) ||
+          (query.Contents && ContainsLiteral(content, query.Word, query.MatchCase)))
+        hits.push_back(MakePageHit(pattern, query, id, title, static_cast<std::int32_t>(page.ColumnInt(1)),
+                                   query.Contents ? std::string_view(content) : std::string_view()));
+    }
+    page.Reset();
+  }
+  std::sort(hits.begin(), hits.end(), [](const TPageHit& a, const TPageHit& b) {
+    return a.SortOrder != b.SortOrder ? a.SortOrder < b.SortOrder : a.Id < b.Id;
+  });
+  if (order == TSearchOrder::Ranked) RankPageHits(hits);
+  return hits;
+}
+
+std::int64_t DataVersion(TWikiFile& file) {
+  TStatement version(file.Connection(), "PRAGMA data_version;");
+  return version.Step() ? version.ColumnInt(0) : 0;
 }
 
 std::vector<TFoundText> SearchPageTexts(TWikiFile& file, const TSearchQuery& query) {
