@@ -58,8 +58,10 @@ int TSearchRunner::Start(const std::filesystem::path& path, const TSearchQuery& 
           narrow = true;
         }
       }
+      // Pages here and there are read best from the file mapped into memory, which the reading
+      // ahead of a whole scan does not do.
       TWikiFile reader;
-      reader.Connection().OpenReadOnly(path, ReadAheadVfsName());
+      reader.Connection().OpenReadOnly(path, narrow ? nullptr : ReadAheadVfsName());
       hits = narrow ? SearchPageHitsWithin(reader, query, order, candidates, &raw->cancelled)
                     : SearchPageHits(reader, query, order, &raw->cancelled);
       const std::lock_guard<std::mutex> held(last->lock);

@@ -61,10 +61,11 @@ bool NarrowsSearch(const TSearchQuery& previous, const TSearchQuery& next);
 
 // SearchPageHits looking only at the pages `candidates` (ids, in any order; ids of pages gone are
 // passed over). When the candidates are the pages a query that NarrowsSearch to `query` found, on
-// the same file, the hits are exactly SearchPageHits's.
+// the same file, the hits are exactly SearchPageHits's. Many candidates are read in `parts` (0: as
+// many as pay) on connections of their own.
 std::vector<TPageHit> SearchPageHitsWithin(TWikiFile& file, const TSearchQuery& query, TSearchOrder order,
                                            const std::vector<std::int32_t>& candidates,
-                                           const std::atomic<bool>* cancelled = nullptr);
+                                           const std::atomic<bool>* cancelled = nullptr, int parts = 0);
 
 // A number that changes whenever another connection commits to `file` (PRAGMA data_version).
 std::int64_t DataVersion(TWikiFile& file);

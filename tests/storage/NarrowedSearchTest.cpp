@@ -130,7 +130,8 @@ TEST_F(NarrowedSearchTest, SameHitsAsAFullSearchWhileTypingOn) {
           TSearchQuery previous;
           std::vector<TPageHit> last;
           for (const std::string& word : typed) {
-            SCOPED_TRACE(word + (regex ? " regex" : "") + (matchCase ? " case" : "") + std::to_string(target));
+            SCOPED_TRACE(word + (regex ? " regex" : "") + (matchCase ? " case" : "") +
+                         std::to_string(target));
             const TSearchQuery query{word, target != 2, target != 1, regex, matchCase};
             std::vector<TPageHit> expected;
             try {
@@ -142,7 +143,9 @@ TEST_F(NarrowedSearchTest, SameHitsAsAFullSearchWhileTypingOn) {
             std::vector<TPageHit> got;
             if (NarrowsSearch(previous, query)) {
               EXPECT_FALSE(regex);
-              got = SearchPageHitsWithin(wiki_, query, TSearchOrder::PageOrder, Ids(last));
+              // In one part and in several read on connections of their own.
+              got = SearchPageHitsWithin(wiki_, query, TSearchOrder::PageOrder, Ids(last), nullptr,
+                                         1 + narrowed % 3);
               ++narrowed;
             } else {
               got = SearchPageHits(wiki_, query, TSearchOrder::PageOrder);
@@ -150,7 +153,8 @@ TEST_F(NarrowedSearchTest, SameHitsAsAFullSearchWhileTypingOn) {
             ASSERT_EQ(Described(got), Described(expected));
             if (!regex) {
               std::vector<std::int32_t> ids;
-              for (const auto& page : Store().SearchPage(word, query.PageNames, query.Contents, false, matchCase))
+              for (const auto& page :
+                   Store().SearchPage(word, query.PageNames, query.Contents, false, matchCase))
                 ids.push_back(page->Id());
               EXPECT_EQ(Ids(got), ids);
             }
