@@ -7,7 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include "storage/LiteralSearch.h"
 #include "storage/PageSearcher.h"
 #include "storage/PageStore.h"
 #include "storage/Statement.h"
@@ -86,13 +85,12 @@ std::vector<TPageHit> HitsAmong(TConnection& connection, const TTextPattern& pat
     if (IsCancelled(cancelled)) throw ESearchCancelled();
     page.Bind("Id", *id);
     if (page.Step()) {
-      const std::string title = page.ColumnText(0);
-      const std::string content = page.ColumnText(2);
-      // The same test the scan makes, so that the set is the scan's.
-      if ((query.PageNames && ContainsLiteral(title, query.Word, query.MatchCase)) ||
-          (query.Contents && ContainsLiteral(content, query.Word, query.MatchCase)))
-        hits.push_back(MakePageHit(pattern, query, *id, title, static_cast<std::int32_t>(page.ColumnInt(1)),
-                                   query.Contents ? std::string_view(content) : std::string_view()));
+      const std::string content = query.Contents ? page.ColumnText(2) : std::string();
+      // A literal word's matches are counted as the scan finds the word, so a page with none is
+      // one the scan passes over.
+      TPageHit hit = MakePageHit(pattern, query, *id, page.ColumnText(0),
+                                 static_cast<std::int32_t>(page.ColumnInt(1)), content);
+      if (hit.Count() > 0) hits.push_back(std::move(hit));
     }
     page.Reset();
   }
