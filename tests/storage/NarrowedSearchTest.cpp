@@ -120,6 +120,13 @@ TEST_F(NarrowedSearchTest, SameHitsAsAFullSearchWhileTypingOn) {
       typed.push_back(typed.back() + c);
     }
     if (i % 7 == 0) typed.push_back(typed.back() + "q");  // to nothing found
+    if (i % 2 == 1) {  // the word again in other ASCII cases, then typed on before it
+      std::string recased = typed.back();
+      for (char& c : recased)
+        if (std::isalpha(static_cast<unsigned char>(c)) && pick(2) == 0) c = static_cast<char>(c ^ 0x20);
+      typed.push_back(recased);
+      typed.push_back(chars[pick(chars.size())] + recased);
+    }
     typings.push_back(typed);
   }
   int narrowed = 0;
