@@ -65,6 +65,41 @@ BENCHMARK_CAPTURE(Keystroke, pattern, (TSearchQuery{"^The needle", true, true, t
                   TSearchOrder::PageOrder)
     ->Unit(benchmark::kMillisecond);
 
+// A keystroke that types on: the word before it (`previous`) was found already, and only its
+// pages are searched, as the search tab's worker does: on a plain connection, which maps the file
+// into memory for reading pages here and there.
+void TypedOn(benchmark::State& state, TSearchQuery previous, TSearchQuery query) {
+  std::vector<std::int32_t> candidates;
+  {
+    TWikiFile reader;
+    reader.Connection().OpenReadOnly(LargeWiki(), ReadAheadVfsName());
+    if (!NarrowsSearch(previous, query)) std::abort();
+    for (const TPageHit& hit : SearchPageHits(reader, previous, TSearchOrder::PageOrder))
+      candidates.push_back(hit.Id);
+  }
+  std::size_t pages = 0;
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    TWikiFile reader;
+    reader.Connection().OpenReadOnly(LargeWiki(), nullptr);
+    const std::vector<TPageHit> hits =
+        SearchPageHitsWithin(reader, query, TSearchOrder::PageOrder, candidates);
+    pages = hits.size();
+    matches = 0;
+    for (const TPageHit& hit : hits) matches += hit.Count();
+    benchmark::DoNotOptimize(hits.data());
+  }
+  state.counters["candidates"] = static_cast<double>(candidates.size());
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["matches"] = static_cast<double>(matches);
+}
+
+BENCHMARK_CAPTURE(TypedOn, ascii_word, TSearchQuery{"quokk"}, TSearchQuery{"quokka"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypedOn, japanese_word, (TSearchQuery{"議事", true, true, false, true}),
+                  (TSearchQuery{"議事録", true, true, false, true}))
+    ->Unit(benchmark::kMillisecond);
+
 // 1,000 pages of a few lines, each naming the word twice.
 const fs::path& ReplaceWiki() {
   static const fs::path path = [] {

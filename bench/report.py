@@ -176,6 +176,8 @@ def search_rows(build, out, large_wiki):
               "Keystroke/ascii_word_ranked": "keystroke to ranked results, ASCII word, 100,000 pages (search)",
               "Keystroke/japanese_word": "keystroke to results, Japanese word ('議事録'), 100,000 pages (search)",
               "Keystroke/pattern": "keystroke to results, pattern ('^The needle'), 100,000 pages (search)",
+              "TypedOn/ascii_word": "keystroke typed on, ASCII word ('quokk' to 'quokka'), previous results narrowed, 100,000 pages (search)",
+              "TypedOn/japanese_word": "keystroke typed on, Japanese word ('議事' to '議事録'), previous results narrowed, 100,000 pages (search)",
               "ReplaceAcrossPages": "replace across 1,000 pages, plan and apply (search)"}
     for key, label in labels.items():
         entry = res.get(key)

@@ -33,13 +33,46 @@ int TSearchRunner::Start(const std::filesystem::path& path, const TSearchQuery& 
   auto job = std::make_shared<TJob>();
   const int number = ++last_;
   TJob* raw = job.get();
-  job->thread = std::thread([this, raw, path, query, order, number] {
+  job->thread = std::thread([this, raw, path, query, order, number, last = last_search_] {
     std::vector<TPageHit> hits;
     QString error;
     try {
+      // The version is read before searching: a change committed meanwhile only makes the next
+      // search scan everything.
+      std::int64_t version = 0;
+      std::vector<std::int32_t> candidates;
+      bool narrow = false;
+      {
+        const std::lock_guard<std::mutex> held(last->lock);
+        if (!last->watch || last->path != path) {
+          last->valid = false;
+          last->watch.reset();
+          auto watch = std::make_unique<TWikiFile>();
+          watch->Connection().OpenReadOnly(path, nullptr);
+          last->watch = std::move(watch);
+          last->path = path;
+        }
+        version = DataVersion(*last->watch);
+        if (last->valid && last->version == version && NarrowsSearch(last->query, query)) {
+          candidates = last->ids;
+          narrow = true;
+        }
+      }
+      // Pages here and there are read best from the file mapped into memory, which the reading
+      // ahead of a whole scan does not do.
       TWikiFile reader;
-      reader.Connection().OpenReadOnly(path, ReadAheadVfsName());
-      hits = SearchPageHits(reader, query, order, &raw->cancelled);
+      reader.Connection().OpenReadOnly(path, narrow ? nullptr : ReadAheadVfsName());
+      hits = narrow ? SearchPageHitsWithin(reader, query, order, candidates, &raw->cancelled)
+                    : SearchPageHits(reader, query, order, &raw->cancelled);
+      const std::lock_guard<std::mutex> held(last->lock);
+      if (number > last->number && last->path == path) {
+        last->valid = true;
+        last->number = number;
+        last->version = version;
+        last->query = query;
+        last->ids.clear();
+        for (const TPageHit& hit : hits) last->ids.push_back(hit.Id);
+      }
     } catch (const ESearchCancelled&) {
     } catch (const std::exception& e) {
       error = QString::fromStdString(e.what());

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "storage/PageHits.h"
+#include "storage/WikiFile.h"
 
 namespace brisko {
 
@@ -39,8 +41,21 @@ class TSearchRunner : public QObject {
     std::atomic<bool> done{false};
     std::thread thread;
   };
+  // The last search that finished, for narrowing the next one within its pages while the user
+  // types on; `watch` tells whether the file changed since.
+  struct TLastSearch {
+    std::mutex lock;
+    std::filesystem::path path;
+    std::unique_ptr<TWikiFile> watch;
+    bool valid = false;
+    int number = 0;
+    std::int64_t version = 0;
+    TSearchQuery query;
+    std::vector<std::int32_t> ids;
+  };
   void Reap();
 
+  std::shared_ptr<TLastSearch> last_search_ = std::make_shared<TLastSearch>();
   std::vector<std::shared_ptr<TJob>> jobs_;
   int last_ = 0;
 };

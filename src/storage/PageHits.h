@@ -54,6 +54,22 @@ class ESearchCancelled : public std::runtime_error {
 std::vector<TPageHit> SearchPageHits(TWikiFile& file, const TSearchQuery& query, TSearchOrder order,
                                      const std::atomic<bool>* cancelled = nullptr);
 
+// Whether every page `next` finds is among those `previous` finds, as when the user types on: the
+// same options, both literal, and `next`'s word holds `previous`'s (ASCII letters in any case
+// unless matching case, as the search compares).
+bool NarrowsSearch(const TSearchQuery& previous, const TSearchQuery& next);
+
+// SearchPageHits looking only at the pages `candidates` (ids, in any order; ids of pages gone are
+// passed over). When the candidates are the pages a query that NarrowsSearch to `query` found, on
+// the same file, the hits are exactly SearchPageHits's. Many candidates are read in `parts` (0: as
+// many as pay) on connections of their own.
+std::vector<TPageHit> SearchPageHitsWithin(TWikiFile& file, const TSearchQuery& query, TSearchOrder order,
+                                           const std::vector<std::int32_t>& candidates,
+                                           const std::atomic<bool>* cancelled = nullptr, int parts = 0);
+
+// A number that changes whenever another connection commits to `file` (PRAGMA data_version).
+std::int64_t DataVersion(TWikiFile& file);
+
 // A page whose text matches, with that text and its read-only flag, for a replace.
 struct TFoundText {
   std::int32_t Id = 0;
