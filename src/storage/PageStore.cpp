@@ -22,13 +22,20 @@ constexpr const char* kOnePage = "SELECT * FROM documents WHERE id = :id;";
 constexpr const char* kPageByTitle = "SELECT * FROM documents WHERE title = :Title;";
 constexpr const char* kDeleteRecord = "DELETE FROM documents WHERE id = :Id;";
 constexpr const char* kDeleteText = "DELETE FROM contents WHERE id = :Id;";
+// Only the rows whose place changes are written: a sort of a list already in that order writes nothing.
 constexpr const char* kSortByTitle =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY title %s) * 10 AS rn FROM documents) UPDATE "
-    "documents "
-    "SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
+    "documents SET sort_order = ranked.rn FROM ranked WHERE ranked.id = documents.id AND "
+    "documents.sort_order <> ranked.rn";
 constexpr const char* kSortByUpdatedAt =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at %s) * 10 AS rn FROM contents) UPDATE "
-    "documents SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
+    "documents SET sort_order = ranked.rn FROM ranked WHERE ranked.id = documents.id AND "
+    "documents.sort_order <> ranked.rn";
+// The ids as one JSON array, so that any number of pages moves in one statement; the array index
+// gives each its place.
+constexpr const char* kRenumber =
+    "UPDATE documents SET sort_order = :First + moved.key, updated_at = CURRENT_TIMESTAMP "
+    "FROM json_each(:Ids) AS moved WHERE documents.id = moved.value;";
 
 // The id range first, so that each part reads only its own rows; the id orders pages of equal sort
 // order, so that the parts merge into one order.
@@ -125,6 +132,28 @@ void TPageStore::DeleteByIdWithContent(std::int32_t id) {
   record.Bind("Id", id).Execute();
   TStatement text(FFile.Connection(), kDeleteText);
   text.Bind("Id", id).Execute();
+}
+
+void TPageStore::Renumber(const std::vector<std::int32_t>& ids, std::int32_t first) {
+  if (ids.empty()) return;
+  std::string list = "[";
+  for (std::int32_t id : ids) {
+    if (list.size() > 1) list += ',';
+    list += std::to_string(id);
+  }
+  list += ']';
+  TConnection& connection = FFile.Connection();
+  TStatement update(connection, kRenumber);
+  update.Bind("First", first).Bind("Ids", list).Execute();
+  if (sqlite3_changes(connection.Handle()) == static_cast<int>(ids.size())) return;
+  // A page removed behind the list's back: name it, as a write of that one page would.
+  TStatement select(connection, kOnePage);
+  for (std::int32_t id : ids) {
+    select.Bind("Id", id);
+    if (!select.Step()) throw ERecordNotFoundException(ErrorWithId("Document not found.", id));
+    select.Reset();
+  }
+  throw ERecordNotFoundException("Document not found.");
 }
 
 void TPageStore::RunSort(const char* statement, std::string_view Order) {

@@ -33,6 +33,9 @@ class TPageStore {
   std::vector<std::string> ExistingTitles(const std::vector<std::string>& titles) const;
   // Deletes the page's record and text; callers wrap it in a transaction.
   void DeleteByIdWithContent(std::int32_t id);
+  // Gives the pages `ids` the sort orders `first`, `first` + 1, ... and a new update time, in one
+  // statement; raises ERecordNotFoundException "Document not found. [id]" for a page that is gone.
+  void Renumber(const std::vector<std::int32_t>& ids, std::int32_t first);
   // Renumber every page 10, 20, 30, ... by title or by the time its text was last written.
   // `Order` is "ASC" or "DESC"; any other text raises std::invalid_argument.
   void SortByTitle(std::string_view Order);

@@ -58,15 +58,18 @@ int TPageCommands::InsertPage(TWikiFile& file, TDocumentList& pages, int selecte
   try {
     file.Transaction([&] {
       page->Save();
+      // The pushed pages get consecutive sort orders after the new one's: one statement writes them.
       std::int32_t counter = page->SortOrder();
+      std::vector<std::int32_t> pushed;
       for (std::size_t i = first; i < pages.size(); ++i) {
         ++counter;
         TDocument& next = pages[i];
         if (next.SortOrder() >= counter) break;
         backup.Keep(next);
         next.SetSortOrder(counter);
-        next.Update();
+        pushed.push_back(next.Id());
       }
+      TPageStore(file).Renumber(pushed, page->SortOrder() + 1);
     });
   } catch (...) {
     backup.Restore();
