@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/PageStore.h"
@@ -120,6 +121,17 @@ bool TPageCommands::MovePage(TWikiFile& file, TDocumentList& pages, int source, 
     pages.Move(static_cast<std::size_t>(target), static_cast<std::size_t>(source));
     throw;
   }
+  return true;
+}
+
+bool TPageCommands::PutInOrder(TDocumentList& pages, const TSortOrders& orders) {
+  if (orders.size() != pages.size()) return false;
+  std::unordered_map<std::int32_t, std::int32_t> byId(orders.begin(), orders.end());
+  if (byId.size() != orders.size()) return false;
+  for (const auto& page : pages)
+    if (byId.find(page->Id()) == byId.end()) return false;
+  for (const auto& page : pages) page->SetSortOrder(byId[page->Id()]);
+  pages.SortBySortOrder();
   return true;
 }
 

@@ -17,7 +17,8 @@ constexpr const char* kReferenceSortByUpdatedAt =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at %s) * 10 AS rn FROM contents) UPDATE "
     "documents SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
 
-void ReferenceInsert(TWikiFile& file, TDocumentList& pages, int selectedIndex, std::unique_ptr<TDocument> page) {
+void ReferenceInsert(TWikiFile& file, TDocumentList& pages, int selectedIndex,
+                     std::unique_ptr<TDocument> page) {
   const std::size_t first = static_cast<std::size_t>(std::max(selectedIndex + 1, 0));
   file.Transaction([&] {
     page->Save();
@@ -123,14 +124,10 @@ TEST_F(PageOrderTest, InsertDeleteAndSortStoreWhatThePageByPageWritesStored) {
       TPageCommands::DeletePage(reference_, referencePages, index);
     } else {
       const std::string order = orders[std::uniform_int_distribution<int>(0, 1)(random)];
-      if (kind == 8) {
-        TPageStore(wiki_).SortByTitle(order);
-        ReferenceSort(reference_, kReferenceSortByTitle, order);
-      } else {
-        TPageStore(wiki_).SortByUpdatedAt(order);
-        ReferenceSort(reference_, kReferenceSortByUpdatedAt, order);
-      }
-      pages = TPageStore(wiki_).AllOrderBySortOrder();
+      const TSortOrders orders =
+          kind == 8 ? TPageStore(wiki_).SortByTitle(order) : TPageStore(wiki_).SortByUpdatedAt(order);
+      ReferenceSort(reference_, kind == 8 ? kReferenceSortByTitle : kReferenceSortByUpdatedAt, order);
+      ASSERT_TRUE(TPageCommands::PutInOrder(pages, orders));
       referencePages = TPageStore(reference_).AllOrderBySortOrder();
     }
     ASSERT_EQ(Rows(wiki_), Rows(reference_));
@@ -139,14 +136,43 @@ TEST_F(PageOrderTest, InsertDeleteAndSortStoreWhatThePageByPageWritesStored) {
   }
 }
 
+TEST_F(PageOrderTest, ListPutInOrderOnlyWhenItHoldsTheSortedPages) {
+  AddPage("b", 1);
+  AddPage("a", 2);
+  TDocumentList pages = Store().AllOrderBySortOrder();
+  const TSortOrders orders = Store().SortByTitle("ASC");
+  TDocumentList stale = Store().AllOrderBySortOrder();
+  stale.Delete(1);
+  EXPECT_FALSE(TPageCommands::PutInOrder(stale, orders));
+  EXPECT_EQ(Titles(stale), (std::vector<std::string>{"a"}));
+  EXPECT_FALSE(TPageCommands::PutInOrder(pages, {orders[0], orders[0]}));
+  EXPECT_EQ(Titles(pages), (std::vector<std::string>{"b", "a"}));
+  ASSERT_TRUE(TPageCommands::PutInOrder(pages, orders));
+  EXPECT_EQ(Titles(pages), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(pages[1].SortOrder(), 20);
+}
+
+TEST_F(PageOrderTest, PagesWithNegativeIdsAreSortedToo) {
+  wiki_.Connection().Execute(
+      "INSERT INTO documents(id, title, sort_order, notation) VALUES(-7, 'b', 1, 0), (3, 'c', 2, 0), "
+      "(-2147483648, 'a', 3, 0);"
+      "INSERT INTO contents(id, content) VALUES(-7, ''), (3, ''), (-2147483648, '');");
+  Store().SortByTitle("DESC");
+  EXPECT_EQ(Titles(Store().AllOrderBySortOrder()), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(SortOrders(), (std::vector<int>{10, 20, 30}));
+}
+
 TEST_F(PageOrderTest, ASortWritesOnlyThePagesWhosePlaceChanges) {
-  for (const auto& [title, sortOrder] : std::vector<std::pair<std::string, int>>{{"c", 30}, {"a", 10}, {"b", 5}})
+  for (const auto& [title, sortOrder] :
+       std::vector<std::pair<std::string, int>>{{"c", 30}, {"a", 10}, {"b", 5}})
     AddPage(title, sortOrder);
+  const auto written = [&] { return sqlite3_total_changes(wiki_.Connection().Handle()); };
+  const int before = written();
   Store().SortByTitle("ASC");
-  EXPECT_EQ(sqlite3_changes(wiki_.Connection().Handle()), 1);  // only "b" moves, from 5 to 20
+  EXPECT_EQ(written() - before, 1);  // only "b" moves, from 5 to 20
   EXPECT_EQ(SortOrders(), (std::vector<int>{10, 20, 30}));
   Store().SortByTitle("ASC");
-  EXPECT_EQ(sqlite3_changes(wiki_.Connection().Handle()), 0);
+  EXPECT_EQ(written() - before, 1);
 }
 
 }  // namespace
