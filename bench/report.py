@@ -308,8 +308,16 @@ def storage_rows(build, out, reps):
     work = out / "data" / "work.wiki"
     shutil.copyfile(wiki, work)
     wk = str(work)
+    # After the first run a repeated sort finds every page in place; turning the direction each run
+    # moves every page.
     cli_row("sort by title", ["sort", wk, "--by", "title"], reps=max(3, reps // 2))
+    cli_row("sort by title, every page moves (ascending and descending in turn)", None,
+            cmd=lambda i: [str(cli), "sort", wk, "--by", "title", *(["--desc"] if i % 2 == 0 else [])],
+            reps=max(3, reps // 2))
     cli_row("sort by update time", ["sort", wk, "--by", "updated"], reps=max(3, reps // 2))
+    cli_row("sort by update time, every page moves (ascending and descending in turn)", None,
+            cmd=lambda i: [str(cli), "sort", wk, "--by", "updated", *(["--desc"] if i % 2 == 0 else [])],
+            reps=max(3, reps // 2))
     middle = subprocess.run([str(cli), "pages", wk], capture_output=True, text=True).stdout.splitlines()[50000]
     middle_title = middle.split("\t", 5)[5]
     cli_row("insert a page in the middle", None, stdin="# New\n\ntext\n".encode(),
@@ -416,6 +424,16 @@ def goals():
           lambda r: r.get("startup_delta_ms", 1e9) / 1000, 0.15, " s")
     check("100,000-page wiki holds under 100 MB more", "start-up to first page, 100,000",
           lambda r: r.get("rss_delta_mb", 1e9), 100, " MB")
+    listing = find("open and list (pages), 100,000 pages")
+    if listing:
+        for goal, row_name in (("sort by title within 40 ms of pages", "sort by title"),
+                               ("... every page moving", "sort by title, every page moves"),
+                               ("sort by update time within 40 ms of pages", "sort by update time"),
+                               ("... every page moving", "sort by update time, every page moves"),
+                               ("insert among 100,000 pages within 40 ms of pages", "insert a page in the middle"),
+                               ("delete among 100,000 pages within 40 ms of pages", "delete one page")):
+            check(goal, row_name, lambda r: r["median_ms"] - listing["median_ms"], 40, " ms",
+                  lambda r: r["cpu_ms"] - listing["cpu_ms"])
     without = find("save a 1 MB page, no history kept")
     if without:
         check("saving a 1 MB page with history costs under 5 ms more", "save a 1 MB page, history kept and thinned",

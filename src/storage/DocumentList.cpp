@@ -2,6 +2,8 @@
 
 #include "storage/Document.h"
 
+#include <algorithm>
+
 namespace brisko {
 
 TDocumentList::TDocumentList() = default;
@@ -29,6 +31,11 @@ void TDocumentList::Move(std::size_t from, std::size_t to) {
 }
 
 void TDocumentList::Clear() { items_.clear(); }
+
+void TDocumentList::SortBySortOrder() {
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const auto& a, const auto& b) { return a->SortOrder() < b->SortOrder(); });
+}
 
 bool TDocumentList::ContainsTitle(const std::string& title) const { return FindByTitle(title) != nullptr; }
 

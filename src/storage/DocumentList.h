@@ -32,6 +32,8 @@ class TDocumentList {
   // Moves the page at `from` to `to`, shifting the pages between.
   void Move(std::size_t from, std::size_t to);
   void Clear();
+  // Ascending sort order; pages of equal sort order keep their places relative to each other.
+  void SortBySortOrder();
 
   // Whether a page has exactly this title (letter case counts).
   bool ContainsTitle(const std::string& title) const;

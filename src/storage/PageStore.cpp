@@ -6,6 +6,8 @@
 #include <exception>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "storage/PageHistory.h"
 #include "storage/ReadAheadVfs.h"
@@ -22,6 +24,12 @@ constexpr const char* kOnePage = "SELECT * FROM documents WHERE id = :id;";
 constexpr const char* kPageByTitle = "SELECT * FROM documents WHERE title = :Title;";
 constexpr const char* kDeleteRecord = "DELETE FROM documents WHERE id = :Id;";
 constexpr const char* kDeleteText = "DELETE FROM contents WHERE id = :Id;";
+// What a sort stores: each page's rank times 10. The ranking is read in rank order and only the pages
+// whose sort order changes are written; the statements that write every page are kept for a page
+// the ranking misses, so that it fails as it always has. Titles are unique; equal times come in the
+// order the ranking by ROW_NUMBER gives them, as the two sort alike.
+constexpr const char* kRankByTitle = "SELECT id FROM documents ORDER BY title %s";
+constexpr const char* kRankByUpdatedAt = "SELECT id FROM contents ORDER BY updated_at %s";
 constexpr const char* kSortByTitle =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY title %s) * 10 AS rn FROM documents) UPDATE "
     "documents "
@@ -29,6 +37,17 @@ constexpr const char* kSortByTitle =
 constexpr const char* kSortByUpdatedAt =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at %s) * 10 AS rn FROM contents) UPDATE "
     "documents SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
+constexpr const char* kStoredSortOrders = "SELECT id, sort_order FROM documents;";
+// Each moved page as one JSON integer, id in the high 32 bits and sort order in the low ones: a flat
+// array is read in one pass, where pairs would be parsed again for every row.
+constexpr const char* kSetSortOrders =
+    "UPDATE documents SET sort_order = moved.value & 4294967295 FROM json_each(:Moves) AS moved "
+    "WHERE documents.id = moved.value >> 32;";
+// The ids as one JSON array, so that any number of pages moves in one statement; the array index
+// gives each its place.
+constexpr const char* kRenumber =
+    "UPDATE documents SET sort_order = :First + moved.key, updated_at = CURRENT_TIMESTAMP "
+    "FROM json_each(:Ids) AS moved WHERE documents.id = moved.value;";
 
 // The id range first, so that each part reads only its own rows; the id orders pages of equal sort
 // order, so that the parts merge into one order.
@@ -127,23 +146,91 @@ void TPageStore::DeleteByIdWithContent(std::int32_t id) {
   text.Bind("Id", id).Execute();
 }
 
-void TPageStore::RunSort(const char* statement, std::string_view Order) {
+void TPageStore::Renumber(const std::vector<std::int32_t>& ids, std::int32_t first) {
+  if (ids.empty()) return;
+  std::string list = "[";
+  for (std::int32_t id : ids) {
+    if (list.size() > 1) list += ',';
+    list += std::to_string(id);
+  }
+  list += ']';
+  TConnection& connection = FFile.Connection();
+  TStatement update(connection, kRenumber);
+  update.Bind("First", first).Bind("Ids", list).Execute();
+  if (sqlite3_changes(connection.Handle()) == static_cast<int>(ids.size())) return;
+  // A page removed behind the list's back: name it, as a write of that one page would.
+  TStatement select(connection, kOnePage);
+  for (std::int32_t id : ids) {
+    select.Bind("Id", id);
+    if (!select.Step()) throw ERecordNotFoundException(ErrorWithId("Document not found.", id));
+    select.Reset();
+  }
+  throw ERecordNotFoundException("Document not found.");
+}
+
+TSortOrders TPageStore::RunSort(const char* rank, const char* everyPage, std::string_view Order) {
   // The order is put into the SQL text, so only the two keywords may get there.
   if (Order != "ASC" && Order != "DESC")
     throw std::invalid_argument("Invalid sort order: " + std::string(Order) + " (ASC or DESC expected)");
-  std::string sql = statement;
-  sql.replace(sql.find("%s"), 2, Order);
+  const auto withOrder = [Order](const char* statement) {
+    std::string sql = statement;
+    sql.replace(sql.find("%s"), 2, Order);
+    return sql;
+  };
+  TSortOrders stored;
   try {
-    FFile.Connection().Execute(sql);
+    TConnection& connection = FFile.Connection();
+    FFile.Transaction([&] {
+      std::unordered_map<std::int32_t, std::int32_t> ranks;
+      TStatement ranked(connection, withOrder(rank));
+      for (std::int64_t row = 1; ranked.Step(); ++row)
+        ranks.emplace(static_cast<std::int32_t>(ranked.ColumnInt(0)), static_cast<std::int32_t>(row * 10));
+      TStatement select(connection, kStoredSortOrders);
+      std::string moves = "[";
+      // A page without a rank, or with an id that does not pack, is left to the statement that
+      // writes every page.
+      bool packed = true;
+      while (select.Step()) {
+        const auto id = static_cast<std::int32_t>(select.ColumnInt(0));
+        const auto found = ranks.find(id);
+        if (found == ranks.end() || id < 0) {
+          packed = false;
+          break;
+        }
+        stored.emplace_back(id, found->second);
+        if (select.ColumnInt(1) == found->second) continue;
+        if (moves.size() > 1) moves += ',';
+        moves += std::to_string((static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32) |
+                                static_cast<std::uint32_t>(found->second));
+      }
+      if (!packed) {
+        connection.Execute(withOrder(everyPage));
+        stored.clear();
+        TStatement again(connection, kStoredSortOrders);
+        while (again.Step())
+          stored.emplace_back(static_cast<std::int32_t>(again.ColumnInt(0)),
+                              static_cast<std::int32_t>(again.ColumnInt(1)));
+        return;
+      }
+      if (moves.size() == 1) return;
+      moves += ']';
+      TStatement update(connection, kSetSortOrders);
+      update.Bind("Moves", moves).Execute();
+    });
   } catch (const EDatabaseError& error) {
     // The reason and the file, not the statement: the user can act on the first, not the second.
     throw EDatabaseError(std::string("Cannot sort the pages. ") + error.what(), error.code());
   }
+  return stored;
 }
 
-void TPageStore::SortByTitle(std::string_view Order) { RunSort(kSortByTitle, Order); }
+TSortOrders TPageStore::SortByTitle(std::string_view Order) {
+  return RunSort(kRankByTitle, kSortByTitle, Order);
+}
 
-void TPageStore::SortByUpdatedAt(std::string_view Order) { RunSort(kSortByUpdatedAt, Order); }
+TSortOrders TPageStore::SortByUpdatedAt(std::string_view Order) {
+  return RunSort(kRankByUpdatedAt, kSortByUpdatedAt, Order);
+}
 
 std::vector<std::unique_ptr<TDocument>> TPageStore::SearchRange(TConnection& connection,
                                                                 const std::string& sql,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "storage/Document.h"
@@ -13,6 +14,9 @@ namespace brisko {
 
 class TConnection;
 class TWikiFile;
+
+// Pages' (id, sort order) pairs.
+using TSortOrders = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // The page records and page queries of one wiki file. Pages it reads belong to that file.
 class TPageStore {
@@ -33,10 +37,14 @@ class TPageStore {
   std::vector<std::string> ExistingTitles(const std::vector<std::string>& titles) const;
   // Deletes the page's record and text; callers wrap it in a transaction.
   void DeleteByIdWithContent(std::int32_t id);
-  // Renumber every page 10, 20, 30, ... by title or by the time its text was last written.
-  // `Order` is "ASC" or "DESC"; any other text raises std::invalid_argument.
-  void SortByTitle(std::string_view Order);
-  void SortByUpdatedAt(std::string_view Order);
+  // Gives the pages `ids` the sort orders `first`, `first` + 1, ... and a new update time, in one
+  // statement; raises ERecordNotFoundException "Document not found. [id]" for a page that is gone.
+  void Renumber(const std::vector<std::int32_t>& ids, std::int32_t first);
+  // Renumber every page 10, 20, 30, ... by title or by the time its text was last written, writing
+  // only the pages whose sort order changes, in one transaction. `Order` is "ASC" or "DESC"; any
+  // other text raises std::invalid_argument. Returns every page's (id, new sort order).
+  TSortOrders SortByTitle(std::string_view Order);
+  TSortOrders SortByUpdatedAt(std::string_view Order);
   // Pages whose title and/or text contain `SearchWord` (literally, or as a PCRE pattern), in sort
   // order, without their text. An empty word or no target gives an empty list without a query.
   TDocumentList SearchPage(const std::string& SearchWord, bool IsPageNameIncluded, bool IsContentsIncluded,
@@ -49,7 +57,8 @@ class TPageStore {
                                   bool IsContentsIncluded, bool UseRegex, bool MatchCase, int Parts) const;
 
  private:
-  void RunSort(const char* statement, std::string_view Order);
+  // `rank` gives the pages' ids in their new order.
+  TSortOrders RunSort(const char* rank, const char* everyPage, std::string_view Order);
   std::vector<std::unique_ptr<TDocument>> SearchRange(TConnection& connection, const std::string& sql,
                                                       const std::string& value, long long low,
                                                       long long high) const;

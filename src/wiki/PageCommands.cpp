@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/PageStore.h"
@@ -58,15 +59,18 @@ int TPageCommands::InsertPage(TWikiFile& file, TDocumentList& pages, int selecte
   try {
     file.Transaction([&] {
       page->Save();
+      // The pushed pages get consecutive sort orders after the new one's: one statement writes them.
       std::int32_t counter = page->SortOrder();
+      std::vector<std::int32_t> pushed;
       for (std::size_t i = first; i < pages.size(); ++i) {
         ++counter;
         TDocument& next = pages[i];
         if (next.SortOrder() >= counter) break;
         backup.Keep(next);
         next.SetSortOrder(counter);
-        next.Update();
+        pushed.push_back(next.Id());
       }
+      TPageStore(file).Renumber(pushed, page->SortOrder() + 1);
     });
   } catch (...) {
     backup.Restore();
@@ -117,6 +121,17 @@ bool TPageCommands::MovePage(TWikiFile& file, TDocumentList& pages, int source, 
     pages.Move(static_cast<std::size_t>(target), static_cast<std::size_t>(source));
     throw;
   }
+  return true;
+}
+
+bool TPageCommands::PutInOrder(TDocumentList& pages, const TSortOrders& orders) {
+  if (orders.size() != pages.size()) return false;
+  std::unordered_map<std::int32_t, std::int32_t> byId(orders.begin(), orders.end());
+  if (byId.size() != orders.size()) return false;
+  for (const auto& page : pages)
+    if (byId.find(page->Id()) == byId.end()) return false;
+  for (const auto& page : pages) page->SetSortOrder(byId[page->Id()]);
+  pages.SortBySortOrder();
   return true;
 }
 

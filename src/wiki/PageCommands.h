@@ -9,6 +9,7 @@
 
 #include "storage/Document.h"
 #include "storage/Notation.h"
+#include "storage/PageStore.h"
 
 namespace brisko {
 
@@ -73,6 +74,10 @@ class TPageCommands {
   // Moves the page at `source` to `target`, giving the pages between consecutive sort orders
   // from the lower end's old one. False when nothing moves (same index or out of range).
   static bool MovePage(TWikiFile& file, TDocumentList& pages, int source, int target);
+  // Gives the pages of the list the sort orders `orders` (id, sort order) that a sort stored and
+  // puts the list in that order, so that it need not be read again. False, with the list as it was,
+  // when `orders` are not those of the list's pages.
+  static bool PutInOrder(TDocumentList& pages, const TSortOrders& orders);
   // Stores a different notation for the page; false when it already has it.
   static bool SetNotation(TWikiFile& file, TDocument& page, TNotation notation);
 

@@ -412,11 +412,18 @@ void TWikiSession::Sort(TSortKey key, bool descending) {
   const TCommandCheck check(*this);
   FOutside.ReloadIfChanged();
   const char* order = descending ? "DESC" : "ASC";
-  if (key == TSortKey::Title)
-    TPageStore(FFile).SortByTitle(order);
-  else
-    TPageStore(FFile).SortByUpdatedAt(order);
-  ReloadPages();
+  const TSortOrders orders = key == TSortKey::Title ? TPageStore(FFile).SortByTitle(order)
+                                                    : TPageStore(FFile).SortByUpdatedAt(order);
+  // The list already holds every page: only their order changes, unless the file's pages differ.
+  const TDocument* current = CurrentPage();
+  const std::int32_t currentId = current ? current->Id() : -1;
+  if (!TPageCommands::PutInOrder(FPages, orders)) {
+    ReloadPages();
+    return;
+  }
+  FLinks.Clear();
+  FCurrentIndex = currentId < 0 ? -1 : FPages.IndexOfId(currentId);
+  Notify(&TWikiSessionObserver::PagesReset);
 }
 
 std::optional<int> TWikiSession::RandomOtherIndex() const {
