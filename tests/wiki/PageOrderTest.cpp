@@ -118,6 +118,12 @@ TEST_F(PageOrderTest, InsertDeleteAndSortStoreWhatThePageByPageWritesStored) {
       referencePage->SetSortOrder(sortOrder);
       TPageCommands::InsertPage(wiki_, pages, after, std::move(page));
       ReferenceInsert(reference_, referencePages, after, std::move(referencePage));
+      // Both texts get one time of their own, so that the two copies sort alike whether or not
+      // the clock passed a second between the two saves.
+      for (TWikiFile* file : {&wiki_, &reference_})
+        file->Connection().Execute(
+            "UPDATE contents SET updated_at = '2001-01-0" + std::to_string(1 + inserted % 6) +
+            " 00:00:00' WHERE id = (SELECT id FROM documents WHERE title = '" + title + "')");
     } else if (kind < 8) {
       const int index = std::uniform_int_distribution<int>(0, count - 1)(random);
       TPageCommands::DeletePage(wiki_, pages, index);
