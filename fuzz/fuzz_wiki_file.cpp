@@ -1,30 +1,18 @@
 // libFuzzer target: any bytes opened as a wiki file are refused with EWikiOpenError or open;
 // an opened wiki lists its pages and reads each one, or reports why it cannot, without crashing.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "FuzzDatabaseFile.h"
 #include "storage/WikiFile.h"
 #include "wiki/WikiSession.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brisko-fuzz-wiki-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern) / "fuzz.wiki";
-  }();
-  {
-    std::filesystem::remove(path.string() + "-journal");
-    std::filesystem::remove(path.string() + "-wal");
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const std::filesystem::path path = brisko::fuzz::MakeInputPath("brisko-fuzz-wiki", "fuzz.wiki");
+  brisko::fuzz::WriteInput(path, data, size);
   brisko::TWikiSession session;
   try {
     session.Open(path);

@@ -1,64 +1,15 @@
 // libFuzzer target: any bytes as a wiki file are refused with EWikiOpenError or open; every per-wiki
 // setting then reads the same twice, and in an intact file a value written back reads as written.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
+#include "FuzzDatabaseFile.h"
 #include "storage/SchemaSettings.h"
-#include "storage/Statement.h"
 #include "storage/WikiFile.h"
 
-namespace {
-
-// A damaged file may lose a write without a word (SQLite does not promise to notice every damage),
-// so only an intact one must read back what was written.
-bool Intact(brisko::TWikiFile& file) {
-  try {
-    brisko::TStatement check(file.Connection(), "PRAGMA integrity_check;");
-    return check.Step() && check.ColumnText(0) == "ok";
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-template <typename Codec, typename Read, typename Write>
-void Check(Read read, Write write, typename Codec::Value defaultValue, bool intact) {
-  try {
-    const typename Codec::Value value = read();
-    if (read() != value) std::abort();
-    write(value);
-    if (intact && read() != Codec::FromText(Codec::ToText(value), defaultValue)) std::abort();
-  } catch (const std::exception& error) {
-    // A value that is not of its kind (EConvertError) or a damaged file is reported with a message.
-    if (*error.what() == '\0') std::abort();
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path path = [] {
-    // Memory rather than disk: every write is flushed, and the disk is shared.
-    const std::filesystem::path memory = "/dev/shm";
-    std::string pattern =
-        ((std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path()) /
-         "brisko-fuzz-schemata-XXXXXX")
-            .string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern) / "fuzz.wiki";
-  }();
-  {
-    std::filesystem::remove(path.string() + "-journal");
-    std::filesystem::remove(path.string() + "-wal");
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  static const std::filesystem::path path = brisko::fuzz::MakeInputPath("brisko-fuzz-schemata", "fuzz.wiki");
+  brisko::fuzz::WriteInput(path, data, size);
   brisko::TWikiFile file;
   try {
     file.Open(path);
@@ -66,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   brisko::TSchemaSettings settings(file);
-  const bool intact = Intact(file);
-#define BRISKO_SETTING(Name, Codec, Default)            \
-  Check<brisko::Codec>([&] { return settings.Name(); }, \
-                       [&](brisko::Codec::Param value) { settings.Set##Name(value); }, Default, intact);
+  const bool intact = brisko::fuzz::Intact(file.Connection());
+#define BRISKO_SETTING(Name, Codec, Default)                                                                \
+  brisko::fuzz::CheckSetting<brisko::Codec>([&] { return settings.Name(); },                                \
+                                            [&](brisko::Codec::Param value) { settings.Set##Name(value); }, \
+                                            Default, intact);
 #include "storage/SchemaKeys.def"
 #undef BRISKO_SETTING
   file.Close();
