@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "AttachmentTestSupport.h"
 #include "GuiTestSupport.h"
 #include "io/FileExporter.h"
 #include "storage/Attachments.h"
@@ -17,16 +18,6 @@ using namespace brisko;
 using namespace brisko::test;
 
 namespace {
-
-std::string PngBytes(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::darkGreen);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
 
 // Once every image of the document has loaded or failed: each image's address and natural width
 // (0 for one that failed), and the resolved address of every link.
@@ -65,10 +56,10 @@ class AttachmentExportTest : public QObject {
       TWikiFile file;
       file.Open(wiki.toStdString());
       TAttachments files(file);
-      for (std::int32_t page : {1, 2}) files.Attach(page, "a one.png", PngBytes(30, 20));
+      for (std::int32_t page : {1, 2}) files.Attach(page, "a one.png", PngBytes(30, 20, Qt::darkGreen));
       for (std::int32_t page : {3, 4}) {
-        files.Attach(page, "b.png", PngBytes(41, 10));
-        files.Attach(page, "c 100%.png", PngBytes(12, 12));
+        files.Attach(page, "b.png", PngBytes(41, 10, Qt::darkGreen));
+        files.Attach(page, "c 100%.png", PngBytes(12, 12, Qt::darkGreen));
       }
       for (std::int32_t page : {1, 3, 4}) files.Attach(page, "manual v#1.pdf", "%PDF-1.4 tiny");
     }

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "AttachmentTestSupport.h"
 #include "GuiTestSupport.h"
 #include "WebInput.h"
 #include "app/AttachmentCommands.h"
@@ -25,32 +26,6 @@ using namespace brisko::test;
 namespace {
 
 const std::string kPdf = "%PDF-1.4 tiny";
-
-std::string PngBytes(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
-// The natural widths of the content's images once all have loaded or failed (0 for a failed one).
-QString ImageWidths(QWebEngineView* view) {
-  const QString script = QStringLiteral(
-      "(function(){var a=[].slice.call(document.querySelectorAll('#content img'));"
-      "if(!a.every(function(i){return i.complete;}))return null;"
-      "return a.map(function(i){return i.naturalWidth;}).join(',');})()");
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 20000) {
-    const QVariant widths = Evaluate(view, script);
-    if (!widths.isNull()) return widths.toString();
-    QTest::qWait(50);
-  }
-  return QStringLiteral("<timeout>");
-}
 
 QStringList Names(QTreeWidget* list) {
   QStringList names;

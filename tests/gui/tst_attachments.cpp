@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "AttachmentTestSupport.h"
 #include "GuiTestSupport.h"
 #include "app/PageView.h"
 #include "editor/EditorActions.h"
@@ -16,33 +17,6 @@ using namespace brisko;
 using namespace brisko::test;
 
 namespace {
-
-std::string PngBytes(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
-// Waits until every image of the content has loaded or failed, and gives their natural widths
-// in order (0 for one that failed).
-QString ImageWidths(QWebEngineView* view) {
-  const QString script = QStringLiteral(
-      "(function(){var a=[].slice.call(document.querySelectorAll('#content img'));"
-      "if(!a.every(function(i){return i.complete;}))return null;"
-      "return a.map(function(i){return i.naturalWidth;}).join(',');})()");
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 20000) {
-    const QVariant widths = Evaluate(view, script);
-    if (!widths.isNull()) return widths.toString();
-    QTest::qWait(50);
-  }
-  return QStringLiteral("<timeout>");
-}
 
 QString Text(QWebEngineView* view, const char* script) {
   return Evaluate(view, QString::fromUtf8(script)).toString();
