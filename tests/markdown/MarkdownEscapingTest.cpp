@@ -2,13 +2,13 @@
 // text there: page-link texts and titles, heading ids, link titles and image texts.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "MarkdownTestSupport.h"
 #include "conversion/HtmlEscape.h"
+#include "conversion/TestElementNames.h"
 
 namespace brisko::test {
 namespace {
@@ -17,18 +17,6 @@ const std::string kEvil = "Evil\"><script>alert(1)</script>";
 
 // The elements the notation writes for the cases below; any other one would come from page text.
 const std::set<std::string> kWrittenElements{"a", "code", "h1", "img", "p", "pre"};
-
-std::set<std::string> ElementNames(const std::string& html) {
-  std::set<std::string> names;
-  for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
-    std::size_t at = i + 1;
-    if (at < html.size() && html[at] == '/') ++at;
-    std::size_t end = at;
-    while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end]))) ++end;
-    if (end > at) names.insert(html.substr(at, end - at));
-  }
-  return names;
-}
 
 struct TEscapeCase {
   const char* Name;

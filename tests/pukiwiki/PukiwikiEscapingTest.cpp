@@ -2,12 +2,12 @@
 // text there: link texts, page titles, heading ids and plugin arguments.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 
 #include "PukiwikiTestSupport.h"
 #include "conversion/HtmlEscape.h"
+#include "conversion/TestElementNames.h"
 
 namespace brisko::test {
 namespace {
@@ -18,19 +18,6 @@ const std::string kEvil = "Evil\"><script>alert(1)</script>";
 // output would come from the page text.
 const std::set<std::string> kWrittenElements{"a",   "div", "h2",  "h3",   "h4",     "li",
                                              "nav", "p",   "pre", "span", "strong", "ul"};
-
-// Names of the elements opened or closed in `html` ("<name" and "</name").
-std::set<std::string> ElementNames(const std::string& html) {
-  std::set<std::string> names;
-  for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
-    std::size_t at = i + 1;
-    if (at < html.size() && html[at] == '/') ++at;
-    std::size_t end = at;
-    while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end]))) ++end;
-    if (end > at) names.insert(html.substr(at, end - at));
-  }
-  return names;
-}
 
 class PukiwikiEscaping : public testing::TestWithParam<TConversionCase> {
  protected:
