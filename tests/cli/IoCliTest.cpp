@@ -249,7 +249,7 @@ TEST_F(IoCliTest, ImportLeavesOutWhatIsNotTextAndSaysSo) {
                         Path("in/latin1.txt"), Path("in/utf16.txt")});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "The files have been imported.\n3 files were skipped.\n");
-  for (const std::string& name : {"binary", "fifo", "large", "latin1"})
+  for (const std::string name : {"binary", "fifo", "large", "latin1"})
     EXPECT_NE(r.err.find(Path("in/" + name + ".txt").string()), std::string::npos) << name << ": " << r.err;
   EXPECT_NE(r.err.find("ISO-8859-1"), std::string::npos) << r.err;
   EXPECT_EQ(Run({"show", wiki, "latin1"}).out, "Café crème brûlée, naïve façade. Déjà vu, très élégant.\n");

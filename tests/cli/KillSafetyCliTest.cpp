@@ -231,8 +231,12 @@ TEST(KillSafetyCliTest, KilledMergeIsWholeOrAbsent) {
   ASSERT_TRUE(quick({"backup", wiki.string(), copy.string()}, ""));
   for (int i = 0; i < kPages; ++i) {
     const std::string title = "Page " + std::to_string(i);
-    if (i % 2 == 0) ASSERT_TRUE(quick({"set", copy.string(), title, "--text"}, lines("there " + title)));
-    if (i % 3 == 0) ASSERT_TRUE(quick({"set", wiki.string(), title, "--text"}, lines("here " + title)));
+    if (i % 2 == 0) {
+      ASSERT_TRUE(quick({"set", copy.string(), title, "--text"}, lines("there " + title)));
+    }
+    if (i % 3 == 0) {
+      ASSERT_TRUE(quick({"set", wiki.string(), title, "--text"}, lines("here " + title)));
+    }
   }
   for (int i = 0; i < 6; ++i)
     ASSERT_TRUE(quick({"add", copy.string(), "New " + std::to_string(i)}, lines("new " + std::to_string(i))));

@@ -318,9 +318,10 @@ TEST_F(FileExporterTest, HostileExtensionsAndTitlesWriteOnlyInsideTheDestination
     const TExportResult result = Export(c.format);
     ASSERT_EQ(result.Status, TExportStatus::Exported) << result.Message;
     ASSERT_EQ(result.Warnings.size(), c.warnings);
-    if (c.warnings > 0)
+    if (c.warnings > 0) {
       EXPECT_EQ(result.Warnings[0],
                 "拡張子の設定 ExtensionMarkdown が正しくないため \".txt\" を使いました。[/../../../X]");
+    }
     std::set<std::string> pages = Written();
     pages.erase("css");
     for (auto it = pages.begin(); it != pages.end();) it = it->rfind("css/", 0) == 0 ? pages.erase(it) : ++it;

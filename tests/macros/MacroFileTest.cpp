@@ -253,7 +253,9 @@ TEST(ShippedMacros, AllLoadAndCoverEveryNotation) {
   for (const auto& [id, macro] : items.Items()) {
     EXPECT_EQ(macro->FilePath, std::string(BRISKO_RESOURCES_DIR) + "/macro/" + id + ".md");
     EXPECT_NE(macro->NameIn("en"), macro->Name) << id;
-    if (!macro->Category.empty()) EXPECT_NE(macro->CategoryIn("en"), macro->Category) << id;
+    if (!macro->Category.empty()) {
+      EXPECT_NE(macro->CategoryIn("en"), macro->Category) << id;
+    }
     markdown += macro->SupportMarkdown;
     pukiwiki += macro->SupportPukiWiki;
     text += macro->SupportText;
