@@ -93,6 +93,14 @@ void MapFontsToDrawnText(QPDF& overlay, const TPdfMarginTexts& texts) {
   }
 }
 
+QByteArray WrittenToMemory(QPDF& pdf) {
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  writer.write();
+  std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+  return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+}
+
 }  // namespace
 
 int PdfPageCount(const QByteArray& bytes) {
@@ -117,12 +125,7 @@ QByteArray SelectPdfPages(const QByteArray& bytes, int first, int last) {
     if (first > last) throw std::runtime_error("the chosen pages are not in the document");
     for (int i = 0; i < count; ++i)
       if (i + 1 < first || i + 1 > last) document.removePage(pages[static_cast<size_t>(i)]);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()),
-                      static_cast<qsizetype>(out->getSize()));
+    return WrittenToMemory(pdf);
   } catch (const std::runtime_error&) {
     throw;
   } catch (const std::exception& error) {
@@ -174,12 +177,7 @@ QByteArray StampMarginTexts(const QByteArray& bytes, const TPdfMarginTexts& text
       page.addPageContents(QPDFObjectHandle::newStream(&body, "q\n"), true);
       page.addPageContents(QPDFObjectHandle::newStream(&body, "\nQ\n" + placed), false);
     }
-    QPDFWriter writer(body);
-    writer.setOutputMemory();
-    writer.write();
-    std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()),
-                      static_cast<qsizetype>(out->getSize()));
+    return WrittenToMemory(body);
   } catch (const std::runtime_error&) {
     throw;
   } catch (const std::exception& error) {
