@@ -6,6 +6,7 @@
 #include "cli/IoProgressLine.h"
 #include "cli/WikiCommandSupport.h"
 #include "io/FileExporter.h"
+#include "io/peers/MarkdownFolderExporter.h"
 #include "util/Unicode.h"
 #include "wiki/AppFolder.h"
 #include "wiki/ResourceFolder.h"
@@ -27,12 +28,33 @@ TResourceFolder ChooseFolder(const fs::path& root, const char* sub, const char* 
   return folders;
 }
 
+// A folder of ".md" notes that a Markdown vault reads, attachments beside them.
+int RunMarkdownFolderExport(const Args& args, const std::string& file, const std::string& destination) {
+  for (const char* option : {"template", "design", "ext-markdown", "ext-pukiwiki", "ext-text"})
+    if (args.value(option)) throw EUsage(Text(kExclusive, {"--markdown-folder", std::string("--") + option}));
+  for (const char* option : {"html", "no-page-links", "copy-folders", "remember"})
+    if (args.has(option)) throw EUsage(Text(kExclusive, {"--markdown-folder", std::string("--") + option}));
+  TWikiSession session;
+  session.Open(file);
+  const std::vector<std::string> titles = args.values("pages");
+  for (const std::string& title : titles) FindPage(session, title);
+  TMarkdownFolderResult result;
+  {
+    TProgressLine progress("exporting");
+    result = TMarkdownFolderExporter(session).Export(destination, titles, progress.Callback());
+  }
+  if (result.Error) throw std::runtime_error(WithLf(result.Message()));
+  std::cout << WithLf(result.Message()) << '\n';
+  return 0;
+}
+
 int RunExport(const std::vector<std::string>& argv) {
   Args args(argv, {"pages", "template", "design", "ext-markdown", "ext-pukiwiki", "ext-text"},
-            {"html", "no-page-links", "copy-folders", "remember"});
+            {"html", "no-page-links", "copy-folders", "remember", "markdown-folder"});
   args.requireAtMost(2);
   const std::string& file = args.positional(0, "FILE");
   const std::string& destination = args.positional(1, "DEST");
+  if (args.has("markdown-folder")) return RunMarkdownFolderExport(args, file, destination);
   const fs::path root = AppFolder();
   const TResourceFolder templates = ChooseFolder(root, "template", "default", args.value("template"));
   const TResourceFolder designs = ChooseFolder(root, "css", "light", args.value("design"));
@@ -78,11 +100,12 @@ const Registrar kRegistrar(
     {"export",
      "FILE DEST [--html] [--pages TITLE ...] [--no-page-links] [--copy-folders] "
      "[--template NAME] [--design NAME] [--ext-markdown EXT] [--ext-pukiwiki EXT] [--ext-text EXT] "
-     "[--remember]",
+     "[--remember] | FILE DEST --markdown-folder [--pages TITLE ...]",
      "writes pages into the existing folder DEST as text files, or with --html as HTML files "
      "linked to each other with the design's style sheets; text files take the extension of "
      "their notation (\".txt\" unless set); --remember stores the choices in the wiki for the "
-     "window's next export",
+     "window's next export; with --markdown-folder a folder of \".md\" notes by title prefix that a "
+     "Markdown vault reads, attachments beside them",
      RunExport});
 
 }  // namespace

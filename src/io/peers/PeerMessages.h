@@ -19,5 +19,8 @@ inline constexpr TCaptionText kPeerNotVault{"ImportPeer.Message.NotVault",
                                             "Markdown のフォルダーではありません: %s"};
 inline constexpr TCaptionText kPeerNotZim{"ImportPeer.Message.NotZim",
                                           "notebook.zim のあるフォルダーではありません: %s"};
+// The end of an export to a folder of Markdown notes; "%d" are counts.
+inline constexpr TCaptionText kPeerExported{"ExportPeer.Message.Exported",
+                                            "%d ページ、添付ファイル %d 件をエクスポートしました。"};
 
 }  // namespace brisko

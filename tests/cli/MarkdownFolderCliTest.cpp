@@ -1,0 +1,119 @@
+#include "cli/CliTestSupport.h"
+
+namespace {
+
+using namespace clitest;
+
+class MarkdownFolderCliTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    wiki_ = (dir_ / "notes.wiki").string();
+    out_ = dir_ / "vault";
+    ASSERT_EQ(Run({"new", wiki_}).code, 0);
+    fs::create_directories(out_);
+  }
+
+  std::string Ok(const std::vector<std::string>& args, const std::string& input = "") {
+    const Result r = Run(args, input);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return r.out;
+  }
+
+  void AddPage(const std::string& title, const std::string& notation, const std::string& text) {
+    Ok({"add", wiki_, title, "--notation", notation}, text);
+  }
+
+  void Attach(const std::string& title, const std::string& name, const std::string& bytes) {
+    const fs::path file = dir_ / "upload";
+    WriteFile(file, bytes);
+    Ok({"attach", wiki_, title, file.string(), "--name", name});
+  }
+
+  // Titles of a wiki, one per line.
+  std::string Titles(const std::string& wiki) {
+    std::string titles;
+    std::istringstream lines(Ok({"pages", wiki}));
+    for (std::string line; std::getline(lines, line);) titles += line.substr(line.rfind('\t') + 1) + "\n";
+    return titles;
+  }
+
+  std::string wiki_;
+  fs::path out_;
+};
+
+// A folder of notes by title prefix that the vault import reads back into the same wiki.
+TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachments) {
+  const std::string png("\x89PNG\r\n\x1a\n\0\x01" "binary", 16);
+  AddPage("Home", "markdown",
+          "# Home\n[[Projects/Brisko]] and [[the plan|Projects/Brisko]] and [[v1.2 notes]] `[[Home]]`\n"
+          "![](logo.png) [notes](notes.pdf)\n```\n[[Projects]]\n```\n");
+  AddPage("Projects", "markdown", "Another logo: ![](logo.png)\n");
+  AddPage("Projects/Brisko", "markdown", "Back [[home|Home]].\r\n![](logo.png)\r\n");
+  AddPage("v1.2 notes", "markdown", "");
+  AddPage("Wiki page", "pukiwiki", "*Head\n[[Home]] [[start>Home]] [[Nowhere]]\n");
+  AddPage("Plain", "text", "a [[Home]] *c*\n");
+  Attach("Home", "logo.png", png);
+  Attach("Home", "notes.pdf", "%PDF notes");
+  Attach("Projects", "logo.png", "another logo");
+  Attach("Projects/Brisko", "logo.png", "a third logo");
+
+  EXPECT_EQ(Ok({"export", wiki_, out_.string(), "--markdown-folder"}), "Exported 6 pages and 4 attachments.\n");
+  // What a vault reads: its own link form, files beside the notes, a taken name in a folder of the page.
+  EXPECT_EQ(ReadFile(out_ / "Home.md"),
+            "# Home\n[[Projects/Brisko]] and [[Projects/Brisko|the plan]] and [[v1.2 notes.md|v1.2 notes]] "
+            "`[[Home]]`\n![](logo.png) [notes](notes.pdf)\n```\n[[Projects]]\n```\n");
+  EXPECT_EQ(ReadFile(out_ / "Wiki page.md"), "*Head\n[[Home]] [[Home|start]] [[Nowhere]]\n");
+  EXPECT_EQ(ReadFile(out_ / "Plain.md"), "```\na [[Home]] *c*\n```\n");
+  EXPECT_EQ(ReadFile(out_ / "Projects.md"), "Another logo: ![](Projects%20files/logo.png)\n");
+  EXPECT_EQ(ReadFile(out_ / "logo.png"), png);
+  EXPECT_EQ(ReadFile(out_ / "Projects files/logo.png"), "another logo");
+  EXPECT_EQ(ReadFile(out_ / "Projects/logo.png"), "a third logo");
+
+  const std::string back = (dir_ / "back.wiki").string();
+  Ok({"new", back});
+  const Result r = Run({"import", back, out_.string(), "--from", "vault"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Imported 6 pages, 4 attachments and 6 links.");
+  EXPECT_EQ(Titles(back), "Home\nPlain\nProjects\nProjects/Brisko\nWiki page\nv1.2 notes\n");
+  for (const char* title : {"Home", "Projects", "Projects/Brisko", "v1.2 notes"}) {
+    EXPECT_EQ(Ok({"show", back, title}), Ok({"show", wiki_, title})) << title;
+    // Name, size, type and SHA-256 of every file.
+    EXPECT_EQ(Ok({"attachments", back, title}), Ok({"attachments", wiki_, title})) << title;
+  }
+  EXPECT_EQ(Ok({"show", back, "Wiki page"}), "*Head\n[[Home]] [[start|Home]] [[Nowhere]]\n");
+  EXPECT_EQ(Ok({"links", back, "Home", "--to"}), "Projects/Brisko\nv1.2 notes\n");
+}
+
+TEST_F(MarkdownFolderCliTest, TitlesBecomeSafeNamesInsideTheFolder) {
+  for (const char* title : {"../up", "a:b?", "Case", "case", ".hidden/x", "/lead"}) AddPage(title, "markdown", "t\n");
+  AddPage("Links", "markdown", "[[../up]] [[case]]\n");
+  Ok({"export", wiki_, out_.string(), "--markdown-folder"});
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_))
+    if (entry.is_regular_file() && entry.path().extension() == ".md")
+      files.push_back(entry.path().lexically_relative(out_).generic_string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Case.md", "Links.md", "_/lead.md", "__/up.md", "_hidden/x.md",
+                                             "a_b_.md", "case (2).md"}));
+  EXPECT_EQ(ReadFile(out_ / "Links.md"), "[[__/up|../up]] [[case (2)|case]]\n");
+}
+
+TEST_F(MarkdownFolderCliTest, NothingIsWrittenThroughALinkOrIntoAMissingFolder) {
+  AddPage("Projects/Brisko", "markdown", "text\n");
+  const fs::path outside = dir_ / "outside";
+  fs::create_directories(outside);
+  fs::create_symlink(outside, out_ / "Projects");
+  Result r = Run({"export", wiki_, out_.string(), "--markdown-folder"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(fs::is_empty(outside));
+
+  r = Run({"export", wiki_, (dir_ / "missing").string(), "--markdown-folder"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+  r = Run({"export", wiki_, out_.string(), "--markdown-folder", "--html"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("--html"), std::string::npos) << r.err;
+}
+
+}  // namespace
