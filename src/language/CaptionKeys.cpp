@@ -521,6 +521,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"ImportPeer.Message.MissingFile", "ファイルが見つかりません: %s: %s"},
     {"ImportPeer.Message.NotVault", "Markdown のフォルダーではありません: %s"},
     {"ImportPeer.Message.NotZim", "notebook.zim のあるフォルダーではありません: %s"},
+    {"ImportPeer.Message.NotCherryTree", "CherryTree の文書 (.ctb) ではありません: %s"},
     {"ExportPeer.Message.Exported", "%d ページ、添付ファイル %d 件をエクスポートしました。"},
 };
 

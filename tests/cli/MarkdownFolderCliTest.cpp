@@ -44,7 +44,10 @@ class MarkdownFolderCliTest : public CliTest {
 
 // A folder of notes by title prefix that the vault import reads back into the same wiki.
 TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachments) {
-  const std::string png("\x89PNG\r\n\x1a\n\0\x01" "binary", 16);
+  const std::string png(
+      "\x89PNG\r\n\x1a\n\0\x01"
+      "binary",
+      16);
   AddPage("Home", "markdown",
           "# Home\n[[Projects/Brisko]] and [[the plan|Projects/Brisko]] and [[v1.2 notes]] `[[Home]]`\n"
           "![](logo.png) [notes](notes.pdf)\n```\n[[Projects]]\n```\n");
@@ -58,7 +61,8 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
   Attach("Projects", "logo.png", "another logo");
   Attach("Projects/Brisko", "logo.png", "a third logo");
 
-  EXPECT_EQ(Ok({"export", wiki_, out_.string(), "--markdown-folder"}), "Exported 6 pages and 4 attachments.\n");
+  EXPECT_EQ(Ok({"export", wiki_, out_.string(), "--markdown-folder"}),
+            "Exported 6 pages and 4 attachments.\n");
   // What a vault reads: its own link form, files beside the notes, a taken name in a folder of the page.
   EXPECT_EQ(ReadFile(out_ / "Home.md"),
             "# Home\n[[Projects/Brisko]] and [[Projects/Brisko|the plan]] and [[v1.2 notes.md|v1.2 notes]] "
@@ -86,7 +90,8 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
 }
 
 TEST_F(MarkdownFolderCliTest, TitlesBecomeSafeNamesInsideTheFolder) {
-  for (const char* title : {"../up", "a:b?", "Case", "case", ".hidden/x", "/lead"}) AddPage(title, "markdown", "t\n");
+  for (const char* title : {"../up", "a:b?", "Case", "case", ".hidden/x", "/lead"})
+    AddPage(title, "markdown", "t\n");
   AddPage("Links", "markdown", "[[../up]] [[case]]\n");
   Ok({"export", wiki_, out_.string(), "--markdown-folder"});
   std::vector<std::string> files;

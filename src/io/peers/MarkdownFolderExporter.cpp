@@ -30,7 +30,8 @@ std::string SafePart(const std::string& part) {
   std::string out;
   for (char c : part) {
     const unsigned char u = static_cast<unsigned char>(c);
-    out += u < 0x20 || u == 0x7f || std::string_view("\\:*?\"<>|#^[]").find(c) != std::string_view::npos ? '_' : c;
+    out += u < 0x20 || u == 0x7f || std::string_view("\\:*?\"<>|#^[]").find(c) != std::string_view::npos ? '_'
+                                                                                                         : c;
   }
   if (out.size() > kMaxPartBytes) {
     std::size_t cut = kMaxPartBytes;
@@ -63,7 +64,8 @@ std::string WithVaultLinks(TPageLinkReader& reader, TNotation notation, const st
     if (std::string title = TPageLinkReader::Resolve(span, titles); !title.empty()) targets.insert(title);
   std::vector<std::pair<TLinkSpan, std::string>> links;
   for (const std::string& title : targets)
-    for (const TLinkSpan& span : reader.LinkSpansTo(notation, text, titles, title)) links.emplace_back(span, title);
+    for (const TLinkSpan& span : reader.LinkSpansTo(notation, text, titles, title))
+      links.emplace_back(span, title);
   std::sort(links.begin(), links.end(),
             [](const auto& a, const auto& b) { return a.first.Begin < b.first.Begin; });
   const char separator = notation == TNotation::Markdown ? '|' : '>';
@@ -107,15 +109,15 @@ void MakeFolders(const fs::path& root, const fs::path& relative) {
 }  // namespace
 
 std::string TMarkdownFolderResult::Message() const {
-  std::string message =
-      FormatCaption(GetCaption(kPeerExported.Key, kPeerExported.Text),
-                    {std::to_string(Pages), std::to_string(Attachments)});
+  std::string message = FormatCaption(GetCaption(kPeerExported.Key, kPeerExported.Text),
+                                      {std::to_string(Pages), std::to_string(Attachments)});
   if (Cancelled) message = IoCaption(kExportCancelled, static_cast<long long>(Pages)) + "\r\n" + message;
   if (Error) message = IoCaption(kExportWriteError) + "\r\n" + *Error;
   return message;
 }
 
-std::map<std::string, std::string> TMarkdownFolderExporter::NotePaths(const std::vector<std::string>& titles) {
+std::map<std::string, std::string> TMarkdownFolderExporter::NotePaths(
+    const std::vector<std::string>& titles) {
   std::vector<std::string> sorted = titles;
   std::sort(sorted.begin(), sorted.end());
   std::map<std::string, std::string> paths;

@@ -36,8 +36,8 @@ class TMarkdownFolderExporter {
 
   // Writes the pages titled `titles` (every page when empty) into the existing folder
   // `destination`, never outside it.
-  TMarkdownFolderResult Export(const std::filesystem::path& destination, const std::vector<std::string>& titles,
-                               const TIoProgress& progress = {});
+  TMarkdownFolderResult Export(const std::filesystem::path& destination,
+                               const std::vector<std::string>& titles, const TIoProgress& progress = {});
 
  private:
   TWikiSession& FSession;

@@ -78,7 +78,11 @@ TPeerReport TPeerWriter::Write(const std::vector<TPeerSource>& sources, const TC
       break;
     }
     try {
-      const TImportedText read = ReadImportedTextFile(source.Path.string());
+      TImportedText read;
+      if (source.Text)
+        read = DecodeImportedText(*source.Text);
+      else
+        read = ReadImportedTextFile(source.Path.string());
       if (read.Problem != TTextProblem::None) {
         report.Notes.push_back(IoCaption(
             read.Problem == TTextProblem::TooLarge ? kImportTooLarge : kImportBinary, source.Path.string()));
@@ -127,7 +131,7 @@ void TPeerWriter::Attach(int index, const TPeerAttachment& file, TPeerReport& re
   for (const TAttachment& existing : attachments.List(index)) {
     if (existing.Name != file.Name) continue;
     // A page imported again: the same file stays, another one replaces it.
-    if (attachments.ContentOf(existing) == ReadFileBytes(file.Path.string())) {
+    if (attachments.ContentOf(existing) == (file.Bytes ? *file.Bytes : ReadFileBytes(file.Path.string()))) {
       ++report.Attachments;
       return;
     }
@@ -135,7 +139,10 @@ void TPeerWriter::Attach(int index, const TPeerAttachment& file, TPeerReport& re
     break;
   }
   try {
-    attachments.AttachFile(index, file.Path, file.Name);
+    if (file.Bytes)
+      attachments.Attach(index, file.Name, *file.Bytes);
+    else
+      attachments.AttachFile(index, file.Path, file.Name);
   } catch (const EAttachmentRefused& refused) {
     // A name or size the wiki cannot keep: the reference stays in the text, the rest goes on.
     report.MissingFiles.emplace_back(FSession.Pages()[static_cast<std::size_t>(index)].Title(),

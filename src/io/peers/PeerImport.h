@@ -19,6 +19,8 @@ class TWikiSession;
 struct TPeerAttachment {
   std::filesystem::path Path;
   std::string Name;
+  // The bytes themselves, for a file the source keeps inside itself (then `Path` is not read).
+  std::optional<std::string> Bytes = std::nullopt;
 };
 
 // One page as converted: Markdown-style text and the files it refers to.
@@ -37,6 +39,8 @@ struct TPeerPage {
 struct TPeerSource {
   std::filesystem::path Path;
   std::string Title;
+  // The text itself, for a page the source keeps inside itself (then `Path` is not read).
+  std::optional<std::string> Text = std::nullopt;
 };
 
 struct TPeerReport {

@@ -19,6 +19,9 @@ inline constexpr TCaptionText kPeerNotVault{"ImportPeer.Message.NotVault",
                                             "Markdown のフォルダーではありません: %s"};
 inline constexpr TCaptionText kPeerNotZim{"ImportPeer.Message.NotZim",
                                           "notebook.zim のあるフォルダーではありません: %s"};
+inline constexpr TCaptionText kPeerNotCherryTree{"ImportPeer.Message.NotCherryTree",
+                                                 "CherryTree の文書 (.ctb) ではありません: %s"};
+
 // The end of an export to a folder of Markdown notes; "%d" are counts.
 inline constexpr TCaptionText kPeerExported{"ExportPeer.Message.Exported",
                                             "%d ページ、添付ファイル %d 件をエクスポートしました。"};
