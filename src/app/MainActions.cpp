@@ -55,6 +55,11 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
                   "document-print");
   actExportFiles = make("Main.Menu.IO.ExportFile", "ファイルエクスポート(&E)...", {}, true);
   actImportFiles = make("Main.Menu.IO.ImportFile", "ファイルインポート(&I)...", {}, true);
+  actImportPeer = make("Main.Menu.IO.ImportPeer", "他のプログラムからインポート…", {}, true);
+  // Both imports need an open wiki: the window enables the file import, this one follows it.
+  actImportPeer->setEnabled(actImportFiles->isEnabled());
+  QObject::connect(actImportFiles, &QAction::changed, actImportPeer,
+                   [this] { actImportPeer->setEnabled(actImportFiles->isEnabled()); });
   actWikiSettings = make("Main.Menu.Settings.Wiki", "&Wiki設定", {}, true);
   actAbout = make("Main.Menu.Help.About", "バージョン情報(&A)", {}, false);
   // The HTML copy action works inside the source view only.
@@ -91,6 +96,7 @@ TMainActions::TMainActions(QMainWindow* window, QComboBox* notationCombo) {
   mniIO->addActions({actExportFiles, actSavePDF, actSavePng, actPrint});
   mniIO->addSeparator();
   mniIO->addAction(actImportFiles);
+  mniIO->addAction(actImportPeer);
 
   QMenu* mniSettings = menu(bar, "Main.Menu.Settings", "設定(&S)");
   mniSettingsStyle = menu(mniSettings, "Main.Menu.Settings.Style", "スタイル(&S)");

@@ -45,6 +45,7 @@ class TMainActions {
   QAction* actPrint;
   QAction* actExportFiles;
   QAction* actImportFiles;
+  QAction* actImportPeer;
   QAction* actWikiSettings;
   QAction* actAbout;
   QAction* mniWikiExit;

@@ -166,6 +166,7 @@ void TfrmMain::ConnectSignals() {
   connect(a.actWikiSettings, &QAction::triggered, this, &TfrmMain::actWikiSettingsExecute);
   connect(a.actAbout, &QAction::triggered, this, &TfrmMain::actAboutExecute);
   connect(a.actImportFiles, &QAction::triggered, this, &TfrmMain::actImportFilesExecute);
+  connect(a.actImportPeer, &QAction::triggered, this, &TfrmMain::actImportPeerExecute);
   connect(a.actExportFiles, &QAction::triggered, this, &TfrmMain::actExportFilesExecute);
   connect(a.actViewPages, &QAction::triggered, this, [this] {
     FSide->setCurrentIndex(0);

@@ -179,6 +179,7 @@ class TfrmMain : public QMainWindow {
   void actAboutExecute();
   // Import and export (MainIoCommands.cpp).
   void actImportFilesExecute();
+  void actImportPeerExecute();
   void actExportFilesExecute();
   void lsbTitleDragDrop(int source, int target);
   // The name typed into the page-name box, or none for Cancel, an empty name or a taken one.

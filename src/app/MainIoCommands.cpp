@@ -8,6 +8,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/dialogs/FileExporterForm.h"
 #include "ui/dialogs/FileImporterForm.h"
+#include "ui/dialogs/PeerImporterForm.h"
 
 namespace brisko {
 
@@ -38,6 +39,20 @@ void TfrmMain::actImportFilesExecute() {
     }
   }
   // Reopening rebuilds the page list, the search and the view from the file.
+  OpenWiki(OpenedWikiPath());
+}
+
+void TfrmMain::actImportPeerExecute() {
+  if (!FSession.IsOpen()) return;
+  WriteContent();
+  TfrmPeerImporter dialog(FSession, this);
+  dialog.exec();
+  if (!dialog.Imported()) return;
+  // The current page may have been overwritten; reopening rebuilds the list, the search and the view.
+  if (TDocument* page = FSession.CurrentPage()) {
+    FEditor->SetContent(Q(page->Content()));
+    FEditor->SetModified(false);
+  }
   OpenWiki(OpenedWikiPath());
 }
 

@@ -522,6 +522,19 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"ImportPeer.Message.NotVault", "Markdown のフォルダーではありません: %s"},
     {"ImportPeer.Message.NotZim", "notebook.zim のあるフォルダーではありません: %s"},
     {"ImportPeer.Message.NotCherryTree", "CherryTree の文書 (.ctb) ではありません: %s"},
+    // The window of an import from another program.
+    {"Main.Menu.IO.ImportPeer", "他のプログラムからインポート…"},
+    {"ImportPeer.Title", "他のプログラムからインポート"},
+    {"ImportPeer.Item.Source", "読み込むフォルダーまたはファイル"},
+    {"ImportPeer.Button.Folder", "フォルダー..."},
+    {"ImportPeer.Button.File", "ファイル..."},
+    {"ImportPeer.Dialog.Filter", "CherryTree の文書 (*.ctb);;すべてのファイル (*)"},
+    {"ImportPeer.Item.Format", "形式: %s"},
+    {"ImportPeer.Format.Vault", "Markdown のフォルダー"},
+    {"ImportPeer.Format.Zim", "Zim のノートブック"},
+    {"ImportPeer.Format.CherryTree", "CherryTree の文書"},
+    {"ImportPeer.Format.None", "読み込める形式ではありません"},
+    {"ImportPeer.Item.Report", "インポートの結果がここに表示されます"},
     {"ExportPeer.Message.Exported", "%d ページ、添付ファイル %d 件をエクスポートしました。"},
 };
 

@@ -14,7 +14,8 @@ class CherryTreeImporterTest : public IoTest {
     const std::filesystem::path path = folder_.path() / "notes.ctb";
     TConnection db;
     db.Open(path, TOpenMode::Create);
-    db.Execute(ReadFileBytes((std::filesystem::path(BRISKO_TEST_DATA_DIR) / "peers/cherrytree.sql").string()));
+    db.Execute(
+        ReadFileBytes((std::filesystem::path(BRISKO_TEST_DATA_DIR) / "peers/cherrytree.sql").string()));
     return path;
   }
 };
@@ -36,7 +37,8 @@ TEST_F(CherryTreeImporterTest, ACancelledImportKeepsEveryPageItWroteWhole) {
 
 TEST_F(CherryTreeImporterTest, TheXmlReaderRefusesWhatIsNotWellFormed) {
   const TXmlNode node = ParseXml(
-      "<?xml version=\"1.0\"?>\n<!-- c --><node a='1' b=\"&lt;&amp;&#x263A;\"><rich_text>x &#65;&gt;</rich_text>"
+      "<?xml version=\"1.0\"?>\n<!-- c --><node a='1' b=\"&lt;&amp;&#x263A;\"><rich_text>x "
+      "&#65;&gt;</rich_text>"
       "<![CDATA[<raw>]]><e/></node>\n");
   EXPECT_EQ(node.Name, "node");
   EXPECT_EQ(*node.Attribute("b"), "<&\u263A");
@@ -44,9 +46,9 @@ TEST_F(CherryTreeImporterTest, TheXmlReaderRefusesWhatIsNotWellFormed) {
   ASSERT_EQ(node.Children.size(), 3u);
   EXPECT_EQ(node.Children[2].Name, "e");
 
-  for (const char* bad : {"", "text", "<a>", "<a></b>", "<a><b></a></b>", "<a>&nbsp;</a>", "<a>&#0;</a>",
-                          "<a>&#xD800;</a>", "<a x=1/>", "<a x='<'/>", "<a/><b/>", "<a/>tail", "</a>",
-                          "<!DOCTYPE a><a/>", "<a><!-- open</a>"})
+  for (const char* bad :
+       {"", "text", "<a>", "<a></b>", "<a><b></a></b>", "<a>&nbsp;</a>", "<a>&#0;</a>", "<a>&#xD800;</a>",
+        "<a x=1/>", "<a x='<'/>", "<a/><b/>", "<a/>tail", "</a>", "<!DOCTYPE a><a/>", "<a><!-- open</a>"})
     EXPECT_THROW(ParseXml(bad), EXmlError) << bad;
   std::string deep;
   for (int i = 0; i < 10000; ++i) deep += "<a>";

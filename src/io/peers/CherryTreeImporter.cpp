@@ -103,20 +103,22 @@ std::string CodeSpan(const std::string& text) {
 std::string InfoString(const std::string& syntax) {
   if (syntax == "plain-text" || syntax == "custom-colors") return {};
   for (char c : syntax)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("+#._-").find(c) == std::string_view::npos)
+    if (!std::isalnum(static_cast<unsigned char>(c)) &&
+        std::string_view("+#._-").find(c) == std::string_view::npos)
       return {};
   return syntax;
 }
 
 std::string CodeBlock(const std::string& code, const std::string& syntax) {
   const std::string fence = peer::FenceFor(code);
-  return fence + InfoString(syntax) + "\n" + code + (code.empty() || code.back() == '\n' ? "" : "\n") + fence +
-         "\n";
+  return fence + InfoString(syntax) + "\n" + code + (code.empty() || code.back() == '\n' ? "" : "\n") +
+         fence + "\n";
 }
 
 // The text of a plain or code node, which is kept as it is or in rich-text elements.
 std::string PlainText(const std::string& stored) {
-  if (stored.empty() || stored.find_first_not_of(" \t\r\n") == std::string::npos || stored[stored.find_first_not_of(" \t\r\n")] != '<')
+  if (stored.empty() || stored.find_first_not_of(" \t\r\n") == std::string::npos ||
+      stored[stored.find_first_not_of(" \t\r\n")] != '<')
     return stored;
   return ParseXml(stored).AllText();
 }
@@ -214,7 +216,8 @@ class TCherryConverter {
     }
     const std::size_t lead = run.Mono ? 0 : piece.find_first_not_of(" \t");
     const std::string before = piece.substr(0, lead), after = piece.substr(lead + inner.size());
-    if (run.Heading > 0 && AtLineStart()) FOut += std::string(static_cast<std::size_t>(run.Heading), '#') + " ";
+    if (run.Heading > 0 && AtLineStart())
+      FOut += std::string(static_cast<std::size_t>(run.Heading), '#') + " ";
     const bool lineStart = AtLineStart() && before.empty();
     FOut += before;
     std::string text = run.Mono ? CodeSpan(inner) : Escape(inner, lineStart);
@@ -231,14 +234,16 @@ class TCherryConverter {
     if (run.Link.empty()) return marked;
     const std::size_t space = run.Link.find(' ');
     const std::string kind = run.Link.substr(0, space);
-    const std::string value = space == std::string::npos ? std::string() : TrimSpaces(run.Link.substr(space + 1));
+    const std::string value =
+        space == std::string::npos ? std::string() : TrimSpaces(run.Link.substr(space + 1));
     if (kind == "webs" && !value.empty() && value.find_first_of("\r\n") == std::string::npos)
       return "[" + marked + "](" + peer::Destination(value) + ")";
     if (kind == "node") {
       const std::string id = value.substr(0, value.find(' '));
-      const auto title = id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 18
-                             ? FTitles.end()
-                             : FTitles.find(std::stoll(id));
+      const auto title =
+          id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 18
+              ? FTitles.end()
+              : FTitles.find(std::stoll(id));
       if (title == FTitles.end()) {
         FPage.Unresolved.push_back(run.Link);
         return marked;
@@ -307,7 +312,8 @@ class TCherryConverter {
     std::rotate(rows.rbegin(), rows.rbegin() + 1, rows.rend());
     auto line = [&](const std::vector<std::string>& cells) {
       std::string out = "|";
-      for (std::size_t i = 0; i < columns; ++i) out += " " + (i < cells.size() ? cells[i] : std::string()) + " |";
+      for (std::size_t i = 0; i < columns; ++i)
+        out += " " + (i < cells.size() ? cells[i] : std::string()) + " |";
       return out + "\n";
     };
     std::string out = line(rows.front());
@@ -349,7 +355,8 @@ struct TCherryIndex {
     auto push = [&](std::int64_t father, const std::string& prefix) {
       const auto it = children.find(father);
       if (it == children.end()) return;
-      for (auto child = it->second.rbegin(); child != it->second.rend(); ++child) stack.emplace_back(*child, prefix);
+      for (auto child = it->second.rbegin(); child != it->second.rend(); ++child)
+        stack.emplace_back(*child, prefix);
     };
     auto visit = [&](std::int64_t id, const std::string& prefix) {
       const auto node = byId.find(id);
@@ -360,7 +367,8 @@ struct TCherryIndex {
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
       if (name.empty()) name = std::to_string(id);
       std::string title = prefix + name;
-      for (int n = 2; !taken.insert(title).second; ++n) title = prefix + name + " (" + std::to_string(n) + ")";
+      for (int n = 2; !taken.insert(title).second; ++n)
+        title = prefix + name + " (" + std::to_string(n) + ")";
       Titles[id] = title;
       Sources.push_back({file, title, std::move(node->second.Text)});
       Nodes.push_back(node->second);
@@ -383,12 +391,14 @@ struct TCherryIndex {
   }
 };
 
-std::vector<TAnchored> AnchoredOf(const TConnection& db, std::int64_t id, bool codeboxes, bool grids, bool images) {
+std::vector<TAnchored> AnchoredOf(const TConnection& db, std::int64_t id, bool codeboxes, bool grids,
+                                  bool images) {
   std::vector<TAnchored> anchored;
   if (codeboxes) {
     TStatement s(db, "SELECT offset, txt, syntax FROM codebox WHERE node_id = :id");
     s.Bind("id", id);
-    while (s.Step()) anchored.push_back({TAnchored::CodeBox, s.ColumnInt(0), s.ColumnText(1), s.ColumnText(2), {}, {}, {}});
+    while (s.Step())
+      anchored.push_back({TAnchored::CodeBox, s.ColumnInt(0), s.ColumnText(1), s.ColumnText(2), {}, {}, {}});
   }
   if (grids) {
     TStatement s(db, "SELECT offset, txt FROM grid WHERE node_id = :id");
@@ -399,7 +409,8 @@ std::vector<TAnchored> AnchoredOf(const TConnection& db, std::int64_t id, bool c
     TStatement s(db, "SELECT offset, png, filename, anchor FROM image WHERE node_id = :id");
     s.Bind("id", id);
     while (s.Step())
-      anchored.push_back({TAnchored::Image, s.ColumnInt(0), {}, {}, s.ColumnText(1), s.ColumnText(2), s.ColumnText(3)});
+      anchored.push_back(
+          {TAnchored::Image, s.ColumnInt(0), {}, {}, s.ColumnText(1), s.ColumnText(2), s.ColumnText(3)});
   }
   return anchored;
 }
@@ -411,7 +422,8 @@ bool TCherryTreeImporter::IsCherryTree(const fs::path& file) {
   if (!fs::is_regular_file(file, error)) return false;
   char header[16] = {};
   std::ifstream in(file, std::ios::binary);
-  if (!in.read(header, sizeof header) || std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16))
+  if (!in.read(header, sizeof header) ||
+      std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16))
     return false;
   try {
     TConnection db;
@@ -422,11 +434,13 @@ bool TCherryTreeImporter::IsCherryTree(const fs::path& file) {
   }
 }
 
-TPeerReport TCherryTreeImporter::Import(const fs::path& file, TPageExists exists, const TIoProgress& progress) {
+TPeerReport TCherryTreeImporter::Import(const fs::path& file, TPageExists exists,
+                                        const TIoProgress& progress) {
   TConnection db;
   try {
     db.OpenReadOnly(file, nullptr);
-    const bool codeboxes = HasTable(db, "codebox"), grids = HasTable(db, "grid"), images = HasTable(db, "image");
+    const bool codeboxes = HasTable(db, "codebox"), grids = HasTable(db, "grid"),
+               images = HasTable(db, "image");
     const TCherryIndex index(db, file);
     return TPeerWriter(FSession, exists)
         .Write(

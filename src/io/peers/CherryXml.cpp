@@ -166,18 +166,23 @@ class TXmlReader {
       const std::size_t semi = raw.find(';', i);
       if (semi == std::string_view::npos || semi - i > 12) Fail("'&' starts no reference");
       const std::string_view name = raw.substr(i + 1, semi - i - 1);
-      if (name == "lt") out += '<';
-      else if (name == "gt") out += '>';
-      else if (name == "amp") out += '&';
-      else if (name == "quot") out += '"';
-      else if (name == "apos") out += '\'';
+      if (name == "lt")
+        out += '<';
+      else if (name == "gt")
+        out += '>';
+      else if (name == "amp")
+        out += '&';
+      else if (name == "quot")
+        out += '"';
+      else if (name == "apos")
+        out += '\'';
       else if (name.size() > 1 && name[0] == '#') {
         const bool hex = name[1] == 'x';
         const std::string_view digits = name.substr(hex ? 2 : 1);
         std::uint32_t code = 0;
         if (digits.empty()) Fail("an empty character reference");
         for (char c : digits) {
-          const int d = c >= '0' && c <= '9' ? c - '0'
+          const int d = c >= '0' && c <= '9'          ? c - '0'
                         : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                         : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                       : -1;
