@@ -230,6 +230,18 @@ def links_rows(build, out):
                 break
 
 
+def vault_import_rows(build, out):
+    res = run_gbench(build / "bench_vault_import", out / "vault_import.json", ["--benchmark_repetitions=3"])
+    for name, entry in res.items():
+        if name.startswith("BM_ImportVault"):
+            run = entry.get("median") or (entry.get("runs") or [{}])[0]
+            peak = run.get("peak_MB")
+            add_row("Import", "import a 10,000-note vault with 2,000 images (session)", gb_median(entry),
+                    gb_spread(entry), notes=f"{peak:.0f} MB peak" if peak else "",
+                    extra={"peak_mb": peak, "cpu_ms": to_ms(run, "cpu_time") if run else None})
+            break
+
+
 # ---- Timed commands -------------------------------------------------------------------------------
 
 def timed(cmd, reps, stdin=b"", env=None, between=None):
@@ -449,6 +461,9 @@ def goals():
     if bare:
         check("100,000-page wiki opens within 10 % with 1 GB of attachments",
               "open a 100,000-page wiki, 1 GB of attachments", lambda r: r["median_ms"] / bare["median_ms"], 1.1, "x")
+    check("10,000-note vault with 2,000 images imported under 30 s", "import a 10,000-note vault",
+          lambda r: r["median_ms"] / 1000, 30, " s", lambda r: (r.get("cpu_ms") or 0) / 1000)
+    check("... holding under 500 MB", "import a 10,000-note vault", lambda r: r.get("peak_mb") or 1e9, 500, " MB")
     check("backlinks fresh within 50 ms of a save, 100,000 pages", "save to backlinks listed again",
           lambda r: r["median_ms"], 50, " ms")
     check("quick switcher results within 30 ms of a keystroke, 100,000 pages",
@@ -536,6 +551,7 @@ def main():
         log("== history"); history_rows(args.build, args.out)
         log("== links"); links_rows(args.build, args.out)
         log("== attachments"); attachment_rows(args.build, args.out)
+        log("== import"); vault_import_rows(args.build, args.out)
     if "storage" in only:
         log("== storage at scale"); large = storage_rows(args.build, args.out, args.reps)
         log("== search as you type"); search_rows(args.build, args.out, large)

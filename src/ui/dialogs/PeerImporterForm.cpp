@@ -98,15 +98,17 @@ void TfrmPeerImporter::Choose(bool folder) {
   } else if (folder) {
     path = QFileDialog::getExistingDirectory(this, windowTitle(), FSource->text());
   } else {
-    path = QFileDialog::getOpenFileName(this, windowTitle(), FSource->text(),
-                                        Caption("ImportPeer.Dialog.Filter", "CherryTree の文書 (*.ctb);;すべてのファイル (*)"));
+    path = QFileDialog::getOpenFileName(
+        this, windowTitle(), FSource->text(),
+        Caption("ImportPeer.Dialog.Filter", "CherryTree の文書 (*.ctb);;すべてのファイル (*)"));
   }
   if (!path.isEmpty()) SetSource(path);
 }
 
 void TfrmPeerImporter::Detect() {
   FFormat = DetectPeerFormat(FSource->text().toStdString());
-  FFormatLabel->setText(Caption("ImportPeer.Item.Format", "形式: %s").replace(QStringLiteral("%s"), FormatName(FFormat)));
+  FFormatLabel->setText(
+      Caption("ImportPeer.Item.Format", "形式: %s").replace(QStringLiteral("%s"), FormatName(FFormat)));
   FImport->setEnabled(FFormat != TPeerFormat::None);
 }
 
