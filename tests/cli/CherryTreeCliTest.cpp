@@ -65,6 +65,17 @@ TEST_F(CherryTreeCliTest, TheNodeTreeBecomesMarkdownStylePagesWithTheirLinksBoxe
   EXPECT_NE(rendered.find("<img alt=\"\" src=\"image1.png\" />"), std::string::npos) << rendered;
 }
 
+TEST_F(CherryTreeCliTest, OnlyWebLinksLeadOutOfTheWiki) {
+  MakeDocument(
+      "UPDATE node SET txt = '<node><rich_text link=\"webs javascript:alert(1)\">run</rich_text>"
+      "<rich_text> </rich_text><rich_text link=\"webs mailto:a@example.com\">mail</rich_text></node>' "
+      "WHERE node_id = 2;");
+  const Result r = Run({"import", wiki_, ctb_, "--from", "cherrytree"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("not converted: Projects: webs javascript:alert(1)\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Ok({"show", wiki_, "Projects"}), "run [mail](mailto:a@example.com)");
+}
+
 TEST_F(CherryTreeCliTest, FilesThatAreNoDocumentAndBrokenTextGetAClearMessage) {
   WriteFile(ctb_, "not a database at all");
   Result r = Run({"import", wiki_, ctb_, "--from", "cherrytree"});

@@ -236,7 +236,11 @@ class TCherryConverter {
     const std::string kind = run.Link.substr(0, space);
     const std::string value =
         space == std::string::npos ? std::string() : TrimSpaces(run.Link.substr(space + 1));
-    if (kind == "webs" && !value.empty() && value.find_first_of("\r\n") == std::string::npos)
+    // Web links only: a document from anyone must not make the view run or open anything else.
+    const std::string scheme = peer::Lower(value.substr(0, value.find(':')));
+    if (kind == "webs" && value.find_first_of("\r\n") == std::string::npos &&
+        (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp") &&
+        value.find(':') != std::string::npos)
       return "[" + marked + "](" + peer::Destination(value) + ")";
     if (kind == "node") {
       const std::string id = value.substr(0, value.find(' '));
