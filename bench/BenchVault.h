@@ -31,10 +31,12 @@ inline void MakeBenchVault(const std::filesystem::path& root, int notes, int ima
     if (i % 10 == 0) text += "---\ntags: [generated, note" + std::to_string(i) + "]\n---\n";
     text += "# Note " + std::to_string(i) + "\n\n";
     for (int p = 0; p < 6; ++p)
-      text += "Some text of the note with **bold** and *italic* words, a `code span` and a list:\n- one\n- two\n\n";
-    text += "See [[Note " + std::to_string((i + 1) % notes) + "]], [[Note " + std::to_string((i * 7 + 3) % notes) +
-            "|an alias]], [[Note " + std::to_string((i * 13 + 5) % notes) + "#Heading]] and [[Missing " +
-            std::to_string(i) + "]].\n";
+      text +=
+          "Some text of the note with **bold** and *italic* words, a `code span` and a list:\n- one\n- "
+          "two\n\n";
+    text += "See [[Note " + std::to_string((i + 1) % notes) + "]], [[Note " +
+            std::to_string((i * 7 + 3) % notes) + "|an alias]], [[Note " +
+            std::to_string((i * 13 + 5) % notes) + "#Heading]] and [[Missing " + std::to_string(i) + "]].\n";
     if (every > 0 && i % every == 0 && i / every < images)
       text += "\n![[image " + std::to_string(i / every) + ".png|300]]\n";
     text += "\n```\n[[not a link]]\n```\n";

@@ -48,7 +48,8 @@ void BM_ImportVault(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  if (report.Pages != 10000 || report.Attachments != 2000) state.SkipWithError("the import lost pages or images");
+  if (report.Pages != 10000 || report.Attachments != 2000)
+    state.SkipWithError("the import lost pages or images");
   state.counters["pages"] = static_cast<double>(report.Pages);
   state.counters["attachments"] = static_cast<double>(report.Attachments);
   state.counters["peak_MB"] = PeakMegabytes();

@@ -52,7 +52,7 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
           "# Home\n[[Projects/Brisko]] and [[the plan|Projects/Brisko]] and [[v1.2 notes]] `[[Home]]`\n"
           "![](logo.png) [notes](notes.pdf)\n```\n[[Projects]]\n```\n");
   AddPage("Projects", "markdown", "Another logo: ![](logo.png)\n");
-  AddPage("Projects/Brisko", "markdown", "Back [[home|Home]].\r\n![](logo.png)\r\n");
+  AddPage("Projects/Brisko", "markdown", "Back [[home|Home]] [[to do|Not yet]].\r\n![](logo.png)\r\n");
   AddPage("v1.2 notes", "markdown", "");
   AddPage("Wiki page", "pukiwiki", "*Head\n[[Home]] [[start>Home]] [[Nowhere]]\n");
   AddPage("Plain", "text", "a [[Home]] *c*\n");
@@ -70,6 +70,8 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
   EXPECT_EQ(ReadFile(out_ / "Wiki page.md"), "*Head\n[[Home]] [[Home|start]] [[Nowhere]]\n");
   EXPECT_EQ(ReadFile(out_ / "Plain.md"), "```\na [[Home]] *c*\n```\n");
   EXPECT_EQ(ReadFile(out_ / "Projects.md"), "Another logo: ![](Projects%20files/logo.png)\n");
+  EXPECT_EQ(ReadFile(out_ / "Projects/Brisko.md"),
+            "Back [[Home|home]] [[Not yet|to do]].\r\n![](logo.png)\r\n");
   EXPECT_EQ(ReadFile(out_ / "logo.png"), png);
   EXPECT_EQ(ReadFile(out_ / "Projects files/logo.png"), "another logo");
   EXPECT_EQ(ReadFile(out_ / "Projects/logo.png"), "a third logo");

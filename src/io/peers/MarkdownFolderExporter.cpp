@@ -55,16 +55,40 @@ std::string VaultLink(const std::string& path, const std::string& shown) {
   return "[[" + target + "|" + shown + "]]";
 }
 
-// The text with each of its page links written as a vault link to the page's note; everything else,
-// links in code included, stays byte for byte.
+std::string SafePath(const std::string& title) {
+  std::string path;
+  std::size_t start = 0, slash;
+  while ((slash = title.find('/', start)) != std::string::npos) {
+    path += SafePart(title.substr(start, slash - start)) + "/";
+    start = slash + 1;
+  }
+  return path + SafePart(title.substr(start));
+}
+
+// The text with each of its page links written as a vault link to the page's note (a link with a
+// shown text to no page keeps its target first, as a vault reads it); everything else, links in
+// code included, stays byte for byte.
 std::string WithVaultLinks(TPageLinkReader& reader, TNotation notation, const std::string& text,
                            const TPageList& titles, const std::map<std::string, std::string>& paths) {
+  const std::vector<TLinkSpan> spans = TPageLinkReader::Spans(notation, text);
+  TPageList names;
+  for (const TLinkSpan& span : spans) {
+    bool found = false;
+    for (const std::string* name : {&span.Whole, &span.Target}) {
+      if (const auto it = titles.find(*name); !name->empty() && it != titles.end()) {
+        names.insert(*it);
+        found = true;
+      }
+    }
+    if (!found && span.HasSeparator && !span.Target.empty())
+      names.emplace(span.Target, TPageLink::Encode(span.Target));
+  }
   std::set<std::string> targets;
-  for (const TLinkSpan& span : TPageLinkReader::Spans(notation, text))
-    if (std::string title = TPageLinkReader::Resolve(span, titles); !title.empty()) targets.insert(title);
+  for (const TLinkSpan& span : spans)
+    if (std::string title = TPageLinkReader::Resolve(span, names); !title.empty()) targets.insert(title);
   std::vector<std::pair<TLinkSpan, std::string>> links;
   for (const std::string& title : targets)
-    for (const TLinkSpan& span : reader.LinkSpansTo(notation, text, titles, title))
+    for (const TLinkSpan& span : reader.LinkSpansTo(notation, text, names, title))
       links.emplace_back(span, title);
   std::sort(links.begin(), links.end(),
             [](const auto& a, const auto& b) { return a.first.Begin < b.first.Begin; });
@@ -72,15 +96,16 @@ std::string WithVaultLinks(TPageLinkReader& reader, TNotation notation, const st
   std::string out;
   std::size_t at = 0;
   for (const auto& [span, title] : links) {
-    const auto path = paths.find(title);
-    if (span.Begin < at || path == paths.end()) continue;
+    if (span.Begin < at) continue;
+    const auto known = paths.find(title);
+    const std::string path = known != paths.end() ? known->second : SafePath(title);
     std::string shown = text.substr(span.Begin + 2, span.End - span.Begin - 4);
     if (span.HasSeparator && title != span.Whole)
       shown = span.RawSeparator != std::string::npos
                   ? text.substr(span.Begin + 2, span.RawSeparator - span.Begin - 2)
                   : span.Whole.substr(0, span.Whole.find(separator));
     out.append(text, at, span.Begin - at);
-    out += VaultLink(path->second, shown);
+    out += VaultLink(path, shown);
     at = span.End;
   }
   out.append(text, at, std::string::npos);
@@ -123,14 +148,10 @@ std::map<std::string, std::string> TMarkdownFolderExporter::NotePaths(
   std::map<std::string, std::string> paths;
   std::set<std::string> taken;
   for (const std::string& title : sorted) {
-    std::string folder;
-    std::size_t start = 0, slash;
-    while ((slash = title.find('/', start)) != std::string::npos) {
-      folder += SafePart(title.substr(start, slash - start)) + "/";
-      start = slash + 1;
-    }
-    const std::string name = SafePart(title.substr(start));
-    std::string path = folder + name;
+    std::string path = SafePath(title);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
     for (int n = 2; !taken.insert(peer::Lower(path)).second; ++n) path = folder + WithNumber(name, n);
     paths.emplace(title, path);
   }
