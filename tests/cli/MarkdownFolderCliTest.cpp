@@ -91,6 +91,18 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
   EXPECT_EQ(Ok({"links", back, "Home", "--to"}), "Projects/Brisko\nv1.2 notes\n");
 }
 
+// A folder whose notes all sit one level down is still read as a vault.
+TEST_F(MarkdownFolderCliTest, PagesThatAllHavePrefixesComeBackToo) {
+  AddPage("Journal/2027-01-03", "markdown", "day\n");
+  AddPage("Journal/2027-01-04", "markdown", "[[Journal/2027-01-03]]\n");
+  Ok({"export", wiki_, out_.string(), "--markdown-folder"});
+  const std::string back = (dir_ / "back.wiki").string();
+  Ok({"new", back});
+  EXPECT_EQ(Ok({"import", back, out_.string(), "--from", "vault"}),
+            "Imported 2 pages, 0 attachments and 1 links.\n");
+  EXPECT_EQ(Titles(back), "Journal/2027-01-03\nJournal/2027-01-04\n");
+}
+
 TEST_F(MarkdownFolderCliTest, TitlesBecomeSafeNamesInsideTheFolder) {
   for (const char* title : {"../up", "a:b?", "Case", "case", ".hidden/x", "/lead"})
     AddPage(title, "markdown", "t\n");

@@ -1,6 +1,7 @@
 #include "io/peers/VaultImporter.h"
 
 #include <map>
+#include <vector>
 
 namespace brisko {
 
@@ -285,11 +286,19 @@ class TVaultConverter {
 bool TVaultImporter::IsVault(const fs::path& folder) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) return false;
+  std::vector<fs::path> folders;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
     if ((name.front() == '.' && entry.is_directory() && name != "." && name != "..") || IsNote(entry.path()))
       return true;
+    if (name.front() != '.' && entry.is_directory(error) && !entry.is_symlink(error))
+      folders.push_back(entry.path());
   }
+  // Notes may all sit in folders (a vault copied without its hidden folder, or one exported by
+  // title prefix): one level down is looked at too.
+  for (const fs::path& below : folders)
+    for (const auto& entry : fs::directory_iterator(below, error))
+      if (IsNote(entry.path()) && entry.is_regular_file(error)) return true;
   return false;
 }
 
