@@ -5,6 +5,8 @@
 #include "cli/IoProgressLine.h"
 #include "cli/WikiCommandSupport.h"
 #include "io/FileImporter.h"
+#include "io/peers/DokuWikiImporter.h"
+#include "io/peers/JoplinImporter.h"
 #include "io/peers/PeerMessages.h"
 #include "io/peers/VaultImporter.h"
 #include "io/peers/ZimImporter.h"
@@ -21,23 +23,35 @@ TPageExists ParseExists(const std::string& value) {
 
 // A folder of another program's notes, read by its layout.
 int RunPeerImport(const Args& args, const std::string& file, const std::string& from) {
-  if (from != "vault" && from != "zim") throw EUsage(Text(kChoice, {"from", "vault, zim", from}));
+  if (from != "vault" && from != "zim" && from != "joplin" && from != "dokuwiki")
+    throw EUsage(Text(kChoice, {"from", "vault, zim, joplin, dokuwiki", from}));
   if (args.value("notation")) throw EUsage(Text(kExclusive, {"--from", "--notation"}));
   if (args.has("recursive")) throw EUsage(Text(kExclusive, {"--from", "--recursive"}));
   args.requireAtMost(2);
   const std::string& source = args.positional(1, "SOURCE");
   const TPageExists exists = ParseExists(args.value("exists").value_or("overwrite"));
-  const bool vault = from == "vault";
-  if (vault ? !TVaultImporter::IsVault(source) : !TZimImporter::IsNotebook(source))
-    throw std::runtime_error(Text(vault ? kPeerNotVault : kPeerNotZim, {source}));
+  if (from == "vault" && !TVaultImporter::IsVault(source))
+    throw std::runtime_error(Text(kPeerNotVault, {source}));
+  if (from == "zim" && !TZimImporter::IsNotebook(source))
+    throw std::runtime_error(Text(kPeerNotZim, {source}));
+  if (from == "joplin" && !TJoplinImporter::IsExport(source))
+    throw std::runtime_error(Text(kPeerNotJoplin, {source}));
+  if (from == "dokuwiki" && !TDokuWikiImporter::DataFolder(source))
+    throw std::runtime_error(Text(kPeerNotDokuWiki, {source}));
 
   TWikiSession session;
   session.Open(file);
   TPeerReport report;
   {
     TProgressLine progress("importing");
-    report = vault ? TVaultImporter(session).Import(source, exists, progress.Callback())
-                   : TZimImporter(session).Import(source, exists, progress.Callback());
+    if (from == "vault")
+      report = TVaultImporter(session).Import(source, exists, progress.Callback());
+    else if (from == "zim")
+      report = TZimImporter(session).Import(source, exists, progress.Callback());
+    else if (from == "joplin")
+      report = TJoplinImporter(session).Import(source, exists, progress.Callback());
+    else
+      report = TDokuWikiImporter(session).Import(source, exists, progress.Callback());
   }
   for (const std::string& note : report.Notes) std::cerr << "brisko-cli: " << WithLf(note) << '\n';
   if (report.Error) throw std::runtime_error(WithLf(report.Message()));
@@ -72,10 +86,11 @@ int RunImport(const std::vector<std::string>& argv) {
 const Registrar kRegistrar(
     {"import",
      "FILE PATH... [--notation markdown|pukiwiki|text] [--exists overwrite|skip|rename] "
-     "[--recursive] | FILE SOURCE --from vault|zim [--exists overwrite|skip|rename]",
+     "[--recursive] | FILE SOURCE --from vault|zim|joplin|dokuwiki [--exists overwrite|skip|rename]",
      "makes a page of every text file (its name without the last extension is the title); "
      "with --recursive the files of folders too, titled by their path below the folder; "
-     "with --from the notes of a Markdown vault or a Zim notebook, with their links and images",
+     "with --from the notes of a Markdown vault, a Zim notebook, a Joplin export (a JEX file or "
+     "its folder) or a DokuWiki (its folder or its data folder), with their links and images",
      RunImport});
 
 }  // namespace

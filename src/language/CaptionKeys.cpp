@@ -521,6 +521,13 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"ImportPeer.Message.MissingFile", "ファイルが見つかりません: %s: %s"},
     {"ImportPeer.Message.NotVault", "Markdown のフォルダーではありません: %s"},
     {"ImportPeer.Message.NotZim", "notebook.zim のあるフォルダーではありません: %s"},
+    {"ImportPeer.Message.Encrypted", "暗号化された項目 %d 件をスキップしました。"},
+    {"ImportPeer.Message.NotJoplin",
+     "Joplin のエクスポート (JEX ファイルまたはフォルダー) ではありません: %s"},
+    {"ImportPeer.Message.NotDokuWiki", "DokuWiki のフォルダー (data/pages) ではありません: %s"},
+    {"ImportPeer.Message.ArchiveDamaged", "アーカイブが壊れているか tar ではありません: %s"},
+    {"ImportPeer.Message.ArchiveMember", "アーカイブのこの項目は受け付けません: %s: %s"},
+    {"ImportPeer.Message.ArchiveTooLarge", "アーカイブの項目が大きすぎます: %s: %s"},
 };
 
 }  // namespace

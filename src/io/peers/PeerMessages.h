@@ -19,5 +19,18 @@ inline constexpr TCaptionText kPeerNotVault{"ImportPeer.Message.NotVault",
                                             "Markdown のフォルダーではありません: %s"};
 inline constexpr TCaptionText kPeerNotZim{"ImportPeer.Message.NotZim",
                                           "notebook.zim のあるフォルダーではありません: %s"};
+inline constexpr TCaptionText kPeerEncrypted{"ImportPeer.Message.Encrypted",
+                                             "暗号化された項目 %d 件をスキップしました。"};
+inline constexpr TCaptionText kPeerNotJoplin{
+    "ImportPeer.Message.NotJoplin",
+    "Joplin のエクスポート (JEX ファイルまたはフォルダー) ではありません: %s"};
+inline constexpr TCaptionText kPeerNotDokuWiki{"ImportPeer.Message.NotDokuWiki",
+                                               "DokuWiki のフォルダー (data/pages) ではありません: %s"};
+inline constexpr TCaptionText kPeerArchiveDamaged{"ImportPeer.Message.ArchiveDamaged",
+                                                  "アーカイブが壊れているか tar ではありません: %s"};
+inline constexpr TCaptionText kPeerArchiveMember{"ImportPeer.Message.ArchiveMember",
+                                                 "アーカイブのこの項目は受け付けません: %s: %s"};
+inline constexpr TCaptionText kPeerArchiveTooLarge{"ImportPeer.Message.ArchiveTooLarge",
+                                                   "アーカイブの項目が大きすぎます: %s: %s"};
 
 }  // namespace brisko
