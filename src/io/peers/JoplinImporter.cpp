@@ -341,10 +341,13 @@ class TJoplinConverter {
 bool TJoplinImporter::IsExport(const fs::path& source) {
   std::error_code error;
   if (!fs::is_directory(source, error)) return TTarReader::IsTar(source);
+  // A few notes are enough to tell; a folder of other Markdown files has none that ends in "type_".
+  int tried = 0;
   for (const auto& entry : fs::directory_iterator(source, error)) {
     if (!entry.is_regular_file() || !IsItemName(entry.path().filename().string())) continue;
     const TImportedText read = ReadImportedTextFile(entry.path().string());
-    return read.Problem == TTextProblem::None && ParseItem(read.Text).has_value();
+    if (read.Problem == TTextProblem::None && ParseItem(read.Text)) return true;
+    if (++tried == 8) break;
   }
   return false;
 }

@@ -15,7 +15,7 @@ namespace brisko {
 class TJoplinImporter {
  public:
   explicit TJoplinImporter(TWikiSession& session) : FSession(session) {}
-  // A tar archive, or a folder whose first ".md" file is an item.
+  // A tar archive, or a folder with an item among its first ".md" files.
   static bool IsExport(const std::filesystem::path& source);
   // ETarRefused when the archive is refused before anything is written.
   TPeerReport Import(const std::filesystem::path& source, TPageExists exists,
