@@ -15,7 +15,8 @@ std::string Id(int n) {
 }
 
 // An item as the format writes it: title, empty line, body, empty line, then the properties.
-std::string Item(int type, int id, const std::string& title, const std::string& body, const std::string& props = "") {
+std::string Item(int type, int id, const std::string& title, const std::string& body,
+                 const std::string& props = "") {
   std::string text = title + "\n\n" + (body.empty() ? "" : body + "\n\n");
   if (props.find("encryption_applied") == std::string::npos) text += "encryption_applied: 0\n";
   return text + props + "id: " + Id(id) + "\ntype_: " + std::to_string(type);
@@ -25,7 +26,8 @@ class JoplinDokuWikiTest : public IoTest {
  protected:
   std::vector<std::string> AttachmentNames(const std::string& title) {
     std::vector<std::string> names;
-    for (const TAttachment& a : session_.Attachments().List(session_.IndexOfTitle(title))) names.push_back(a.Name);
+    for (const TAttachment& a : session_.Attachments().List(session_.IndexOfTitle(title)))
+      names.push_back(a.Name);
     return names;
   }
 
@@ -100,12 +102,14 @@ TEST_F(JoplinDokuWikiTest, JoplinItemsAreReadByTheirLayout) {
   Write("j/" + Id(3) + ".md", Item(1, 3, "Empty", "", folder));
   Write("j/" + Id(4) + ".md", Item(1, 4, "Trailing", "ends in blank lines\n\n", folder));
   Write("j/" + Id(5) + ".md", "not an item at all\n");
-  Write("j/" + Id(6) + ".md", Item(1, 6, "Locked", "", "encryption_cipher_text: JED01\nencryption_applied: 1\n"));
+  Write("j/" + Id(6) + ".md",
+        Item(1, 6, "Locked", "", "encryption_cipher_text: JED01\nencryption_applied: 1\n"));
   Write("j/" + Id(7) + ".md", Item(4, 7, "x.png", "", "encryption_applied: 1\n"));
   ASSERT_TRUE(TJoplinImporter::IsExport(folder_.path() / "j"));
   const TPeerReport report = TJoplinImporter(session_).Import(folder_.path() / "j", TPageExists::Overwrite);
   EXPECT_EQ(report.Encrypted, 2u);
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"Back/Loop/Empty", "Back/Loop/Trailing", "Back/Loop/Untitled", "Crlf"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Back/Loop/Empty", "Back/Loop/Trailing", "Back/Loop/Untitled",
+                                                "Crlf"}));
   EXPECT_EQ(StoredText(Page("Crlf")), "line one\nline two");
   EXPECT_EQ(StoredText(Page("Back/Loop/Untitled")), "no title");
   EXPECT_EQ(StoredText(Page("Back/Loop/Empty")), "");
@@ -123,14 +127,16 @@ TEST_F(JoplinDokuWikiTest, DokuWikiSyntaxBecomesTheMarkdownStyle) {
       {"**b //i// b** __u__ ''**raw** `x`'' <del>d</del> <sup>2</sup>\n",
        "**b *i* b** <u>u</u> `` **raw** `x` `` ~~d~~ <sup>2</sup>\n"},
       {"**open //open __open ''open\n", "\\*\\*open //open \\_\\_open ''open\n"},
-      {"%%**not bold** <b>%% <nowiki>[[no link]]</nowiki>\n", "\\*\\*not bold\\*\\* \\<b> \\[\\[no link\\]\\]\n"},
+      {"%%**not bold** <b>%% <nowiki>[[no link]]</nowiki>\n",
+       "\\*\\*not bold\\*\\* \\<b> \\[\\[no link\\]\\]\n"},
       {"<script>alert(1)</script> <img src=x onerror=alert(1)>\n",
        "\\<script>alert(1)\\</script> \\<img src=x onerror=alert(1)>\n"},
       {"# a\n- b\n1. c\n> d\n", "\\# a\n\\- b\n1\\. c\n\n> d\n"},
       {"  * one\n    * two\n        * four\n  - ordered\n    - nested\n  *tight\n",
        "- one\n  - two\n    - four\n1. ordered\n   1. nested\n- tight\n"},
       {"para\n  * item\nafter\n", "para\n\n- item\n\nafter\n"},
-      {"^ A ^ B ^\n| 1 | a|b%%|%% |\n| 2 | [[x|y]]\n", "| A | B |  |\n| --- | --- | --- |\n| 1 | a | b\\| |\n| 2 | [[y\\|x]] |  |\n"},
+      {"^ A ^ B ^\n| 1 | a|b%%|%% |\n| 2 | [[x|y]]\n",
+       "| A | B |  |\n| --- | --- | --- |\n| 1 | a | b\\| |\n| 2 | [[y\\|x]] |  |\n"},
       {"| 1 | 2 |\n^ h | :::  |\n", "|  |  |\n| --- | --- |\n| 1 | 2 |\n| **h** | ::: |\n"},
       {"<code>\nx < y\n</code>\n<code c++>\n```\n</code> tail\n<file - a.txt>\nplain\n</file>\n",
        "```\nx < y\n```\n````c++\n```\n````\n\ntail\n\n```\nplain\n```\n"},
@@ -140,7 +146,8 @@ TEST_F(JoplinDokuWikiTest, DokuWikiSyntaxBecomesTheMarkdownStyle) {
       {"line\\\\ next\\\\\nend \\\\x\n", "line\\\nnext\\\nend \\\\\\\\x\n"},
       {"see https://example.com/a_b?c=1. and <me@example.com> or mailto:x@y\n",
        "see <https://example.com/a_b?c=1>. and <me@example.com> or mailto:x@y\n"},
-      {"[[https://example.com|web]] [[javascript:alert(1)|js]] [[me@example.com]] [[#intro]] [[\\\\srv\\x]]\n",
+      {"[[https://example.com|web]] [[javascript:alert(1)|js]] [[me@example.com]] [[#intro]] "
+       "[[\\\\srv\\x]]\n",
        "[web](https://example.com) [[js|javascript/alert_1]] <me@example.com> \\[\\[#intro\\]\\] "
        "\\[\\[\\\\\\\\srv\\\\x\\]\\]\n"},
       {"{{https://example.com/a.png|remote}} {{javascript:alert(1)}} {{tag>a b}}\n",
@@ -154,9 +161,9 @@ TEST_F(JoplinDokuWikiTest, DokuWikiSyntaxBecomesTheMarkdownStyle) {
     EXPECT_EQ(StoredText(Page("c" + std::to_string(i))), cases[i].expected) << cases[i].text;
   std::vector<std::string> notConverted;
   for (const auto& [page, text] : report.NotConverted) notConverted.push_back(page + ": " + text);
-  EXPECT_EQ(notConverted, (std::vector<std::string>{"c15: [[#intro]]", "c15: [[\\\\srv\\x]]", "c16: {{tag>a b}}",
-                                                    "c4: <script>", "c4: </script>", "c4: <img src=x onerror=alert(1)>",
-                                                    "c9: :::"}));
+  EXPECT_EQ(notConverted, (std::vector<std::string>{"c15: [[#intro]]", "c15: [[\\\\srv\\x]]",
+                                                    "c16: {{tag>a b}}", "c4: <script>", "c4: </script>",
+                                                    "c4: <img src=x onerror=alert(1)>", "c9: :::"}));
 }
 
 // Links resolve as DokuWiki resolves them, from the page "a:b:here".
@@ -182,9 +189,15 @@ TEST_F(JoplinDokuWikiTest, DokuWikiLinksResolveByNamespace) {
       {"[[NEAR]]", "a/b/near"},
       {"[[Été]]", "a/b/été"},
   };
-  std::vector<std::pair<std::string, std::string>> pages = {
-      {"a:b:near", ""},   {"a:b:near_page", ""}, {"other:page", ""},   {"top", ""}, {"a:up", ""},
-      {"other:start", ""}, {"a:b:b", ""},        {"a", ""},            {"a:b:%C3%A9t%C3%A9", ""}};
+  std::vector<std::pair<std::string, std::string>> pages = {{"a:b:near", ""},
+                                                            {"a:b:near_page", ""},
+                                                            {"other:page", ""},
+                                                            {"top", ""},
+                                                            {"a:up", ""},
+                                                            {"other:start", ""},
+                                                            {"a:b:b", ""},
+                                                            {"a", ""},
+                                                            {"a:b:%C3%A9t%C3%A9", ""}};
   std::string text;
   for (const Case& c : cases) text += c.link + "\n";
   text += "[[%C3%A9t%C3%A9]]\n";
@@ -210,9 +223,12 @@ TEST_F(JoplinDokuWikiTest, PathsThatLeaveTheSourceAreNotRead) {
   Write("doku/data/pages/p.txt", "{{..:..:..:outside:secret.png}} {{link.png}} {{dir:secret.png}}\n");
   Write("doku/data/media/ok.png", "ok");
   std::filesystem::create_symlink(secret, folder_.path() / "doku/data/media/link.png");
-  std::filesystem::create_directory_symlink(folder_.path() / "outside", folder_.path() / "doku/data/media/dir");
-  std::filesystem::create_directory_symlink(folder_.path() / "outside", folder_.path() / "doku/data/pages/linked");
-  const TPeerReport doku = TDokuWikiImporter(session_).Import(folder_.path() / "doku", TPageExists::Overwrite);
+  std::filesystem::create_directory_symlink(folder_.path() / "outside",
+                                            folder_.path() / "doku/data/media/dir");
+  std::filesystem::create_directory_symlink(folder_.path() / "outside",
+                                            folder_.path() / "doku/data/pages/linked");
+  const TPeerReport doku =
+      TDokuWikiImporter(session_).Import(folder_.path() / "doku", TPageExists::Overwrite);
   EXPECT_EQ(Titles(), std::vector<std::string>{"p"});
   EXPECT_EQ(AttachmentNames("p"), std::vector<std::string>{});
   EXPECT_EQ(doku.MissingFiles.size(), 3u);

@@ -11,7 +11,8 @@ class TarReaderTest : public IoTest {};
 // An archive that could write or read outside where it is unpacked, or that is damaged, is
 // refused as a whole before anything is imported.
 TEST_F(TarReaderTest, ArchivesThatCouldLeaveTheirFolderAreRefusedWhole) {
-  const std::string note = TarMember("n.md", "Note\n\nbody\n\nid: 0123456789abcdef0123456789abcdef\ntype_: 1");
+  const std::string note =
+      TarMember("n.md", "Note\n\nbody\n\nid: 0123456789abcdef0123456789abcdef\ntype_: 1");
   std::string badChecksum = note + TarEnd();
   badChecksum[0] = 'm';
   struct Case {
@@ -50,8 +51,9 @@ TEST_F(TarReaderTest, MembersAreReadByTheirCleanNames) {
   const std::string record = "133 path=" + longName + "\n";
   ASSERT_EQ(record.size(), 133u);
   const std::string bytes = TarMember("./resources/", "", '5') + TarMember("./resources/x.png", "png") +
-                            TarMember("global", "19 path=ignored.md\n", 'g') + TarMember("PaxHeader", record, 'x') +
-                            TarMember("short.md", "long") + TarMember("big.md", std::string(600, 'b'));
+                            TarMember("global", "19 path=ignored.md\n", 'g') +
+                            TarMember("PaxHeader", record, 'x') + TarMember("short.md", "long") +
+                            TarMember("big.md", std::string(600, 'b'));
   // The end-of-archive blocks may be missing.
   const auto path = Write("ok.tar", bytes);
   EXPECT_TRUE(TTarReader::IsTar(path));

@@ -153,6 +153,23 @@ struct TDokuIndex {
   }
 };
 
+// Finds closing marks in one text; a mark found missing once is not looked for again, so that a
+// line of many openers stays linear.
+class TCloser {
+ public:
+  explicit TCloser(const std::string& text) : FText(text) {}
+  std::size_t Find(const std::string& mark, std::size_t from) {
+    if (FMissing.count(mark)) return std::string::npos;
+    const std::size_t at = FText.find(mark, from);
+    if (at == std::string::npos) FMissing.insert(mark);
+    return at;
+  }
+
+ private:
+  const std::string& FText;
+  std::set<std::string> FMissing;
+};
+
 enum class TBlock { None, Paragraph, Heading, List, Pre, Table, Quote, Code, Rule };
 
 class TDokuConverter {
@@ -317,10 +334,11 @@ class TDokuConverter {
     std::vector<std::pair<bool, std::string>> cells;
     std::size_t start = 0;
     bool header = row[0] == '^';
+    TCloser closer(row);
     for (std::size_t i = 1; i < row.size(); ++i) {
       for (const auto& [open, shut] : {std::pair{"[[", "]]"}, {"{{", "}}"}, {"%%", "%%"}, {"''", "''"}}) {
         if (row.compare(i, 2, open) == 0) {
-          const std::size_t end = row.find(shut, i + 2);
+          const std::size_t end = closer.Find(shut, i + 2);
           if (end != std::string::npos) i = end + 1;
           break;
         }
@@ -392,6 +410,7 @@ class TDokuConverter {
   // One line of text, at the start of a line when `lineStart`.
   std::string Inline(const std::string& text, bool lineStart = true) {
     std::string out, plain;
+    TCloser closer(text);
     auto flush = [&] {
       out += peer::EscapeText(plain, lineStart && out.empty());
       plain.clear();
@@ -399,7 +418,7 @@ class TDokuConverter {
     auto pair = [&](std::size_t& i, const std::string& mark, const std::string& closeMark,
                     const std::string& open, const std::string& close) {
       if (text.compare(i, mark.size(), mark) != 0) return false;
-      const std::size_t end = text.find(closeMark, i + mark.size());
+      const std::size_t end = closer.Find(closeMark, i + mark.size());
       if (end == std::string::npos || end == i + mark.size()) return false;
       flush();
       out += open + Inline(text.substr(i + mark.size(), end - i - mark.size()), false) + close;
@@ -408,7 +427,7 @@ class TDokuConverter {
     };
     auto literal = [&](std::size_t& i, const std::string& open, const std::string& close) {
       if (text.compare(i, open.size(), open) != 0) return false;
-      const std::size_t end = text.find(close, i + open.size());
+      const std::size_t end = closer.Find(close, i + open.size());
       if (end == std::string::npos) return false;
       plain += text.substr(i + open.size(), end - i - open.size());
       i = end + close.size();
@@ -416,7 +435,7 @@ class TDokuConverter {
     };
     auto code = [&](std::size_t& i, const std::string& open, const std::string& close) {
       if (text.compare(i, open.size(), open) != 0) return false;
-      const std::size_t end = text.find(close, i + open.size());
+      const std::size_t end = closer.Find(close, i + open.size());
       if (end == std::string::npos || end == i + open.size()) return false;
       flush();
       out += Code(text.substr(i + open.size(), end - i - open.size()));
@@ -431,10 +450,14 @@ class TDokuConverter {
           pair(i, "<sub>", "</sub>", "<sub>", "</sub>") || pair(i, "<sup>", "</sup>", "<sup>", "</sup>"))
         continue;
       if (c == '/' && (i == 0 || text[i - 1] != ':') && pair(i, "//", "//", "*", "*")) continue;
-      if (text.compare(i, 2, "[[") == 0 && Link(text, i, out, flush)) continue;
-      if (text.compare(i, 2, "{{") == 0 && Media(text, i, out, flush)) continue;
+      if (text.compare(i, 2, "[[") == 0 && closer.Find("]]", i + 2) != std::string::npos &&
+          Link(text, i, out, flush))
+        continue;
+      if (text.compare(i, 2, "{{") == 0 && closer.Find("}}", i + 2) != std::string::npos &&
+          Media(text, i, out, flush))
+        continue;
       if (text.compare(i, 2, "((") == 0) {
-        const std::size_t end = text.find("))", i + 2);
+        const std::size_t end = closer.Find("))", i + 2);
         if (end != std::string::npos) {
           flush();
           FFootnotes.push_back(Inline(Trim(text.substr(i + 2, end - i - 2)), false));
@@ -453,7 +476,7 @@ class TDokuConverter {
       if ((i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1]))) && Url(text, i, out, flush))
         continue;
       if (c == '<') {
-        const std::size_t end = text.find('>', i);
+        const std::size_t end = closer.Find(">", i);
         const std::string inner = end == std::string::npos ? std::string() : text.substr(i + 1, end - i - 1);
         if (IsEmail(inner)) {
           flush();
@@ -466,7 +489,7 @@ class TDokuConverter {
           FPage.NotConverted.push_back(text.substr(i, end + 1 - i));
       }
       if (text.compare(i, 2, "~~") == 0) {
-        const std::size_t end = text.find("~~", i + 2);
+        const std::size_t end = closer.Find("~~", i + 2);
         const std::string name = end == std::string::npos ? std::string() : text.substr(i + 2, end - i - 2);
         if (!name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_:") == std::string::npos) {
           FPage.NotConverted.push_back(text.substr(i, end + 2 - i));

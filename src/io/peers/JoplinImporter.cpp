@@ -234,8 +234,27 @@ class TJoplinConverter {
   }
 
  private:
+  // The "]" that closes each "[", found in one pass.
+  static std::vector<std::size_t> Closers(const std::string& line) {
+    std::vector<std::size_t> closers(line.size(), std::string::npos), open;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\') {
+        ++i;
+      } else if (line[i] == '[') {
+        open.push_back(i);
+      } else if (line[i] == ']' && !open.empty()) {
+        closers[open.back()] = i;
+        open.pop_back();
+      }
+    }
+    return closers;
+  }
+
   std::string Line(const std::string& line) {
     std::string out;
+    // Only a line that names an item has links to convert.
+    if (line.find(":/") == std::string::npos) return line;
+    const std::vector<std::size_t> closers = Closers(line);
     for (std::size_t i = 0; i < line.size();) {
       if (line[i] == '`') {
         std::size_t run = line.find_first_not_of('`', i);
@@ -244,7 +263,7 @@ class TJoplinConverter {
         const std::size_t stop = close == std::string::npos ? run : close + (run - i);
         out += line.substr(i, stop - i);
         i = stop;
-      } else if (line[i] == '[' && Link(line, i, out)) {
+      } else if (line[i] == '[' && Link(line, i, out, closers)) {
       } else if (line.compare(i, 2, ":/") == 0 && i > 0 && (line[i - 1] == '"' || line[i - 1] == '\'') &&
                  IsId(line, i + 2)) {
         // An attribute of an HTML element: a resource becomes the attachment's name.
@@ -264,17 +283,10 @@ class TJoplinConverter {
   }
 
   // "[text](:/id)" or "![alt](:/id)" at `i` (the "["); false when it is another link.
-  bool Link(const std::string& line, std::size_t& i, std::string& out) {
-    int depth = 0;
-    std::size_t close = i;
-    for (; close < line.size(); ++close) {
-      if (line[close] == '\\')
-        ++close;
-      else if (line[close] == '[')
-        ++depth;
-      else if (line[close] == ']' && --depth == 0)
-        break;
-    }
+  bool Link(const std::string& line, std::size_t& i, std::string& out,
+            const std::vector<std::size_t>& closers) {
+    const std::size_t close = closers[i];
+    if (close == std::string::npos) return false;
     if (close + 1 >= line.size() || line[close + 1] != '(') return false;
     std::size_t at = close + 2;
     const bool angle = at < line.size() && line[at] == '<';
