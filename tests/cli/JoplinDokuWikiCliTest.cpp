@@ -51,12 +51,14 @@ TEST_F(JoplinDokuWikiCliTest, AJoplinExportComesInWithNotebooksResourcesLinksAnd
               "Imported 3 pages, 3 attachments and 3 links.\n"
               "1 encrypted items were skipped.\n"
               "link that found no page: Inbox/Welcome → :/bbbb0000000000000000000000000009\n"
-              "link that found no page: Inbox/Welcome → :/bbbb0000000000000000000000000003\n");
+              "link that found no page: Inbox/Welcome → :/bbbb0000000000000000000000000003\n"
+              "not converted: Inbox/Welcome: :/bbbb0000000000000000000000000002\n");
     EXPECT_EQ(Titles(), "Inbox/Welcome\nWork/Plans/Roadmap\nWork/Plans/Roadmap (2)\n");
     EXPECT_EQ(Ok({"show", wiki_, "Inbox/Welcome"}),
               "# Welcome\n\n"
               "Read [[the roadmap|Work/Plans/Roadmap]] and [[the other one|Work/Plans/Roadmap (2)]].\n"
               "![diagram](diagram.png) [spec](<spec v1.pdf>) <img src=\"diagram.png\" width=\"50\">\n"
+              "<a href=\":/bbbb0000000000000000000000000002\">in HTML</a>\n"
               "[gone](:/bbbb0000000000000000000000000009) [secret](:/bbbb0000000000000000000000000003)\n"
               "`[code](:/bbbb0000000000000000000000000002)`\n"
               "```\n[block](:/bbbb0000000000000000000000000002)\n```");

@@ -268,7 +268,11 @@ class TJoplinConverter {
                  IsId(line, i + 2)) {
         // An attribute of an HTML element: a resource becomes the attachment's name.
         const std::string id = line.substr(i + 2, 32);
-        if (const auto name = Resource(id)) {
+        if (FIndex.NoteTitle.count(id)) {
+          // HTML has no page links.
+          FPage.NotConverted.push_back(line.substr(i, 34));
+          out += line.substr(i, 34);
+        } else if (const auto name = Resource(id)) {
           out += *name;
         } else {
           NotFound(id);
