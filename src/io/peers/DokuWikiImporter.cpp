@@ -533,7 +533,8 @@ class TDokuConverter {
     const std::string url = text.substr(i, end - i);
     if (url.size() <= (www ? 4u : url.find("://") + 3)) return false;
     flush();
-    out += www ? "[" + peer::EscapeText(url, false) + "](http://" + url + ")" : "<" + url + ">";
+    out += www ? "[" + peer::EscapeText(url, false) + "](" + peer::Destination("http://" + url) + ")"
+               : "<" + url + ">";
     i = end;
     return true;
   }

@@ -11,7 +11,8 @@ namespace brisko {
 // ...): notes become pages titled by their notebooks ("Work/Plans/Note"), resources in
 // "resources/<id>.<ext>" become attachments of the notes that link to them, ":/<id>" links become
 // page links or attachment links, and a note's tags a "Tags:" line at its top. Encrypted items
-// are counted and left out.
+// are counted and left out. A note without a title is "Untitled"; the second of two notes of one
+// title in one notebook is "Title (2)".
 class TJoplinImporter {
  public:
   explicit TJoplinImporter(TWikiSession& session) : FSession(session) {}
