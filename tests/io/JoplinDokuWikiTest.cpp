@@ -105,11 +105,17 @@ TEST_F(JoplinDokuWikiTest, JoplinItemsAreReadByTheirLayout) {
   Write("j/" + Id(6) + ".md",
         Item(1, 6, "Locked", "", "encryption_cipher_text: JED01\nencryption_applied: 1\n"));
   Write("j/" + Id(7) + ".md", Item(4, 7, "x.png", "", "encryption_applied: 1\n"));
+  // A resource's name written into HTML stays inside its attribute.
+  Write("j/" + Id(8) + ".md", Item(1, 8, "Html", "<img src=\":/" + Id(9) + "\">", folder));
+  Write("j/" + Id(9) + ".md", Item(4, 9, "a\" onerror=\"x.png", "", "file_extension: png\n"));
+  Write("j/resources/" + Id(9) + ".png", "png");
   ASSERT_TRUE(TJoplinImporter::IsExport(folder_.path() / "j"));
   const TPeerReport report = TJoplinImporter(session_).Import(folder_.path() / "j", TPageExists::Overwrite);
   EXPECT_EQ(report.Encrypted, 2u);
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"Back/Loop/Empty", "Back/Loop/Trailing", "Back/Loop/Untitled",
-                                                "Crlf"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Back/Loop/Empty", "Back/Loop/Html", "Back/Loop/Trailing",
+                                                "Back/Loop/Untitled", "Crlf"}));
+  EXPECT_EQ(StoredText(Page("Back/Loop/Html")), "<img src=\"a&quot; onerror=&quot;x.png\">");
+  EXPECT_EQ(AttachmentNames("Back/Loop/Html"), std::vector<std::string>{"a\" onerror=\"x.png"});
   EXPECT_EQ(StoredText(Page("Crlf")), "line one\nline two");
   EXPECT_EQ(StoredText(Page("Back/Loop/Untitled")), "no title");
   EXPECT_EQ(StoredText(Page("Back/Loop/Empty")), "");

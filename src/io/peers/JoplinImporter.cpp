@@ -273,7 +273,21 @@ class TJoplinConverter {
           FPage.NotConverted.push_back(line.substr(i, 34));
           out += line.substr(i, 34);
         } else if (const auto name = Resource(id)) {
-          out += *name;
+          // The name lands inside an attribute's quotes.
+          for (char c : *name) {
+            if (c == '&')
+              out += "&amp;";
+            else if (c == '"')
+              out += "&quot;";
+            else if (c == '\'')
+              out += "&#39;";
+            else if (c == '<')
+              out += "&lt;";
+            else if (c == '>')
+              out += "&gt;";
+            else
+              out += c;
+          }
         } else {
           NotFound(id);
           out += line.substr(i, 34);
