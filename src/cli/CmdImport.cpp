@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "cli/CliMessages.h"
@@ -5,10 +6,8 @@
 #include "cli/IoProgressLine.h"
 #include "cli/WikiCommandSupport.h"
 #include "io/FileImporter.h"
-#include "io/peers/CherryTreeImporter.h"
+#include "io/peers/PeerFormats.h"
 #include "io/peers/PeerMessages.h"
-#include "io/peers/VaultImporter.h"
-#include "io/peers/ZimImporter.h"
 
 namespace brisko::cli {
 namespace {
@@ -20,32 +19,39 @@ TPageExists ParseExists(const std::string& value) {
   throw EUsage(Text(kChoice, {"exists", "overwrite, skip, rename", value}));
 }
 
+struct TPeerName {
+  const char* Name;
+  TPeerFormat Format;
+  const TCaptionText& NotHeld;
+};
+
+constexpr TPeerName kPeerNames[] = {
+    {"vault", TPeerFormat::Vault, kPeerNotVault},
+    {"zim", TPeerFormat::Zim, kPeerNotZim},
+    {"joplin", TPeerFormat::Joplin, kPeerNotJoplin},
+    {"dokuwiki", TPeerFormat::DokuWiki, kPeerNotDokuWiki},
+    {"cherrytree", TPeerFormat::CherryTree, kPeerNotCherryTree},
+};
+
 // A folder of another program's notes, read by its layout.
 int RunPeerImport(const Args& args, const std::string& file, const std::string& from) {
-  if (from != "vault" && from != "zim" && from != "cherrytree")
-    throw EUsage(Text(kChoice, {"from", "vault, zim, cherrytree", from}));
+  const auto named = std::find_if(std::begin(kPeerNames), std::end(kPeerNames),
+                                  [&](const TPeerName& peer) { return from == peer.Name; });
+  if (named == std::end(kPeerNames))
+    throw EUsage(Text(kChoice, {"from", "vault, zim, joplin, dokuwiki, cherrytree", from}));
   if (args.value("notation")) throw EUsage(Text(kExclusive, {"--from", "--notation"}));
   if (args.has("recursive")) throw EUsage(Text(kExclusive, {"--from", "--recursive"}));
   args.requireAtMost(2);
   const std::string& source = args.positional(1, "SOURCE");
   const TPageExists exists = ParseExists(args.value("exists").value_or("overwrite"));
-  const bool vault = from == "vault", cherry = from == "cherrytree";
-  if (cherry  ? !TCherryTreeImporter::IsCherryTree(source)
-      : vault ? !TVaultImporter::IsVault(source)
-              : !TZimImporter::IsNotebook(source))
-    throw std::runtime_error(Text(cherry  ? kPeerNotCherryTree
-                                  : vault ? kPeerNotVault
-                                          : kPeerNotZim,
-                                  {source}));
+  if (!HoldsPeerFormat(named->Format, source)) throw std::runtime_error(Text(named->NotHeld, {source}));
 
   TWikiSession session;
   session.Open(file);
   TPeerReport report;
   {
     TProgressLine progress("importing");
-    report = cherry  ? TCherryTreeImporter(session).Import(source, exists, progress.Callback())
-             : vault ? TVaultImporter(session).Import(source, exists, progress.Callback())
-                     : TZimImporter(session).Import(source, exists, progress.Callback());
+    report = ImportPeer(session, named->Format, source, exists, progress.Callback());
   }
   for (const std::string& note : report.Notes) std::cerr << "brisko-cli: " << WithLf(note) << '\n';
   if (report.Error) throw std::runtime_error(WithLf(report.Message()));
@@ -80,10 +86,12 @@ int RunImport(const std::vector<std::string>& argv) {
 const Registrar kRegistrar(
     {"import",
      "FILE PATH... [--notation markdown|pukiwiki|text] [--exists overwrite|skip|rename] "
-     "[--recursive] | FILE SOURCE --from vault|zim|cherrytree [--exists overwrite|skip|rename]",
+     "[--recursive] | FILE SOURCE --from vault|zim|joplin|dokuwiki|cherrytree "
+     "[--exists overwrite|skip|rename]",
      "makes a page of every text file (its name without the last extension is the title); "
      "with --recursive the files of folders too, titled by their path below the folder; "
-     "with --from the notes of a Markdown vault, a Zim notebook or a CherryTree document (.ctb), "
+     "with --from the notes of a Markdown vault, a Zim notebook, a Joplin export (a JEX file or "
+     "its folder), a DokuWiki (its folder or its data folder) or a CherryTree document (.ctb), "
      "with their links and images",
      RunImport});
 

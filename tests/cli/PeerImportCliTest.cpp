@@ -146,7 +146,9 @@ TEST_F(PeerImportCliTest, WrongSourcesAndOptionsAreRefused) {
   const std::vector<Case> cases = {
       {{"--from", "zim"}, "not a folder with notebook.zim: " + plain},
       {{"--from", "vault"}, "not a folder of Markdown notes: " + plain},
-      {{"--from", "joplin"}, "joplin"},
+      {{"--from", "joplin"}, "not a Joplin export (a JEX file or an export folder): " + plain},
+      {{"--from", "dokuwiki"}, "not a DokuWiki folder (data/pages): " + plain},
+      {{"--from", "evernote"}, "evernote"},
       {{"--from", "vault", "--recursive"}, "--recursive"},
       {{"--from", "vault", "--notation", "text"}, "--notation"},
   };

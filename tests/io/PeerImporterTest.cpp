@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "io/IoTestSupport.h"
+#include "io/peers/PeerFormats.h"
 #include "io/peers/VaultImporter.h"
 #include "io/peers/ZimImporter.h"
 #include "wiki/SessionAttachments.h"
@@ -110,6 +111,35 @@ TEST_F(PeerImporterTest, FrontMatterAndHeadersAreReadAsTheFormatsWriteThem) {
   TZimImporter(session_).Import(folder_.path() / "zim", TPageExists::Overwrite);
   for (std::size_t i = 0; i < zim.size(); ++i)
     EXPECT_EQ(StoredText(Page("z" + std::to_string(i))), zim[i].expected) << zim[i].text;
+}
+
+// The window names the format before importing; each layout that also holds Markdown files must
+// not be taken for a vault.
+TEST_F(PeerImporterTest, TheFormatIsToldFromWhatTheSourceHolds) {
+  const std::filesystem::path data = std::filesystem::path(BRISKO_TEST_DATA_DIR) / "peers";
+  Write("vault/Note.md", "text");
+  Write("zim/notebook.zim", "[Notebook]\n");
+  Write("zim/Home.md", "text");
+  Write("doku/data/pages/start.txt", "====== Start ======");
+  Write("doku/README.md", "text");
+  Write("other/notes.txt", "text");
+  Write("file.ctb", "not an SQLite file");
+  const struct {
+    std::filesystem::path Source;
+    TPeerFormat Expected;
+  } cases[] = {
+      {folder_.path() / "vault", TPeerFormat::Vault},
+      {folder_.path() / "zim", TPeerFormat::Zim},
+      {folder_.path() / "doku", TPeerFormat::DokuWiki},
+      {folder_.path() / "doku" / "data", TPeerFormat::DokuWiki},
+      {data / "dokuwiki", TPeerFormat::DokuWiki},
+      {data / "joplin", TPeerFormat::Joplin},
+      {folder_.path() / "other", TPeerFormat::None},
+      {folder_.path() / "file.ctb", TPeerFormat::None},
+      {folder_.path() / "missing", TPeerFormat::None},
+      {{}, TPeerFormat::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectPeerFormat(c.Source), c.Expected) << c.Source;
 }
 
 }  // namespace

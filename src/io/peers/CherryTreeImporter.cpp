@@ -285,11 +285,11 @@ class TCherryConverter {
         if (!object.Anchor.empty() || object.Bytes.empty()) return;
         if (!object.FileName.empty()) {
           const std::string name = FreeName(fs::path(object.FileName).filename().string());
-          FPage.Attachments.push_back({fs::path(), name, object.Bytes});
+          FPage.Attachments.push_back({fs::path(), name, [bytes = object.Bytes] { return bytes; }});
           FOut += "[" + Escape(name, false) + "](" + peer::Destination(name) + ")";
         } else {
           const std::string name = FreeName("image" + std::to_string(++FImages) + ".png");
-          FPage.Attachments.push_back({fs::path(), name, object.Bytes});
+          FPage.Attachments.push_back({fs::path(), name, [bytes = object.Bytes] { return bytes; }});
           FOut += "![](" + name + ")";
         }
         return;

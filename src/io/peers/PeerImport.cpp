@@ -35,6 +35,7 @@ std::string TPeerReport::Message() const {
                                                         std::to_string(LinksMade)});
   if (Cancelled) message = IoCaption(kImportCancelled, static_cast<long long>(Pages)) + "\r\n" + message;
   if (Skipped > 0) message += "\r\n" + Caption(kPeerSkippedPages, {std::to_string(Skipped)});
+  if (Encrypted > 0) message += "\r\n" + Caption(kPeerEncrypted, {std::to_string(Encrypted)});
   for (const auto& [page, target] : Unresolved) message += "\r\n" + Caption(kPeerUnresolved, {page, target});
   for (const auto& [page, text] : NotConverted) message += "\r\n" + Caption(kPeerNotConverted, {page, text});
   for (const auto& [page, name] : MissingFiles) message += "\r\n" + Caption(kPeerMissingFile, {page, name});
@@ -78,11 +79,8 @@ TPeerReport TPeerWriter::Write(const std::vector<TPeerSource>& sources, const TC
       break;
     }
     try {
-      TImportedText read;
-      if (source.Text)
-        read = DecodeImportedText(*source.Text);
-      else
-        read = ReadImportedTextFile(source.Path.string());
+      const TImportedText read =
+          source.Bytes ? DecodeImportedText(*source.Bytes) : ReadImportedTextFile(source.Path.string());
       if (read.Problem != TTextProblem::None) {
         report.Notes.push_back(IoCaption(
             read.Problem == TTextProblem::TooLarge ? kImportTooLarge : kImportBinary, source.Path.string()));
@@ -128,19 +126,21 @@ TPeerReport TPeerWriter::Write(const std::vector<TPeerSource>& sources, const TC
 
 void TPeerWriter::Attach(int index, const TPeerAttachment& file, TPeerReport& report) {
   TSessionAttachments& attachments = FSession.Attachments();
-  for (const TAttachment& existing : attachments.List(index)) {
-    if (existing.Name != file.Name) continue;
-    // A page imported again: the same file stays, another one replaces it.
-    if (attachments.ContentOf(existing) == (file.Bytes ? *file.Bytes : ReadFileBytes(file.Path.string()))) {
-      ++report.Attachments;
-      return;
-    }
-    attachments.Delete(index, file.Name);
-    break;
-  }
+  std::optional<std::string> bytes;
   try {
-    if (file.Bytes)
-      attachments.Attach(index, file.Name, *file.Bytes);
+    if (file.Load) bytes = file.Load();
+    for (const TAttachment& existing : attachments.List(index)) {
+      if (existing.Name != file.Name) continue;
+      // A page imported again: the same file stays, another one replaces it.
+      if (attachments.ContentOf(existing) == (bytes ? *bytes : ReadFileBytes(file.Path.string()))) {
+        ++report.Attachments;
+        return;
+      }
+      attachments.Delete(index, file.Name);
+      break;
+    }
+    if (bytes)
+      attachments.Attach(index, file.Name, *bytes);
     else
       attachments.AttachFile(index, file.Path, file.Name);
   } catch (const EAttachmentRefused& refused) {
@@ -220,12 +220,12 @@ std::string PageLink(const std::string& shown, const std::string& title) {
   return "[[" + shown + "|" + title + "]]";
 }
 
-std::string NameFor(TPeerPage& page, const fs::path& file) {
+std::string NameFor(TPeerPage& page, const fs::path& file, const std::string& wanted) {
   for (const TPeerAttachment& attachment : page.Attachments)
     if (attachment.Path == file) return attachment.Name;
-  const std::string wanted = file.filename().string();
-  std::string name = wanted;
-  const std::string stem = file.stem().string(), ext = file.extension().string();
+  const fs::path own = wanted.empty() ? file.filename() : fs::path(wanted);
+  std::string name = own.string();
+  const std::string stem = own.stem().string(), ext = own.extension().string();
   for (int n = 2;; ++n) {
     bool taken = false;
     for (const TPeerAttachment& attachment : page.Attachments) taken = taken || attachment.Name == name;
@@ -234,6 +234,29 @@ std::string NameFor(TPeerPage& page, const fs::path& file) {
   }
   page.Attachments.push_back({file, name});
   return name;
+}
+
+std::string EscapeText(const std::string& text, bool lineStart) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (lineStart && (c == '#' || c == '-' || c == '+' || c == '=' || c == '>')) {
+      out += '\\';
+    } else if (lineStart && std::isdigit(static_cast<unsigned char>(c))) {
+      std::size_t end = i;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      if (end < text.size() && (text[end] == '.' || text[end] == ')')) {
+        out += text.substr(i, end - i) + "\\" + text[end];
+        i = end;
+        lineStart = false;
+        continue;
+      }
+    }
+    if (std::string_view("\\`*_[]<|~&").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+    lineStart = c == '\n' || c == '\r' || (lineStart && (c == ' ' || c == '\t'));
+  }
+  return out;
 }
 
 void SortByTitle(std::vector<TPeerSource>& sources) {

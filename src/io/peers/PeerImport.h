@@ -19,8 +19,8 @@ class TWikiSession;
 struct TPeerAttachment {
   std::filesystem::path Path;
   std::string Name;
-  // The bytes themselves, for a file the source keeps inside itself (then `Path` is not read).
-  std::optional<std::string> Bytes = std::nullopt;
+  // Reads the bytes when the file is a member of an archive rather than the file at `Path`.
+  std::function<std::string()> Load = {};
 };
 
 // One page as converted: Markdown-style text and the files it refers to.
@@ -39,8 +39,8 @@ struct TPeerPage {
 struct TPeerSource {
   std::filesystem::path Path;
   std::string Title;
-  // The text itself, for a page the source keeps inside itself (then `Path` is not read).
-  std::optional<std::string> Text = std::nullopt;
+  // The bytes of the page, when they come from an archive rather than from the file at `Path`.
+  std::optional<std::string> Bytes = std::nullopt;
 };
 
 struct TPeerReport {
@@ -48,6 +48,8 @@ struct TPeerReport {
   std::size_t Skipped = 0;
   std::size_t Attachments = 0;
   std::size_t LinksMade = 0;
+  // Items of the source that are encrypted and were left out.
+  std::size_t Encrypted = 0;
   bool Cancelled = false;
   std::optional<std::string> Error;
   std::string FailedFile;
@@ -103,8 +105,12 @@ std::string Lower(const std::string& text);
 std::string FenceFor(const std::string& text);
 // A page link: "[[Title]]" when the shown text is the title, else "[[shown|Title]]".
 std::string PageLink(const std::string& shown, const std::string& title);
-// Gives each file its own name on the page: "stem (2).ext" when two files share one.
-std::string NameFor(TPeerPage& page, const std::filesystem::path& file);
+// Gives each file its own name on the page: "stem (2).ext" when two files share one. The name is
+// `wanted`, or else the file's own name.
+std::string NameFor(TPeerPage& page, const std::filesystem::path& file, const std::string& wanted = {});
+// `text` with the Markdown style's punctuation escaped, so that it shows as written and no "<" can
+// open HTML; a "#", "-", "+", "=", ">" or "1." that starts a line is escaped too.
+std::string EscapeText(const std::string& text, bool lineStart = true);
 // Pages are written in title order, a page before the pages below it.
 void SortByTitle(std::vector<TPeerSource>& sources);
 }  // namespace peer

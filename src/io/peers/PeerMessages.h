@@ -25,5 +25,18 @@ inline constexpr TCaptionText kPeerNotCherryTree{"ImportPeer.Message.NotCherryTr
 // The end of an export to a folder of Markdown notes; "%d" are counts.
 inline constexpr TCaptionText kPeerExported{"ExportPeer.Message.Exported",
                                             "%d ページ、添付ファイル %d 件をエクスポートしました。"};
+inline constexpr TCaptionText kPeerEncrypted{"ImportPeer.Message.Encrypted",
+                                             "暗号化された項目 %d 件をスキップしました。"};
+inline constexpr TCaptionText kPeerNotJoplin{
+    "ImportPeer.Message.NotJoplin",
+    "Joplin のエクスポート (JEX ファイルまたはフォルダー) ではありません: %s"};
+inline constexpr TCaptionText kPeerNotDokuWiki{"ImportPeer.Message.NotDokuWiki",
+                                               "DokuWiki のフォルダー (data/pages) ではありません: %s"};
+inline constexpr TCaptionText kPeerArchiveDamaged{"ImportPeer.Message.ArchiveDamaged",
+                                                  "アーカイブが壊れているか tar ではありません: %s"};
+inline constexpr TCaptionText kPeerArchiveMember{"ImportPeer.Message.ArchiveMember",
+                                                 "アーカイブのこの項目は受け付けません: %s: %s"};
+inline constexpr TCaptionText kPeerArchiveTooLarge{"ImportPeer.Message.ArchiveTooLarge",
+                                                   "アーカイブの項目が大きすぎます: %s: %s"};
 
 }  // namespace brisko

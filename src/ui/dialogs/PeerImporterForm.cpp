@@ -24,6 +24,10 @@ QString FormatName(TPeerFormat format) {
       return Caption("ImportPeer.Format.Vault", "Markdown のフォルダー");
     case TPeerFormat::Zim:
       return Caption("ImportPeer.Format.Zim", "Zim のノートブック");
+    case TPeerFormat::Joplin:
+      return Caption("ImportPeer.Format.Joplin", "Joplin のエクスポート");
+    case TPeerFormat::DokuWiki:
+      return Caption("ImportPeer.Format.DokuWiki", "DokuWiki");
     case TPeerFormat::CherryTree:
       return Caption("ImportPeer.Format.CherryTree", "CherryTree の文書");
     case TPeerFormat::None:
@@ -100,7 +104,8 @@ void TfrmPeerImporter::Choose(bool folder) {
   } else {
     path = QFileDialog::getOpenFileName(
         this, windowTitle(), FSource->text(),
-        Caption("ImportPeer.Dialog.Filter", "CherryTree の文書 (*.ctb);;すべてのファイル (*)"));
+        Caption("ImportPeer.Dialog.Filter",
+                "CherryTree の文書 (*.ctb);;Joplin のエクスポート (*.jex);;すべてのファイル (*)"));
   }
   if (!path.isEmpty()) SetSource(path);
 }
