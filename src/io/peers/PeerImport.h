@@ -105,6 +105,9 @@ std::string FenceFor(const std::string& text);
 std::string PageLink(const std::string& shown, const std::string& title);
 // Gives each file its own name on the page: "stem (2).ext" when two files share one.
 std::string NameFor(TPeerPage& page, const std::filesystem::path& file);
+// The folder beside note "NAME.md" whose every file is an attachment of the note: "NAME files".
+constexpr const char* kFilesSuffix = " files";
+inline std::string FilesFolder(const std::string& noteName) { return noteName + kFilesSuffix; }
 // Pages are written in title order, a page before the pages below it.
 void SortByTitle(std::vector<TPeerSource>& sources);
 }  // namespace peer

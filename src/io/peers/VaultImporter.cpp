@@ -1,6 +1,7 @@
 #include "io/peers/VaultImporter.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace brisko {
@@ -26,13 +27,23 @@ struct TVaultIndex {
   // Lower-case path below the vault, and lower-case file name (the first in path order wins).
   std::map<std::string, fs::path> FileByPath, FileByName;
 
+  // Files of each note's own folder ("NAME files" beside "NAME.md"), by the note's title.
+  std::map<std::string, std::vector<fs::path>> FilesOf;
+  std::set<fs::path> Owned;
+
   explicit TVaultIndex(const fs::path& root) : Folder(root) {
-    for (const fs::path& file : Folder.Files()) {
+    const std::vector<fs::path> files = Folder.Files();
+    std::set<fs::path> notes;
+    for (const fs::path& file : files)
+      if (IsNote(file)) notes.insert(file.lexically_relative(Folder.Root()));
+    for (const fs::path& file : files) {
       const fs::path relative = file.lexically_relative(Folder.Root());
-      if (IsNote(file)) {
-        const std::string title = relative.parent_path().empty()
-                                      ? relative.stem().string()
-                                      : (relative.parent_path() / relative.stem()).generic_string();
+      const std::optional<fs::path> owner = OwnerOf(relative, notes);
+      if (owner) {
+        FilesOf[Title(*owner)].push_back(file);
+        Owned.insert(file);
+      } else if (IsNote(file)) {
+        const std::string title = Title(relative);
         Notes.push_back({file, title});
         NoteByPath.emplace(peer::Lower(title), title);
         NoteByName.emplace(peer::Lower(relative.stem().string()), title);
@@ -41,6 +52,27 @@ struct TVaultIndex {
       FileByName.emplace(peer::Lower(relative.filename().string()), file);
     }
     peer::SortByTitle(Notes);
+  }
+
+  static std::string Title(const fs::path& relative) {
+    return relative.parent_path().empty() ? relative.stem().string()
+                                          : (relative.parent_path() / relative.stem()).generic_string();
+  }
+
+  // The note whose own folder holds `relative` (the outermost such folder counts), if any.
+  static std::optional<fs::path> OwnerOf(const fs::path& relative, const std::set<fs::path>& notes) {
+    const std::string suffix = peer::kFilesSuffix;
+    fs::path folder;
+    for (const fs::path& part : relative.parent_path()) {
+      const std::string name = part.string();
+      if (name.size() > suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        const fs::path note = folder / (name.substr(0, name.size() - suffix.size()) + ".md");
+        if (notes.count(note) > 0) return note;
+      }
+      folder /= part;
+    }
+    return std::nullopt;
   }
 
   std::optional<std::string> Note(std::string target) const {
@@ -69,9 +101,12 @@ struct TVaultIndex {
 class TVaultConverter {
  public:
   TVaultConverter(const TVaultIndex& index, const TPeerSource& source)
-      : FIndex(index), FFolder(source.Path.parent_path()) {}
+      : FIndex(index), FFolder(source.Path.parent_path()), FTitle(source.Title) {}
 
   TPeerPage Convert(const std::string& text) {
+    // The note's own files keep their names; references to them then find the same attachment.
+    if (const auto own = FIndex.FilesOf.find(FTitle); own != FIndex.FilesOf.end())
+      for (const fs::path& file : own->second) peer::NameFor(FPage, file);
     std::size_t at = FrontMatter(text);
     std::string fence;
     while (at < text.size()) {
@@ -259,11 +294,14 @@ class TVaultConverter {
       if (title) {
         ++FPage.LinksMade;
         out += peer::PageLink(text, *title);
-      } else {
+        return true;
+      }
+      // A ".md" file that is no note lies in a note's own folder: an attachment.
+      if (const auto file = FIndex.File(target, FFolder); !file || FIndex.Owned.count(*file) == 0) {
         FPage.Unresolved.push_back(target);
         out += written;
+        return true;
       }
-      return true;
     }
     const auto file = FIndex.File(target, FFolder);
     if (!file) {
@@ -278,6 +316,7 @@ class TVaultConverter {
 
   const TVaultIndex& FIndex;
   const fs::path FFolder;
+  const std::string FTitle;
   TPeerPage FPage;
 };
 
