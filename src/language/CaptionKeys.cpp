@@ -536,6 +536,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"ImportPeer.Format.None", "読み込める形式ではありません"},
     {"ImportPeer.Item.Report", "インポートの結果がここに表示されます"},
     {"ExportPeer.Message.Exported", "%d ページ、添付ファイル %d 件をエクスポートしました。"},
+    {"ExportFile.Item.FormatMarkdownFolder", "Markdown のフォルダー（.md ファイルと添付ファイル）"},
 };
 
 }  // namespace
