@@ -72,12 +72,12 @@ bool RefersTo(const std::string& text, const std::string& name) {
 
 std::string WithNumber(const std::string& name, int n) { return name + " (" + std::to_string(n) + ")"; }
 
-// "[[path]]" or "[[path|shown]]"; a path whose last part has a dot gets ".md" so that it is never read
-// as a file's name.
-std::string VaultLink(const std::string& path, const std::string& shown) {
+// "[[path]]" or "[[path|shown]]" (the latter too for a link written with its shown text); a path
+// whose last part has a dot gets ".md" so that it is never read as a file's name.
+std::string VaultLink(const std::string& path, const std::string& shown, bool separated) {
   const std::string last = path.substr(path.rfind('/') + 1);
   const std::string target = last.find('.') == std::string::npos ? path : path + ".md";
-  if (shown == path && target == path) return "[[" + path + "]]";
+  if (!separated && shown == path && target == path) return "[[" + path + "]]";
   return "[[" + target + "|" + shown + "]]";
 }
 
@@ -126,12 +126,13 @@ std::string WithVaultLinks(TPageLinkReader& reader, TNotation notation, const st
     const auto known = paths.find(title);
     const std::string path = known != paths.end() ? known->second : SafePath(title);
     std::string shown = text.substr(span.Begin + 2, span.End - span.Begin - 4);
-    if (span.HasSeparator && title != span.Whole)
+    const bool separated = span.HasSeparator && title != span.Whole;
+    if (separated)
       shown = span.RawSeparator != std::string::npos
                   ? text.substr(span.Begin + 2, span.RawSeparator - span.Begin - 2)
                   : span.Whole.substr(0, span.Whole.find(separator));
     out.append(text, at, span.Begin - at);
-    out += VaultLink(path, shown);
+    out += VaultLink(path, shown, separated);
     at = span.End;
   }
   out.append(text, at, std::string::npos);
@@ -224,10 +225,14 @@ TMarkdownFolderResult TMarkdownFolderExporter::Export(const fs::path& destinatio
     }
     try {
       std::string text = page.Content();
-      if (page.Notation() == TNotation::Text)
+      if (page.Notation() == TNotation::Text) {
         text = Fenced(text);
-      else
+      } else {
         text = WithVaultLinks(reader, page.Notation(), text, FSession.LinkMap(), paths);
+        // A first line "---" would open front matter; empty front matter before it keeps it text.
+        if (text.compare(0, 4, "---\n") == 0 || text.compare(0, 5, "---\r\n") == 0 || text == "---")
+          text = "---\n---\n" + text;
+      }
       const fs::path note = fs::path(path + ".md");
       const fs::path folder = note.parent_path();
       // An attachment the text shows or links to lies beside the note, as a vault keeps it; every

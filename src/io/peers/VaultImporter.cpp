@@ -150,6 +150,8 @@ class TVaultConverter {
       const std::string line = lineAt(at, next);
       if (line == "---" || line == "...") {
         const std::string yaml = text.substr(start, lineStart - start);
+        // Empty front matter holds nothing to keep.
+        if (yaml.empty()) return next;
         const std::string fence = peer::FenceFor(yaml);
         FPage.Text += fence + "yaml\n" + yaml + fence + "\n";
         return next;
@@ -223,12 +225,19 @@ class TVaultConverter {
       return true;
     }
     const std::string shown = !alias.empty() ? alias : heading.empty() ? target : target + " > " + heading;
+    // A shown text written out stays, even one equal to the title, unless it only names the note
+    // without its ".md".
+    const bool keepAlias =
+        !alias.empty() && !(IsNote(target) && alias == target.substr(0, target.size() - 3));
+    auto link = [&](const std::string& title) {
+      return keepAlias ? "[[" + alias + "|" + title + "]]" : peer::PageLink(shown, title);
+    };
     if (const auto title = FIndex.Note(target)) {
       ++FPage.LinksMade;
-      out += peer::PageLink(shown, *title);
+      out += link(*title);
     } else {
       FPage.Unresolved.push_back(target);
-      out += peer::PageLink(shown, IsNote(target) ? target.substr(0, target.size() - 3) : target);
+      out += link(IsNote(target) ? target.substr(0, target.size() - 3) : target);
     }
     return true;
   }
@@ -310,7 +319,10 @@ class TVaultConverter {
       return true;
     }
     const std::string name = peer::NameFor(FPage, *file);
-    out += (image ? "![" : "[") + text + "](" + peer::Destination(name) + ")";
+    // A destination that already names the attachment stays as written, with any title after it.
+    const bool asWritten = target == name && heading.empty() && destination.find('#') == std::string::npos;
+    out += (image ? "![" : "[") + text + "](" +
+           (asWritten ? line.substr(destStart, close - destStart) : peer::Destination(name)) + ")";
     return true;
   }
 
