@@ -56,9 +56,13 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
   AddPage("v1.2 notes", "markdown", "");
   AddPage("Wiki page", "pukiwiki", "*Head\n[[Home]] [[start>Home]] [[Nowhere]]\n");
   AddPage("Plain", "text", "a [[Home]] *c*\n");
-  // A rule that a vault would read as front matter, a shown text equal to the title, an escaped name.
-  AddPage("Rule", "markdown", "---\ntitle: no\n---\n[[Home|Home]] ![](my%20logo.png \"Logo\")\n");
+  // A rule that a vault would read as front matter, a shown text equal to the title, an escaped name
+  // and a file named by a reference definition.
+  AddPage(
+      "Rule", "markdown",
+      "---\ntitle: no\n---\n[[Home|Home]] ![](my%20logo.png \"Logo\") ![][chart]\n\n[chart]: chart.svg\n");
   Attach("Rule", "my logo.png", "spaced");
+  Attach("Rule", "chart.svg", "<svg/>");
   Attach("Home", "logo.png", png);
   Attach("Home", "notes.pdf", "%PDF notes");
   Attach("Projects", "logo.png", "another logo");
@@ -70,7 +74,7 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
   Attach("Wiki page", "data.csv", "a,b\n");
 
   EXPECT_EQ(Ok({"export", wiki_, out_.string(), "--markdown-folder"}),
-            "Exported 7 pages and 9 attachments.\n");
+            "Exported 7 pages and 10 attachments.\n");
   // What a vault reads: its own link form, files shown beside the notes, the others in a folder of the note.
   EXPECT_EQ(
       ReadFile(out_ / "Home.md"),
@@ -79,7 +83,8 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
   EXPECT_EQ(ReadFile(out_ / "Wiki page.md"), "*Head\n[[Home]] [[Home|start]] [[Nowhere]]\n");
   EXPECT_EQ(ReadFile(out_ / "Plain.md"), "```\na [[Home]] *c*\n```\n");
   EXPECT_EQ(ReadFile(out_ / "Rule.md"),
-            "---\n---\n---\ntitle: no\n---\n[[Home|Home]] ![](my%20logo.png \"Logo\")\n");
+            "---\n---\n---\ntitle: no\n---\n[[Home|Home]] ![](my%20logo.png \"Logo\") ![][chart]\n\n[chart]: "
+            "chart.svg\n");
   EXPECT_EQ(ReadFile(out_ / "Projects.md"), "Another logo: ![](Projects%20files/logo.png)\n");
   EXPECT_EQ(ReadFile(out_ / "Projects/Brisko.md"),
             "Back [[Home|home]] [[Not yet|to do]].\r\n![](logo.png)\r\n");
@@ -94,7 +99,7 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
   Ok({"new", back});
   const Result r = Run({"import", back, out_.string(), "--from", "vault"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Imported 7 pages, 9 attachments and 7 links.");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Imported 7 pages, 10 attachments and 7 links.");
   EXPECT_EQ(Titles(back), "Home\nPlain\nProjects\nProjects/Brisko\nRule\nWiki page\nv1.2 notes\n");
   for (const char* title : {"Home", "Projects", "Projects/Brisko", "Rule", "v1.2 notes"})
     EXPECT_EQ(Ok({"show", back, title}), Ok({"show", wiki_, title})) << title;

@@ -1,5 +1,6 @@
 #include "io/peers/VaultImporter.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -124,7 +125,7 @@ class TVaultConverter {
             Trim(trimmed.substr(marker.size())).empty())
           fence.clear();
         FPage.Text += line;
-      } else {
+      } else if (!Definition(line)) {
         FPage.Text += Line(line);
       }
       at = end;
@@ -159,6 +160,38 @@ class TVaultConverter {
       at = next;
     }
     return 0;
+  }
+
+  // "[label]: destination" naming a file of the vault: the file is attached and the line kept, its
+  // destination naming the attachment. False for any other line.
+  bool Definition(const std::string& line) {
+    const std::size_t open = line.find_first_not_of(' ');
+    if (open == std::string::npos || open > 3 || line[open] != '[') return false;
+    const std::size_t close = line.find("]:", open);
+    if (close == std::string::npos || line.find_first_of("[]", open + 1) < close) return false;
+    const std::size_t destStart = line.find_first_not_of(" \t", close + 2);
+    if (destStart == std::string::npos) return false;
+    std::size_t destEnd;
+    std::string destination;
+    if (line[destStart] == '<') {
+      destEnd = line.find('>', destStart);
+      if (destEnd == std::string::npos) return false;
+      destination = line.substr(destStart + 1, destEnd - destStart - 1);
+      ++destEnd;
+    } else {
+      destEnd = std::min(line.find_first_of(" \t\r\n", destStart), line.size());
+      destination = line.substr(destStart, destEnd - destStart);
+    }
+    if (destination.empty() || peer::HasScheme(destination) || destination.find('#') != std::string::npos)
+      return false;
+    const std::string target = peer::PercentDecode(destination);
+    if (IsNote(target)) return false;
+    const auto file = FIndex.File(target, FFolder);
+    if (!file) return false;
+    const std::string name = peer::NameFor(FPage, *file);
+    FPage.Text +=
+        target == name ? line : line.substr(0, destStart) + peer::Destination(name) + line.substr(destEnd);
+    return true;
   }
 
   std::string Line(const std::string& line) {
