@@ -546,6 +546,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"ImportPeer.Message.ArchiveDamaged", "アーカイブが壊れているか tar ではありません: %s"},
     {"ImportPeer.Message.ArchiveMember", "アーカイブのこの項目は受け付けません: %s: %s"},
     {"ImportPeer.Message.ArchiveTooLarge", "アーカイブの項目が大きすぎます: %s: %s"},
+    {"ExportFile.Item.FormatMarkdownFolder", "Markdown のフォルダー（.md ファイルと添付ファイル）"},
 };
 
 }  // namespace

@@ -50,42 +50,69 @@ TEST_F(MarkdownFolderCliTest, ExportedNotesComeBackAsTheSamePagesTextsAndAttachm
       16);
   AddPage("Home", "markdown",
           "# Home\n[[Projects/Brisko]] and [[the plan|Projects/Brisko]] and [[v1.2 notes]] `[[Home]]`\n"
-          "![](logo.png) [notes](notes.pdf)\n```\n[[Projects]]\n```\n");
+          "![](logo.png) [notes](notes.pdf) [todo](todo.md)\n```\n[[Projects]]\n```\n");
   AddPage("Projects", "markdown", "Another logo: ![](logo.png)\n");
   AddPage("Projects/Brisko", "markdown", "Back [[home|Home]] [[to do|Not yet]].\r\n![](logo.png)\r\n");
   AddPage("v1.2 notes", "markdown", "");
   AddPage("Wiki page", "pukiwiki", "*Head\n[[Home]] [[start>Home]] [[Nowhere]]\n");
   AddPage("Plain", "text", "a [[Home]] *c*\n");
+  // A rule that a vault would read as front matter, a shown text equal to the title, an escaped name
+  // and a file named by a reference definition.
+  AddPage(
+      "Rule", "markdown",
+      "---\ntitle: no\n---\n[[Home|Home]] ![](my%20logo.png \"Logo\") ![][chart]\n\n[chart]: chart.svg\n");
+  Attach("Rule", "my logo.png", "spaced");
+  Attach("Rule", "chart.svg", "<svg/>");
   Attach("Home", "logo.png", png);
   Attach("Home", "notes.pdf", "%PDF notes");
   Attach("Projects", "logo.png", "another logo");
   Attach("Projects/Brisko", "logo.png", "a third logo");
+  // Files no text refers to, and files named like notes.
+  Attach("Home", "todo.md", "# not a page\n");
+  Attach("Home", "extra.bin", std::string("\0\xff", 2));
+  Attach("Projects/Brisko", "draft.md", "draft\n");
+  Attach("Wiki page", "data.csv", "a,b\n");
 
   EXPECT_EQ(Ok({"export", wiki_, out_.string(), "--markdown-folder"}),
-            "Exported 6 pages and 4 attachments.\n");
-  // What a vault reads: its own link form, files beside the notes, a taken name in a folder of the page.
-  EXPECT_EQ(ReadFile(out_ / "Home.md"),
-            "# Home\n[[Projects/Brisko]] and [[Projects/Brisko|the plan]] and [[v1.2 notes.md|v1.2 notes]] "
-            "`[[Home]]`\n![](logo.png) [notes](notes.pdf)\n```\n[[Projects]]\n```\n");
+            "Exported 7 pages and 10 attachments.\n");
+  // What a vault reads: its own link form, files shown beside the notes, the others in a folder of the note.
+  EXPECT_EQ(
+      ReadFile(out_ / "Home.md"),
+      "# Home\n[[Projects/Brisko]] and [[Projects/Brisko|the plan]] and [[v1.2 notes.md|v1.2 notes]] "
+      "`[[Home]]`\n![](logo.png) [notes](notes.pdf) [todo](Home%20files/todo.md)\n```\n[[Projects]]\n```\n");
   EXPECT_EQ(ReadFile(out_ / "Wiki page.md"), "*Head\n[[Home]] [[Home|start]] [[Nowhere]]\n");
   EXPECT_EQ(ReadFile(out_ / "Plain.md"), "```\na [[Home]] *c*\n```\n");
+  EXPECT_EQ(ReadFile(out_ / "Rule.md"),
+            "---\n---\n---\ntitle: no\n---\n[[Home|Home]] ![](my%20logo.png \"Logo\") ![][chart]\n\n[chart]: "
+            "chart.svg\n");
   EXPECT_EQ(ReadFile(out_ / "Projects.md"), "Another logo: ![](Projects%20files/logo.png)\n");
   EXPECT_EQ(ReadFile(out_ / "Projects/Brisko.md"),
             "Back [[Home|home]] [[Not yet|to do]].\r\n![](logo.png)\r\n");
   EXPECT_EQ(ReadFile(out_ / "logo.png"), png);
   EXPECT_EQ(ReadFile(out_ / "Projects files/logo.png"), "another logo");
   EXPECT_EQ(ReadFile(out_ / "Projects/logo.png"), "a third logo");
+  for (const char* file : {"Home files/todo.md", "Home files/extra.bin", "Projects/Brisko files/draft.md",
+                           "Wiki page files/data.csv"})
+    EXPECT_TRUE(fs::is_regular_file(out_ / file)) << file;
 
   const std::string back = (dir_ / "back.wiki").string();
   Ok({"new", back});
   const Result r = Run({"import", back, out_.string(), "--from", "vault"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Imported 6 pages, 4 attachments and 6 links.");
-  EXPECT_EQ(Titles(back), "Home\nPlain\nProjects\nProjects/Brisko\nWiki page\nv1.2 notes\n");
-  for (const char* title : {"Home", "Projects", "Projects/Brisko", "v1.2 notes"}) {
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Imported 7 pages, 10 attachments and 7 links.");
+  EXPECT_EQ(Titles(back), "Home\nPlain\nProjects\nProjects/Brisko\nRule\nWiki page\nv1.2 notes\n");
+  for (const char* title : {"Home", "Projects", "Projects/Brisko", "Rule", "v1.2 notes"})
     EXPECT_EQ(Ok({"show", back, title}), Ok({"show", wiki_, title})) << title;
-    // Name, size, type and SHA-256 of every file.
-    EXPECT_EQ(Ok({"attachments", back, title}), Ok({"attachments", wiki_, title})) << title;
+  for (const char* title :
+       {"Home", "Projects", "Projects/Brisko", "Rule", "v1.2 notes", "Wiki page", "Plain"}) {
+    // Name, size, type and SHA-256 of every file, then every file's bytes.
+    const std::string listed = Ok({"attachments", wiki_, title});
+    EXPECT_EQ(Ok({"attachments", back, title}), listed) << title;
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string name = line.substr(0, line.find('\t'));
+      EXPECT_EQ(Ok({"extract", back, title, name}), Ok({"extract", wiki_, title, name})) << title << name;
+    }
   }
   EXPECT_EQ(Ok({"show", back, "Wiki page"}), "*Head\n[[Home]] [[start|Home]] [[Nowhere]]\n");
   EXPECT_EQ(Ok({"links", back, "Home", "--to"}), "Projects/Brisko\nv1.2 notes\n");
@@ -104,7 +131,7 @@ TEST_F(MarkdownFolderCliTest, PagesThatAllHavePrefixesComeBackToo) {
 }
 
 TEST_F(MarkdownFolderCliTest, TitlesBecomeSafeNamesInsideTheFolder) {
-  for (const char* title : {"../up", "a:b?", "Case", "case", ".hidden/x", "/lead"})
+  for (const char* title : {"../up", "a:b?", "Case", "case", ".hidden/x", "/lead", "Case files/x"})
     AddPage(title, "markdown", "t\n");
   AddPage("Links", "markdown", "[[../up]] [[case]]\n");
   Ok({"export", wiki_, out_.string(), "--markdown-folder"});
@@ -113,8 +140,8 @@ TEST_F(MarkdownFolderCliTest, TitlesBecomeSafeNamesInsideTheFolder) {
     if (entry.is_regular_file() && entry.path().extension() == ".md")
       files.push_back(entry.path().lexically_relative(out_).generic_string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"Case.md", "Links.md", "_/lead.md", "__/up.md", "_hidden/x.md",
-                                             "a_b_.md", "case (2).md"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"Case files_/x.md", "Case.md", "Links.md", "_/lead.md",
+                                             "__/up.md", "_hidden/x.md", "a_b_.md", "case (2).md"}));
   EXPECT_EQ(ReadFile(out_ / "Links.md"), "[[__/up|../up]] [[case (2)|case]]\n");
 }
 

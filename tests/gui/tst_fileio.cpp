@@ -22,6 +22,7 @@
 #include "ui/dialogs/FileExporterForm.h"
 #include "ui/dialogs/FileImporterForm.h"
 #include "ui/dialogs/IoProgressDialog.h"
+#include "wiki/SessionAttachments.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -257,6 +258,72 @@ class FileIoTest : public QObject {
     QCOMPARE(ReadBytes(out + "/a b c.txt"), QByteArray(""));
     QCOMPARE(StoredSetting(w.Wiki, "ExportFolder"), out.toStdString());
     QCOMPARE(StoredSetting(w.Wiki, "ExtensionPukiwiki"), std::string("wiki.txt"));
+  }
+
+  void markdownFolderExportThroughTheDialog() {
+    TOpenWiki w;
+    w.Open({{"Home", TNotation::Markdown, "old\n"},
+            {"Projects/Brisko", TNotation::Markdown, "back [[Home]]\n"},
+            {"Puki", TNotation::Pukiwiki, "*head\n"}},
+           "Home");
+    TSessionAttachments& attachments = w.Window.Session().Attachments();
+    attachments.Attach(w.Window.Session().IndexOfTitle("Home"), "logo.png", "png bytes");
+    attachments.Attach(w.Window.Session().IndexOfTitle("Projects/Brisko"), "spare.md", "not a note\n");
+    // Unsaved editor text goes out with the export.
+    w.Window.Editor()->SetContent(QStringLiteral("to [[Projects/Brisko]] ![](logo.png)\n"));
+    w.Window.Editor()->SetModified(true);
+    const QString out = w.Sandbox.Path(QStringLiteral("vault"));
+    const QString cancelled = w.Sandbox.Path(QStringLiteral("cancelled"));
+    QDir().mkpath(out);
+    QDir().mkpath(cancelled);
+
+    bool htmlChoicesOff = false;
+    QString nothingSelected, exported, stopped;
+    bool exportedOk = false, stoppedOk = true;
+    WhenModal<TfrmFileExporter>([&](TfrmFileExporter* dialog) {
+      dialog->edtDestinationFolder()->setText(out);
+      dialog->rdbFormatMarkdownFolder()->click();
+      htmlChoicesOff = !dialog->btnExtension()->isEnabled() && !dialog->ckbPageLink()->isEnabled() &&
+                       !dialog->ckbCopyFolder()->isEnabled();
+      dialog->rdbSpecifiedPages()->click();
+      dialog->lsbSpecifiedFiles()->clearSelection();
+      QTest::mouseClick(dialog->btnExport(), Qt::LeftButton);
+      nothingSelected = LastMessage(w.Log);
+      dialog->rdbAllPages()->click();
+      QSignalSpy finished(dialog, &TfrmFileExporter::exportFinished);
+      QTest::mouseClick(dialog->btnExport(), Qt::LeftButton);
+      QCOMPARE(finished.count(), 1);
+      exportedOk = finished.first().first().toBool();
+      exported = LastMessage(w.Log);
+      // Cancelled after the first note: that note is whole, nothing follows it.
+      dialog->edtDestinationFolder()->setText(cancelled);
+      QObject::connect(dialog, &TfrmFileExporter::exportStarted, dialog, [](TIoProgressDialog* progress) {
+        QObject::connect(progress, &TIoProgressDialog::progressed, progress, [progress](int done, int) {
+          if (done == 1) progress->Dialog()->cancel();
+        });
+      });
+      QTest::mouseClick(dialog->btnExport(), Qt::LeftButton);
+      QCOMPARE(finished.count(), 2);
+      stoppedOk = finished.last().first().toBool();
+      stopped = LastMessage(w.Log);
+      dialog->btnClose()->click();
+    });
+    w.Window.Actions()->actExportFiles->trigger();
+
+    QVERIFY(htmlChoicesOff);
+    QCOMPARE(nothingSelected, QStringLiteral("ページが選択されていないため、ファイルを出力しませんでした。"));
+    QVERIFY(exportedOk);
+    QCOMPARE(exported, QStringLiteral("3 ページ、添付ファイル 2 件をエクスポートしました。"));
+    QCOMPARE(ReadBytes(out + "/Home.md"), QByteArray("to [[Projects/Brisko]] ![](logo.png)\n"));
+    QCOMPARE(ReadBytes(out + "/logo.png"), QByteArray("png bytes"));
+    QCOMPARE(ReadBytes(out + "/Projects/Brisko.md"), QByteArray("back [[Home]]\n"));
+    QCOMPARE(ReadBytes(out + "/Projects/Brisko files/spare.md"), QByteArray("not a note\n"));
+    QCOMPARE(ReadBytes(out + "/Puki.md"), QByteArray("*head\n"));
+    QVERIFY(!stoppedOk);
+    QVERIFY2(stopped.startsWith(QStringLiteral("エクスポートを中止しました。1 件")), qPrintable(stopped));
+    QCOMPARE(Tree(cancelled), (QStringList{"Home.md 37", "logo.png 9"}));
+    // The stored choices are still those of a text or HTML export.
+    QCOMPARE(StoredSetting(w.Wiki, "ExportFolder"), std::string());
   }
 
   void exportedHtmlLinksResolveInTheBrowser() {

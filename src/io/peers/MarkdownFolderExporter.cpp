@@ -44,14 +44,40 @@ std::string SafePart(const std::string& part) {
   return out;
 }
 
+bool IsNoteName(const std::string& name) { return peer::Lower(fs::path(name).extension().string()) == ".md"; }
+
+// A folder named like a note's own attachment folder would hand its notes to that note on import:
+// it gets a "_" after its name.
+std::string WithoutFileFolders(const std::string& path, const std::set<std::string>& notes) {
+  std::string out;
+  std::size_t start = 0, slash;
+  while ((slash = path.find('/', start)) != std::string::npos) {
+    std::string part = path.substr(start, slash - start);
+    const std::string lower = peer::Lower(out + part);
+    const std::string suffix = peer::Lower(std::string(peer::kFilesSuffix));
+    if (lower.size() > suffix.size() &&
+        lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        notes.count(lower.substr(0, lower.size() - suffix.size())) > 0)
+      part += "_";
+    out += part + "/";
+    start = slash + 1;
+  }
+  return out + path.substr(start);
+}
+
+// Whether the Markdown text refers to the attachment (renaming it would change the text).
+bool RefersTo(const std::string& text, const std::string& name) {
+  return RewriteAttachmentReferences(text, TNotation::Markdown, name, "_" + name) != text;
+}
+
 std::string WithNumber(const std::string& name, int n) { return name + " (" + std::to_string(n) + ")"; }
 
-// "[[path]]" or "[[path|shown]]"; a path whose last part has a dot gets ".md" so that it is never read
-// as a file's name.
-std::string VaultLink(const std::string& path, const std::string& shown) {
+// "[[path]]" or "[[path|shown]]" (the latter too for a link written with its shown text); a path
+// whose last part has a dot gets ".md" so that it is never read as a file's name.
+std::string VaultLink(const std::string& path, const std::string& shown, bool separated) {
   const std::string last = path.substr(path.rfind('/') + 1);
   const std::string target = last.find('.') == std::string::npos ? path : path + ".md";
-  if (shown == path && target == path) return "[[" + path + "]]";
+  if (!separated && shown == path && target == path) return "[[" + path + "]]";
   return "[[" + target + "|" + shown + "]]";
 }
 
@@ -100,12 +126,13 @@ std::string WithVaultLinks(TPageLinkReader& reader, TNotation notation, const st
     const auto known = paths.find(title);
     const std::string path = known != paths.end() ? known->second : SafePath(title);
     std::string shown = text.substr(span.Begin + 2, span.End - span.Begin - 4);
-    if (span.HasSeparator && title != span.Whole)
+    const bool separated = span.HasSeparator && title != span.Whole;
+    if (separated)
       shown = span.RawSeparator != std::string::npos
                   ? text.substr(span.Begin + 2, span.RawSeparator - span.Begin - 2)
                   : span.Whole.substr(0, span.Whole.find(separator));
     out.append(text, at, span.Begin - at);
-    out += VaultLink(path, shown);
+    out += VaultLink(path, shown, separated);
     at = span.End;
   }
   out.append(text, at, std::string::npos);
@@ -145,10 +172,12 @@ std::map<std::string, std::string> TMarkdownFolderExporter::NotePaths(
     const std::vector<std::string>& titles) {
   std::vector<std::string> sorted = titles;
   std::sort(sorted.begin(), sorted.end());
+  std::set<std::string> notes;
+  for (const std::string& title : sorted) notes.insert(peer::Lower(SafePath(title)));
   std::map<std::string, std::string> paths;
   std::set<std::string> taken;
   for (const std::string& title : sorted) {
-    std::string path = SafePath(title);
+    std::string path = WithoutFileFolders(SafePath(title), notes);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = path.substr(folder.size());
@@ -175,6 +204,7 @@ TMarkdownFolderResult TMarkdownFolderExporter::Export(const fs::path& destinatio
   std::set<std::string> taken;
   for (const auto& [title, path] : paths) {
     taken.insert(peer::Lower(path + ".md"));
+    taken.insert(peer::Lower(path + peer::kFilesSuffix));
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
       taken.insert(peer::Lower(path.substr(0, slash)));
   }
@@ -195,24 +225,26 @@ TMarkdownFolderResult TMarkdownFolderExporter::Export(const fs::path& destinatio
     }
     try {
       std::string text = page.Content();
-      if (page.Notation() == TNotation::Text)
+      if (page.Notation() == TNotation::Text) {
         text = Fenced(text);
-      else
+      } else {
         text = WithVaultLinks(reader, page.Notation(), text, FSession.LinkMap(), paths);
+        // A first line "---" would open front matter; empty front matter before it keeps it text.
+        if (text.compare(0, 4, "---\n") == 0 || text.compare(0, 5, "---\r\n") == 0 || text == "---")
+          text = "---\n---\n" + text;
+      }
       const fs::path note = fs::path(path + ".md");
       const fs::path folder = note.parent_path();
-      // Attachments lie beside the note; one whose name is taken there goes into a folder of the page's own.
+      // An attachment the text shows or links to lies beside the note, as a vault keeps it; every
+      // other one, one named like a note and one whose name is taken there lie in the note's own
+      // folder, all of which the vault import attaches to the note.
+      const std::string ownFolder = peer::FilesFolder(note.stem().string());
       std::vector<std::pair<TAttachment, fs::path>> files;
-      std::string ownFolder;
       for (const TAttachment& attachment : FSession.Attachments().List(pages[i])) {
         fs::path file = folder / attachment.Name;
-        if (!taken.insert(peer::Lower(file.generic_string())).second) {
-          if (ownFolder.empty()) {
-            const std::string base = note.stem().string() + " files";
-            ownFolder = base;
-            for (int n = 2; !taken.insert(peer::Lower((folder / ownFolder).generic_string())).second; ++n)
-              ownFolder = WithNumber(base, n);
-          }
+        const bool beside = page.Notation() == TNotation::Markdown && !IsNoteName(attachment.Name) &&
+                            RefersTo(text, attachment.Name);
+        if (!beside || !taken.insert(peer::Lower(file.generic_string())).second) {
           file = folder / ownFolder / attachment.Name;
           if (page.Notation() == TNotation::Markdown)
             text = RewriteAttachmentReferences(text, page.Notation(), attachment.Name,

@@ -22,10 +22,10 @@ struct TMarkdownFolderResult {
 };
 
 // Writes pages as a folder of ".md" notes a Markdown vault reads: a title's prefixes become
-// folders ("Projects/Brisko" gives "Projects/Brisko.md"), attachments lie beside their note and
-// page links become "[[path|shown]]". Markdown-style text is written as it is apart from its page
-// links; PukiWiki-style text keeps its syntax with its page links rewritten; plain text goes into
-// a code block.
+// folders ("Projects/Brisko" gives "Projects/Brisko.md"), attachments the text refers to lie beside
+// their note and the others in the note's folder "Brisko files", and page links become "[[path|shown]]".
+// Markdown-style text is written as it is apart from its page links; PukiWiki-style text keeps its syntax
+// with its page links rewritten; plain text goes into a code block.
 class TMarkdownFolderExporter {
  public:
   explicit TMarkdownFolderExporter(TWikiSession& session) : FSession(session) {}

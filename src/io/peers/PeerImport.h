@@ -111,6 +111,9 @@ std::string NameFor(TPeerPage& page, const std::filesystem::path& file, const st
 // `text` with the Markdown style's punctuation escaped, so that it shows as written and no "<" can
 // open HTML; a "#", "-", "+", "=", ">" or "1." that starts a line is escaped too.
 std::string EscapeText(const std::string& text, bool lineStart = true);
+// The folder beside note "NAME.md" whose every file is an attachment of the note: "NAME files".
+constexpr const char* kFilesSuffix = " files";
+inline std::string FilesFolder(const std::string& noteName) { return noteName + kFilesSuffix; }
 // Pages are written in title order, a page before the pages below it.
 void SortByTitle(std::vector<TPeerSource>& sources);
 }  // namespace peer

@@ -1,6 +1,8 @@
 #include "io/peers/VaultImporter.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace brisko {
@@ -26,13 +28,23 @@ struct TVaultIndex {
   // Lower-case path below the vault, and lower-case file name (the first in path order wins).
   std::map<std::string, fs::path> FileByPath, FileByName;
 
+  // Files of each note's own folder ("NAME files" beside "NAME.md"), by the note's title.
+  std::map<std::string, std::vector<fs::path>> FilesOf;
+  std::set<fs::path> Owned;
+
   explicit TVaultIndex(const fs::path& root) : Folder(root) {
-    for (const fs::path& file : Folder.Files()) {
+    const std::vector<fs::path> files = Folder.Files();
+    std::set<fs::path> notes;
+    for (const fs::path& file : files)
+      if (IsNote(file)) notes.insert(file.lexically_relative(Folder.Root()));
+    for (const fs::path& file : files) {
       const fs::path relative = file.lexically_relative(Folder.Root());
-      if (IsNote(file)) {
-        const std::string title = relative.parent_path().empty()
-                                      ? relative.stem().string()
-                                      : (relative.parent_path() / relative.stem()).generic_string();
+      const std::optional<fs::path> owner = OwnerOf(relative, notes);
+      if (owner) {
+        FilesOf[Title(*owner)].push_back(file);
+        Owned.insert(file);
+      } else if (IsNote(file)) {
+        const std::string title = Title(relative);
         Notes.push_back({file, title});
         NoteByPath.emplace(peer::Lower(title), title);
         NoteByName.emplace(peer::Lower(relative.stem().string()), title);
@@ -41,6 +53,27 @@ struct TVaultIndex {
       FileByName.emplace(peer::Lower(relative.filename().string()), file);
     }
     peer::SortByTitle(Notes);
+  }
+
+  static std::string Title(const fs::path& relative) {
+    return relative.parent_path().empty() ? relative.stem().string()
+                                          : (relative.parent_path() / relative.stem()).generic_string();
+  }
+
+  // The note whose own folder holds `relative` (the outermost such folder counts), if any.
+  static std::optional<fs::path> OwnerOf(const fs::path& relative, const std::set<fs::path>& notes) {
+    const std::string suffix = peer::kFilesSuffix;
+    fs::path folder;
+    for (const fs::path& part : relative.parent_path()) {
+      const std::string name = part.string();
+      if (name.size() > suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        const fs::path note = folder / (name.substr(0, name.size() - suffix.size()) + ".md");
+        if (notes.count(note) > 0) return note;
+      }
+      folder /= part;
+    }
+    return std::nullopt;
   }
 
   std::optional<std::string> Note(std::string target) const {
@@ -69,9 +102,12 @@ struct TVaultIndex {
 class TVaultConverter {
  public:
   TVaultConverter(const TVaultIndex& index, const TPeerSource& source)
-      : FIndex(index), FFolder(source.Path.parent_path()) {}
+      : FIndex(index), FFolder(source.Path.parent_path()), FTitle(source.Title) {}
 
   TPeerPage Convert(const std::string& text) {
+    // The note's own files keep their names; references to them then find the same attachment.
+    if (const auto own = FIndex.FilesOf.find(FTitle); own != FIndex.FilesOf.end())
+      for (const fs::path& file : own->second) peer::NameFor(FPage, file);
     std::size_t at = FrontMatter(text);
     std::string fence;
     while (at < text.size()) {
@@ -89,7 +125,7 @@ class TVaultConverter {
             Trim(trimmed.substr(marker.size())).empty())
           fence.clear();
         FPage.Text += line;
-      } else {
+      } else if (!Definition(line)) {
         FPage.Text += Line(line);
       }
       at = end;
@@ -115,6 +151,8 @@ class TVaultConverter {
       const std::string line = lineAt(at, next);
       if (line == "---" || line == "...") {
         const std::string yaml = text.substr(start, lineStart - start);
+        // Empty front matter holds nothing to keep.
+        if (yaml.empty()) return next;
         const std::string fence = peer::FenceFor(yaml);
         FPage.Text += fence + "yaml\n" + yaml + fence + "\n";
         return next;
@@ -122,6 +160,38 @@ class TVaultConverter {
       at = next;
     }
     return 0;
+  }
+
+  // "[label]: destination" naming a file of the vault: the file is attached and the line kept, its
+  // destination naming the attachment. False for any other line.
+  bool Definition(const std::string& line) {
+    const std::size_t open = line.find_first_not_of(' ');
+    if (open == std::string::npos || open > 3 || line[open] != '[') return false;
+    const std::size_t close = line.find("]:", open);
+    if (close == std::string::npos || line.find_first_of("[]", open + 1) < close) return false;
+    const std::size_t destStart = line.find_first_not_of(" \t", close + 2);
+    if (destStart == std::string::npos) return false;
+    std::size_t destEnd;
+    std::string destination;
+    if (line[destStart] == '<') {
+      destEnd = line.find('>', destStart);
+      if (destEnd == std::string::npos) return false;
+      destination = line.substr(destStart + 1, destEnd - destStart - 1);
+      ++destEnd;
+    } else {
+      destEnd = std::min(line.find_first_of(" \t\r\n", destStart), line.size());
+      destination = line.substr(destStart, destEnd - destStart);
+    }
+    if (destination.empty() || peer::HasScheme(destination) || destination.find('#') != std::string::npos)
+      return false;
+    const std::string target = peer::PercentDecode(destination);
+    if (IsNote(target)) return false;
+    const auto file = FIndex.File(target, FFolder);
+    if (!file) return false;
+    const std::string name = peer::NameFor(FPage, *file);
+    FPage.Text +=
+        target == name ? line : line.substr(0, destStart) + peer::Destination(name) + line.substr(destEnd);
+    return true;
   }
 
   std::string Line(const std::string& line) {
@@ -188,12 +258,19 @@ class TVaultConverter {
       return true;
     }
     const std::string shown = !alias.empty() ? alias : heading.empty() ? target : target + " > " + heading;
+    // A shown text written out stays, even one equal to the title, unless it only names the note
+    // without its ".md".
+    const bool keepAlias =
+        !alias.empty() && !(IsNote(target) && alias == target.substr(0, target.size() - 3));
+    auto link = [&](const std::string& title) {
+      return keepAlias ? "[[" + alias + "|" + title + "]]" : peer::PageLink(shown, title);
+    };
     if (const auto title = FIndex.Note(target)) {
       ++FPage.LinksMade;
-      out += peer::PageLink(shown, *title);
+      out += link(*title);
     } else {
       FPage.Unresolved.push_back(target);
-      out += peer::PageLink(shown, IsNote(target) ? target.substr(0, target.size() - 3) : target);
+      out += link(IsNote(target) ? target.substr(0, target.size() - 3) : target);
     }
     return true;
   }
@@ -259,11 +336,14 @@ class TVaultConverter {
       if (title) {
         ++FPage.LinksMade;
         out += peer::PageLink(text, *title);
-      } else {
+        return true;
+      }
+      // A ".md" file that is no note lies in a note's own folder: an attachment.
+      if (const auto file = FIndex.File(target, FFolder); !file || FIndex.Owned.count(*file) == 0) {
         FPage.Unresolved.push_back(target);
         out += written;
+        return true;
       }
-      return true;
     }
     const auto file = FIndex.File(target, FFolder);
     if (!file) {
@@ -272,12 +352,16 @@ class TVaultConverter {
       return true;
     }
     const std::string name = peer::NameFor(FPage, *file);
-    out += (image ? "![" : "[") + text + "](" + peer::Destination(name) + ")";
+    // A destination that already names the attachment stays as written, with any title after it.
+    const bool asWritten = target == name && heading.empty() && destination.find('#') == std::string::npos;
+    out += (image ? "![" : "[") + text + "](" +
+           (asWritten ? line.substr(destStart, close - destStart) : peer::Destination(name)) + ")";
     return true;
   }
 
   const TVaultIndex& FIndex;
   const fs::path FFolder;
+  const std::string FTitle;
   TPeerPage FPage;
 };
 

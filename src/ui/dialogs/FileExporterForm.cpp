@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include "io/FileExporter.h"
+#include "io/IoMessages.h"
+#include "io/peers/MarkdownFolderExporter.h"
 #include "language/Caption.h"
 #include "storage/Document.h"
 #include "ui/Captions.h"
@@ -35,6 +37,8 @@ TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resou
       FSelectFolder(new QPushButton(Caption("ExportFile.Button.SelectFolder", "参照"))),
       FFormatText(new QRadioButton(Caption("ExportFile.Item.FormatText", "テキスト"))),
       FFormatHtml(new QRadioButton(Caption("ExportFile.Item.FormatHtml", "HTML"))),
+      FFormatMarkdownFolder(new QRadioButton(Caption("ExportFile.Item.FormatMarkdownFolder",
+                                                     "Markdown のフォルダー（.md ファイルと添付ファイル）"))),
       FExtension(new QPushButton(Caption("ExportFile.Button.Extension", "拡張子"))),
       FCopyFolder(new QCheckBox(Caption("ExportFile.Item.CopyFolder", "フォルダーをコピーする"))),
       FPageLink(new QCheckBox(Caption("ExportFile.Item.PageLink", "ページリンクを有効にする"))),
@@ -52,6 +56,7 @@ TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resou
   auto* formats = new QButtonGroup(this);
   formats->addButton(FFormatText);
   formats->addButton(FFormatHtml);
+  formats->addButton(FFormatMarkdownFolder);
   auto* targets = new QButtonGroup(this);
   targets->addButton(FAllPages);
   targets->addButton(FSpecifiedPages);
@@ -67,6 +72,7 @@ TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resou
   formatBox->addWidget(FFormatHtml, 1, 0);
   formatBox->addWidget(FCopyFolder, 2, 0, 1, 2);
   formatBox->addWidget(FPageLink, 3, 0, 1, 2);
+  formatBox->addWidget(FFormatMarkdownFolder, 4, 0, 1, 2);
   formatBox->setColumnStretch(1, 1);
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(FExport, QDialogButtonBox::ActionRole);
@@ -85,6 +91,7 @@ TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resou
   UpdateEnabling();
 
   connect(FFormatText, &QRadioButton::toggled, this, &TfrmFileExporter::UpdateEnabling);
+  connect(FFormatHtml, &QRadioButton::toggled, this, &TfrmFileExporter::UpdateEnabling);
   connect(FAllPages, &QRadioButton::toggled, this, &TfrmFileExporter::UpdateEnabling);
   connect(FSelectFolder, &QPushButton::clicked, this, &TfrmFileExporter::btnSelectFolderClick);
   connect(FExtension, &QPushButton::clicked, this, &TfrmFileExporter::btnExtensionClick);
@@ -125,7 +132,7 @@ void TfrmFileExporter::UpdateEnabling() {
   const bool html = FFormatHtml->isChecked();
   FCopyFolder->setEnabled(html);
   FPageLink->setEnabled(html);
-  FExtension->setEnabled(!html);
+  FExtension->setEnabled(FFormatText->isChecked());
   FPages->setEnabled(FSpecifiedPages->isChecked());
 }
 
@@ -159,7 +166,18 @@ void TfrmFileExporter::btnExtensionClick() {
   }
 }
 
+std::vector<std::string> TfrmFileExporter::SelectedTitles() const {
+  std::vector<std::string> titles;
+  for (int row = 0; row < FPages->count(); ++row)
+    if (FPages->item(row)->isSelected()) titles.push_back(FPages->item(row)->text().toStdString());
+  return titles;
+}
+
 void TfrmFileExporter::btnExportClick() {
+  if (FFormatMarkdownFolder->isChecked()) {
+    ExportMarkdownFolder();
+    return;
+  }
   TExportRequest request;
   TExportResult result;
   try {
@@ -170,9 +188,7 @@ void TfrmFileExporter::btnExportClick() {
     request.Settings.Format = FFormatHtml->isChecked() ? TExportFormat::Html : TExportFormat::Text;
     request.Settings.CopyFolder = FCopyFolder->isChecked();
     request.Settings.EnablePageLink = FPageLink->isChecked();
-    for (int row = 0; row < FPages->count(); ++row)
-      if (FPages->item(row)->isSelected())
-        request.SelectedTitles.push_back(FPages->item(row)->text().toStdString());
+    request.SelectedTitles = SelectedTitles();
     request.TemplateFolder = FResources.TemplateFolder;
     request.DesignsFolder = FResources.DesignsFolder;
     request.DesignName = FResources.DesignName;
@@ -197,6 +213,41 @@ void TfrmFileExporter::btnExportClick() {
     ShowInfoMessage(text, this);
   }
   emit exportFinished(result.Status == TExportStatus::Exported);
+}
+
+// The choices of a Markdown folder are not stored: the stored format knows text and HTML only.
+void TfrmFileExporter::ExportMarkdownFolder() {
+  const QString folder = FFolder->text();
+  const std::vector<std::string> titles =
+      FSpecifiedPages->isChecked() ? SelectedTitles() : std::vector<std::string>();
+  if (folder.isEmpty()) {
+    ShowErrorMessage(Q(IoCaption(kInputExportFolder)), this);
+    FFolder->setFocus();
+    emit exportFinished(false);
+    return;
+  }
+  if (FSpecifiedPages->isChecked() && titles.empty()) {
+    // An empty list would mean every page to the exporter.
+    ShowInfoMessage(Q(IoCaption(kExportNothingSelected)), this);
+    emit exportFinished(false);
+    return;
+  }
+  TMarkdownFolderResult result;
+  try {
+    if (FWriteContent && QFileInfo(folder).isDir()) FWriteContent();
+    TIoProgressDialog progress(windowTitle(), this);
+    emit exportStarted(&progress);
+    result = TMarkdownFolderExporter(FSession).Export(folder.toStdString(), titles, progress.Callback());
+  } catch (const std::exception& e) {
+    result.Error = e.what();
+  }
+  if (result.Error) {
+    ShowErrorMessage(Q(result.Message()), this);
+    FFolder->setFocus();
+  } else {
+    ShowInfoMessage(Q(result.Message()), this);
+  }
+  emit exportFinished(!result.Error && !result.Cancelled);
 }
 
 }  // namespace brisko

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -28,8 +29,9 @@ struct TExportResources {
 // Picks a folder starting at the given one; an empty text means the user cancelled.
 using TExportFolderChooser = std::function<QString(const QString& start, QWidget* owner)>;
 
-// The export dialog: writes pages of the open wiki as text or HTML files into a folder and stays
-// open for the next export. Its choices are kept in the wiki's settings.
+// The export dialog: writes pages of the open wiki as text or HTML files, or as a folder of
+// Markdown notes, into a folder and stays open for the next export. Its text and HTML choices are
+// kept in the wiki's settings.
 class TfrmFileExporter : public QDialog {
   Q_OBJECT
 
@@ -49,6 +51,7 @@ class TfrmFileExporter : public QDialog {
   QPushButton* btnSelectFolder() const { return FSelectFolder; }
   QRadioButton* rdbFormatText() const { return FFormatText; }
   QRadioButton* rdbFormatHtml() const { return FFormatHtml; }
+  QRadioButton* rdbFormatMarkdownFolder() const { return FFormatMarkdownFolder; }
   QPushButton* btnExtension() const { return FExtension; }
   QCheckBox* ckbCopyFolder() const { return FCopyFolder; }
   QCheckBox* ckbPageLink() const { return FPageLink; }
@@ -74,6 +77,8 @@ class TfrmFileExporter : public QDialog {
   void btnSelectFolderClick();
   void btnExtensionClick();
   void btnExportClick();
+  void ExportMarkdownFolder();
+  std::vector<std::string> SelectedTitles() const;
 
   TWikiSession& FSession;
   TExportResources FResources;
@@ -84,6 +89,7 @@ class TfrmFileExporter : public QDialog {
   QPushButton* FSelectFolder;
   QRadioButton* FFormatText;
   QRadioButton* FFormatHtml;
+  QRadioButton* FFormatMarkdownFolder;
   QPushButton* FExtension;
   QCheckBox* FCopyFolder;
   QCheckBox* FPageLink;
