@@ -62,6 +62,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   }
   LoadLanguage();
   FSession.SetFollowCurrentPage(true);
+  FEvents = std::make_unique<TWikiEvents>(FSession);
   FEditor = new TfrmEditor(FSettings, this);
   FNotation = new TfrmNotation(FAppFolder, FSettings, this);
   connect(FEditor, &TfrmEditor::notationHelpRequested, this, [this] {
@@ -70,7 +71,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
     FNotation->activateWindow();
   });
   FPageView = std::make_unique<TPageView>(FSession, FSettings, *FEditor, FAppFolder, GetUserDataFolder());
-  FSearchTab = std::make_unique<TSearchTab>(FSession, FSettings);
+  FSearchTab = std::make_unique<TSearchTab>(FSession, *FEvents, FSettings);
   BuildLayout();
   FActions = std::make_unique<TMainActions>(this, FNotationCombo);
   FRecentFiles = new TRecentFileMenus(FActions->ppmFiles, FActions->mniWikiOpenRecent, this);
@@ -99,7 +100,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
 
 TfrmMain::~TfrmMain() {
   // The views go before the records they show.
-  FSession.SetObserver(nullptr);
+  FEvents.reset();
   FPageView.reset();
   SetCaptionLanguage(nullptr);
   FSettings.Close();
@@ -115,9 +116,8 @@ const TRecentFile& TfrmMain::RecentFiles() const { return FRecentFiles->Files();
 QString TfrmMain::OpenedWikiPath() const { return Q(FSession.Path().string()); }
 
 void TfrmMain::BuildLayout() {
-  FPageListModel = new TPageListModel(FSession, this);
-  FSession.SetObserver(FPageListModel);
-  FTitleList = new TPageListView(FSession);
+  FPageListModel = new TPageListModel(FSession, *FEvents, this);
+  FTitleList = new TPageListView(FSession, *FEvents);
   FTitleList->setModel(FPageListModel);
   FNotationCombo = new QComboBox;
   FNotationCombo->setObjectName(QStringLiteral("cmbNotation"));
@@ -181,6 +181,7 @@ void TfrmMain::ConnectSignals() {
     if (!brwMain()->IsGeneratedPage()) brwMain()->reload();
   });
   connect(FRecentFiles, &TRecentFileMenus::openRequested, this, &TfrmMain::OpenWiki);
+  connect(FEvents.get(), &TWikiEvents::changed, this, &TfrmMain::SessionChanged);
 
   connect(FTitleList, &TPageListView::selectionTouched, this, &TfrmMain::UpdateActions);
   connect(FTitleList, &TPageListView::pageChosen, this, &TfrmMain::SwitchToPage);
@@ -347,8 +348,13 @@ void TfrmMain::UpdateEditorReadOnly() {
 void TfrmMain::SwitchToPage(int index) {
   WriteContent();
   FSession.SetCurrentIndex(index);
-  ShowCurrentPage();
+  FEvents->Settle();
   RunPendingFind();
+}
+
+void TfrmMain::SessionChanged(TWikiChanges changes) {
+  if (changes.testFlag(TWikiChange::CurrentPage)) ShowCurrentPage();
+  UpdateActions();
 }
 
 void TfrmMain::SelectPageByIndex(int index) { FTitleList->ClickRow(index); }

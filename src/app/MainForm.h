@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/WikiEvents.h"
 #include "conversion/WikiConverter.h"
 #include "storage/Notation.h"
 #include "storage/WikiSettings.h"
@@ -84,6 +85,7 @@ class TfrmMain : public QMainWindow {
   void CreateNewPage(const std::string& title);
 
   TWikiSession& Session() { return FSession; }
+  TWikiEvents& Events() { return *FEvents; }
   TWikiSettings& Settings() { return FSettings; }
   TDocument* CurrentDocument() const { return FSession.CurrentPage(); }
   int CurrentIndex() const { return FSession.CurrentIndex(); }
@@ -139,6 +141,8 @@ class TfrmMain : public QMainWindow {
 
  private:
   TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, QWidget* parent);
+  // The one refresh after a command: the page shown and the actions follow the session.
+  void SessionChanged(TWikiChanges changes);
   void BuildLayout();
   void ConnectSignals();
   void RestoreSettings();
@@ -198,6 +202,7 @@ class TfrmMain : public QMainWindow {
   QTranslator* FQtTranslator = nullptr;
   QString FStyle;
   TWikiSession FSession;
+  std::unique_ptr<TWikiEvents> FEvents;
   std::unique_ptr<TResourceFolder> FDesign;
   std::unique_ptr<TResourceFolder> FTemplate;
   bool FIsFirstActive = true;
