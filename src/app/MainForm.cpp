@@ -63,6 +63,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   LoadLanguage();
   FSession.SetFollowCurrentPage(true);
   FEvents = std::make_unique<TWikiEvents>(FSession);
+  FPort = MakePort();
   FEditor = new TfrmEditor(FSettings, this);
   FNotation = new TfrmNotation(FAppFolder, FSettings, this);
   connect(FEditor, &TfrmEditor::notationHelpRequested, this, [this] {
@@ -77,7 +78,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   FRecentFiles = new TRecentFileMenus(FActions->ppmFiles, FActions->mniWikiOpenRecent, this);
   FPageView->AttachCopyHtmlAction(FActions->actCopyHtml);
   ConnectSignals();
-  FLinks = new TLinkCommands(*this);
+  FLinks = new TLinkCommands(*FPort);
   // Page templates and the journal: their actions, menus and calendar tab.
   FJournal = new TJournalCommands(*this);
   // Attachments: the page's files, from the Wiki menu and the page list; links to them in the view.
@@ -99,6 +100,9 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
 }
 
 TfrmMain::~TfrmMain() {
+  // The helpers that see the window through its port go before the port.
+  delete FLinks;
+  FLinks = nullptr;
   // The views go before the records they show.
   FEvents.reset();
   FPageView.reset();

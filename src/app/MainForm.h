@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/MainWindowPort.h"
 #include "app/WikiEvents.h"
 #include "conversion/WikiConverter.h"
 #include "storage/Notation.h"
@@ -140,6 +141,10 @@ class TfrmMain : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // What the helpers see of the window (MainWindowPort.cpp).
+  class TPort;
+  std::unique_ptr<IMainWindow> MakePort();
+
   TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, QWidget* parent);
   // The one refresh after a command: the page shown and the actions follow the session.
   void SessionChanged(TWikiChanges changes);
@@ -203,6 +208,7 @@ class TfrmMain : public QMainWindow {
   QString FStyle;
   TWikiSession FSession;
   std::unique_ptr<TWikiEvents> FEvents;
+  std::unique_ptr<IMainWindow> FPort;
   std::unique_ptr<TResourceFolder> FDesign;
   std::unique_ptr<TResourceFolder> FTemplate;
   bool FIsFirstActive = true;

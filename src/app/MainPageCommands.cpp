@@ -102,14 +102,12 @@ void TfrmMain::actDeletePageExecute() {
     return;
   }
   if (ShowConfirmMessage(FLinks->DeleteQuestion(), this) != QMessageBox::Yes) return;
-  const std::string title = page->Title();
   try {
     FSession.DeletePage(FSession.CurrentIndex());
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
     return;
   }
-  FLinks->PageDeleted(title);
   FEvents->Settle();
 }
 
