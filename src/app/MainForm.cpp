@@ -87,7 +87,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   // Backups, the check on open and merging copies: their actions and offers.
   FSync = new TSyncCommands(*this);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
-  FRecovery = std::make_unique<TRecoveryController>(*this);
+  FRecovery = std::make_unique<TRecoveryController>(*FPort);
   RestoreSettings();
   BuildStyleMenu();
   BuildLanguageMenu();
