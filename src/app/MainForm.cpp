@@ -115,7 +115,6 @@ QString TfrmMain::GetUserDataFolder() const {
 }
 
 TCustomBrowser* TfrmMain::brwMain() const { return FPageView->brwMain(); }
-QTimer* TfrmMain::timListClick() const { return FTitleList->timListClick(); }
 const TRecentFile& TfrmMain::RecentFiles() const { return FRecentFiles->Files(); }
 QString TfrmMain::OpenedWikiPath() const { return Q(FSession.Path().string()); }
 
@@ -327,8 +326,6 @@ void TfrmMain::ReloadContent() {
 
 bool TfrmMain::ShouldScrollToBottom() const { return FPageView->ShouldScrollToBottom(); }
 
-void TfrmMain::SetShouldScrollToBottom(bool value) { FPageView->SetShouldScrollToBottom(value); }
-
 void TfrmMain::ShowCurrentPage() {
   ReloadContent();
   if (TDocument* page = FSession.CurrentPage()) {
@@ -417,8 +414,6 @@ void TfrmMain::UpdateActions() {
   }
 }
 
-// --- Recovery hooks (RecoveryController) ---
-
 void TfrmMain::WikiMoved(const QString& /*oldPath*/) {
   const QString path = OpenedWikiPath();
   FRecentFiles->Add(path.toStdString());
@@ -431,7 +426,5 @@ void TfrmMain::WikiMoved(const QString& /*oldPath*/) {
                                                QFileInfo(path).absolutePath());
   UpdateCaption();
 }
-
-// --- end of recovery hooks ---
 
 }  // namespace brisko
