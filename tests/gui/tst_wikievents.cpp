@@ -2,7 +2,10 @@
 #include <functional>
 
 #include "GuiTestSupport.h"
+#include "app/MainActions.h"
+#include "app/SearchTab.h"
 #include "app/WikiEvents.h"
+#include "editor/EditorForm.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -15,6 +18,12 @@ std::vector<TPageSpec> LinkedPages() {
   return {{"A", TNotation::Markdown, "# A\n"},
           {"B", TNotation::Markdown, "to [[A]]\n"},
           {"C", TNotation::Markdown, "to [[A]] and [[B]]\n"}};
+}
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
 }
 
 TWikiChanges ChangesOf(const QSignalSpy& spy, qsizetype at) { return spy.at(at).at(0).value<TWikiChanges>(); }
@@ -116,6 +125,32 @@ class WikiEventsTest : public QObject {
     events.Settle(TWikiChange::CurrentPage);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(ChangesOf(spy, 0), TWikiChanges(TWikiChange::PageRemoved));
+  }
+
+  // One command, every part of the window follows it.
+  void theWindowFollowsADeletedPage() {
+    TSandbox sandbox;
+    TMessageLog log;
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(sandbox.MakeWiki(QStringLiteral("events.wiki"), LinkedPages()));
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("A")));
+    TSearchTab* search = window.SearchTab();
+    search->edtSearch()->setText(QStringLiteral("A"));
+    search->actSearchPageExecute();
+    QCOMPARE(Texts(search->lsbSearchResult()), (QStringList{"A", "B", "C"}));
+
+    window.Actions()->actDeletePage->trigger();
+    QCOMPARE(StoredText(window.OpenedWikiPath(), "A"), std::string("<no page>"));
+    QCOMPARE(window.CurrentDocument()->Title(), std::string("B"));
+    QCOMPARE(window.lsbTitle()->SelectedRow(), 0);
+    QCOMPARE(Texts(search->lsbSearchResult()), (QStringList{"B", "C"}));
+    QCOMPARE(window.Editor()->Content(), QStringLiteral("to [[A]]\n"));
+    QVERIFY(window.Actions()->actDeletePage->isEnabled());
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("to")));
+    QTRY_VERIFY(window.windowTitle().startsWith(QStringLiteral("B - events.wiki")));
+    if (const QString folder = qEnvironmentVariable("BRISKO_SCREENSHOTS"); !folder.isEmpty())
+      window.grab().save(QDir(folder).filePath(QStringLiteral("after-delete.png")));
   }
 
   // A change told while a click on the page list waits to be chosen does not take the click's row.
