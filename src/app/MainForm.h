@@ -81,6 +81,7 @@ class TfrmMain : public QMainWindow {
   void CreateNewPage(const std::string& title);
 
   TWikiSession& Session() { return FSession; }
+  TWikiEvents& Events() { return *FEvents; }
   TWikiSettings& Settings() { return FSettings; }
   TDocument* CurrentDocument() const { return FSession.CurrentPage(); }
   int CurrentIndex() const { return FSession.CurrentIndex(); }
