@@ -257,9 +257,10 @@ TSearchTab::TSearchTab(TWikiSession& session, const TWikiEvents& events, TWikiSe
   });
   connect(FTypingTimer, &QTimer::timeout, this, &TSearchTab::StartTypedSearch);
   connect(&events, &TWikiEvents::changed, this, [this](TWikiChanges changes) {
-    const bool left =
-        changes.testFlag(TWikiChange::PagesReset) && (!FSession.IsOpen() || FSession.Path() != FShownPath);
-    if (left || changes & (TWikiChange::PageRemoved | TWikiChange::PageChanged)) FillResults();
+    // Renamed pages show their new title, deleted ones go, and so do the results of a wiki left.
+    const bool left = changes.testFlag(TWikiChange::PagesReset) && !FSession.IsOpen();
+    const bool shownPages = !FHits.empty() && changes & (TWikiChange::PageRemoved | TWikiChange::PageChanged);
+    if (left || shownPages) FillResults();
   });
   connect(FRunner, &TSearchRunner::finished, this,
           [this](int number, const std::vector<TPageHit>& hits, const QString& error) {
