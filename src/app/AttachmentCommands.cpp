@@ -9,7 +9,6 @@
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PageListView.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "ui/CaptionEvents.h"
@@ -34,10 +33,7 @@ TAttachmentCommands::TAttachmentCommands(TfrmMain& main) : QObject(&main), FMain
     menu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, FShow);
     connect(menu, &QMenu::aboutToShow, this, &TAttachmentCommands::UpdateActions);
   }
-  QAbstractItemModel* pages = main.lsbTitle()->model();
-  connect(pages, &QAbstractItemModel::modelReset, this, &TAttachmentCommands::UpdateActions);
-  connect(pages, &QAbstractItemModel::rowsInserted, this, &TAttachmentCommands::UpdateActions);
-  connect(pages, &QAbstractItemModel::rowsRemoved, this, &TAttachmentCommands::UpdateActions);
+  connect(&main.Events(), &TWikiEvents::changed, this, &TAttachmentCommands::UpdateActions);
   connect(main.brwMain(), &TCustomBrowser::attachmentLinkClicked, this, &TAttachmentCommands::OpenLinked);
   SetCaptions();
   TCaptionEvents::Listen(this, [this] { SetCaptions(); });

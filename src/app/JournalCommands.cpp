@@ -13,7 +13,6 @@
 #include "app/CalendarTab.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PageListView.h"
 #include "app/TemplatePageForm.h"
 #include "editor/EditorForm.h"
 #include "macros/TemplateMacro.h"
@@ -61,15 +60,13 @@ TJournalCommands::TJournalCommands(TfrmMain& main) : QObject(&main), FMain(main)
   SetCaptions();
   TCaptionEvents::Listen(this, [this] { SetCaptions(); });
   connect(FCalendar, &TCalendarTab::dayChosen, this, &TJournalCommands::OpenDay);
-  QAbstractItemModel* pages = main.lsbTitle()->model();
-  auto refresh = [this] {
+  // Days with a page change with the page list, not with the page shown.
+  connect(&main.Events(), &TWikiEvents::changed, this, [this](TWikiChanges changes) {
+    if ((changes & ~TWikiChanges(TWikiChange::CurrentPage | TWikiChange::PageMoved)) == TWikiChanges())
+      return;
     UpdateActions();
     FCalendar->Refresh();
-  };
-  connect(pages, &QAbstractItemModel::modelReset, this, refresh);
-  connect(pages, &QAbstractItemModel::rowsInserted, this, refresh);
-  connect(pages, &QAbstractItemModel::rowsRemoved, this, refresh);
-  connect(pages, &QAbstractItemModel::dataChanged, this, refresh);
+  });
   UpdateActions();
 }
 

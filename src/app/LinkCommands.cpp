@@ -9,11 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUuid>
@@ -23,13 +23,13 @@
 #include "app/AppMessages.h"
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
-#include "app/MainForm.h"
-#include "app/PageListView.h"
+#include "app/MainWindowPort.h"
 #include "app/PageView.h"
 #include "app/QuickSwitcherForm.h"
-#include "app/rules/NotationIndex.h"
+#include "app/WikiEvents.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
+#include "storage/WikiSettings.h"
 #include "ui/CaptionEvents.h"
 #include "ui/Captions.h"
 #include "ui/MessageBoxes.h"
@@ -165,30 +165,31 @@ QJsonObject MissingLinks(TNotation notation, const std::string& text, const TPag
 
 }  // namespace
 
-TLinkCommands::TLinkCommands(TfrmMain& main)
-    : QObject(&main), FMain(main), FBacklinks(new QListWidget), FIndexBuilder(new QTimer(this)) {
+TLinkCommands::TLinkCommands(IMainWindow& main)
+    : QObject(&main.Window()), FMain(main), FBacklinks(new QListWidget), FIndexBuilder(new QTimer(this)) {
   FIndexBuilder->setInterval(0);
   connect(FIndexBuilder, &QTimer::timeout, this, &TLinkCommands::BuildIndexStep);
   FBacklinks->setObjectName(QStringLiteral("lsbBacklinks"));
   FBacklinks->setWordWrap(true);
   FBacklinks->setTextElideMode(Qt::ElideRight);
-  main.pgcSide()->addTab(FBacklinks, QString());
-  FSwitcherForm = new TfrmQuickSwitcher(&main);
+  main.AddSideTab(FBacklinks, this, [this] {
+    if (FBacklinksStale) RefreshBacklinksSoon();
+  });
+  FSwitcherForm = new TfrmQuickSwitcher(&main.Window());
   BuildActions();
   SetCaptions();
   TCaptionEvents::Listen(this, [this] { SetCaptions(); });
 
-  connect(main.pgcSide(), &QTabWidget::currentChanged, this, [this](int index) {
-    if (FMain.pgcSide()->widget(index) == FBacklinks && FBacklinksStale) RefreshBacklinksSoon();
-  });
   connect(FBacklinks, &QListWidget::itemClicked, this, &TLinkCommands::BacklinkChosen);
   connect(FBacklinks, &QListWidget::itemActivated, this, &TLinkCommands::BacklinkChosen);
-  connect(main.PageView(), &TPageView::rendered, this, &TLinkCommands::PageRendered);
-  connect(main.PageView(), &TPageView::contentUpdated, this,
-          [this] { MarkMissingLinks(FMain.Editor()->Content().toStdString()); });
-  connect(main.brwMain(), &QWebEngineView::loadFinished, this, [this](bool ok) {
-    if (!ok || !FMain.brwMain()->IsGeneratedPage()) return;
-    if (TDocument* page = FMain.CurrentDocument()) {
+  TPageView* view = &main.PageView();
+  TCustomBrowser* browser = view->brwMain();
+  connect(view, &TPageView::rendered, this, &TLinkCommands::PageRendered);
+  connect(view, &TPageView::contentUpdated, this,
+          [this] { MarkMissingLinks(FMain.Editor().Content().toStdString()); });
+  connect(browser, &QWebEngineView::loadFinished, this, [this, browser](bool ok) {
+    if (!ok || !browser->IsGeneratedPage()) return;
+    if (TDocument* page = FMain.Session().CurrentPage()) {
       MarkMissingLinks(page->Content());
       ScrollToPendingHeading();
     }
@@ -196,21 +197,24 @@ TLinkCommands::TLinkCommands(TfrmMain& main)
     if (!FMain.Session().Links().LinkIndexBuilt() && !FIndexBuilder->isActive()) FIndexBuilder->start();
   });
   // A load needs many turns of the event loop: slices between them would make a page switch wait.
-  connect(main.brwMain(), &QWebEngineView::loadStarted, FIndexBuilder, &QTimer::stop);
-  connect(main.PageView(), &TPageView::rendered, FIndexBuilder, &QTimer::stop);
-  connect(main.brwMain(), &TCustomBrowser::pageLinkClicked, this, &TLinkCommands::PageLinkClicked);
-  QAbstractItemModel* pages = main.lsbTitle()->model();
-  connect(pages, &QAbstractItemModel::modelReset, this, &TLinkCommands::FollowWiki);
+  connect(browser, &QWebEngineView::loadStarted, FIndexBuilder, &QTimer::stop);
+  connect(view, &TPageView::rendered, FIndexBuilder, &QTimer::stop);
+  connect(browser, &TCustomBrowser::pageLinkClicked, this, &TLinkCommands::PageLinkClicked);
+  // At once, as the session reports them: the history follows before the next page is shown.
+  const TWikiEvents* events = &main.Events();
+  connect(events, &TWikiEvents::pagesReset, this, &TLinkCommands::FollowWiki);
+  connect(events, &TWikiEvents::pageRemoved, this, &TLinkCommands::PagesRemoved);
   // Any change of the page list (a page made, renamed, deleted, moved, a wiki opened) changes what
   // the quick switcher offers.
-  connect(pages, &QAbstractItemModel::modelReset, this, [this] { FSwitchItemsStale = true; });
-  connect(pages, &QAbstractItemModel::rowsInserted, this, [this] { FSwitchItemsStale = true; });
-  connect(pages, &QAbstractItemModel::rowsRemoved, this, [this] { FSwitchItemsStale = true; });
-  connect(pages, &QAbstractItemModel::rowsMoved, this, [this] { FSwitchItemsStale = true; });
-  connect(pages, &QAbstractItemModel::dataChanged, this, [this] { FSwitchItemsStale = true; });
+  auto stale = [this] { FSwitchItemsStale = true; };
+  connect(events, &TWikiEvents::pagesReset, this, stale);
+  connect(events, &TWikiEvents::pageInserted, this, stale);
+  connect(events, &TWikiEvents::pageRemoved, this, stale);
+  connect(events, &TWikiEvents::pageMoved, this, stale);
+  connect(events, &TWikiEvents::pageChanged, this, stale);
   // A save (the editor's text written into its page) may change what links to the page shown and
   // the page's headings.
-  connect(main.Editor()->edtMain(), &QsciScintilla::modificationChanged, this, [this](bool modified) {
+  connect(main.Editor().edtMain(), &QsciScintilla::modificationChanged, this, [this](bool modified) {
     if (modified) return;
     FSwitchItemsStale = true;
     RefreshBacklinksSoon();
@@ -231,20 +235,20 @@ void TLinkCommands::SetCaptions() {
   caption(FForward, "Main.Links.Menu.Forward", "進む(&F)");
   caption(FQuickSwitch, "Main.Links.Menu.QuickSwitcher", "ページへ移動(&J)...");
   FGoMenu->setTitle(Caption("Main.Links.Menu", "移動(&G)"));
-  QTabWidget* side = FMain.pgcSide();
-  side->setTabText(side->indexOf(FBacklinks), Caption("Main.Links.Tab", "リンク元"));
+  FMain.SetSideTabText(FBacklinks, Caption("Main.Links.Tab", "リンク元"));
   FSwitcherForm->SetCaptions();
   // The "no backlinks" line is a caption too.
   FBacklinksStale = true;
-  if (side->currentWidget() == FBacklinks) RefreshBacklinksSoon();
+  if (FMain.IsSideTabCurrent(FBacklinks)) RefreshBacklinksSoon();
 }
 
 void TLinkCommands::BuildActions() {
-  auto make = [this](const QKeySequence& shortcut) {
-    auto* action = new QAction(&FMain);
+  QMainWindow& window = FMain.Window();
+  auto make = [&window](const QKeySequence& shortcut) {
+    auto* action = new QAction(&window);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
-    FMain.addAction(action);
+    window.addAction(action);
     return action;
   };
   FBack = make(QKeySequence(Qt::ALT | Qt::Key_Left));
@@ -257,17 +261,17 @@ void TLinkCommands::BuildActions() {
   connect(FQuickSwitch, &QAction::triggered, this, &TLinkCommands::ShowQuickSwitcher);
 
   // Before "設定": the menus of what is shown come first.
-  auto* menu = new QMenu(&FMain);
+  auto* menu = new QMenu(&window);
   FGoMenu = menu;
   menu->setObjectName(QStringLiteral("mniGo"));
   menu->addActions({FBack, FForward});
   menu->addSeparator();
   menu->addAction(FQuickSwitch);
-  QMenuBar* bar = FMain.menuBar();
+  QMenuBar* bar = window.menuBar();
   const QList<QAction*> menus = bar->actions();
   bar->insertMenu(menus.size() > 3 ? menus[3] : nullptr, menu);
 
-  QToolBar* toolBar = FMain.Actions()->tlbMain;
+  QToolBar* toolBar = FMain.Actions().tlbMain;
   const QList<QAction*> tools = toolBar->actions();
   QAction* first = tools.isEmpty() ? nullptr : tools.first();
   toolBar->insertAction(first, FBack);
@@ -283,7 +287,7 @@ bool TLinkCommands::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
       auto* widget = qobject_cast<QWidget*>(watched);
-      if (widget && widget->window() == &FMain) {
+      if (widget && widget->window() == &FMain.Window()) {
         if (event->type() == QEvent::MouseButtonPress) {
           // Deferred: the page switch must not run inside the view's own event handling.
           QTimer::singleShot(
@@ -310,15 +314,24 @@ void TLinkCommands::FollowWiki() {
     } catch (const std::exception&) {
       // A history that cannot be read is only a history lost; the wiki opens all the same.
     }
-    FHistory.KeepOnly(FMain.PageList());
+    FHistory.KeepOnly(FMain.Session().LinkMap());
   }
   FBacklinksStale = true;
   UpdateNavigationActions();
 }
 
+void TLinkCommands::PagesRemoved() {
+  FHistory.KeepOnly(FMain.Session().LinkMap());
+  try {
+    if (!FHistoryWiki.empty()) FHistory.Save(FHistoryWiki, FMain.Settings());
+  } catch (const std::exception&) {
+  }
+  UpdateNavigationActions();
+}
+
 void TLinkCommands::PageRendered() {
   FollowWiki();
-  if (const TDocument* page = FMain.CurrentDocument()) {
+  if (const TDocument* page = FMain.Session().CurrentPage()) {
     FHistory.Visit(page->Title());
     try {
       FHistory.Save(FHistoryWiki, FMain.Settings());
@@ -335,10 +348,10 @@ void TLinkCommands::PageRendered() {
 void TLinkCommands::AfterPageShown() {
   if (!FPendingLine) return;
   const TPendingLine pending = *FPendingLine;
-  const TDocument* page = FMain.CurrentDocument();
+  const TDocument* page = FMain.Session().CurrentPage();
   if (!page || page->Id() != pending.PageId) return;
   FPendingLine.reset();
-  QsciScintilla* editor = FMain.Editor()->edtMain();
+  QsciScintilla* editor = FMain.Editor().edtMain();
   if (pending.Line >= editor->lines()) return;
   const long lineStart = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, pending.Line);
   const long lineEnd = editor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, pending.Line);
@@ -386,13 +399,13 @@ void TLinkCommands::Navigate(std::optional<std::string> title) {
     return;
   }
   UpdateNavigationActions();
-  FMain.SelectPageByIndex(index);
+  FMain.ShowPage(index);
 }
 
 void TLinkCommands::RefreshBacklinksSoon() {
   FBacklinksStale = true;
   // Only a shown list is filled: the index is read the first time someone looks, never at open.
-  if (FMain.pgcSide()->currentWidget() != FBacklinks || FRefreshQueued) return;
+  if (!FMain.IsSideTabCurrent(FBacklinks) || FRefreshQueued) return;
   FRefreshQueued = true;
   QTimer::singleShot(0, this, [this] {
     FRefreshQueued = false;
@@ -404,7 +417,7 @@ void TLinkCommands::RefreshBacklinks() {
   FBacklinksStale = false;
   FBacklinks->setUpdatesEnabled(false);
   FBacklinks->clear();
-  const TDocument* page = FMain.CurrentDocument();
+  const TDocument* page = FMain.Session().CurrentPage();
   if (page) {
     try {
       std::vector<TBacklink> links = FMain.Session().Links().Backlinks(page->Title());
@@ -424,7 +437,7 @@ void TLinkCommands::RefreshBacklinks() {
         none->setFlags(Qt::NoItemFlags);
       }
     } catch (const std::exception& e) {
-      ShowErrorMessage(e, &FMain);
+      ShowErrorMessage(e, &FMain.Window());
     }
   }
   FBacklinks->setUpdatesEnabled(true);
@@ -441,10 +454,10 @@ void TLinkCommands::BacklinkChosen(QListWidgetItem* item) {
   const int index = FMain.Session().IndexOfId(pending.PageId);
   if (index < 0) return;
   FPendingLine = pending;
-  if (index == FMain.CurrentIndex()) {
+  if (index == FMain.Session().CurrentIndex()) {
     AfterPageShown();
   } else {
-    FMain.SelectPageByIndex(index);
+    FMain.ShowPage(index);
   }
 }
 
@@ -452,10 +465,10 @@ void TLinkCommands::OpenPage(std::int32_t pageId, const std::string& headingId) 
   const int index = FMain.Session().IndexOfId(pageId);
   if (index < 0) return;
   FPendingHeading = headingId;
-  if (index == FMain.CurrentIndex()) {
+  if (index == FMain.Session().CurrentIndex()) {
     ScrollToPendingHeading();
   } else {
-    FMain.SelectPageByIndex(index);
+    FMain.ShowPage(index);
   }
 }
 
@@ -463,27 +476,27 @@ void TLinkCommands::ScrollToPendingHeading() {
   if (FPendingHeading.empty()) return;
   const std::string id = std::move(FPendingHeading);
   FPendingHeading.clear();
-  const std::vector<THeaderItem>& headings = FMain.PageView()->Headings();
+  const std::vector<THeaderItem>& headings = FMain.PageView().Headings();
   for (std::size_t i = 0; i < headings.size(); ++i) {
     if (headings[i].Id != id) continue;
-    FMain.PageView()->lsbToc()->setCurrentRow(static_cast<int>(i));
-    FMain.PageView()->ScrollToHeading(static_cast<int>(i));
+    FMain.PageView().lsbToc()->setCurrentRow(static_cast<int>(i));
+    FMain.PageView().ScrollToHeading(static_cast<int>(i));
     return;
   }
 }
 
 void TLinkCommands::MarkMissingLinks(const std::string& text) {
-  const TDocument* page = FMain.CurrentDocument();
+  const TDocument* page = FMain.Session().CurrentPage();
   if (!page) return;
   std::vector<std::string> missing;
-  const QJsonObject links = MissingLinks(page->Notation(), text, FMain.PageList(), missing);
+  const QJsonObject links = MissingLinks(page->Notation(), text, FMain.Session().LinkMap(), missing);
   if (links.isEmpty()) {
     emit missingLinksMarked(0);
     return;
   }
   // The converter decides which are links: the text converted again with the missing pages
   // present, each linked to a marker no page or text can hold.
-  TPageList withMissing = FMain.PageList();
+  TPageList withMissing = FMain.Session().LinkMap();
   QJsonObject markers;
   const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
   for (std::size_t i = 0; i < missing.size(); ++i) {
@@ -495,7 +508,7 @@ void TLinkCommands::MarkMissingLinks(const std::string& text) {
   try {
     std::unique_ptr<TWikiConverter> converter = CreateConverter(page->Notation());
     converter->SetPageList(&withMissing);
-    converter->SetPlugins(&FMain.GetWikiPlugins());
+    converter->SetPlugins(&FMain.Session().Plugins());
     decided = converter->Convert(text).Html;
   } catch (const std::exception&) {
     emit missingLinksMarked(0);
@@ -512,10 +525,10 @@ void TLinkCommands::MarkMissingLinks(const std::string& text) {
           .mid(1) +
       QLatin1Char(')');
   QPointer<TLinkCommands> self(this);
-  FMain.brwMain()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                         [self](const QVariant& count) {
-                                           if (self) emit self->missingLinksMarked(count.toInt());
-                                         });
+  FMain.PageView().brwMain()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                    [self](const QVariant& count) {
+                                                      if (self) emit self->missingLinksMarked(count.toInt());
+                                                    });
 }
 
 void TLinkCommands::PageLinkClicked(const QString& href) {
@@ -525,12 +538,11 @@ void TLinkCommands::PageLinkClicked(const QString& href) {
   } catch (const std::exception&) {
     return;  // the main window reports links it cannot read
   }
-  const TDocument* page = FMain.CurrentDocument();
+  const TDocument* page = FMain.Session().CurrentPage();
   if (title.empty() || !page || FMain.Session().IndexOfTitle(title) >= 0) return;
-  if (ShowConfirmMessage(CaptionText(kCreateMissing, title), &FMain) != QMessageBox::Yes) return;
+  if (ShowConfirmMessage(CaptionText(kCreateMissing, title), &FMain.Window()) != QMessageBox::Yes) return;
   // The new page is written in the notation of the page that links to it.
-  FMain.cmbNotation()->setCurrentIndex(IndexFromNotation(page->Notation()));
-  FMain.CreateNewPage(title);
+  FMain.CreatePage(title, page->Notation());
 }
 
 void TLinkCommands::ShowQuickSwitcher() {
@@ -549,7 +561,7 @@ void TLinkCommands::ShowQuickSwitcher() {
     if (FSwitchItemsStale) FSwitcherForm->SetItems(session.Links().SwitchItems());
     FSwitchItemsStale = false;
   } catch (const std::exception& e) {
-    ShowErrorMessage(e, &FMain);
+    ShowErrorMessage(e, &FMain.Window());
     return;
   }
   FSwitcherForm->Popup(recent);
@@ -561,7 +573,7 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
     // Which pages link, and where this one stands, go by the file as it is now.
     session.Outside().ReloadIfChanged();
   } catch (const std::exception& e) {
-    ShowErrorMessage(e, &FMain);
+    ShowErrorMessage(e, &FMain.Window());
     return false;
   }
   const TDocument* page = session.CurrentPage();
@@ -576,7 +588,7 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
       if (!plan.ReadOnly.empty())
         question +=
             QStringLiteral("\r\n") + CountText(kRenameReadOnly, static_cast<long long>(plan.ReadOnly.size()));
-      rewrite = ShowConfirmMessage(question, &FMain) == QMessageBox::Yes;
+      rewrite = ShowConfirmMessage(question, &FMain.Window()) == QMessageBox::Yes;
     }
     if (rewrite) {
       // The page may link to itself: its text in the editor is written first and read back after.
@@ -587,12 +599,12 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
       if (!session.CurrentPage() || session.CurrentPage()->Title() != oldTitle) return false;
       const TLinkRewritePlan done = session.Links().RenamePageRewritingLinks(index, title);
       if (std::find(done.Changed.begin(), done.Changed.end(), oldTitle) != done.Changed.end())
-        FMain.Editor()->SetContent(Q(session.CurrentPage()->Content()));
+        FMain.Editor().SetContent(Q(session.CurrentPage()->Content()));
     } else {
       session.RenamePage(index, title);
     }
   } catch (const std::exception& e) {
-    ShowErrorMessage(e, &FMain);
+    ShowErrorMessage(e, &FMain.Window());
     return false;
   }
   FHistory.Renamed(oldTitle, title);
@@ -601,7 +613,7 @@ bool TLinkCommands::RenameCurrentPage(const std::string& title) {
 }
 
 QString TLinkCommands::DeleteQuestion() const {
-  const TDocument* page = FMain.CurrentDocument();
+  const TDocument* page = FMain.Session().CurrentPage();
   if (!page) return {};
   QString question = CaptionText(kDeletePage, page->Title());
   try {
@@ -614,15 +626,6 @@ QString TLinkCommands::DeleteQuestion() const {
     // Without the count the question is still the one to ask.
   }
   return question;
-}
-
-void TLinkCommands::PageDeleted(const std::string& title) {
-  FHistory.Removed(title);
-  try {
-    if (!FHistoryWiki.empty()) FHistory.Save(FHistoryWiki, FMain.Settings());
-  } catch (const std::exception&) {
-  }
-  UpdateNavigationActions();
 }
 
 }  // namespace brisko

@@ -16,7 +16,7 @@ class QTimer;
 
 namespace brisko {
 
-class TfrmMain;
+class IMainWindow;
 class TfrmQuickSwitcher;
 
 // The main window's side of the links between pages: the backlinks tab, back and forward through
@@ -26,7 +26,7 @@ class TLinkCommands : public QObject {
   Q_OBJECT
 
  public:
-  explicit TLinkCommands(TfrmMain& main);
+  explicit TLinkCommands(IMainWindow& main);
   ~TLinkCommands() override;
 
   QListWidget* lsbBacklinks() const { return FBacklinks; }
@@ -41,8 +41,6 @@ class TLinkCommands : public QObject {
   bool RenameCurrentPage(const std::string& title);
   // The delete question for the current page, with the number of pages linking to it.
   QString DeleteQuestion() const;
-  // The current page titled `title` was deleted.
-  void PageDeleted(const std::string& title);
 
   // Opens the page with the given id, at the heading with anchor `headingId` when not empty.
   void OpenPage(std::int32_t pageId, const std::string& headingId = {});
@@ -64,6 +62,8 @@ class TLinkCommands : public QObject {
   void PageRendered();
   void AfterPageShown();
   void FollowWiki();
+  // Pages were deleted: they leave the history.
+  void PagesRemoved();
   void UpdateNavigationActions();
   void RefreshBacklinksSoon();
   void RefreshBacklinks();
@@ -75,7 +75,7 @@ class TLinkCommands : public QObject {
   void ScrollToPendingHeading();
   void BuildIndexStep();
 
-  TfrmMain& FMain;
+  IMainWindow& FMain;
   QListWidget* FBacklinks;
   QAction* FBack = nullptr;
   QAction* FForward = nullptr;

@@ -62,6 +62,8 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   }
   LoadLanguage();
   FSession.SetFollowCurrentPage(true);
+  FEvents = std::make_unique<TWikiEvents>(FSession);
+  FPort = MakePort();
   FEditor = new TfrmEditor(FSettings, this);
   FNotation = new TfrmNotation(FAppFolder, FSettings, this);
   connect(FEditor, &TfrmEditor::notationHelpRequested, this, [this] {
@@ -70,13 +72,13 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
     FNotation->activateWindow();
   });
   FPageView = std::make_unique<TPageView>(FSession, FSettings, *FEditor, FAppFolder, GetUserDataFolder());
-  FSearchTab = std::make_unique<TSearchTab>(FSession, FSettings);
+  FSearchTab = std::make_unique<TSearchTab>(FSession, *FEvents, FSettings);
   BuildLayout();
   FActions = std::make_unique<TMainActions>(this, FNotationCombo);
   FRecentFiles = new TRecentFileMenus(FActions->ppmFiles, FActions->mniWikiOpenRecent, this);
   FPageView->AttachCopyHtmlAction(FActions->actCopyHtml);
   ConnectSignals();
-  FLinks = new TLinkCommands(*this);
+  FLinks = new TLinkCommands(*FPort);
   // Page templates and the journal: their actions, menus and calendar tab.
   FJournal = new TJournalCommands(*this);
   // Attachments: the page's files, from the Wiki menu and the page list; links to them in the view.
@@ -85,7 +87,7 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   // Backups, the check on open and merging copies: their actions and offers.
   FSync = new TSyncCommands(*this);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
-  FRecovery = std::make_unique<TRecoveryController>(*this);
+  FRecovery = std::make_unique<TRecoveryController>(*FPort);
   RestoreSettings();
   BuildStyleMenu();
   BuildLanguageMenu();
@@ -98,8 +100,11 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
 }
 
 TfrmMain::~TfrmMain() {
+  // The helpers that see the window through its port go before the port.
+  delete FLinks;
+  FLinks = nullptr;
   // The views go before the records they show.
-  FSession.SetObserver(nullptr);
+  FEvents.reset();
   FPageView.reset();
   SetCaptionLanguage(nullptr);
   FSettings.Close();
@@ -110,14 +115,12 @@ QString TfrmMain::GetUserDataFolder() const {
 }
 
 TCustomBrowser* TfrmMain::brwMain() const { return FPageView->brwMain(); }
-QTimer* TfrmMain::timListClick() const { return FTitleList->timListClick(); }
 const TRecentFile& TfrmMain::RecentFiles() const { return FRecentFiles->Files(); }
 QString TfrmMain::OpenedWikiPath() const { return Q(FSession.Path().string()); }
 
 void TfrmMain::BuildLayout() {
-  FPageListModel = new TPageListModel(FSession, this);
-  FSession.SetObserver(FPageListModel);
-  FTitleList = new TPageListView(FSession);
+  FPageListModel = new TPageListModel(FSession, *FEvents, this);
+  FTitleList = new TPageListView(FSession, *FEvents);
   FTitleList->setModel(FPageListModel);
   FNotationCombo = new QComboBox;
   FNotationCombo->setObjectName(QStringLiteral("cmbNotation"));
@@ -182,6 +185,7 @@ void TfrmMain::ConnectSignals() {
     if (!brwMain()->IsGeneratedPage()) brwMain()->reload();
   });
   connect(FRecentFiles, &TRecentFileMenus::openRequested, this, &TfrmMain::OpenWiki);
+  connect(FEvents.get(), &TWikiEvents::changed, this, &TfrmMain::SessionChanged);
 
   connect(FTitleList, &TPageListView::selectionTouched, this, &TfrmMain::UpdateActions);
   connect(FTitleList, &TPageListView::pageChosen, this, &TfrmMain::SwitchToPage);
@@ -323,8 +327,6 @@ void TfrmMain::ReloadContent() {
 
 bool TfrmMain::ShouldScrollToBottom() const { return FPageView->ShouldScrollToBottom(); }
 
-void TfrmMain::SetShouldScrollToBottom(bool value) { FPageView->SetShouldScrollToBottom(value); }
-
 void TfrmMain::ShowCurrentPage() {
   ReloadContent();
   if (TDocument* page = FSession.CurrentPage()) {
@@ -348,8 +350,13 @@ void TfrmMain::UpdateEditorReadOnly() {
 void TfrmMain::SwitchToPage(int index) {
   WriteContent();
   FSession.SetCurrentIndex(index);
-  ShowCurrentPage();
+  FEvents->Settle();
   RunPendingFind();
+}
+
+void TfrmMain::SessionChanged(TWikiChanges changes) {
+  if (changes.testFlag(TWikiChange::CurrentPage)) ShowCurrentPage();
+  UpdateActions();
 }
 
 void TfrmMain::SelectPageByIndex(int index) { FTitleList->ClickRow(index); }
@@ -408,8 +415,6 @@ void TfrmMain::UpdateActions() {
   }
 }
 
-// --- Recovery hooks (RecoveryController) ---
-
 void TfrmMain::WikiMoved(const QString& /*oldPath*/) {
   const QString path = OpenedWikiPath();
   FRecentFiles->Add(path.toStdString());
@@ -422,7 +427,5 @@ void TfrmMain::WikiMoved(const QString& /*oldPath*/) {
                                                QFileInfo(path).absolutePath());
   UpdateCaption();
 }
-
-// --- end of recovery hooks ---
 
 }  // namespace brisko

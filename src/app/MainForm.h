@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/MainWindowPort.h"
+#include "app/WikiEvents.h"
 #include "conversion/WikiConverter.h"
 #include "storage/Notation.h"
 #include "storage/WikiSettings.h"
@@ -55,18 +57,13 @@ class TfrmMain : public QMainWindow {
   explicit TfrmMain(QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  const QString& AppFolder() const { return FAppFolder; }
   TfrmNotation* Notation() const { return FNotation; }
   QString GetUserDataFolder() const;
 
   // Saves the editor's text into the current page (asking first when it would empty it).
   void WriteContent();
   void ReloadContent();
-  TResourceFolder* GetWikiDesign() const { return FDesign.get(); }
-  TResourceFolder* GetTemplate() const { return FTemplate.get(); }
-  const TWikiPlugins& GetWikiPlugins() const { return FSession.Plugins(); }
   bool ShouldScrollToBottom() const;
-  void SetShouldScrollToBottom(bool value);
 
   void OpenWiki(const QString& path);
   // Makes a new wiki at `path` and opens it (what the new-wiki dialog does after its choice).
@@ -84,6 +81,7 @@ class TfrmMain : public QMainWindow {
   void CreateNewPage(const std::string& title);
 
   TWikiSession& Session() { return FSession; }
+  TWikiEvents& Events() { return *FEvents; }
   TWikiSettings& Settings() { return FSettings; }
   TDocument* CurrentDocument() const { return FSession.CurrentPage(); }
   int CurrentIndex() const { return FSession.CurrentIndex(); }
@@ -102,7 +100,6 @@ class TfrmMain : public QMainWindow {
   QTabWidget* pgcSide() const { return FSide; }
   QTabWidget* pgcMain() const { return FMainTabs; }
   QComboBox* cmbNotation() const { return FNotationCombo; }
-  QTimer* timListClick() const;
 
   TLanguage* Language() const { return FLanguage.get(); }
   // The captions of this window's controls in the current language.
@@ -112,11 +109,6 @@ class TfrmMain : public QMainWindow {
   TJournalCommands* Journal() const { return FJournal; }
   // Shows the page a command just made current and opens the editor on it.
   void ShowCreatedPage() { ShowNewPage(); }
-  // --- Recovery hooks (RecoveryController) ---
-  // The open wiki was moved from `oldPath` to the session's path: the recent files (the new path
-  // on top), the stored last wiki, the page folder of the view and the title bar follow.
-  void WikiMoved(const QString& oldPath);
-  // --- end of recovery hooks ---
 
   // Attachments: the current page's files and links to them in the view (AttachmentCommands.cpp).
   TAttachmentCommands* AttachmentCommands() const { return FAttachmentCommands; }
@@ -124,11 +116,6 @@ class TfrmMain : public QMainWindow {
 
   // Backups, the check on open and merging copies (SyncCommands.cpp).
   TSyncCommands* Sync() const { return FSync; }
-
-  void UpdateCaption();
-  void UpdateActions();
-  void UpdateEditorReadOnly();
-  void SyncNotationCombo();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -138,7 +125,20 @@ class TfrmMain : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // What the helpers see of the window (MainWindowPort.cpp).
+  class TPort;
+  std::unique_ptr<IMainWindow> MakePort();
+
   TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, QWidget* parent);
+  // The one refresh after a command: the page shown and the actions follow the session.
+  void SessionChanged(TWikiChanges changes);
+  void UpdateCaption();
+  void UpdateActions();
+  void UpdateEditorReadOnly();
+  void SyncNotationCombo();
+  // The open wiki was moved from `oldPath` to the session's path: the recent files (the new path
+  // on top), the stored last wiki, the page folder of the view and the title bar follow.
+  void WikiMoved(const QString& oldPath);
   void BuildLayout();
   void ConnectSignals();
   void RestoreSettings();
@@ -199,6 +199,8 @@ class TfrmMain : public QMainWindow {
   QTranslator* FQtTranslator = nullptr;
   QString FStyle;
   TWikiSession FSession;
+  std::unique_ptr<TWikiEvents> FEvents;
+  std::unique_ptr<IMainWindow> FPort;
   std::unique_ptr<TResourceFolder> FDesign;
   std::unique_ptr<TResourceFolder> FTemplate;
   bool FIsFirstActive = true;

@@ -9,7 +9,6 @@
 #include "app/MainForm.h"
 #include "app/PageListView.h"
 #include "app/PageView.h"
-#include "app/SearchTab.h"
 #include "app/rules/NotationIndex.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
@@ -79,9 +78,7 @@ void TfrmMain::actCopyPageExecute() {
 }
 
 void TfrmMain::ShowNewPage() {
-  FTitleList->SetCurrentRow(FSession.CurrentIndex());
-  ShowCurrentPage();
-  UpdateActions();
+  FEvents->Settle();
   actEditPageExecute();
 }
 
@@ -92,7 +89,7 @@ void TfrmMain::actChangePageNameExecute() {
                           "新しいページ名", QString::fromStdString(page->Title()));
   if (!name) return;
   if (!FLinks->RenameCurrentPage(*name)) return;
-  FSearchTab->FillResults();
+  FEvents->Settle();
   WriteContent();
   ReloadContent();
 }
@@ -105,18 +102,13 @@ void TfrmMain::actDeletePageExecute() {
     return;
   }
   if (ShowConfirmMessage(FLinks->DeleteQuestion(), this) != QMessageBox::Yes) return;
-  const std::string title = page->Title();
   try {
     FSession.DeletePage(FSession.CurrentIndex());
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
     return;
   }
-  FLinks->PageDeleted(title);
-  FSearchTab->FillResults();
-  FTitleList->SetCurrentRow(FSession.CurrentIndex());
-  ShowCurrentPage();
-  UpdateActions();
+  FEvents->Settle();
 }
 
 void TfrmMain::actPageInformationExecute() {
@@ -125,6 +117,7 @@ void TfrmMain::actPageInformationExecute() {
   dialog.exec();
   UpdateEditorReadOnly();
   UpdateCaption();
+  FEvents->Settle();
 }
 
 void TfrmMain::actSortPageExecute() {
@@ -144,8 +137,7 @@ void TfrmMain::actSortPageExecute() {
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
-  FTitleList->SetCurrentRow(FSession.CurrentIndex());
-  UpdateActions();
+  FEvents->Settle();
 }
 
 void TfrmMain::actOpenRandomPageExecute() {
@@ -185,6 +177,7 @@ void TfrmMain::cmbNotationChange(int index) {
   }
   SyncNotationCombo();
   ReloadContent();
+  FEvents->Settle();
 }
 
 void TfrmMain::lsbTitleDragDrop(int source, int target) {
@@ -192,9 +185,11 @@ void TfrmMain::lsbTitleDragDrop(int source, int target) {
     FSession.MovePage(source, target);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
+    // The drag left its row selected.
     FTitleList->SetCurrentRow(FSession.CurrentIndex());
     return;
   }
+  FEvents->Settle();
   // The dragged page takes the target's place; it is the page to show, as its click chose it.
   FTitleList->ClickRow(target);
 }

@@ -11,11 +11,9 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
-#include "app/PageListView.h"
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
 #include "app/RecoveryController.h"
-#include "app/SearchTab.h"
 #include "app/SyncCommands.h"
 #include "app/WelcomePage.h"
 #include "editor/EditorForm.h"
@@ -58,12 +56,13 @@ void TfrmMain::LeaveWiki() {
     ShowErrorMessage(e, this);
   }
   FPageView->lsbToc()->clear();
-  FSearchTab->FillResults();
   FEditor->lsbToc()->clear();
   FPageView->ClearView();
   FEditor->SetContent(QString());
   UpdateEditorReadOnly();
   brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost), QString());
+  // No page is shown, as cleared above: the rest of the window follows.
+  FEvents->Settle(TWikiChange::CurrentPage);
 }
 
 void TfrmMain::OpenWiki(const QString& path) {
@@ -84,7 +83,6 @@ void TfrmMain::OpenWiki(const QString& path) {
   }
   ShowWelcomeIfNoWiki();
   UpdateCaption();
-  UpdateActions();
 }
 
 void TfrmMain::CreateNewWiki(const QString& path) {
@@ -105,15 +103,13 @@ void TfrmMain::CreateNewWiki(const QString& path) {
   }
   ShowWelcomeIfNoWiki();
   UpdateCaption();
-  UpdateActions();
 }
 
 void TfrmMain::ShowOpenedWiki(const QString& path) {
   brwMain()->SetVirtualHostNameToFolderMapping(QString::fromLatin1(scheme::kWikiHost),
                                                QFileInfo(path).absolutePath());
   FRecentFiles->Add(path.toStdString());
-  FTitleList->SetCurrentRow(FSession.CurrentIndex());
-  ShowCurrentPage();
+  FEvents->Settle();
   FRecovery->WikiOpened();
   // The check and the daily backup run in the background once the first page shows.
   FSync->WikiOpened();

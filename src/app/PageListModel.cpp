@@ -1,11 +1,18 @@
 #include "app/PageListModel.h"
 
+#include "app/WikiEvents.h"
 #include "storage/Document.h"
 
 namespace brisko {
 
-TPageListModel::TPageListModel(const TWikiSession& session, QObject* parent)
-    : QAbstractListModel(parent), FSession(session), FRows(static_cast<int>(session.Pages().size())) {}
+TPageListModel::TPageListModel(const TWikiSession& session, const TWikiEvents& events, QObject* parent)
+    : QAbstractListModel(parent), FSession(session), FRows(static_cast<int>(session.Pages().size())) {
+  connect(&events, &TWikiEvents::pagesReset, this, &TPageListModel::PagesReset);
+  connect(&events, &TWikiEvents::pageInserted, this, &TPageListModel::PageInserted);
+  connect(&events, &TWikiEvents::pageRemoved, this, &TPageListModel::PageRemoved);
+  connect(&events, &TWikiEvents::pageChanged, this, &TPageListModel::PageChanged);
+  connect(&events, &TWikiEvents::pageMoved, this, &TPageListModel::PageMoved);
+}
 
 int TPageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
 

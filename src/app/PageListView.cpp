@@ -6,11 +6,12 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "app/WikiEvents.h"
 #include "wiki/WikiSession.h"
 
 namespace brisko {
 
-TPageListView::TPageListView(const TWikiSession& session, QWidget* parent)
+TPageListView::TPageListView(const TWikiSession& session, const TWikiEvents& events, QWidget* parent)
     : QListView(parent), FSession(session), FListClickTimer(new QTimer(this)) {
   setObjectName(QStringLiteral("lsbTitle"));
   setContextMenuPolicy(Qt::CustomContextMenu);
@@ -35,6 +36,10 @@ TPageListView::TPageListView(const TWikiSession& session, QWidget* parent)
       Clicked();
     }
     emit contextMenuRequestedAt(viewport()->mapToGlobal(at));
+  });
+  // A click still waiting to be chosen keeps its row.
+  connect(&events, &TWikiEvents::changed, this, [this] {
+    if (!FListClickTimer->isActive()) SetCurrentRow(FSession.CurrentIndex());
   });
   connect(FListClickTimer, &QTimer::timeout, this, [this] {
     const int row = SelectedRow();

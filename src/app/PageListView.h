@@ -6,16 +6,18 @@ class QTimer;
 
 namespace brisko {
 
+class TWikiEvents;
 class TWikiSession;
 
 // The page list of the main window (lsbTitle). A click, or an arrow key, chooses a page after
 // the short deferral of timListClick, so that the click (or a drag it starts) ends first.
-// A page dragged onto another takes its index; a line marks where it will go.
+// A page dragged onto another takes its index; a line marks where it will go. The selection
+// follows the current page once a command is done.
 class TPageListView : public QListView {
   Q_OBJECT
 
  public:
-  TPageListView(const TWikiSession& session, QWidget* parent = nullptr);
+  TPageListView(const TWikiSession& session, const TWikiEvents& events, QWidget* parent = nullptr);
 
   QTimer* timListClick() const { return FListClickTimer; }
   // Selects `row` (-1: nothing) without choosing it.

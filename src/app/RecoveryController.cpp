@@ -6,13 +6,14 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 
 #include "app/AppMessages.h"
 #include "app/MainActions.h"
-#include "app/MainForm.h"
-#include "app/PageListView.h"
+#include "app/MainWindowPort.h"
 #include "app/PageView.h"
+#include "app/WikiEvents.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
@@ -50,7 +51,8 @@ QWidget* DialogOwner(QWidget* fallback) {
 
 }  // namespace
 
-TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FSession(window.Session()) {
+TRecoveryController::TRecoveryController(IMainWindow& main)
+    : FMain(main), FWindow(main.Window()), FSession(main.Session()) {
   FSession.Recovery().SetRecoveryJournal(&FJournal);
   FTimer.setSingleShot(true);
   FTimer.setInterval(FSchedule.Delay());
@@ -59,22 +61,23 @@ TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FS
   connect(&FWatchTimer, &QTimer::timeout, this, &TRecoveryController::WatchFired);
   connect(&FFileWatch, &QFileSystemWatcher::fileChanged, this, &TRecoveryController::WatchFired);
   connect(&FFileWatch, &QFileSystemWatcher::directoryChanged, this, &TRecoveryController::WatchFired);
-  connect(window.Editor()->edtMain(), &QsciScintilla::textChanged, this, &TRecoveryController::TextChanged);
-  window.installEventFilter(this);
-  window.Editor()->installEventFilter(this);
+  connect(main.Editor().edtMain(), &QsciScintilla::textChanged, this, &TRecoveryController::TextChanged);
+  FWindow.installEventFilter(this);
+  main.Editor().installEventFilter(this);
+  connect(&main.Events(), &TWikiEvents::changed, this, &TRecoveryController::UpdateActions);
 
-  FPageHistory = new QAction(&window);
+  FPageHistory = new QAction(&FWindow);
   FPageHistory->setObjectName(QStringLiteral("actPageHistory"));
-  FDeletedPages = new QAction(&window);
+  FDeletedPages = new QAction(&FWindow);
   FDeletedPages->setObjectName(QStringLiteral("actDeletedPages"));
   SetCaptions();
   TCaptionEvents::Listen(this, [this] { SetCaptions(); });
   connect(FPageHistory, &QAction::triggered, this, &TRecoveryController::ShowPageHistory);
   connect(FDeletedPages, &QAction::triggered, this, &TRecoveryController::ShowDeletedPages);
-  TMainActions& actions = *window.Actions();
+  TMainActions& actions = main.Actions();
   InsertAfter(actions.actDeletePage, FDeletedPages);
   InsertAfter(actions.actDeletePage, FPageHistory);
-  QMenu* editorPage = window.Editor()->Actions()->mniPage;
+  QMenu* editorPage = main.Editor().Actions()->mniPage;
   const QList<QAction*> editorItems = editorPage->actions();
   // Above the editor's closing item and its separator.
   editorPage->insertAction(editorItems.size() >= 2 ? editorItems[editorItems.size() - 2] : nullptr,
@@ -99,7 +102,7 @@ void TRecoveryController::UpdateActions() {
 }
 
 void TRecoveryController::TextChanged() {
-  TfrmEditor* editor = FWindow.Editor();
+  TfrmEditor* editor = &FMain.Editor();
   if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return;
   FSchedule.Edited(TRecoverySchedule::Clock::now());
   // Started by the first change only: steady typing is journaled every delay as well, so a
@@ -109,7 +112,7 @@ void TRecoveryController::TextChanged() {
 
 bool TRecoveryController::JournalNow() {
   FTimer.stop();
-  TfrmEditor* editor = FWindow.Editor();
+  TfrmEditor* editor = &FMain.Editor();
   if (!editor->Modified() || editor->ReadOnly() || !FSession.CurrentPage()) return false;
   try {
     FSession.Recovery().JournalCurrentText(editor->Content().toStdString());
@@ -133,16 +136,13 @@ TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConf
     FDeletedOffered = false;
     OfferSavingDeletedWiki(false);
   }
-  const bool outside = FSession.Outside().CheckOutside() != TOutsideChange::None;
   const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
   if (result == TSaveResult::ChangedOutside) {
     AskAboutOutsideChange(text);
     return TSaveResult::Saved;
   }
   if (result == TSaveResult::Saved) FSchedule.Done();
-  // The check read the pages again; the list is set right once the command that saved is done.
-  if (outside)
-    QTimer::singleShot(0, this, [this] { FWindow.lsbTitle()->SetCurrentRow(FSession.CurrentIndex()); });
+  // A check that read the pages again is told to the window once the command that saved is done.
   return result;
 }
 
@@ -162,7 +162,7 @@ void TRecoveryController::AskAboutOutsideChange(const std::string& mine) {
   const std::string title = page ? page->Title() : FSession.Outside().BaseTitle();
   TfrmOutsideChange question(title, theirs, mine, gone, DialogOwner(&FWindow));
   question.exec();
-  TfrmEditor* editor = FWindow.Editor();
+  TfrmEditor* editor = &FMain.Editor();
   try {
     switch (question.Answer()) {
       case TfrmOutsideChange::TAnswer::KeepMine:
@@ -187,7 +187,7 @@ void TRecoveryController::AskAboutOutsideChange(const std::string& mine) {
 }
 
 void TRecoveryController::ShowSessionState(bool reloadEditor) {
-  TfrmEditor* editor = FWindow.Editor();
+  TfrmEditor* editor = &FMain.Editor();
   if (reloadEditor) {
     TDocument* page = FSession.CurrentPage();
     try {
@@ -196,12 +196,10 @@ void TRecoveryController::ShowSessionState(bool reloadEditor) {
       ShowErrorMessage(e, &FWindow);
     }
   }
-  FWindow.lsbTitle()->SetCurrentRow(FSession.CurrentIndex());
-  FWindow.ReloadContent();
-  FWindow.UpdateEditorReadOnly();
-  FWindow.UpdateCaption();
-  FWindow.UpdateActions();
-  UpdateActions();
+  FMain.ReloadContent();
+  FMain.ShowPageState();
+  // The page is shown as above; the page list and the actions follow.
+  FMain.Events().Settle(TWikiChange::CurrentPage);
 }
 
 void TRecoveryController::WatchWiki() {
@@ -238,7 +236,7 @@ bool TRecoveryController::FollowMovedWiki() {
     ShowErrorMessage(e, &FWindow);
     return false;
   }
-  FWindow.WikiMoved(old);
+  FMain.WikiMoved(old);
   WatchWiki();
   return true;
 }
@@ -269,7 +267,7 @@ bool TRecoveryController::OfferSavingDeletedWiki(bool saveEditor) {
           throw std::runtime_error(CaptionText(kWikiAlreadyExists, target.toStdString()).toStdString());
         TChangeWatch::SaveCopy(FSession.File().Connection(), target.toStdString());
         FSession.Outside().FollowMove(target.toStdString());
-        FWindow.WikiMoved(old);
+        FMain.WikiMoved(old);
         WatchWiki();
         FDeletedOffered = false;
         saved = true;
@@ -279,7 +277,7 @@ bool TRecoveryController::OfferSavingDeletedWiki(bool saveEditor) {
     }
   }
   FBusy = false;
-  if (saved && saveEditor) FWindow.WriteContent();
+  if (saved && saveEditor) FMain.WriteContent();
   return saved;
 }
 
@@ -296,7 +294,7 @@ void TRecoveryController::CheckOutside() {
   }
   if (change == TOutsideChange::None) return;
   FBusy = true;
-  TfrmEditor* editor = FWindow.Editor();
+  TfrmEditor* editor = &FMain.Editor();
   const bool editing = editor->Modified();
   try {
     FSession.Outside().Refresh(editing);
@@ -352,35 +350,34 @@ void TRecoveryController::OfferRecovery(const TPendingRecovery& pending) {
     std::string title = recovery.Title;
     for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
       title = recovery.Title + " (" + std::to_string(n) + ")";
-    FWindow.WriteContent();
+    FMain.WriteContent();
     FSession.CreatePage(title, recovery.Notation, recovery.Text);
     FSession.Recovery().DiscardRecovery(recovery);
     ShowSessionState(true);
     return;
   }
   // As a click on the list does, without waiting for the click timer.
-  FWindow.lsbTitle()->SetCurrentRow(pending.Index);
-  emit FWindow.lsbTitle()->pageChosen(pending.Index);
+  FMain.SwitchToPage(pending.Index);
   if (FSession.CurrentIndex() != pending.Index) return;
   // Restored as an edit not yet saved: the user saves it as any other. It is in this process's
   // journal before the other's file goes.
-  TfrmEditor* editor = FWindow.Editor();
+  TfrmEditor* editor = &FMain.Editor();
   editor->SetContent(Q(recovery.Text));
   editor->SetModified(true);
   if (JournalNow()) FSession.Recovery().DiscardRecovery(recovery);
   // The view shows the editor's text, not the stored one.
-  FWindow.PageView()->RestartHtmlUpdate();
+  FMain.PageView().RestartHtmlUpdate();
 }
 
 void TRecoveryController::ShowPageHistory() {
   const int index = FSession.CurrentIndex();
   if (index < 0) return;
-  TfrmEditor* editor = FWindow.Editor();
+  TfrmEditor* editor = &FMain.Editor();
   TfrmHistory dialog(
       FSession, index, editor->Content().toStdString(),
       [this, editor](std::int64_t versionId) {
         // What the editor holds is saved first, so that it too stays in the history.
-        FWindow.WriteContent();
+        FMain.WriteContent();
         if (editor->Modified()) throw std::runtime_error("The page could not be saved.");
         FSession.History().RestoreVersion(FSession.CurrentIndex(), versionId);
         ShowSessionState(true);
@@ -400,7 +397,7 @@ void TRecoveryController::ShowDeletedPages() {
         std::string title = page.Title;
         for (int n = 2; FSession.IndexOfTitle(title) >= 0; ++n)
           title = page.Title + " (" + std::to_string(n) + ")";
-        FWindow.WriteContent();
+        FMain.WriteContent();
         try {
           FSession.History().RestoreDeletedPage(page.PageId, title);
         } catch (const std::exception& e) {

@@ -9,10 +9,11 @@
 #include "wiki/WikiSession.h"
 
 class QAction;
+class QMainWindow;
 
 namespace brisko {
 
-class TfrmMain;
+class IMainWindow;
 
 // Keeps the main window's edits safe: the editor's unsaved text goes to the recovery journal
 // while typing, a recovery is offered when its wiki opens, saves notice changes made by other
@@ -22,7 +23,7 @@ class TRecoveryController : public QObject {
 
  public:
   // The journal lies in the user's state folder ($XDG_STATE_HOME).
-  explicit TRecoveryController(TfrmMain& window);
+  explicit TRecoveryController(IMainWindow& main);
   ~TRecoveryController() override;
 
   const TRecoveryJournal& Journal() const { return FJournal; }
@@ -69,7 +70,9 @@ class TRecoveryController : public QObject {
   void UpdateActions();
   void SetCaptions();
 
-  TfrmMain& FWindow;
+  IMainWindow& FMain;
+  // The owner of the dialogs and actions.
+  QMainWindow& FWindow;
   TWikiSession& FSession;
   TRecoveryJournal FJournal;
   TRecoverySchedule FSchedule;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/SearchRunner.h"
+#include "app/WikiEvents.h"
 #include "language/SearchPatternMessage.h"
 #include "storage/Document.h"
 #include "storage/PageSearcher.h"
@@ -175,7 +176,7 @@ void TSearchTab::SetCaptions() {
   FReplaceAction->setToolTip(HintOf(FReplaceAction->text()));
 }
 
-TSearchTab::TSearchTab(TWikiSession& session, TWikiSettings& settings)
+TSearchTab::TSearchTab(TWikiSession& session, const TWikiEvents& events, TWikiSettings& settings)
     : FSession(session),
       FSettings(settings),
       FTab(new QWidget),
@@ -255,6 +256,12 @@ TSearchTab::TSearchTab(TWikiSession& session, TWikiSettings& settings)
     if (!FWord->text().isEmpty()) SearchSoon();
   });
   connect(FTypingTimer, &QTimer::timeout, this, &TSearchTab::StartTypedSearch);
+  connect(&events, &TWikiEvents::changed, this, [this](TWikiChanges changes) {
+    // Renamed pages show their new title, deleted ones go, and so do the results of a wiki left.
+    const bool left = changes.testFlag(TWikiChange::PagesReset) && !FSession.IsOpen();
+    const bool shownPages = !FHits.empty() && changes & (TWikiChange::PageRemoved | TWikiChange::PageChanged);
+    if (left || shownPages) FillResults();
+  });
   connect(FRunner, &TSearchRunner::finished, this,
           [this](int number, const std::vector<TPageHit>& hits, const QString& error) {
             if (number != FPendingSearch) return;

@@ -22,17 +22,19 @@ class QWidget;
 namespace brisko {
 
 class TSearchRunner;
+class TWikiEvents;
 class TWikiSession;
 class TWikiSettings;
 
 // The search tab of the main window: the word, the options and the found pages. The button (and
 // Enter) searches as specified; typing searches by itself after a short pause, on a thread of its
-// own, each keystroke cancelling the search before.
+// own, each keystroke cancelling the search before. The results follow renamed and deleted pages
+// and go with the wiki they are of.
 class TSearchTab : public QObject {
   Q_OBJECT
 
  public:
-  TSearchTab(TWikiSession& session, TWikiSettings& settings);
+  TSearchTab(TWikiSession& session, const TWikiEvents& events, TWikiSettings& settings);
   ~TSearchTab() override;
 
   QWidget* tbsSearch() const { return FTab; }

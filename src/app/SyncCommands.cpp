@@ -12,7 +12,6 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PageListView.h"
 #include "storage/Backup.h"
 #include "storage/WikiFile.h"
 #include "ui/CaptionEvents.h"
@@ -108,8 +107,7 @@ TSyncCommands::TSyncCommands(TfrmMain& main) : QObject(&main), FMain(main) {
   }
   SetCaptions();
   TCaptionEvents::Listen(this, [this] { SetCaptions(); });
-  QAbstractItemModel* pages = main.lsbTitle()->model();
-  connect(pages, &QAbstractItemModel::modelReset, this, &TSyncCommands::UpdateActions);
+  connect(&main.Events(), &TWikiEvents::changed, this, &TSyncCommands::UpdateActions);
   UpdateActions();
 }
 
