@@ -9,7 +9,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include "conversion/WikiNode.h"
 #include "storage/Document.h"
 #include "storage/DocumentList.h"
 #include "storage/Statement.h"
@@ -118,6 +117,8 @@ void TLinkIndex::Clear() {
   FBuilt = false;
   FBuilding = false;
   FBuildAfter = std::numeric_limits<std::int64_t>::min();
+  FHelperReaders.clear();
+  FThreads.reset();
   FTitleTable.Clear();
   FIds = {};
   FLinkEnds = {};
@@ -133,13 +134,13 @@ void TLinkIndex::Clear() {
 }
 
 void TLinkIndex::Build(unsigned threads) {
-  if (threads == 0) threads = UsableCores();
   while (!BuildSome(std::numeric_limits<std::int32_t>::max(), threads)) {
   }
 }
 
 bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
   if (FBuilt) return true;
+  if (threads == 0) threads = UsableCores();
   if (!FBuilding) {
     Clear();
     FBuilding = true;
@@ -178,6 +179,8 @@ bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
     if (ids.size() == kChunk || (!more && !ids.empty())) flush();
   }
   if (read < count) {
+    FHelperReaders.clear();
+    FThreads.reset();
     Finish();
     FBuilding = false;
     FBuilt = true;
@@ -216,26 +219,22 @@ std::vector<TLinkIndex::TParsedPage> TLinkIndex::ReadPages(const std::vector<std
     parse(FReader, 0, n);
     return parsed;
   }
-  std::vector<std::exception_ptr> errors(slices);
-  std::vector<std::thread> workers;
-  workers.reserve(slices - 1);
-  for (std::size_t k = 1; k < slices; ++k) {
-    workers.emplace_back([&, k] {
-      try {
-        const TThreadNodePools pools;
-        TPageLinkReader reader;
-        parse(reader, n * k / slices, n * (k + 1) / slices);
-      } catch (...) {
-        errors[k] = std::current_exception();
-      }
-    });
+  if (!FThreads || FThreads->Helpers() + 1 < slices) {
+    FThreads.reset();
+    FThreads = std::make_unique<TParseThreads>(static_cast<unsigned>(slices - 1));
+    FHelperReaders.clear();
+    for (std::size_t k = 0; k < FThreads->Helpers(); ++k)
+      FHelperReaders.push_back(std::make_unique<TPageLinkReader>());
   }
-  try {
-    parse(FReader, 0, n / slices);
-  } catch (...) {
-    errors[0] = std::current_exception();
-  }
-  for (std::thread& worker : workers) worker.join();
+  const std::size_t used = std::min(slices, FThreads->Helpers() + 1);
+  std::vector<std::exception_ptr> errors(used);
+  FThreads->Run(used, [&](std::size_t k) {
+    try {
+      parse(k == 0 ? FReader : *FHelperReaders[k - 1], n * k / used, n * (k + 1) / used);
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  });
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
   return parsed;

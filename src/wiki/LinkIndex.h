@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "conversion/WikiConverter.h"
 #include "storage/Notation.h"
 #include "wiki/PageLinks.h"
+#include "wiki/ParseThreads.h"
 #include "wiki/TitleTable.h"
 
 namespace brisko {
@@ -47,7 +49,7 @@ class TLinkIndex {
   void Build(unsigned threads = 0);
   // Reads up to `count` more pages, in id order, so a window can build the index between events;
   // true once it is built. Page changes handed in meanwhile are kept: the pages not read yet are
-  // read later as the file holds them then.
+  // read later as the file holds them then. `threads` as for Build.
   bool BuildSome(std::size_t count, unsigned threads = 1);
   bool IsBuilding() const { return FBuilding; }
   // The page's links and headings from its text (after a save, create, copy, import, notation).
@@ -128,6 +130,9 @@ class TLinkIndex {
   bool FBuilding = false;
   std::int64_t FBuildAfter = 0;  // the last page id read while building in steps
   TPageLinkReader FReader;
+  // Kept while building, so that steps do not start threads each.
+  std::unique_ptr<TParseThreads> FThreads;
+  std::vector<std::unique_ptr<TPageLinkReader>> FHelperReaders;
   TTitleTable FTitleTable;
   // What the build read, by page in id order.
   std::vector<std::int32_t> FIds;
