@@ -1,5 +1,6 @@
 #include "wiki/LinkIndex.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -179,9 +180,12 @@ bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
     if (ids.size() == kChunk || (!more && !ids.empty())) flush();
   }
   if (read < count) {
+    const bool helped = FThreads != nullptr;
     FHelperReaders.clear();
     FThreads.reset();
     Finish();
+    // The helpers' heaps hold what their parses freed; the system gets it back.
+    if (helped) malloc_trim(0);
     FBuilding = false;
     FBuilt = true;
   }
