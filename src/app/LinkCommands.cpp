@@ -363,9 +363,10 @@ void TLinkCommands::BuildIndexStep() {
   QElapsedTimer slice;
   slice.start();
   try {
-    // Slices short enough that typing and scrolling never wait for them.
+    // Slices short enough that typing and scrolling never wait for them; each step's pages are
+    // parsed side by side on the cores the process may use.
     while (slice.elapsed() < 10) {
-      if (!FMain.Session().Links().BuildLinkIndexSome(8)) continue;
+      if (!FMain.Session().Links().BuildLinkIndexSome(128, 0)) continue;
       FIndexBuilder->stop();
       return;
     }

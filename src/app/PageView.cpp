@@ -43,6 +43,16 @@ void SyncLines(QListWidget* list, const std::vector<std::string>& lines) {
   list->setUpdatesEnabled(true);
 }
 
+// The editor's text as the UTF-8 it holds, without a round trip through UTF-16: a large page is
+// read again after every pause in typing.
+std::string Utf8Text(QsciScintilla* editor) {
+  const auto length = static_cast<std::size_t>(editor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+  std::string text(length + 1, '\0');
+  editor->SendScintilla(QsciScintilla::SCI_GETTEXT, static_cast<unsigned long>(length + 1), text.data());
+  text.resize(length);
+  return text;
+}
+
 }  // namespace
 
 TPageView::TPageView(TWikiSession& session, TWikiSettings& settings, TfrmEditor& editor,
@@ -87,6 +97,8 @@ TPageView::TPageView(TWikiSession& session, TWikiSettings& settings, TfrmEditor&
   FHtmlUpdateTimer->setObjectName(QStringLiteral("timHtmlUpdate"));
   FHtmlUpdateTimer->setSingleShot(true);
   FHtmlUpdateTimer->setInterval(100);
+  // A coarse timer may fire 5 ms late, which the view's update after a pause would add to its delay.
+  FHtmlUpdateTimer->setTimerType(Qt::PreciseTimer);
   connect(FHtmlUpdateTimer, &QTimer::timeout, this, &TPageView::HtmlUpdateTick);
   connect(FToc, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ScrollToHeading(FToc->row(item)); });
@@ -227,13 +239,13 @@ void TPageView::HtmlUpdateTick() {
   if (!FLoadingUrl.isEmpty()) {
     // Scripts now would reach the old document or one half parsed.
     FShouldScrollToBottom = false;
-    const std::string text = FEditor.Content().toStdString();
+    const std::string text = Utf8Text(FEditor.edtMain());
     RenderPage(&text);
     return;
   }
   TConversion conversion;
   try {
-    conversion = FRenderer->Convert(page->Notation(), FEditor.Content().toStdString());
+    conversion = FRenderer->Convert(page->Notation(), Utf8Text(FEditor.edtMain()));
   } catch (const std::exception& e) {
     ShowErrorMessage(Q(e.what()), FBrowser);
     return;

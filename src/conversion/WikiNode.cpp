@@ -66,6 +66,12 @@ class SpinLock {
 template <std::size_t SlotBytes>
 class TSlotPool {
  public:
+  // The pool a slot came from, whichever thread frees it: each block starts with its owner.
+  static TSlotPool& OwnerOf(void* pointer) {
+    const auto block = reinterpret_cast<std::uintptr_t>(pointer) & ~(kBlockBytes - 1);
+    return *reinterpret_cast<Slot*>(block)->owner;
+  }
+
   void* Take() {
     std::lock_guard<SpinLock> lock(lock_);
     Slot* slot = free_;
@@ -80,16 +86,41 @@ class TSlotPool {
   }
 
   void Give(void* pointer) {
-    std::lock_guard<SpinLock> lock(lock_);
-    auto* slot = static_cast<Slot*>(pointer);
-    slot->next = free_;
-    free_ = slot;
-    if (--live_ == 0) Release();
+    bool gone = false;
+    {
+      std::lock_guard<SpinLock> lock(lock_);
+      auto* slot = static_cast<Slot*>(pointer);
+      slot->next = free_;
+      free_ = slot;
+      if (--live_ == 0) {
+        if (abandoned_) {
+          gone = true;
+        } else {
+          Release();
+        }
+      }
+    }
+    if (gone) delete this;
+  }
+
+  // The thread that owned the pool is done with it: it goes with its last slot.
+  void Abandon() {
+    {
+      std::lock_guard<SpinLock> lock(lock_);
+      abandoned_ = true;
+      if (live_ != 0) return;
+    }
+    delete this;
+  }
+
+  ~TSlotPool() {
+    for (Slot* block : blocks_) munmap(block, kBlockBytes);
   }
 
  private:
   union Slot {
     Slot* next;
+    TSlotPool* owner;  // in a block's first slot
     alignas(std::max_align_t) unsigned char bytes[SlotBytes];
   };
   static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
@@ -101,8 +132,11 @@ class TSlotPool {
       blocks_.reserve(blocks_.size() + 1);  // before mapping, so a failure here leaks nothing
       blocks_.push_back(MapBlock());
     }
-    next_ = blocks_[used_++];
-    end_ = next_ + kSlotsPerBlock;
+    Slot* block = blocks_[used_++];
+    // Written again on each use: a released block's pages may have come back zeroed.
+    block->owner = this;
+    next_ = block + 1;
+    end_ = block + kSlotsPerBlock;
   }
 
   static Slot* MapBlock() {
@@ -136,20 +170,26 @@ class TSlotPool {
   Slot* end_ = nullptr;
   Slot* free_ = nullptr;
   std::size_t live_ = 0;
+  bool abandoned_ = false;
 };
 
 // Never destroyed: nodes may outlive static destruction.
 using TNodePool = TSlotPool<sizeof(TWikiNode)>;
-TNodePool& NodePool() {
-  static auto* pool = new TNodePool();
-  return *pool;
-}
-
 constexpr std::size_t kPooledChildArray = 4 * sizeof(std::unique_ptr<TWikiNode>);
 using TChildArrayPool = TSlotPool<kPooledChildArray>;
+
+// Set while a thread parses with pools of its own (TThreadNodePools).
+thread_local TNodePool* tNodePool = nullptr;
+thread_local TChildArrayPool* tChildArrayPool = nullptr;
+
+TNodePool& NodePool() {
+  static auto* pool = new TNodePool();
+  return tNodePool ? *tNodePool : *pool;
+}
+
 TChildArrayPool& ChildArrayPool() {
   static auto* pool = new TChildArrayPool();
-  return *pool;
+  return tChildArrayPool ? *tChildArrayPool : *pool;
 }
 
 }  // namespace
@@ -172,7 +212,7 @@ void TWikiNode::operator delete(void* slot, std::size_t size) noexcept {
     ::operator delete(slot);
     return;
   }
-  NodePool().Give(slot);
+  TNodePool::OwnerOf(slot).Give(slot);
 }
 
 void* AllocateChildArray(std::size_t bytes) {
@@ -185,7 +225,24 @@ void FreeChildArray(void* array, std::size_t bytes) noexcept {
     ::operator delete(array);
     return;
   }
-  ChildArrayPool().Give(array);
+  TChildArrayPool::OwnerOf(array).Give(array);
+}
+
+TThreadNodePools::TThreadNodePools() {
+  if (!kPooled || tNodePool) return;
+  tNodePool = new TNodePool();
+  tChildArrayPool = new TChildArrayPool();
+  FOwned = true;
+}
+
+TThreadNodePools::~TThreadNodePools() {
+  if (!FOwned) return;
+  TNodePool* nodes = tNodePool;
+  TChildArrayPool* children = tChildArrayPool;
+  tNodePool = nullptr;
+  tChildArrayPool = nullptr;
+  nodes->Abandon();
+  children->Abandon();
 }
 
 void AdviseHugePages(void* data, std::size_t bytes) {

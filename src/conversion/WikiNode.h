@@ -104,6 +104,20 @@ class TWikiNode;
 void* AllocateChildArray(std::size_t bytes);
 void FreeChildArray(void* array, std::size_t bytes) noexcept;
 
+// While one lives, the nodes the thread makes come from pools of the thread's own, so threads that
+// parse side by side do not meet on one lock. A node may still be freed on any thread, and the
+// pools go with the last of their nodes.
+class TThreadNodePools {
+ public:
+  TThreadNodePools();
+  ~TThreadNodePools();
+  TThreadNodePools(const TThreadNodePools&) = delete;
+  TThreadNodePools& operator=(const TThreadNodePools&) = delete;
+
+ private:
+  bool FOwned = false;
+};
+
 template <class T>
 struct TChildArrayAllocator {
   using value_type = T;

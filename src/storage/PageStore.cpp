@@ -11,6 +11,7 @@
 
 #include "storage/PageHistory.h"
 #include "storage/ReadAheadVfs.h"
+#include "storage/SqlFunctions.h"
 #include "storage/Statement.h"
 #include "storage/WikiFile.h"
 
@@ -38,11 +39,9 @@ constexpr const char* kSortByUpdatedAt =
     "WITH ranked AS (SELECT id, ROW_NUMBER() OVER (ORDER BY updated_at %s) * 10 AS rn FROM contents) UPDATE "
     "documents SET sort_order = (SELECT rn FROM ranked WHERE ranked.id = documents.id)";
 constexpr const char* kStoredSortOrders = "SELECT id, sort_order FROM documents;";
-// Each moved page as one JSON integer, id in the high 32 bits and sort order in the low ones: a flat
-// array is read in one pass, where pairs would be parsed again for every row.
-constexpr const char* kSetSortOrders =
-    "UPDATE documents SET sort_order = moved.value & 4294967295 FROM json_each(:Moves) AS moved "
-    "WHERE documents.id = moved.value >> 32;";
+// One pass over the pages in id order compares each with its rank and writes only the moved ones.
+constexpr const char* kWriteSortOrders =
+    "UPDATE documents SET sort_order = NEW_SORT_ORDER(id) WHERE SORT_ORDER_MOVES(id, sort_order);";
 // The ids as one JSON array, so that any number of pages moves in one statement; the array index
 // gives each its place.
 constexpr const char* kRenumber =
@@ -185,25 +184,10 @@ TSortOrders TPageStore::RunSort(const char* rank, const char* everyPage, std::st
       TStatement ranked(connection, withOrder(rank));
       for (std::int64_t row = 1; ranked.Step(); ++row)
         ranks.emplace(static_cast<std::int32_t>(ranked.ColumnInt(0)), static_cast<std::int32_t>(row * 10));
-      TStatement select(connection, kStoredSortOrders);
-      std::string moves = "[";
-      // A page without a rank, or with an id that does not pack, is left to the statement that
-      // writes every page.
-      bool packed = true;
-      while (select.Step()) {
-        const auto id = static_cast<std::int32_t>(select.ColumnInt(0));
-        const auto found = ranks.find(id);
-        if (found == ranks.end() || id < 0) {
-          packed = false;
-          break;
-        }
-        stored.emplace_back(id, found->second);
-        if (select.ColumnInt(1) == found->second) continue;
-        if (moves.size() > 1) moves += ',';
-        moves += std::to_string((static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 32) |
-                                static_cast<std::uint32_t>(found->second));
-      }
-      if (!packed) {
+      TSortOrderFunctions functions(connection.Handle(), ranks);
+      TStatement(connection, kWriteSortOrders).Execute();
+      if (functions.MissedPage()) {
+        // A page without a rank is left to the statement that writes every page.
         connection.Execute(withOrder(everyPage));
         stored.clear();
         TStatement again(connection, kStoredSortOrders);
@@ -212,10 +196,7 @@ TSortOrders TPageStore::RunSort(const char* rank, const char* everyPage, std::st
                               static_cast<std::int32_t>(again.ColumnInt(1)));
         return;
       }
-      if (moves.size() == 1) return;
-      moves += ']';
-      TStatement update(connection, kSetSortOrders);
-      update.Bind("Moves", moves).Execute();
+      stored = std::move(functions.Seen());
     });
   } catch (const EDatabaseError& error) {
     // The reason and the file, not the statement: the user can act on the first, not the second.

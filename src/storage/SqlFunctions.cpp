@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,50 @@ void RegisterSqlFunctions(sqlite3* db) {
   for (const TSqlFunction& f : kSqlFunctions)
     sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8, f.makeState(), f.calculate, nullptr,
                                nullptr, f.destroyState);
+}
+
+TSortOrderFunctions::TSortOrderFunctions(sqlite3* db,
+                                         const std::unordered_map<std::int32_t, std::int32_t>& ranks)
+    : FDb(db), FRanks(ranks) {
+  FSeen.reserve(ranks.size());
+  if (sqlite3_create_function_v2(db, "SORT_ORDER_MOVES", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, this, Moves,
+                                 nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(db, "NEW_SORT_ORDER", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, this, NewOrder,
+                                 nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_create_function_v2(db, "SORT_ORDER_MOVES", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
+    throw std::runtime_error(sqlite3_errmsg(db));
+  }
+}
+
+TSortOrderFunctions::~TSortOrderFunctions() {
+  sqlite3_create_function_v2(FDb, "SORT_ORDER_MOVES", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(FDb, "NEW_SORT_ORDER", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                             nullptr);
+}
+
+void TSortOrderFunctions::Moves(sqlite3_context* context, int, sqlite3_value** arguments) {
+  auto* self = static_cast<TSortOrderFunctions*>(sqlite3_user_data(context));
+  const sqlite3_int64 id = sqlite3_value_int64(arguments[0]);
+  const auto found = self->FRanks.find(static_cast<std::int32_t>(id));
+  if (found == self->FRanks.end() || found->first != id) {
+    self->FMissed = true;
+    sqlite3_result_int(context, 0);
+    return;
+  }
+  self->FSeen.emplace_back(found->first, found->second);
+  sqlite3_result_int(context, sqlite3_value_int64(arguments[1]) != found->second ? 1 : 0);
+}
+
+void TSortOrderFunctions::NewOrder(sqlite3_context* context, int, sqlite3_value** arguments) {
+  auto* self = static_cast<TSortOrderFunctions*>(sqlite3_user_data(context));
+  const auto found = self->FRanks.find(static_cast<std::int32_t>(sqlite3_value_int64(arguments[0])));
+  if (found == self->FRanks.end()) {
+    sqlite3_result_error(context, "a page without a new sort order", -1);
+    return;
+  }
+  sqlite3_result_int64(context, found->second);
 }
 
 }  // namespace brisko

@@ -1,7 +1,13 @@
 #include "wiki/LinkIndex.h"
 
+#include <malloc.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <stdexcept>
+#include <thread>
 #include <unordered_set>
 
 #include "storage/Document.h"
@@ -13,6 +19,11 @@ namespace brisko {
 
 namespace {
 
+// Pages read from the file at a time: their texts are held until they are parsed.
+constexpr std::size_t kChunk = 8192;
+// Fewer pages than this per thread are not worth a thread.
+constexpr std::size_t kMinSlice = 16;
+
 void EraseValue(std::vector<std::int32_t>& values, std::int32_t value) {
   auto it = std::find(values.begin(), values.end(), value);
   if (it == values.end()) return;
@@ -20,28 +31,117 @@ void EraseValue(std::vector<std::int32_t>& values, std::int32_t value) {
   values.pop_back();
 }
 
+unsigned UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::uint32_t Offset(std::size_t size) {
+  if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("link index too large");
+  return static_cast<std::uint32_t>(size);
+}
+
+}  // namespace
+
+// A title as a parse thread saw it: its id when it was interned already, else its text.
+struct TTitleRef {
+  TTitleTable::TId Id = TTitleTable::kNone;
+  std::string Name;
+};
+
+struct TLinkIndex::TParsedPage {
+  std::int32_t Id = 0;
+  std::vector<TTitleRef> Links;
+  std::vector<TTitleRef> Candidates;
+  std::vector<THeaderItem> Headings;
+};
+
+namespace {
+
+// Keeps the first of each name, in order.
+class TUniqueRefs {
+ public:
+  TUniqueRefs(const TTitleTable& table, std::vector<TTitleRef>& refs) : FTable(table), FRefs(refs) {}
+  void Add(const std::string& name) {
+    if (!Insert(name)) return;
+    const TTitleTable::TId id = FTable.Find(name);
+    FRefs.push_back({id, id == TTitleTable::kNone ? name : std::string()});
+  }
+
+ private:
+  // A page names few titles: a set only pays off for long pages.
+  static constexpr std::size_t kListed = 32;
+  bool Insert(std::string_view name) {
+    if (FSeen.size() < kListed) {
+      if (std::find(FSeen.begin(), FSeen.end(), name) != FSeen.end()) return false;
+      FSeen.push_back(name);
+      if (FSeen.size() == kListed) FSet.insert(FSeen.begin(), FSeen.end());
+      return true;
+    }
+    return FSet.insert(name).second;
+  }
+
+  const TTitleTable& FTable;
+  std::vector<TTitleRef>& FRefs;
+  // Views of the caller's strings, which outlive this.
+  std::vector<std::string_view> FSeen;
+  std::unordered_set<std::string_view> FSet;
+};
+
 }  // namespace
 
 TLinkIndex::TLinkIndex(TWikiFile& file, const TPageList& titles) : FFile(file), FTitles(titles) {}
+
+std::vector<std::int32_t>* TLinkIndex::TReverse::Own(TTitleId title) {
+  auto it = Changed.find(title);
+  if (it != Changed.end()) return &it->second;
+  const TSpan<std::int32_t> built = Of(title);
+  return &Changed.emplace(title, std::vector<std::int32_t>(built.begin(), built.end())).first->second;
+}
+
+TLinkIndex::TSpan<std::int32_t> TLinkIndex::TReverse::Of(TTitleId title) const {
+  auto it = Changed.find(title);
+  if (it != Changed.end()) return {it->second.data(), it->second.data() + it->second.size()};
+  if (title >= Ends.size()) return {};
+  const std::uint32_t begin = title == 0 ? 0 : Ends[title - 1];
+  return {Pages.data() + begin, Pages.data() + Ends[title]};
+}
+
+void TLinkIndex::TReverse::Clear() {
+  Ends = {};
+  Pages = {};
+  Changed = {};
+}
 
 void TLinkIndex::Clear() {
   FBuilt = false;
   FBuilding = false;
   FBuildAfter = std::numeric_limits<std::int64_t>::min();
-  FPages.clear();
-  FTitleIds.clear();
-  FTitleNames.clear();
-  FLinkedFrom.clear();
-  FNamedFrom.clear();
+  FHelperReaders.clear();
+  FThreads.reset();
+  FTitleTable.Clear();
+  FIds = {};
+  FLinkEnds = {};
+  FLinks = {};
+  FCandidateEnds = {};
+  FCandidates = {};
+  FHeadingEnds = {};
+  FHeadings = {};
+  FHeadingText = {};
+  FChanged = {};
+  FLinkedFrom.Clear();
+  FNamedFrom.Clear();
 }
 
-void TLinkIndex::Build() {
-  while (!BuildSome(std::numeric_limits<std::int32_t>::max())) {
+void TLinkIndex::Build(unsigned threads) {
+  while (!BuildSome(std::numeric_limits<std::int32_t>::max(), threads)) {
   }
 }
 
-bool TLinkIndex::BuildSome(std::size_t count) {
+bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
   if (FBuilt) return true;
+  if (threads == 0) threads = UsableCores();
   if (!FBuilding) {
     Clear();
     FBuilding = true;
@@ -57,71 +157,223 @@ bool TLinkIndex::BuildSome(std::size_t count) {
   const int notationColumn = query.ColumnIndex("notation");
   const int contentColumn = query.ColumnIndex("content");
   std::size_t read = 0;
-  while (query.Step()) {
-    const std::int64_t id = query.ColumnInt(idColumn);
-    SetPage(static_cast<std::int32_t>(id), NotationFromOrdinal(query.ColumnInt(notationColumn)),
-            query.ColumnText(contentColumn));
-    FBuildAfter = id;
-    ++read;
+  std::vector<std::int32_t> ids;
+  std::vector<TNotation> notations;
+  std::vector<std::string> texts;
+  auto flush = [&] {
+    std::vector<TParsedPage> parsed = ReadPages(ids, notations, texts, threads);
+    for (TParsedPage& page : parsed) Append(page);
+    if (!ids.empty()) FBuildAfter = ids.back();
+    ids.clear();
+    notations.clear();
+    texts.clear();
+  };
+  bool more = true;
+  while (more) {
+    more = query.Step();
+    if (more) {
+      ids.push_back(static_cast<std::int32_t>(query.ColumnInt(idColumn)));
+      notations.push_back(NotationFromOrdinal(query.ColumnInt(notationColumn)));
+      texts.push_back(query.ColumnText(contentColumn));
+      ++read;
+    }
+    if (ids.size() == kChunk || (!more && !ids.empty())) flush();
   }
   if (read < count) {
+    const bool helped = FThreads != nullptr;
+    FHelperReaders.clear();
+    FThreads.reset();
+    Finish();
+    // The helpers' heaps hold what their parses freed; the system gets it back.
+    if (helped) malloc_trim(0);
     FBuilding = false;
     FBuilt = true;
   }
   return FBuilt;
 }
 
-TLinkIndex::TTitleId TLinkIndex::Intern(const std::string& title) {
-  auto [it, added] = FTitleIds.emplace(title, static_cast<TTitleId>(FTitleNames.size()));
-  if (added) {
-    FTitleNames.push_back(title);
-    FLinkedFrom.emplace_back();
-    FNamedFrom.emplace_back();
+TLinkIndex::TParsedPage TLinkIndex::ParseOne(TPageLinkReader& reader, std::int32_t id, TNotation notation,
+                                             const std::string& text) const {
+  TParsedPage page;
+  page.Id = id;
+  std::vector<TLinkSpan> spans;
+  const std::vector<std::string> links = reader.Links(notation, text, FTitles, page.Headings, spans);
+  TUniqueRefs linked(FTitleTable, page.Links);
+  for (const std::string& title : links) linked.Add(title);
+  TUniqueRefs named(FTitleTable, page.Candidates);
+  for (const TLinkSpan& span : spans) {
+    named.Add(span.Whole);
+    if (span.HasSeparator) named.Add(span.Target);
   }
-  return it->second;
+  return page;
 }
 
-const TLinkIndex::TTitleId* TLinkIndex::Find(const std::string& title) const {
-  auto it = FTitleIds.find(title);
-  return it == FTitleIds.end() ? nullptr : &it->second;
+std::vector<TLinkIndex::TParsedPage> TLinkIndex::ReadPages(const std::vector<std::int32_t>& ids,
+                                                           const std::vector<TNotation>& notations,
+                                                           const std::vector<std::string>& texts,
+                                                           unsigned threads) {
+  const std::size_t n = ids.size();
+  std::vector<TParsedPage> parsed(n);
+  // Threads only read the titles, the table and their own slice of the pages, while this one waits.
+  auto parse = [&](TPageLinkReader& reader, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) parsed[i] = ParseOne(reader, ids[i], notations[i], texts[i]);
+  };
+  const std::size_t slices = std::max<std::size_t>(1, std::min<std::size_t>(threads, n / kMinSlice));
+  if (slices == 1) {
+    parse(FReader, 0, n);
+    return parsed;
+  }
+  if (!FThreads || FThreads->Helpers() + 1 < slices) {
+    FThreads.reset();
+    FThreads = std::make_unique<TParseThreads>(static_cast<unsigned>(slices - 1));
+    FHelperReaders.clear();
+    for (std::size_t k = 0; k < FThreads->Helpers(); ++k)
+      FHelperReaders.push_back(std::make_unique<TPageLinkReader>());
+  }
+  const std::size_t used = std::min(slices, FThreads->Helpers() + 1);
+  std::vector<std::exception_ptr> errors(used);
+  FThreads->Run(used, [&](std::size_t k) {
+    try {
+      parse(k == 0 ? FReader : *FHelperReaders[k - 1], n * k / used, n * (k + 1) / used);
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+  return parsed;
 }
 
-void TLinkIndex::Unlink(std::int32_t id, const TPage& page) {
-  for (TTitleId title : page.Links) EraseValue(FLinkedFrom[title], id);
-  for (TTitleId title : page.Candidates) EraseValue(FNamedFrom[title], id);
+void TLinkIndex::Append(TParsedPage& page) {
+  auto intern = [&](const TTitleRef& ref) {
+    return ref.Id != TTitleTable::kNone ? ref.Id : FTitleTable.Intern(ref.Name);
+  };
+  FIds.push_back(page.Id);
+  for (const TTitleRef& ref : page.Links) FLinks.push_back(intern(ref));
+  FLinkEnds.push_back(Offset(FLinks.size()));
+  for (const TTitleRef& ref : page.Candidates) FCandidates.push_back(intern(ref));
+  FCandidateEnds.push_back(Offset(FCandidates.size()));
+  for (const THeaderItem& item : page.Headings) {
+    THeadingSlot slot;
+    slot.Text = Offset(FHeadingText.size());
+    slot.CaptionSize = Offset(item.Caption.size());
+    slot.IdSize = Offset(item.Id.size());
+    slot.Level = item.Level;
+    FHeadingText += item.Caption;
+    FHeadingText += item.Id;
+    Offset(FHeadingText.size());
+    FHeadings.push_back(slot);
+  }
+  FHeadingEnds.push_back(Offset(FHeadings.size()));
+}
+
+TLinkIndex::TPage TLinkIndex::Parsed(TParsedPage& parsed) {
+  TPage page;
+  auto intern = [&](const TTitleRef& ref) {
+    return ref.Id != TTitleTable::kNone ? ref.Id : FTitleTable.Intern(ref.Name);
+  };
+  for (const TTitleRef& ref : parsed.Links) page.Links.push_back(intern(ref));
+  for (const TTitleRef& ref : parsed.Candidates) page.Candidates.push_back(intern(ref));
+  for (THeaderItem& item : parsed.Headings)
+    page.Headings.push_back({std::move(item.Caption), std::move(item.Id), item.Level});
+  return page;
+}
+
+void TLinkIndex::Finish() {
+  // Each title's pages in id order: the built pages first, then those with an entry of their own.
+  std::vector<std::int32_t> own;
+  own.reserve(FChanged.size());
+  for (const auto& [id, page] : FChanged)
+    if (!page.Removed) own.push_back(id);
+  std::sort(own.begin(), own.end());
+  for (TReverse* reverse : {&FLinkedFrom, &FNamedFrom}) {
+    const bool links = reverse == &FLinkedFrom;
+    const std::vector<std::uint32_t>& ends = links ? FLinkEnds : FCandidateEnds;
+    const std::vector<TTitleId>& titles = links ? FLinks : FCandidates;
+    std::vector<std::uint32_t> counts(FTitleTable.Size() + 1, 0);
+    auto each = [&](auto&& visit) {
+      for (std::size_t i = 0; i < FIds.size(); ++i) {
+        if (!FChanged.empty() && FChanged.count(FIds[i])) continue;
+        for (std::uint32_t j = i == 0 ? 0 : ends[i - 1]; j < ends[i]; ++j) visit(titles[j], FIds[i]);
+      }
+      for (std::int32_t id : own) {
+        const TPage& page = FChanged.at(id);
+        for (TTitleId title : links ? page.Links : page.Candidates) visit(title, id);
+      }
+    };
+    each([&](TTitleId title, std::int32_t) { ++counts[title + 1]; });
+    for (std::size_t t = 1; t < counts.size(); ++t) counts[t] += counts[t - 1];
+    reverse->Pages.assign(counts.back(), 0);
+    std::vector<std::uint32_t> next(counts.begin(), counts.end() - 1);
+    each([&](TTitleId title, std::int32_t id) { reverse->Pages[next[title]++] = id; });
+    reverse->Ends.assign(counts.begin() + 1, counts.end());
+    reverse->Changed.clear();
+  }
+}
+
+TLinkIndex::TView TLinkIndex::View(std::int32_t id) const {
+  TView view;
+  auto own = FChanged.find(id);
+  if (own != FChanged.end()) {
+    if (own->second.Removed) return view;
+    const TPage& page = own->second;
+    view.Found = true;
+    view.Own = &page;
+    view.Links = {page.Links.data(), page.Links.data() + page.Links.size()};
+    view.Candidates = {page.Candidates.data(), page.Candidates.data() + page.Candidates.size()};
+    return view;
+  }
+  auto it = std::lower_bound(FIds.begin(), FIds.end(), id);
+  if (it == FIds.end() || *it != id) return view;
+  const std::size_t i = static_cast<std::size_t>(it - FIds.begin());
+  view.Found = true;
+  view.Slot = i;
+  view.Links = {FLinks.data() + (i == 0 ? 0 : FLinkEnds[i - 1]), FLinks.data() + FLinkEnds[i]};
+  view.Candidates = {FCandidates.data() + (i == 0 ? 0 : FCandidateEnds[i - 1]),
+                     FCandidates.data() + FCandidateEnds[i]};
+  return view;
+}
+
+void TLinkIndex::Relink(std::int32_t id, const TView& before, const TPage* after) {
+  // While building, the lists are made at the end from whatever the pages hold then.
+  if (!FBuilt) return;
+  if (before.Found) {
+    for (TTitleId title : before.Links) EraseValue(*FLinkedFrom.Own(title), id);
+    for (TTitleId title : before.Candidates) EraseValue(*FNamedFrom.Own(title), id);
+  }
+  if (after) {
+    for (TTitleId title : after->Links) FLinkedFrom.Own(title)->push_back(id);
+    for (TTitleId title : after->Candidates) FNamedFrom.Own(title)->push_back(id);
+  }
 }
 
 void TLinkIndex::SetPage(std::int32_t id, TNotation notation, const std::string& text) {
-  TPage page;
-  THeader headings;
-  std::vector<std::string> links = FReader.Links(notation, text, FTitles, &headings);
-  for (const std::string& title : links) {
-    const TTitleId titleId = Intern(title);
-    if (std::find(page.Links.begin(), page.Links.end(), titleId) == page.Links.end())
-      page.Links.push_back(titleId);
-  }
-  for (const TLinkSpan& span : TPageLinkReader::Spans(notation, text)) {
-    for (const std::string* name : {&span.Whole, span.HasSeparator ? &span.Target : nullptr}) {
-      if (!name) continue;
-      const TTitleId titleId = Intern(*name);
-      if (std::find(page.Candidates.begin(), page.Candidates.end(), titleId) == page.Candidates.end())
-        page.Candidates.push_back(titleId);
-    }
-  }
-  for (const THeaderItem& item : headings.HeaderList())
-    page.Headings.push_back({item.Caption, item.Id, item.Level});
-  auto it = FPages.find(id);
-  if (it != FPages.end()) Unlink(id, it->second);
-  for (TTitleId title : page.Links) FLinkedFrom[title].push_back(id);
-  for (TTitleId title : page.Candidates) FNamedFrom[title].push_back(id);
-  FPages[id] = std::move(page);
+  TParsedPage parsed = ParseOne(FReader, id, notation, text);
+  TPage page = Parsed(parsed);
+  Relink(id, View(id), &page);
+  FChanged[id] = std::move(page);
 }
 
 void TLinkIndex::RemovePage(std::int32_t id) {
-  auto it = FPages.find(id);
-  if (it == FPages.end()) return;
-  Unlink(id, it->second);
-  FPages.erase(it);
+  const TView before = View(id);
+  if (!before.Found) return;
+  Relink(id, before, nullptr);
+  TPage removed;
+  removed.Removed = true;
+  FChanged[id] = std::move(removed);
+}
+
+std::vector<std::int32_t> TLinkIndex::NamingPages(TTitleId title) const {
+  std::vector<std::int32_t> ids;
+  for (std::size_t i = 0; i < FIds.size(); ++i) {
+    if (FChanged.count(FIds[i])) continue;
+    const TTitleId* begin = FCandidates.data() + (i == 0 ? 0 : FCandidateEnds[i - 1]);
+    const TTitleId* end = FCandidates.data() + FCandidateEnds[i];
+    if (std::find(begin, end, title) != end) ids.push_back(FIds[i]);
+  }
+  for (const auto& [id, page] : FChanged)
+    if (!page.Removed && std::count(page.Candidates.begin(), page.Candidates.end(), title)) ids.push_back(id);
+  return ids;
 }
 
 void TLinkIndex::Reread(const std::vector<std::int32_t>& ids, const TDocumentList& pages) {
@@ -134,35 +386,60 @@ void TLinkIndex::Reread(const std::vector<std::int32_t>& ids, const TDocumentLis
 }
 
 void TLinkIndex::TitleAdded(const std::string& title, const TDocumentList& pages) {
-  if (const TTitleId* titleId = Find(title)) Reread(FNamedFrom[*titleId], pages);
+  const TTitleId id = FTitleTable.Find(title);
+  if (id == TTitleTable::kNone) return;
+  if (!FBuilt) {
+    Reread(NamingPages(id), pages);
+    return;
+  }
+  const TSpan<std::int32_t> naming = FNamedFrom.Of(id);
+  Reread(std::vector<std::int32_t>(naming.begin(), naming.end()), pages);
 }
 
 void TLinkIndex::TitleRemoved(const std::string& title, const TDocumentList& pages) {
-  if (const TTitleId* titleId = Find(title)) Reread(FNamedFrom[*titleId], pages);
+  TitleAdded(title, pages);
 }
 
 std::vector<std::string> TLinkIndex::LinksFrom(std::int32_t id) const {
   std::vector<std::string> titles;
-  auto it = FPages.find(id);
-  if (it == FPages.end()) return titles;
-  for (TTitleId title : it->second.Links) titles.push_back(FTitleNames[title]);
+  for (TTitleId title : View(id).Links) titles.emplace_back(FTitleTable.Name(title));
   return titles;
 }
 
 std::vector<std::int32_t> TLinkIndex::LinkingPages(const std::string& title) const {
-  const TTitleId* titleId = Find(title);
-  return titleId ? FLinkedFrom[*titleId] : std::vector<std::int32_t>{};
+  const TTitleId id = FTitleTable.Find(title);
+  if (id == TTitleTable::kNone) return {};
+  const TSpan<std::int32_t> linking = FLinkedFrom.Of(id);
+  return std::vector<std::int32_t>(linking.begin(), linking.end());
 }
 
 std::size_t TLinkIndex::LinkingPageCount(const std::string& title) const {
-  const TTitleId* titleId = Find(title);
-  return titleId ? FLinkedFrom[*titleId].size() : 0;
+  const TTitleId id = FTitleTable.Find(title);
+  return id == TTitleTable::kNone ? 0 : FLinkedFrom.Of(id).size();
 }
 
-const std::vector<TIndexedHeading>& TLinkIndex::Headings(std::int32_t id) const {
-  static const std::vector<TIndexedHeading> kNone;
-  auto it = FPages.find(id);
-  return it == FPages.end() ? kNone : it->second.Headings;
+std::vector<TIndexedHeading> TLinkIndex::Headings(std::int32_t id) const {
+  const TView view = View(id);
+  if (!view.Found) return {};
+  if (view.Own) return view.Own->Headings;
+  std::vector<TIndexedHeading> headings;
+  const std::size_t i = view.Slot;
+  for (std::uint32_t j = i == 0 ? 0 : FHeadingEnds[i - 1]; j < FHeadingEnds[i]; ++j) {
+    const THeadingSlot& slot = FHeadings[j];
+    headings.push_back({FHeadingText.substr(slot.Text, slot.CaptionSize),
+                        FHeadingText.substr(slot.Text + slot.CaptionSize, slot.IdSize), slot.Level});
+  }
+  return headings;
+}
+
+std::size_t TLinkIndex::PageCount() const {
+  std::size_t count = FIds.size();
+  for (const auto& [id, page] : FChanged) {
+    const bool built = std::binary_search(FIds.begin(), FIds.end(), id);
+    if (built && page.Removed) --count;
+    if (!built && !page.Removed) ++count;
+  }
+  return count;
 }
 
 }  // namespace brisko

@@ -164,7 +164,8 @@ TPageList TPageLinkReader::ListFor(const std::vector<TLinkSpan>& spans, const TP
 }
 
 std::vector<std::string> TPageLinkReader::Parse(TNotation notation, const std::string& text,
-                                                const TPageList& pageList, THeader* headings) {
+                                                const TPageList& pageList, THeader* header,
+                                                std::vector<THeaderItem>* headings) {
   std::vector<std::string> links;
   TWikiConverter* converter = nullptr;
   const TWikiNode* root = nullptr;
@@ -179,9 +180,24 @@ std::vector<std::string> TPageLinkReader::Parse(TNotation notation, const std::s
   }
   if (!converter) return links;
   CollectLinks(root, links);
-  if (headings) *headings = converter->Header();
+  if (header) *header = converter->Header();
+  if (headings) *headings = converter->Header().HeaderList();
   converter->SetPageList(nullptr);
   return links;
+}
+
+const THeader& TPageLinkReader::ScanHeader(TNotation notation, const std::string& text) {
+  // Only the headings are asked for: the block pass gives them without the inline pass.
+  static const THeader kNone;
+  if (notation == TNotation::Markdown) {
+    FParsers->Markdown.SetHeader(text);
+    return FParsers->Markdown.Header();
+  }
+  if (notation == TNotation::Pukiwiki) {
+    FParsers->Pukiwiki.SetHeader(text);
+    return FParsers->Pukiwiki.Header();
+  }
+  return kNone;
 }
 
 std::vector<std::string> TPageLinkReader::Links(TNotation notation, const std::string& text,
@@ -189,20 +205,22 @@ std::vector<std::string> TPageLinkReader::Links(TNotation notation, const std::s
   const std::vector<TLinkSpan> spans = Spans(notation, text);
   const TPageList list = ListFor(spans, titles, {});
   if (list.empty()) {
-    if (headings) {
-      // Only the headings are asked for: the block pass gives them without the inline pass.
-      headings->Clear();
-      if (notation == TNotation::Markdown) {
-        FParsers->Markdown.SetHeader(text);
-        *headings = FParsers->Markdown.Header();
-      } else if (notation == TNotation::Pukiwiki) {
-        FParsers->Pukiwiki.SetHeader(text);
-        *headings = FParsers->Pukiwiki.Header();
-      }
-    }
+    if (headings) *headings = ScanHeader(notation, text);
     return {};
   }
   return Parse(notation, text, list, headings);
+}
+
+std::vector<std::string> TPageLinkReader::Links(TNotation notation, const std::string& text,
+                                                const TPageList& titles, std::vector<THeaderItem>& headings,
+                                                std::vector<TLinkSpan>& spans) {
+  spans = Spans(notation, text);
+  const TPageList list = ListFor(spans, titles, {});
+  if (list.empty()) {
+    headings = ScanHeader(notation, text).HeaderList();
+    return {};
+  }
+  return Parse(notation, text, list, nullptr, &headings);
 }
 
 namespace {

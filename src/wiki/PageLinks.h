@@ -44,6 +44,9 @@ class TPageLinkReader {
   // headings (with the ids the view gives them) when not null.
   std::vector<std::string> Links(TNotation notation, const std::string& text, const TPageList& titles,
                                  THeader* headings = nullptr);
+  // The same, with the headings as a list and the text's spans.
+  std::vector<std::string> Links(TNotation notation, const std::string& text, const TPageList& titles,
+                                 std::vector<THeaderItem>& headings, std::vector<TLinkSpan>& spans);
   // The spans that are real links to `title`, in text order.
   std::vector<TLinkSpan> LinkSpansTo(TNotation notation, const std::string& text, const TPageList& titles,
                                      const std::string& title);
@@ -57,8 +60,11 @@ class TPageLinkReader {
  private:
   struct TParsers;
   // The link titles of a parse with exactly `pageList` as the page list.
+  // `header` or `headings` (when not null) receive the headings.
   std::vector<std::string> Parse(TNotation notation, const std::string& text, const TPageList& pageList,
-                                 THeader* headings);
+                                 THeader* header, std::vector<THeaderItem>* headings = nullptr);
+  // The headings alone, for a text without links.
+  const THeader& ScanHeader(TNotation notation, const std::string& text);
   static TPageList ListFor(const std::vector<TLinkSpan>& spans, const TPageList& titles,
                            const std::vector<std::string>& extra);
   std::unique_ptr<TParsers> FParsers;

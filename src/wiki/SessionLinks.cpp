@@ -19,8 +19,8 @@ const TLinkIndex& TSessionLinks::LinkIndex() {
   return FIndex;
 }
 
-bool TSessionLinks::BuildLinkIndexSome(std::size_t pages) {
-  return !FSession.IsOpen() || FIndex.BuildSome(pages);
+bool TSessionLinks::BuildLinkIndexSome(std::size_t pages, unsigned threads) {
+  return !FSession.IsOpen() || FIndex.BuildSome(pages, threads);
 }
 
 void TSessionLinks::PageChanged(int index) {

@@ -40,9 +40,10 @@ class TSessionLinks {
   // The links between pages, read from the file the first time it is asked for and kept fresh
   // by every page command from then on.
   const TLinkIndex& LinkIndex();
-  // Builds the link index up to `pages` more pages at a time (for a window, between its events);
-  // true once it is built, or when no wiki is open.
-  bool BuildLinkIndexSome(std::size_t pages);
+  // Builds the link index up to `pages` more pages at a time (for a window, between its events), on
+  // up to `threads` threads (0: as many as the process may run on); true once it is built, or when
+  // no wiki is open.
+  bool BuildLinkIndexSome(std::size_t pages, unsigned threads = 1);
   bool LinkIndexBuilt() const { return FIndex.IsBuilt(); }
   // Reads one page's links again (for writers that bypass the page commands, e.g. import).
   void RefreshPageLinks(int index) { PageChanged(index); }

@@ -199,6 +199,11 @@ class PageViewTest : public QObject {
     edit(QString(), QStringLiteral("X"));
     QTRY_COMPARE(view->lsbToc()->count(), 2);
     sameAsFullUpdate("start");
+    // Text of several bytes a character: the view gets every byte, up to the end of the page.
+    edit(QString(), QStringLiteral("日本語 é "));
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("日本語 é X")));
+    QVERIFY(WaitForContent(window.brwMain(), QStringLiteral("last line tail")));
+    sameAsFullUpdate("multibyte");
     QVERIFY(log.Messages.empty());
   }
 

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "storage/TempWiki.h"
+#include "wiki/LinkIndex.h"
 #include "wiki/PageCommands.h"
 #include "wiki/WikiSession.h"
 
@@ -127,6 +129,72 @@ TEST_F(LinkIndexTest, BuiltInStepsFollowsTheCommandsInBetween) {
   EXPECT_EQ(session_.Links().LinkingPageCount("Guide"), 0u);
   EXPECT_EQ(session_.Links().LinkingPageCount("Old"), 0u);
   EXPECT_EQ(To("Notes"), std::vector<std::string>{"Home"});
+}
+
+// Read on several threads, in steps, or at once on one thread, the index holds the same links,
+// backlinks and headings: a page with many links, links in code, missing and shown-text links.
+TEST_F(LinkIndexTest, BuiltOnThreadsOrInStepsAsOnOne) {
+  std::vector<Page> pages;
+  const int count = 300;
+  auto title = [](int i) { return "Page " + std::to_string(i); };
+  for (int i = 0; i < count; ++i) {
+    const std::string a = title((i * 7 + 1) % count);
+    const std::string b = title((i * 13 + 5) % (count + 20));  // some of them missing
+    std::string text;
+    if (i % 3 == 0) {
+      text = "* " + title(i) + "\n[[" + a + "]] [[shown>" + b + "]] [[" + a + "]]\n** Part\n[[Page 0]]\n";
+      pages.push_back({title(i), puki, text});
+    } else if (i % 3 == 1) {
+      text = "# " + title(i) + "\n\n[[" + b + "]] `[[" + a + "]]` [[x|" + a + "]]\n\n## Part\n\n## Part\n";
+      pages.push_back({title(i), md, text});
+    } else {
+      pages.push_back({title(i), TNotation::Text, "[[" + a + "]]"});
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "[[" + title(i * 5) + "]] [[" + title(i) + "]] ";
+  pages.push_back({"Many", md, many});
+  Open(pages);
+
+  using THeading = std::tuple<std::string, std::string, int>;
+  struct TSeen {
+    std::vector<std::vector<std::string>> links;
+    std::vector<std::vector<THeading>> headings;
+    std::vector<std::vector<std::int32_t>> linking;
+  };
+  auto seen = [&](const TLinkIndex& index) {
+    TSeen result;
+    for (std::size_t i = 0; i < session_.Pages().size(); ++i) {
+      const TDocument& page = session_.Pages()[i];
+      result.links.push_back(index.LinksFrom(page.Id()));
+      std::vector<THeading> headings;
+      for (const TIndexedHeading& h : index.Headings(page.Id()))
+        headings.emplace_back(h.Caption, h.Id, h.Level);
+      result.headings.push_back(headings);
+      result.linking.push_back(index.LinkingPages(page.Title()));
+    }
+    result.linking.push_back(index.LinkingPages(title(count + 1)));
+    return result;
+  };
+  TLinkIndex serial(session_.File(), session_.LinkMap());
+  serial.Build(1);
+  const TSeen expected = seen(serial);
+  EXPECT_EQ(serial.PageCount(), pages.size());
+  EXPECT_EQ(expected.links.back().size(), 60u + 60u - 12u);  // "Page 0" to "Page 55" named twice
+  EXPECT_EQ(expected.headings[1].size(), 3u);
+  EXPECT_EQ(serial.LinkingPageCount(title(1)), 3u);  // Page 0, Page 172 and Many
+
+  TLinkIndex parallel(session_.File(), session_.LinkMap());
+  parallel.Build(4);
+  TLinkIndex stepped(session_.File(), session_.LinkMap());
+  while (!stepped.BuildSome(7, 3)) {
+  }
+  for (const TLinkIndex* index : {&parallel, &stepped}) {
+    const TSeen got = seen(*index);
+    EXPECT_EQ(got.links, expected.links);
+    EXPECT_EQ(got.headings, expected.headings);
+    EXPECT_EQ(got.linking, expected.linking);
+  }
 }
 
 TEST_F(LinkIndexTest, BacklinksGiveTheLineOfEachLink) {
