@@ -207,19 +207,186 @@ void TMarkdownInlineParser::Parse(TWikiNode* node) {
   node->Processed = true;
 }
 
+void TMarkdownInlineParser::Render(TWikiNode* node) {
+  if (node->Processed) return;
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) Render(node->Child(i));
+  switch (node->NodeType) {
+    case TNodeType::Raw:
+      node->Value = std::move(node->Text);
+      node->Text.clear();
+      break;
+    case TNodeType::Code:
+      html::AppendEscaped(node->Value, node->Text);
+      std::string().swap(node->Text);
+      break;
+    default:
+      RenderText(node);
+      break;
+  }
+  node->Processed = true;
+}
+
 TInlineText& TMarkdownInlineParser::InlineTextAt(std::size_t depth) {
   while (FInlineTexts.size() <= depth)
     FInlineTexts.push_back(std::make_unique<TInlineText>(std::string_view()));
   return *FInlineTexts[depth];
 }
 
+// Where a scan puts what it recognises: child nodes of the node being scanned, for readers of
+// the tree.
+class TMarkdownInlineParser::TTreeOut {
+ public:
+  TTreeOut(TMarkdownInlineParser& parser, TWikiNode* node) : FParser(parser), FNode(node) {}
+
+  void Text(std::string_view source) {
+    FNode->AddChild(MakeNode(TNodeType::Text, DecodeText(source, true), true));
+  }
+  void Break() { FNode->AddChild(MakeNode(TNodeType::Break)); }
+  void Node(std::unique_ptr<TWikiNode> node) { FNode->AddChild(std::move(node)); }
+  void FootnoteReference(const TFootnoteItem& item) { FNode->AddChild(FootnoteAnchor(item)); }
+  void Link(TLinkResult& link) {
+    TWikiNode* anchor = FNode->AddChild(MakeNode(TNodeType::Anchor));
+    anchor->SetAttribute("href", DecodeText(link.Link.Destination, false));
+    if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true));
+    anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
+    FParser.Parse(anchor);
+  }
+  void Image(TLinkResult& link, std::string alt) {
+    TWikiNode* image = FNode->AddChild(MakeNode(TNodeType::Image));
+    image->SetAttribute("alt", std::move(alt));
+    image->SetAttribute("src", DecodeText(link.Link.Destination, false));
+    if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true));
+  }
+  void CodeSpan(std::string_view content) {
+    FNode->AddChild(MakeNode(TNodeType::Code, html::Escape(content), true));
+  }
+  void Inline(TNodeType type, std::string_view source, TInlineText* enclosing, std::size_t offset) {
+    TWikiNode* child = FNode->AddChild(MakeNode(type));
+    FParser.ScanText(TTreeOut(FParser, child), source, enclosing, offset);
+    child->Processed = true;
+  }
+  void Autolink(std::string_view shown, std::string href) {
+    TWikiNode* anchor = FNode->AddChild(MakeNode(TNodeType::Anchor, html::Escape(shown), true));
+    anchor->SetAttribute("href", std::move(href));
+  }
+  void Raw(std::string html) { FNode->AddChild(MakeNode(TNodeType::Raw, std::move(html), true)); }
+  void Rest(std::string_view source) {
+    if (source.empty()) {
+      if (FNode->NodeType == TNodeType::Paragraph && !FNode->HasChildNodes())
+        FNode->NodeType = TNodeType::Text;
+      return;
+    }
+    if (FNode->HasChildNodes())
+      FNode->AddChild(MakeNode(TNodeType::Text, DecodeText(source, true), true));
+    else
+      FNode->Value = DecodeText(source, true);
+  }
+
+ private:
+  TMarkdownInlineParser& FParser;
+  TWikiNode* FNode;
+};
+
+// Or straight into HTML, as the writer would write those nodes: a block's text needs no node
+// per piece of text.
+class TMarkdownInlineParser::THtmlOut {
+ public:
+  THtmlOut(TMarkdownInlineParser& parser, std::string& out) : FParser(parser), FOut(out) {}
+
+  void Text(std::string_view source) { AppendDecoded(FOut, source, true); }
+  void Break() { FOut += "<br />\r\n"; }
+  void Node(std::unique_ptr<TWikiNode> node) { FOut += RenderNode(*node); }
+  void FootnoteReference(const TFootnoteItem& item) { Node(FootnoteAnchor(item)); }
+  void Link(TLinkResult& link) {
+    FOut += "<a";
+    Attribute("href", DecodeText(link.Link.Destination, false), true);
+    if (!link.Link.Title.empty()) Attribute("title", DecodeText(link.Link.Title, true), false);
+    FOut += '>';
+    const std::string name = std::move(link.Link.Name);
+    FParser.ScanText(*this, name, nullptr, 0);
+    FOut += "</a>";
+  }
+  void Image(TLinkResult& link, std::string_view alt) {
+    FOut += "<img";
+    Attribute("alt", alt, false);
+    Attribute("src", DecodeText(link.Link.Destination, false), true);
+    if (!link.Link.Title.empty()) Attribute("title", DecodeText(link.Link.Title, true), false);
+    FOut += " />";
+  }
+  void CodeSpan(std::string_view content) {
+    FOut += "<code>";
+    html::AppendEscaped(FOut, content);
+    FOut += "</code>";
+  }
+  void Inline(TNodeType type, std::string_view source, TInlineText* enclosing, std::size_t offset) {
+    const std::string_view tag = type == TNodeType::Emphasis ? "em"
+                                 : type == TNodeType::Strong ? "strong"
+                                                             : "del";
+    FOut += '<';
+    FOut += tag;
+    FOut += '>';
+    FParser.ScanText(*this, source, enclosing, offset);
+    FOut += "</";
+    FOut += tag;
+    FOut += '>';
+  }
+  void Autolink(std::string_view shown, std::string_view href) {
+    FOut += "<a";
+    Attribute("href", href, true);
+    FOut += '>';
+    html::AppendEscaped(FOut, shown);
+    FOut += "</a>";
+  }
+  void Raw(std::string_view html) { FOut += html; }
+  void Rest(std::string_view source) { AppendDecoded(FOut, source, true); }
+
+ private:
+  void Attribute(std::string_view key, std::string_view value, bool url) {
+    FOut += ' ';
+    FOut += key;
+    FOut += "=\"";
+    if (url)
+      html::AppendUrlAttribute(FOut, value);
+    else
+      html::AppendQuotedAttribute(FOut, value);
+    FOut += '"';
+  }
+
+  TMarkdownInlineParser& FParser;
+  std::string& FOut;
+};
+
+std::unique_ptr<TWikiNode> TMarkdownInlineParser::FootnoteAnchor(const TFootnoteItem& item) {
+  auto anchor = MakeNode(TNodeType::Anchor);
+  anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
+  anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + item.Id);
+  std::string id = TFootnote::RefIdPrex() + item.Id;
+  if (item.Count > 1) id += "-" + std::to_string(item.Count);
+  anchor->SetAttribute("id", id);
+  anchor->AddChild(MakeNode(TNodeType::Text, "[" + std::to_string(item.Index) + "]", true));
+  return anchor;
+}
+
 void TMarkdownInlineParser::ScanText(TWikiNode* node) {
   std::string source = std::move(node->Text);
   std::string().swap(node->Text);
-  ScanText(node, source, nullptr, 0);
+  ScanText(TTreeOut(*this, node), source, nullptr, 0);
 }
 
-void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing,
+void TMarkdownInlineParser::RenderText(TWikiNode* node) {
+  std::string source = std::move(node->Text);
+  std::string().swap(node->Text);
+  std::string& html = node->Value;
+  if (!source.empty()) {
+    html.reserve(html.size() + source.size() + source.size() / 4 + 16);
+    ScanText(THtmlOut(*this, html), source, nullptr, 0);
+  }
+  if (html.empty() && node->NodeType == TNodeType::Paragraph && !node->HasChildNodes())
+    node->NodeType = TNodeType::Text;
+}
+
+template <class TOut>
+void TMarkdownInlineParser::ScanText(TOut&& out, std::string_view source, TInlineText* enclosing,
                                      std::size_t offset) {
   std::string prepared;
   std::string_view text = source;
@@ -251,11 +418,11 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
   auto flush = [&](std::size_t upto, bool trimEnd) {
     std::string_view pending = text.substr(consumed, upto - consumed);
     if (trimEnd) pending = TrimEndBlanks(pending);
-    if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true), true));
+    if (!pending.empty()) out.Text(pending);
   };
   auto hardBreak = [&](std::size_t at, std::size_t after) {
     flush(at, true);
-    node->AddChild(MakeNode(TNodeType::Break));
+    out.Break();
     if (after < n && text[after] == '\n') ++after;
     consumed = after;
     escaped = false;
@@ -263,9 +430,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
   };
   // The inner text is scanned where it lies, as a range of this text.
   auto inlineChild = [&](TNodeType type, std::size_t begin, std::size_t end) {
-    TWikiNode* child = node->AddChild(MakeNode(type));
-    ScanText(child, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
-    child->Processed = true;
+    out.Inline(type, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
   };
   auto skip = [&](std::size_t pos) { return SkipConstruct(scan, pos, true); };
   TEmphasisMatcher emphasis(scan, FEmphasisStack, TEmphasisMatcher::TSkip(skip));
@@ -302,13 +467,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       std::size_t close = npos;
       if (const TFootnoteItem* item = FootnoteAt(scan, c, n, true, close)) {
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
-        anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
-        anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + item->Id);
-        std::string id = TFootnote::RefIdPrex() + item->Id;
-        if (item->Count > 1) id += "-" + std::to_string(item->Count);
-        anchor->SetAttribute("id", id);
-        anchor->AddChild(MakeNode(TNodeType::Text, "[" + std::to_string(item->Index) + "]", true));
+        out.FootnoteReference(*item);
         consumed = c = close + 1;
         continue;
       }
@@ -317,7 +476,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       std::size_t close = npos;
       if (std::unique_ptr<TWikiNode> link = PageLinkAt(scan, c, n, false, close)) {
         flush(c, false);
-        node->AddChild(std::move(link));
+        out.Node(std::move(link));
         consumed = c = close + 2;
         continue;
       }
@@ -326,12 +485,9 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       TLinkResult link = ParseLink(scan, c, n, false);
       if (link.Found) {
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
-        anchor->SetAttribute("href", DecodeText(link.Link.Destination, false));
-        if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true));
-        anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
-        Parse(anchor);
-        consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
+        const std::size_t linkEnd = static_cast<std::size_t>(link.Link.EndPosition) + 1;
+        out.Link(link);
+        consumed = c = linkEnd;
         continue;
       }
     }
@@ -341,10 +497,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
         flush(c, false);
         auto altNode = MakeNode(TNodeType::Text, std::move(link.Link.Name), false);
         Parse(altNode.get());
-        TWikiNode* image = node->AddChild(MakeNode(TNodeType::Image));
-        image->SetAttribute("alt", PlainText(*altNode));
-        image->SetAttribute("src", DecodeText(link.Link.Destination, false));
-        if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true));
+        out.Image(link, PlainText(*altNode));
         consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
         continue;
       }
@@ -358,7 +511,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       }
       flush(c, false);
       std::string content = CodeSpanContent(text.substr(c + length, close - c - length));
-      node->AddChild(MakeNode(TNodeType::Code, html::Escape(content), true));
+      out.CodeSpan(content);
       consumed = c = close + length;
       continue;
     }
@@ -415,15 +568,13 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       std::string_view inner = text.substr(c + 1, greater - c - 1);
       if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) {
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(inner), true));
-        anchor->SetAttribute("href",
-                             IsAbsoluteUri(inner) ? std::string(inner) : "mailto:" + std::string(inner));
+        out.Autolink(inner, IsAbsoluteUri(inner) ? std::string(inner) : "mailto:" + std::string(inner));
         consumed = c = greater + 1;
         continue;
       }
       if (std::size_t end = MatchRawHtml(scan, c, n)) {
         flush(c, false);
-        node->AddChild(MakeNode(TNodeType::Raw, FilterTags(text.substr(c, end - c + 1)), true));
+        out.Raw(FilterTags(text.substr(c, end - c + 1)));
         consumed = c = end + 1;
         continue;
       }
@@ -442,8 +593,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
           }
         }
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(url), true));
-        anchor->SetAttribute("href", std::string(url));
+        out.Autolink(url, std::string(url));
         consumed = c = c + url.size();
         continue;
       }
@@ -455,14 +605,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
   std::string trimmed;
   if (oneLine ? !rest.empty() && IsBlank(rest.back()) : HasLineEndBlanks(rest))
     rest = trimmed = TrimLineEnds(rest);
-  if (rest.empty()) {
-    if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
-    return;
-  }
-  if (node->HasChildNodes())
-    node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true), true));
-  else
-    node->Value = DecodeText(rest, true);
+  out.Rest(rest);
 }
 
 std::string TMarkdownInlineParser::PlainText(const TWikiNode& node) const {

@@ -36,7 +36,7 @@ THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::siz
 
 void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
   RegisterHeading(FHeadings, *block, line);
-  FInline.Parse(block.get());
+  FInline.Render(block.get());
   FStream.WriteChild(*block);
 }
 
@@ -50,11 +50,11 @@ std::string THtmlSink::Finish(TFootnote& footnotes) {
     // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
     for (std::int32_t i = 0; i < footnotes.UseIndex(); ++i) {
       std::unique_ptr<TWikiNode> item = MakeFootnoteListItem(footnotes.Item(i));
-      FInline.Parse(item.get());
+      FInline.Render(item.get());
       FStream.WriteChild(*list->AddChild(std::move(item)));
       list->ChildNodes.pop_back();
     }
-    FInline.Parse(section.get());
+    FInline.Render(section.get());
     FStream.Leave();
     FStream.Leave();
   }

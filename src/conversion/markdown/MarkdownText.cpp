@@ -68,6 +68,11 @@ TCharClass ClassAfter(std::string_view text, std::size_t pos, std::size_t end) {
 std::string DecodeText(std::string_view text, bool escapeHtml) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
+  AppendDecoded(out, text, escapeHtml);
+  return out;
+}
+
+void AppendDecoded(std::string& out, std::string_view text, bool escapeHtml) {
   std::size_t semicolon = 0;  // next ";" at or after the current position, found once per stretch
   bool semicolonKnown = false;
   std::size_t copied = 0;  // text before this position is in `out`
@@ -118,7 +123,6 @@ std::string DecodeText(std::string_view text, bool escapeHtml) {
       out += c;
   }
   out.append(text, copied);
-  return out;
 }
 
 std::string FilterTags(std::string_view html) {
