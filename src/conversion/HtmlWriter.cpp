@@ -154,6 +154,8 @@ class THtmlWriter {
     return std::move(out_);
   }
 
+  std::string& Output() { return out_; }
+
  private:
   // Most nodes are leaves of text, which write their value and nothing else; only a value
   // that starts with CR needs a frame of its own for the joining rule.
@@ -259,5 +261,7 @@ void THtmlStream::Enter(const TWikiNode& node) { FWriter->Enter(node); }
 void THtmlStream::Leave() { FWriter->Leave(); }
 
 std::string THtmlStream::Finish() { return FWriter->Finish(); }
+
+std::string& THtmlStream::Output() { return FWriter->Output(); }
 
 }  // namespace brisko

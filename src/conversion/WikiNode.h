@@ -216,6 +216,9 @@ class THtmlStream {
   void Leave();
   // Writes the children left in the root, closes it and hands over the HTML.
   std::string Finish();
+  // The HTML so far. Between two children of the root a caller may append the HTML of a
+  // child it writes itself, as the writer would write it.
+  std::string& Output();
 
  private:
   std::unique_ptr<THtmlWriter> FWriter;

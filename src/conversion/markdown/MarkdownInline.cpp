@@ -379,10 +379,14 @@ void TMarkdownInlineParser::RenderText(TWikiNode* node) {
   std::string& html = node->Value;
   if (!source.empty()) {
     html.reserve(html.size() + source.size() + source.size() / 4 + 16);
-    ScanText(THtmlOut(*this, html), source, nullptr, 0);
+    AppendHtml(html, source);
   }
   if (html.empty() && node->NodeType == TNodeType::Paragraph && !node->HasChildNodes())
     node->NodeType = TNodeType::Text;
+}
+
+void TMarkdownInlineParser::AppendHtml(std::string& out, std::string_view source) {
+  ScanText(THtmlOut(*this, out), source, nullptr, 0);
 }
 
 template <class TOut>

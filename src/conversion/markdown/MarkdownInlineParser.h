@@ -43,6 +43,8 @@ class TMarkdownInlineParser {
   // The same, for a subtree that is only written: each text's HTML becomes its node's value
   // instead of child nodes. The writer's output is the same as after Parse.
   void Render(TWikiNode* node);
+  // The HTML of a text of the inline pass, appended to `out`.
+  void AppendHtml(std::string& out, std::string_view source);
 
  private:
   struct TLinkResult {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "conversion/HtmlEscape.h"
 #include "conversion/WikiConverter.h"
 
 namespace brisko::markdown {
@@ -36,8 +37,51 @@ THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::siz
 
 void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
   RegisterHeading(FHeadings, *block, line);
+  if (WriteTextBlock(*block)) return;
   FInline.Render(block.get());
   FStream.WriteChild(*block);
+}
+
+// Most blocks are a paragraph or a heading of text alone: their HTML goes straight into the
+// page's, written as the writer writes those kinds.
+bool THtmlSink::WriteTextBlock(TWikiNode& block) {
+  const bool paragraph = block.NodeType == TNodeType::Paragraph;
+  const int level = HeadingLevel(block.NodeType);
+  if ((!paragraph && level == 0) || block.Processed || block.HasChildNodes() || !block.Value.empty())
+    return false;
+  const std::string* id = nullptr;
+  if (!block.Attributes.empty()) {
+    if (block.Attributes.size() > 1 || !(id = block.Attributes.Find("id"))) return false;
+  }
+  std::string& out = FStream.Output();
+  const std::size_t start = out.size();
+  const std::string source = std::move(block.Text);
+  if (paragraph) {
+    out += "<p>";
+  } else {
+    out += "<h";
+    out += static_cast<char>('0' + level);
+    if (id) {
+      out += " id=\"";
+      html::AppendQuotedAttribute(out, *id);
+      out += '"';
+    }
+    out += '>';
+  }
+  const std::size_t content = out.size();
+  FInline.AppendHtml(out, source);
+  if (paragraph) {
+    // A paragraph of nothing is written as nothing.
+    if (out.size() == content)
+      out.resize(start);
+    else
+      out += "</p>\r\n";
+  } else {
+    out += "</h";
+    out += static_cast<char>('0' + level);
+    out += ">\r\n";
+  }
+  return true;
 }
 
 std::string THtmlSink::Finish(TFootnote& footnotes) {

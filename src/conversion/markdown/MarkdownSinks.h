@@ -24,6 +24,8 @@ class THtmlSink final : public TBlockSink {
   std::string Finish(TFootnote& footnotes);
 
  private:
+  bool WriteTextBlock(TWikiNode& block);
+
   TMarkdownInlineParser& FInline;
   THeader* FHeadings;
   std::unique_ptr<TWikiNode> FRoot;  // the parent the blocks are written in; it holds none

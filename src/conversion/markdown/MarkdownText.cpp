@@ -53,6 +53,27 @@ bool AppendNumericReference(std::string& out, std::string_view candidate, bool e
   return true;
 }
 
+// One character as html::AppendEscaped writes it, without measuring a text first.
+void AppendEscapedChar(std::string& out, char c) {
+  switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      out += c;
+      break;
+  }
+}
+
 }  // namespace
 
 TCharClass ClassBefore(std::string_view text, std::size_t pos) {
@@ -88,7 +109,7 @@ void AppendDecoded(std::string& out, std::string_view text, bool escapeHtml) {
       ++i;
       copied = i + 1;
       if (escapeHtml)
-        html::AppendEscaped(out, text.substr(i, 1));
+        AppendEscapedChar(out, text[i]);
       else
         out += text[i];
       continue;
@@ -118,7 +139,7 @@ void AppendDecoded(std::string& out, std::string_view text, bool escapeHtml) {
       }
     }
     if (escapeHtml)
-      html::AppendEscaped(out, text.substr(i, 1));
+      AppendEscapedChar(out, c);
     else
       out += c;
   }
