@@ -20,7 +20,6 @@ struct TBlockScratch {
   // The open paragraph's lines, joined once when it closes. Containers inside a paragraph's
   // level are parsed only after that, so they find the list empty and leave it so.
   std::vector<std::string_view> ParagraphLines;
-  std::string CodeText;  // a fenced code block's text, joined before it is written as HTML
 };
 
 // A table while it is the current block.
