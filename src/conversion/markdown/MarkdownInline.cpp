@@ -29,13 +29,10 @@ bool AnyLineBreak(std::string_view text, F test) {
   return false;
 }
 
-// Whether PrepareText would change the text. A range of a prepared text has no line that
-// starts with a space, so only its ends need a look (`withinPrepared`).
-bool NeedsPreparing(std::string_view text, bool withinPrepared) {
-  if (text.empty()) return false;
-  if (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ') return true;
-  if (withinPrepared) return false;
-  return AnyLineBreak(text, [&](std::size_t i) { return i + 1 < text.size() && text[i + 1] == ' '; });
+// Whether PrepareText would change the text at its ends. Within, only a line that starts
+// with a space changes, which a text's line breaks tell.
+bool EndsNeedPreparing(std::string_view text) {
+  return !text.empty() && (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ');
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -44,6 +41,22 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool HasLineEndBlanks(std::string_view text) {
   if (!text.empty() && IsBlank(text.back())) return true;
   return AnyLineBreak(text, [&](std::size_t i) { return i > 0 && IsBlank(text[i - 1]); });
+}
+
+// What one look at the line breaks of a text tells: whether a space follows one, and whether
+// a space or tab comes before one.
+struct TLineBreaks {
+  bool SpaceAfter = false;
+  bool BlankBefore = false;
+};
+
+TLineBreaks ReadLineBreaks(std::string_view text) {
+  TLineBreaks breaks;
+  for (std::size_t i = 0; (i = FindAnyByte<'\r', '\n'>(text, i)) < text.size(); ++i) {
+    if (i + 1 < text.size() && text[i + 1] == ' ') breaks.SpaceAfter = true;
+    if (i > 0 && IsBlank(text[i - 1])) breaks.BlankBefore = true;
+  }
+  return breaks;
 }
 
 // Leading spaces off every line, then everything up to U+0020 off the end.
@@ -394,10 +407,11 @@ void TMarkdownInlineParser::ScanText(TOut&& out, std::string_view source, TInlin
                                      std::size_t offset) {
   std::string prepared;
   std::string_view text = source;
-  // Nested scans receive ranges of their enclosing scan's prepared text.
-  // Most blocks have one line, whose line ends need no search.
-  const bool oneLine = !enclosing && FindAnyByte<'\r', '\n'>(source, 0) == source.size();
-  if (NeedsPreparing(source, enclosing != nullptr || oneLine)) {
+  // Nested scans receive ranges of their enclosing scan's prepared text, whose lines they
+  // share; a block's text has its line breaks read once.
+  TLineBreaks breaks;
+  if (!enclosing) breaks = ReadLineBreaks(source);
+  if (EndsNeedPreparing(source) || breaks.SpaceAfter) {
     prepared = PrepareText(source);
     text = prepared;
     // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
@@ -406,13 +420,17 @@ void TMarkdownInlineParser::ScanText(TOut&& out, std::string_view source, TInlin
     if (enclosing && !(offset + text.size() <= enclosing->Size() &&
                        enclosing->Text().substr(offset, text.size()) == text)) {
       enclosing = nullptr;
+      breaks = ReadLineBreaks(text);
     }
   }
+  // Removing the spaces that start lines leaves no line ending in a blank that did not.
+  const bool blankBeforeBreak = enclosing ? enclosing->BlankBeforeBreak() : breaks.BlankBefore;
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText& scan = InlineTextAt(static_cast<std::size_t>(FInlineDepth));
   scan.Reset(text);
   if (enclosing) scan.SetParent(enclosing, offset);
+  scan.SetBlankBeforeBreak(blankBeforeBreak);
   // Texts being scanned lie one inside the other, so each has a depth of its own.
   scan.SetInnerEmphasisStore(FEmphasisStack.InnerAt(static_cast<std::size_t>(FInlineDepth)));
   const std::size_t n = text.size();
@@ -607,7 +625,7 @@ void TMarkdownInlineParser::ScanText(TOut&& out, std::string_view source, TInlin
 
   std::string_view rest = text.substr(consumed);
   std::string trimmed;
-  if (oneLine ? !rest.empty() && IsBlank(rest.back()) : HasLineEndBlanks(rest))
+  if (blankBeforeBreak ? HasLineEndBlanks(rest) : !rest.empty() && IsBlank(rest.back()))
     rest = trimmed = TrimLineEnds(rest);
   out.Rest(rest);
 }
