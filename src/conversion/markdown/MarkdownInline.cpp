@@ -220,25 +220,6 @@ void TMarkdownInlineParser::Parse(TWikiNode* node) {
   node->Processed = true;
 }
 
-void TMarkdownInlineParser::Render(TWikiNode* node) {
-  if (node->Processed) return;
-  for (std::size_t i = 0; i < node->ChildCount(); ++i) Render(node->Child(i));
-  switch (node->NodeType) {
-    case TNodeType::Raw:
-      node->Value = std::move(node->Text);
-      node->Text.clear();
-      break;
-    case TNodeType::Code:
-      html::AppendEscaped(node->Value, node->Text);
-      std::string().swap(node->Text);
-      break;
-    default:
-      RenderText(node);
-      break;
-  }
-  node->Processed = true;
-}
-
 TInlineText& TMarkdownInlineParser::InlineTextAt(std::size_t depth) {
   while (FInlineTexts.size() <= depth)
     FInlineTexts.push_back(std::make_unique<TInlineText>(std::string_view()));
@@ -384,18 +365,6 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node) {
   std::string source = std::move(node->Text);
   std::string().swap(node->Text);
   ScanText(TTreeOut(*this, node), source, nullptr, 0);
-}
-
-void TMarkdownInlineParser::RenderText(TWikiNode* node) {
-  std::string source = std::move(node->Text);
-  std::string().swap(node->Text);
-  std::string& html = node->Value;
-  if (!source.empty()) {
-    html.reserve(html.size() + source.size() + source.size() / 4 + 16);
-    AppendHtml(html, source);
-  }
-  if (html.empty() && node->NodeType == TNodeType::Paragraph && !node->HasChildNodes())
-    node->NodeType = TNodeType::Text;
 }
 
 void TMarkdownInlineParser::AppendHtml(std::string& out, std::string_view source) {

@@ -40,10 +40,8 @@ class TMarkdownInlineParser {
 
   // The inline pass over a node and its subtree; a node already processed is left alone.
   void Parse(TWikiNode* node);
-  // The same, for a subtree that is only written: each text's HTML becomes its node's value
-  // instead of child nodes. The writer's output is the same as after Parse.
-  void Render(TWikiNode* node);
-  // The HTML of a text of the inline pass, appended to `out`.
+  // The HTML of a text of the inline pass, appended to `out`: what the writer writes for the
+  // nodes Parse would make of it.
   void AppendHtml(std::string& out, std::string_view source);
 
  private:
@@ -56,7 +54,6 @@ class TMarkdownInlineParser {
   class THtmlOut;
 
   void ScanText(TWikiNode* node);
-  void RenderText(TWikiNode* node);
   // Scans `source`, which lies in the text of `enclosing` (if any) from `offset` on, handing
   // what it finds to `out`.
   template <class TOut>

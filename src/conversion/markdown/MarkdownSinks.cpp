@@ -30,16 +30,33 @@ std::unique_ptr<TWikiNode> MakeFootnoteSection() {
 }  // namespace
 
 THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize)
-    : FInline(inlines),
-      FHeadings(headings),
-      FRoot(MakeNode(TNodeType::Text)),
-      FStream(*FRoot, expectedSize) {}
+    : FInline(inlines), FHeadings(headings), FRoot(MakeNode(TNodeType::Text)), FStream(*FRoot, expectedSize) {
+  FStream.SetTextWriter(&THtmlSink::WriteText, this);
+}
 
 void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
   RegisterHeading(FHeadings, *block, line);
   if (WriteTextBlock(*block)) return;
-  FInline.Render(block.get());
   FStream.WriteChild(*block);
+}
+
+// The inline pass of each text as the writer comes to it, in the order of the page.
+bool THtmlSink::WriteText(void* sink, const TWikiNode& node, std::string& out) {
+  switch (node.NodeType) {
+    case TNodeType::Raw:
+      out += node.Text;
+      return true;
+    case TNodeType::Code:
+      html::AppendEscaped(out, node.Text);
+      return true;
+    default:
+      break;
+  }
+  const std::size_t at = out.size();
+  if (!node.Text.empty()) static_cast<THtmlSink*>(sink)->FInline.AppendHtml(out, node.Text);
+  // A paragraph of nothing is written as nothing.
+  return out.size() != at || node.NodeType != TNodeType::Paragraph || node.HasChildNodes() ||
+         !node.Value.empty();
 }
 
 // Most blocks are a paragraph or a heading of text alone: their HTML goes straight into the
@@ -93,12 +110,9 @@ std::string THtmlSink::Finish(TFootnote& footnotes) {
     FStream.Enter(*list);
     // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
     for (std::int32_t i = 0; i < footnotes.UseIndex(); ++i) {
-      std::unique_ptr<TWikiNode> item = MakeFootnoteListItem(footnotes.Item(i));
-      FInline.Render(item.get());
-      FStream.WriteChild(*list->AddChild(std::move(item)));
+      FStream.WriteChild(*list->AddChild(MakeFootnoteListItem(footnotes.Item(i))));
       list->ChildNodes.pop_back();
     }
-    FInline.Render(section.get());
     FStream.Leave();
     FStream.Leave();
   }

@@ -15,7 +15,8 @@
 // for their headings only. Each registers the top-level headings when given a heading list.
 namespace brisko::markdown {
 
-// Gives each block its inline pass and writes it at once, so a page never holds its tree.
+// Writes each block at once, its texts given their inline pass as they are written, so a page
+// never holds its tree.
 class THtmlSink final : public TBlockSink {
  public:
   THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize);
@@ -25,6 +26,7 @@ class THtmlSink final : public TBlockSink {
 
  private:
   bool WriteTextBlock(TWikiNode& block);
+  static bool WriteText(void* sink, const TWikiNode& node, std::string& out);
 
   TMarkdownInlineParser& FInline;
   THeader* FHeadings;
