@@ -184,7 +184,10 @@ void TMarkdownBlockParser::Emit(std::unique_ptr<TWikiNode> block, std::size_t li
 void TMarkdownBlockParser::JoinParagraph() {
   std::vector<std::string_view>& paragraph = FScratch.ParagraphLines;
   if (paragraph.empty()) return;
-  if (!FDefinitionsOnly) JoinLineViews(FBlock->Text, paragraph, 0, false);
+  if (!FDefinitionsOnly) {
+    if (FBlock->Text.empty()) FBlock->Text.swap(FScratch.SpareText);
+    JoinLineViews(FBlock->Text, paragraph, 0, false);
+  }
   paragraph.clear();
 }
 

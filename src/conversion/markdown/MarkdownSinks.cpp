@@ -9,6 +9,8 @@ namespace brisko::markdown {
 
 namespace {
 
+constexpr std::size_t kKeptSpareBytes = 64 * 1024;
+
 void RegisterHeading(THeader* headings, TWikiNode& node, std::int32_t line) {
   if (!headings) return;
   const std::int32_t level = HeadingLevel(node.NodeType);
@@ -29,8 +31,13 @@ std::unique_ptr<TWikiNode> MakeFootnoteSection() {
 
 }  // namespace
 
-THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize)
-    : FInline(inlines), FHeadings(headings), FRoot(MakeNode(TNodeType::Text)), FStream(*FRoot, expectedSize) {
+THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize,
+                     std::string* spareText)
+    : FInline(inlines),
+      FHeadings(headings),
+      FSpareText(spareText),
+      FRoot(MakeNode(TNodeType::Text)),
+      FStream(*FRoot, expectedSize) {
   FStream.SetTextWriter(&THtmlSink::WriteText, this);
 }
 
@@ -72,7 +79,7 @@ bool THtmlSink::WriteTextBlock(TWikiNode& block) {
   }
   std::string& out = FStream.Output();
   const std::size_t start = out.size();
-  const std::string source = std::move(block.Text);
+  std::string source = std::move(block.Text);
   if (paragraph) {
     out += "<p>";
   } else {
@@ -97,6 +104,10 @@ bool THtmlSink::WriteTextBlock(TWikiNode& block) {
     out += "</h";
     out += static_cast<char>('0' + level);
     out += ">\r\n";
+  }
+  if (FSpareText && source.capacity() <= kKeptSpareBytes && source.capacity() > FSpareText->capacity()) {
+    source.clear();
+    FSpareText->swap(source);
   }
   return true;
 }

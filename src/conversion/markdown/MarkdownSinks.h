@@ -19,7 +19,9 @@ namespace brisko::markdown {
 // never holds its tree.
 class THtmlSink final : public TBlockSink {
  public:
-  THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize);
+  // The text of each paragraph written goes back to `spareText` once done with, if given.
+  THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize,
+            std::string* spareText = nullptr);
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
   // Writes the footnote section and hands over the HTML.
   std::string Finish(TFootnote& footnotes);
@@ -30,6 +32,7 @@ class THtmlSink final : public TBlockSink {
 
   TMarkdownInlineParser& FInline;
   THeader* FHeadings;
+  std::string* FSpareText;
   std::unique_ptr<TWikiNode> FRoot;  // the parent the blocks are written in; it holds none
   THtmlStream FStream;
 };
