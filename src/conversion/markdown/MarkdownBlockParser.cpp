@@ -317,7 +317,7 @@ bool TMarkdownBlockParser::FencedCode() {
     html.reserve(size + size / 8);
     for (std::string_view codeLine : code) {
       if (fence.Indent > 0) codeLine.remove_prefix(std::min(Indentation(codeLine), fence.Indent));
-      html::AppendEscaped(html, codeLine);
+      AppendEscapedText(html, codeLine);
       html += "\r\n";
     }
     codeElement->AddChild(std::move(text));

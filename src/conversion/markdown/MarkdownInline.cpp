@@ -309,7 +309,7 @@ class TMarkdownInlineParser::THtmlOut {
   }
   void CodeSpan(std::string_view content) {
     FOut += "<code>";
-    html::AppendEscaped(FOut, content);
+    AppendEscapedText(FOut, content);
     FOut += "</code>";
   }
   void Inline(TNodeType type, std::string_view source, TInlineText* enclosing, std::size_t offset) {

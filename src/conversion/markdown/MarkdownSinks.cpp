@@ -4,6 +4,7 @@
 
 #include "conversion/HtmlEscape.h"
 #include "conversion/WikiConverter.h"
+#include "conversion/markdown/MarkdownText.h"
 
 namespace brisko::markdown {
 
@@ -54,7 +55,7 @@ bool THtmlSink::WriteText(void* sink, const TWikiNode& node, std::string& out) {
       out += node.Text;
       return true;
     case TNodeType::Code:
-      html::AppendEscaped(out, node.Text);
+      AppendEscapedText(out, node.Text);
       return true;
     default:
       break;

@@ -76,6 +76,28 @@ void AppendEscapedChar(std::string& out, char c) {
 
 }  // namespace
 
+// Runs between references are appended whole; the output's room is the caller's to reserve.
+void AppendEscapedText(std::string& out, std::string_view text) {
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::size_t copied = 0;
+  auto reference = [&](std::size_t i) {
+    out.append(data + copied, i - copied);
+    AppendEscapedChar(out, data[i]);
+    copied = i + 1;
+  };
+  std::size_t i = 0;
+  for (; i + kByteBlock <= size; i += kByteBlock) {
+    for (unsigned mask = ByteMask<'&', '<', '>', '"'>(data + i); mask != 0; mask &= mask - 1)
+      reference(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+  }
+  for (; i < size; ++i) {
+    const char c = data[i];
+    if (c == '&' || c == '<' || c == '>' || c == '"') reference(i);
+  }
+  out.append(data + copied, size - copied);
+}
+
 TCharClass ClassBefore(std::string_view text, std::size_t pos) {
   if (pos == 0) return TCharClass::Missing;
   return Classify(unicode::decodeBefore(text, pos));
