@@ -374,6 +374,13 @@ void TMarkdownInlineParser::AppendHtml(std::string& out, std::string_view source
 template <class TOut>
 void TMarkdownInlineParser::ScanText(TOut&& out, std::string_view source, TInlineText* enclosing,
                                      std::size_t offset) {
+  // A text of one line with nothing to recognise and nothing to trim is its own rest; many
+  // are, among them most inner texts of emphasis.
+  if (!EndsNeedPreparing(source) && (source.size() < 2 || NextStop(source, 0) + 1 >= source.size()) &&
+      FindAnyByte<'\r', '\n'>(source, 0) == source.size()) {
+    out.Rest(source);
+    return;
+  }
   std::string prepared;
   std::string_view text = source;
   // Nested scans receive ranges of their enclosing scan's prepared text, whose lines they
