@@ -19,6 +19,7 @@ namespace brisko::markdown {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kKeptCodeBytes = std::size_t{1} << 20;  // a huge block's memory goes back
 
 constexpr const char* kBlockTags[] = {
     "address",  "article",    "aside",  "base",    "basefont", "blockquote", "body",     "caption",  "center",
@@ -307,20 +308,18 @@ bool TMarkdownBlockParser::FencedCode() {
   const std::size_t n = FLines.size();
   std::size_t closing = FIndex + 1;
   while (closing < n && !closes(FLines[closing])) ++closing;
-  // The code is written as HTML at once, line by line, each line ended by CR LF.
-  const TLineSpan code = FLines.subspan(FIndex + 1, closing - FIndex - 1);
-  if (!FDefinitionsOnly && !code.empty()) {
-    std::size_t size = 0;
-    for (std::string_view codeLine : code) size += codeLine.size() + 2;
-    auto text = MakeNode(TNodeType::Text, std::string(), true);
-    std::string& html = text->Value;
-    html.reserve(size + size / 8);
-    for (std::string_view codeLine : code) {
-      if (fence.Indent > 0) codeLine.remove_prefix(std::min(Indentation(codeLine), fence.Indent));
-      AppendEscapedText(html, codeLine);
-      html += "\r\n";
+  // The code is written as HTML at once, from text joined in memory kept for the next block.
+  if (!FDefinitionsOnly) {
+    std::string& codeText = FScratch.CodeText;
+    codeText.clear();
+    JoinLineViews(codeText, FLines.subspan(FIndex + 1, closing - FIndex - 1), fence.Indent, true);
+    if (!codeText.empty()) {
+      auto text = MakeNode(TNodeType::Text, std::string(), true);
+      text->Value.reserve(codeText.size() + codeText.size() / 8);
+      AppendEscapedText(text->Value, codeText);
+      codeElement->AddChild(std::move(text));
     }
-    codeElement->AddChild(std::move(text));
+    if (codeText.capacity() > kKeptCodeBytes) std::string().swap(codeText);
   }
   FIndex = closing < n ? closing + 1 : closing;
   Close();

@@ -153,9 +153,24 @@ bool StopsAt(std::string_view text, std::size_t c) {
 
 // Bit k: the scan stops at from[k], beside its next character from[k + 1].
 unsigned StopMask(const char* from) {
+#if defined(__SSE2__)
+  // One mask of all the tests; a letter's case is set aside by its 0x20 bit.
+  const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
+  auto is = [](__m128i block, char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+  __m128i hit = _mm_or_si128(_mm_or_si128(is(at, '\\'), is(at, '[')), _mm_or_si128(is(at, '`'), is(at, '~')));
+  hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(at, '*'), is(at, '_')), is(at, '<')));
+  hit = _mm_or_si128(hit, _mm_and_si128(is(at, ' '), is(next, ' ')));
+  hit = _mm_or_si128(hit, _mm_and_si128(is(at, '!'), is(next, '[')));
+  const __m128i lower = _mm_set1_epi8(0x20);
+  hit =
+      _mm_or_si128(hit, _mm_and_si128(is(_mm_or_si128(at, lower), 'h'), is(_mm_or_si128(next, lower), 't')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+#else
   return ByteMask<'\\', '[', '`', '~', '*', '_', '<'>(from) |
          (ByteMask<' '>(from) & ByteMask<' '>(from + 1)) | (ByteMask<'!'>(from) & ByteMask<'['>(from + 1)) |
          (ByteMask<'h', 'H'>(from) & ByteMask<'t', 'T'>(from + 1));
+#endif
 }
 
 // The first position from `c` on where the scan stops (StopsAt), or the last position
