@@ -154,12 +154,19 @@ class THtmlWriter {
     return std::move(out_);
   }
 
+  std::string& Output() { return out_; }
+
+  void SetTextWriter(THtmlStream::TTextWriter writer, void* context) {
+    textWriter_ = writer;
+    textContext_ = context;
+  }
+
  private:
   // Most nodes are leaves of text, which write their value and nothing else; only a value
   // that starts with CR needs a frame of its own for the joining rule.
-  static bool IsPlainLeaf(const TWikiNode& node) {
+  bool IsPlainLeaf(const TWikiNode& node) const {
     return node.ChildCount() == 0 && (node.NodeType == TNodeType::Text || node.NodeType == TNodeType::Raw) &&
-           (node.Value.empty() || node.Value.front() != '\r');
+           (node.Value.empty() || node.Value.front() != '\r') && (node.Processed || !textWriter_);
   }
 
   // Runs until only `depth` frames are left open.
@@ -214,8 +221,25 @@ class THtmlWriter {
   void Close() {
     const Frame& top = stack_.back();
     Write(top.node->Value);
+    if (textWriter_ && !top.node->Processed && !WriteText(*top.node)) {
+      out_.resize(top.start);
+      stack_.pop_back();
+      return;
+    }
     Write(top.info->close);
     stack_.pop_back();
+  }
+
+  // The text writer's HTML, under the joining rule as if given to Write.
+  bool WriteText(const TWikiNode& node) {
+    const std::size_t at = out_.size();
+    const bool written = textWriter_(textContext_, node, out_);
+    if (out_.size() > at && out_[at] == '\r' && at == stack_.back().start) {
+      std::string text = out_.substr(at);
+      out_.resize(at);
+      Write(text);
+    }
+    return written;
   }
 
   void Write(std::string_view text) {
@@ -240,6 +264,8 @@ class THtmlWriter {
 
   std::string out_;
   std::vector<Frame> stack_;
+  THtmlStream::TTextWriter textWriter_ = nullptr;
+  void* textContext_ = nullptr;
   std::size_t vanished_ = 0;  // entered nodes that wrote nothing, innermost first
 };
 
@@ -259,5 +285,11 @@ void THtmlStream::Enter(const TWikiNode& node) { FWriter->Enter(node); }
 void THtmlStream::Leave() { FWriter->Leave(); }
 
 std::string THtmlStream::Finish() { return FWriter->Finish(); }
+
+std::string& THtmlStream::Output() { return FWriter->Output(); }
+
+void THtmlStream::SetTextWriter(TTextWriter writer, void* context) {
+  FWriter->SetTextWriter(writer, context);
+}
 
 }  // namespace brisko

@@ -230,6 +230,15 @@ class THtmlStream {
   void Leave();
   // Writes the children left in the root, closes it and hands over the HTML.
   std::string Finish();
+  // The HTML so far. Between two children of the root a caller may append the HTML of a
+  // child it writes itself, as the writer would write it.
+  std::string& Output();
+
+  // Appends the HTML of a node whose text is still source (not Processed) where its value
+  // goes; returns false when the node is to be written as nothing at all. A text is then made
+  // HTML in place, as it is written, with nothing kept for it.
+  using TTextWriter = bool (*)(void* context, const TWikiNode& node, std::string& out);
+  void SetTextWriter(TTextWriter writer, void* context);
 
  private:
   std::unique_ptr<THtmlWriter> FWriter;

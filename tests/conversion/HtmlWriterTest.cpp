@@ -189,6 +189,68 @@ TEST(HtmlWriterErrors, SubtreeUsesItsParentForTheLead) {
   EXPECT_EQ(RenderNode(*list), "\r\n<ul>\r\n<li>a</li>\r\n</ul>\r\n");
 }
 
+// A stream with a text writer writes a node's source text where its value goes, as if it were
+// the value: the same bytes as the tree whose texts were made values first.
+struct TextWriterCase {
+  const char* name;
+  std::function<std::unique_ptr<TWikiNode>(bool asSource)> build;
+};
+
+std::unique_ptr<TWikiNode> Texted(N kind, const char* text, bool asSource) {
+  return MakeNode(kind, text, !asSource);
+}
+
+// Copies the text, except that a paragraph of nothing is written as nothing.
+bool CopyText(void*, const TWikiNode& node, std::string& out) {
+  out += node.Text;
+  return !(node.NodeType == N::Paragraph && node.Text.empty());
+}
+
+class HtmlStreamTextWriter : public testing::TestWithParam<TextWriterCase> {};
+
+TEST_P(HtmlStreamTextWriter, WritesSourceAsItsValue) {
+  std::unique_ptr<TWikiNode> values = GetParam().build(false);
+  std::unique_ptr<TWikiNode> sources = GetParam().build(true);
+  THtmlStream stream(*sources, 0);
+  stream.SetTextWriter(&CopyText, nullptr);
+  EXPECT_EQ(stream.Finish(), RenderNode(*values));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlStreamTextWriter,
+    testing::Values(TextWriterCase{"Paragraphs",
+                                   [](bool source) {
+                                     auto root = MakeNode(N::Text);
+                                     root->AddChild(Texted(N::Paragraph, "a&", source));
+                                     root->AddChild(Texted(N::Heading2, "b", source));
+                                     return root;
+                                   }},
+                    // Written after a line break, a text starting with one takes its place.
+                    TextWriterCase{"LeadingLineBreakJoins",
+                                   [](bool source) {
+                                     auto item = MakeNode(N::ListItem);
+                                     item->AddChild(Html(N::Raw, "x\r\n"));
+                                     item->AddChild(Texted(N::Text, "\r\ny", source));
+                                     item->AddChild(Texted(N::Raw, "\r\nz", source));
+                                     return item;
+                                   }},
+                    TextWriterCase{"TextAfterChildren",
+                                   [](bool source) {
+                                     auto text = Texted(N::Paragraph, " tail", source);
+                                     text->AddChild(Html(N::Input, " "))->SetAttribute("type", "checkbox");
+                                     return text;
+                                   }}),
+    [](const testing::TestParamInfo<TextWriterCase>& info) { return info.param.name; });
+
+TEST(HtmlStreamTextWriterVanish, ParagraphOfNothingLeavesNoTrace) {
+  auto root = MakeNode(N::BlockQuote);
+  root->AddChild(MakeNode(N::Paragraph, "", false));
+  root->AddChild(MakeNode(N::Paragraph, "b", false));
+  THtmlStream stream(*root, 0);
+  stream.SetTextWriter(&CopyText, nullptr);
+  EXPECT_EQ(stream.Finish(), "<blockquote>\r\n<p>b</p>\r\n</blockquote>\r\n");
+}
+
 // Hostile input can nest without bound; neither writing nor freeing may recurse per level.
 TEST(HtmlWriterDepth, DeepTreeRendersAndFrees) {
   constexpr int kDepth = 200000;

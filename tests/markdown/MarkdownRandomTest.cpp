@@ -1,5 +1,5 @@
 // Random pages over the characters that matter to the notation: every one converts, twice
-// to the same HTML, without throwing.
+// to the same HTML, without throwing, and the tree that readers of links get writes that HTML too.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +9,15 @@
 
 namespace brisko::test {
 namespace {
+
+// The tree of a page as the link reader takes it, written by the tree writer.
+class TTreeMarkdown final : public TMarkdownConverter {
+ public:
+  std::string TreeHtml(const std::string& page) {
+    Parse(page);
+    return RenderNode(*FRoot);
+  }
+};
 
 TEST(MarkdownRandomPages, ConvertWithoutErrors) {
   static const std::string kAlphabet = "**__[[]]()<>!!``~~\\&#;|-+:.= \n\n\t\"'/hxa1^@{}?";
@@ -25,7 +34,7 @@ TEST(MarkdownRandomPages, ConvertWithoutErrors) {
                                  "# ",          "===\n"};
   std::mt19937 random(20261214);
   const TPageList pages{{"Home", "wikipage://Home"}, {"a", "wikipage://a"}};
-  TMarkdownConverter converter;
+  TTreeMarkdown converter;
   converter.SetPageList(&pages);
   converter.SetGiveIdToHeader(true);
   for (int round = 0; round < 3000; ++round) {
@@ -40,6 +49,7 @@ TEST(MarkdownRandomPages, ConvertWithoutErrors) {
     std::string first;
     ASSERT_NO_THROW(first = converter.WikiToHtml(page)) << page;
     ASSERT_EQ(converter.WikiToHtml(page), first) << page;
+    ASSERT_EQ(converter.TreeHtml(page), first) << page;
     ASSERT_NO_THROW(converter.SetHeader(page)) << page;
   }
 }

@@ -227,8 +227,21 @@ void TInlineText::SetEmphasis(const TEmphasisResults& results) {
   for (const auto& [pos, slot] : results) StoreEmphasis(pos, slot);
 }
 
+namespace {
+constexpr std::size_t kNearCodeSpan = 256;
+}  // namespace
+
 std::size_t TInlineText::CodeSpanClose(std::size_t pos, std::size_t length) {
   if (!backquotesIndexed_) {
+    // Most code spans close soon after they open. A search that looks no further than a
+    // few lines costs no more than the index; the first that finds nothing there builds
+    // the index, which answers every later one.
+    const std::string_view near = text_.substr(0, std::min(text_.size(), pos + length + kNearCodeSpan));
+    for (std::size_t i = pos + length; (i = FindAnyByte<'`'>(near, i)) < near.size();) {
+      const std::size_t start = i;
+      while (i < text_.size() && text_[i] == '`') ++i;
+      if (i - start == length) return start;
+    }
     backquotesIndexed_ = true;
     memos_ = true;
     // Each run of backquotes, in order.

@@ -106,6 +106,10 @@ class TInlineText {
     innerEmphasis_ = &store;
   }
 
+  // Whether a space or tab may come before a line break of this text (the scan's end trims them).
+  bool BlankBeforeBreak() const { return blankBeforeBreak_; }
+  void SetBlankBeforeBreak(bool value) { blankBeforeBreak_ = value; }
+
   // This text is `parent`'s text from `offset` on (the inner text of an emphasis).
   void SetParent(TInlineText* parent, std::size_t offset) {
     parent_ = parent;
@@ -188,6 +192,7 @@ class TInlineText {
   TEmphasisResults* innerEmphasis_ = &ownInnerEmphasis_;  // newer than the memo where both hold a position
   TInlineText* parent_ = nullptr;
   std::size_t offset_ = 0;
+  bool blankBeforeBreak_ = true;
   TPositionMemo linkEnds_;
 };
 

@@ -1,5 +1,7 @@
 #include "conversion/markdown/LinkDefinitions.h"
 
+#include <algorithm>
+
 #include "conversion/markdown/BlockLines.h"
 #include "conversion/markdown/MarkdownText.h"
 #include "util/Unicode.h"
@@ -40,7 +42,18 @@ std::size_t FindClosing(std::string_view text, std::size_t from, char close) {
 }  // namespace
 
 std::string NormalizeLabel(std::string_view label) {
-  std::string upper = unicode::toUpper(label);
+  // An ASCII label, the usual one, is upper-cased here alike without the Unicode tables.
+  const bool ascii =
+      std::all_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::string upper;
+  if (ascii) {
+    upper.assign(label);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  } else {
+    upper = unicode::toUpper(label);
+  }
   std::string out;
   out.reserve(upper.size());
   bool inWhite = false;

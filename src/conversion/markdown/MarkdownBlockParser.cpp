@@ -185,7 +185,10 @@ void TMarkdownBlockParser::Emit(std::unique_ptr<TWikiNode> block, std::size_t li
 void TMarkdownBlockParser::JoinParagraph() {
   std::vector<std::string_view>& paragraph = FScratch.ParagraphLines;
   if (paragraph.empty()) return;
-  if (!FDefinitionsOnly) JoinLineViews(FBlock->Text, paragraph, 0, false);
+  if (!FDefinitionsOnly) {
+    if (FBlock->Text.empty()) FBlock->Text.swap(FScratch.SpareText);
+    JoinLineViews(FBlock->Text, paragraph, 0, false);
+  }
   paragraph.clear();
 }
 
@@ -310,7 +313,12 @@ bool TMarkdownBlockParser::FencedCode() {
     std::string& codeText = FScratch.CodeText;
     codeText.clear();
     JoinLineViews(codeText, FLines.subspan(FIndex + 1, closing - FIndex - 1), fence.Indent, true);
-    if (!codeText.empty()) codeElement->AddChild(MakeNode(TNodeType::Text, html::Escape(codeText), true));
+    if (!codeText.empty()) {
+      auto text = MakeNode(TNodeType::Text, std::string(), true);
+      text->Value.reserve(codeText.size() + codeText.size() / 8);
+      AppendEscapedText(text->Value, codeText);
+      codeElement->AddChild(std::move(text));
+    }
     if (codeText.capacity() > kKeptCodeBytes) std::string().swap(codeText);
   }
   FIndex = closing < n ? closing + 1 : closing;

@@ -20,6 +20,8 @@ struct TBlockScratch {
   // The open paragraph's lines, joined once when it closes. Containers inside a paragraph's
   // level are parsed only after that, so they find the list empty and leave it so.
   std::vector<std::string_view> ParagraphLines;
+  // The memory of the text of a paragraph already written, for the next one to be joined into.
+  std::string SpareText;
   std::string CodeText;  // a fenced code block's text, joined before it is written as HTML
 };
 

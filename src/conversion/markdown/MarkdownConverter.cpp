@@ -66,7 +66,7 @@ std::string TMarkdownConverter::Render(const std::string& page, THeader& heading
     TMarkdownBlockParser::ParsePage(text, definitions, FScratch, definitionsOnly,
                                     TBlockPass::DefinitionsFirst);
   }
-  THtmlSink html(inlines, registered, ExpectedHtml(text.size()));
+  THtmlSink html(inlines, registered, ExpectedHtml(text.size()), &FScratch.SpareText);
   TMarkdownBlockParser::ParsePage(text, definitions, FScratch, html,
                                   defines ? TBlockPass::AfterDefinitions : TBlockPass::Whole);
   FBlocksHeld = 0;

@@ -33,8 +33,10 @@ class TMarkdownConverter : public TWikiConverter {
   void ParseHeadings(const std::string& text) override;
 
   // A page that may define links after their use is written block by block only from this
-  // size on, as that reads it twice: a smaller one costs less memory as one tree than time read twice.
-  std::size_t FTwoPassFromBytes = std::size_t{4} << 20;
+  // size on, as that reads it twice: a smaller one costs less memory as one tree than time read
+  // twice. The tree holds blocks only (their inline pass comes as they are written), about
+  // twice the page.
+  std::size_t FTwoPassFromBytes = std::size_t{16} << 20;
   // The top-level blocks the last conversion held at its end: all of them when its inline
   // pass had to wait for the whole page, none when each was written as it was finished.
   std::size_t FBlocksHeld = 0;

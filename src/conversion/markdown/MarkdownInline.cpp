@@ -29,13 +29,10 @@ bool AnyLineBreak(std::string_view text, F test) {
   return false;
 }
 
-// Whether PrepareText would change the text. A range of a prepared text has no line that
-// starts with a space, so only its ends need a look (`withinPrepared`).
-bool NeedsPreparing(std::string_view text, bool withinPrepared) {
-  if (text.empty()) return false;
-  if (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ') return true;
-  if (withinPrepared) return false;
-  return AnyLineBreak(text, [&](std::size_t i) { return i + 1 < text.size() && text[i + 1] == ' '; });
+// Whether PrepareText would change the text at its ends. Within, only a line that starts
+// with a space changes, which a text's line breaks tell.
+bool EndsNeedPreparing(std::string_view text) {
+  return !text.empty() && (text.front() == ' ' || static_cast<unsigned char>(text.back()) <= ' ');
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -44,6 +41,22 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool HasLineEndBlanks(std::string_view text) {
   if (!text.empty() && IsBlank(text.back())) return true;
   return AnyLineBreak(text, [&](std::size_t i) { return i > 0 && IsBlank(text[i - 1]); });
+}
+
+// What one look at the line breaks of a text tells: whether a space follows one, and whether
+// a space or tab comes before one.
+struct TLineBreaks {
+  bool SpaceAfter = false;
+  bool BlankBefore = false;
+};
+
+TLineBreaks ReadLineBreaks(std::string_view text) {
+  TLineBreaks breaks;
+  for (std::size_t i = 0; (i = FindAnyByte<'\r', '\n'>(text, i)) < text.size(); ++i) {
+    if (i + 1 < text.size() && text[i + 1] == ' ') breaks.SpaceAfter = true;
+    if (i > 0 && IsBlank(text[i - 1])) breaks.BlankBefore = true;
+  }
+  return breaks;
 }
 
 // Leading spaces off every line, then everything up to U+0020 off the end.
@@ -140,9 +153,24 @@ bool StopsAt(std::string_view text, std::size_t c) {
 
 // Bit k: the scan stops at from[k], beside its next character from[k + 1].
 unsigned StopMask(const char* from) {
+#if defined(__SSE2__)
+  // One mask of all the tests; a letter's case is set aside by its 0x20 bit.
+  const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
+  auto is = [](__m128i block, char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+  __m128i hit = _mm_or_si128(_mm_or_si128(is(at, '\\'), is(at, '[')), _mm_or_si128(is(at, '`'), is(at, '~')));
+  hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(at, '*'), is(at, '_')), is(at, '<')));
+  hit = _mm_or_si128(hit, _mm_and_si128(is(at, ' '), is(next, ' ')));
+  hit = _mm_or_si128(hit, _mm_and_si128(is(at, '!'), is(next, '[')));
+  const __m128i lower = _mm_set1_epi8(0x20);
+  hit =
+      _mm_or_si128(hit, _mm_and_si128(is(_mm_or_si128(at, lower), 'h'), is(_mm_or_si128(next, lower), 't')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+#else
   return ByteMask<'\\', '[', '`', '~', '*', '_', '<'>(from) |
          (ByteMask<' '>(from) & ByteMask<' '>(from + 1)) | (ByteMask<'!'>(from) & ByteMask<'['>(from + 1)) |
          (ByteMask<'h', 'H'>(from) & ByteMask<'t', 'T'>(from + 1));
+#endif
 }
 
 // The first position from `c` on where the scan stops (StopsAt), or the last position
@@ -213,20 +241,168 @@ TInlineText& TMarkdownInlineParser::InlineTextAt(std::size_t depth) {
   return *FInlineTexts[depth];
 }
 
+// Where a scan puts what it recognises: child nodes of the node being scanned, for readers of
+// the tree.
+class TMarkdownInlineParser::TTreeOut {
+ public:
+  TTreeOut(TMarkdownInlineParser& parser, TWikiNode* node) : FParser(parser), FNode(node) {}
+
+  void Text(std::string_view source) {
+    FNode->AddChild(MakeNode(TNodeType::Text, DecodeText(source, true), true));
+  }
+  void Break() { FNode->AddChild(MakeNode(TNodeType::Break)); }
+  void Node(std::unique_ptr<TWikiNode> node) { FNode->AddChild(std::move(node)); }
+  void FootnoteReference(const TFootnoteItem& item) { FNode->AddChild(FootnoteAnchor(item)); }
+  void Link(TLinkResult& link) {
+    TWikiNode* anchor = FNode->AddChild(MakeNode(TNodeType::Anchor));
+    anchor->SetAttribute("href", DecodeText(link.Link.Destination, false));
+    if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true));
+    anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
+    FParser.Parse(anchor);
+  }
+  void Image(TLinkResult& link, std::string alt) {
+    TWikiNode* image = FNode->AddChild(MakeNode(TNodeType::Image));
+    image->SetAttribute("alt", std::move(alt));
+    image->SetAttribute("src", DecodeText(link.Link.Destination, false));
+    if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true));
+  }
+  void CodeSpan(std::string_view content) {
+    FNode->AddChild(MakeNode(TNodeType::Code, html::Escape(content), true));
+  }
+  void Inline(TNodeType type, std::string_view source, TInlineText* enclosing, std::size_t offset) {
+    TWikiNode* child = FNode->AddChild(MakeNode(type));
+    FParser.ScanText(TTreeOut(FParser, child), source, enclosing, offset);
+    child->Processed = true;
+  }
+  void Autolink(std::string_view shown, std::string href) {
+    TWikiNode* anchor = FNode->AddChild(MakeNode(TNodeType::Anchor, html::Escape(shown), true));
+    anchor->SetAttribute("href", std::move(href));
+  }
+  void Raw(std::string html) { FNode->AddChild(MakeNode(TNodeType::Raw, std::move(html), true)); }
+  void Rest(std::string_view source) {
+    if (source.empty()) {
+      if (FNode->NodeType == TNodeType::Paragraph && !FNode->HasChildNodes())
+        FNode->NodeType = TNodeType::Text;
+      return;
+    }
+    if (FNode->HasChildNodes())
+      FNode->AddChild(MakeNode(TNodeType::Text, DecodeText(source, true), true));
+    else
+      FNode->Value = DecodeText(source, true);
+  }
+
+ private:
+  TMarkdownInlineParser& FParser;
+  TWikiNode* FNode;
+};
+
+// Or straight into HTML, as the writer would write those nodes: a block's text needs no node
+// per piece of text.
+class TMarkdownInlineParser::THtmlOut {
+ public:
+  THtmlOut(TMarkdownInlineParser& parser, std::string& out) : FParser(parser), FOut(out) {}
+
+  void Text(std::string_view source) { AppendDecoded(FOut, source, true); }
+  void Break() { FOut += "<br />\r\n"; }
+  void Node(std::unique_ptr<TWikiNode> node) { FOut += RenderNode(*node); }
+  void FootnoteReference(const TFootnoteItem& item) { Node(FootnoteAnchor(item)); }
+  void Link(TLinkResult& link) {
+    FOut += "<a";
+    Attribute("href", DecodeText(link.Link.Destination, false), true);
+    if (!link.Link.Title.empty()) Attribute("title", DecodeText(link.Link.Title, true), false);
+    FOut += '>';
+    const std::string name = std::move(link.Link.Name);
+    FParser.ScanText(*this, name, nullptr, 0);
+    FOut += "</a>";
+  }
+  void Image(TLinkResult& link, std::string_view alt) {
+    FOut += "<img";
+    Attribute("alt", alt, false);
+    Attribute("src", DecodeText(link.Link.Destination, false), true);
+    if (!link.Link.Title.empty()) Attribute("title", DecodeText(link.Link.Title, true), false);
+    FOut += " />";
+  }
+  void CodeSpan(std::string_view content) {
+    FOut += "<code>";
+    AppendEscapedText(FOut, content);
+    FOut += "</code>";
+  }
+  void Inline(TNodeType type, std::string_view source, TInlineText* enclosing, std::size_t offset) {
+    const std::string_view tag = type == TNodeType::Emphasis ? "em"
+                                 : type == TNodeType::Strong ? "strong"
+                                                             : "del";
+    FOut += '<';
+    FOut += tag;
+    FOut += '>';
+    FParser.ScanText(*this, source, enclosing, offset);
+    FOut += "</";
+    FOut += tag;
+    FOut += '>';
+  }
+  void Autolink(std::string_view shown, std::string_view href) {
+    FOut += "<a";
+    Attribute("href", href, true);
+    FOut += '>';
+    html::AppendEscaped(FOut, shown);
+    FOut += "</a>";
+  }
+  void Raw(std::string_view html) { FOut += html; }
+  void Rest(std::string_view source) { AppendDecoded(FOut, source, true); }
+
+ private:
+  void Attribute(std::string_view key, std::string_view value, bool url) {
+    FOut += ' ';
+    FOut += key;
+    FOut += "=\"";
+    if (url)
+      html::AppendUrlAttribute(FOut, value);
+    else
+      html::AppendQuotedAttribute(FOut, value);
+    FOut += '"';
+  }
+
+  TMarkdownInlineParser& FParser;
+  std::string& FOut;
+};
+
+std::unique_ptr<TWikiNode> TMarkdownInlineParser::FootnoteAnchor(const TFootnoteItem& item) {
+  auto anchor = MakeNode(TNodeType::Anchor);
+  anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
+  anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + item.Id);
+  std::string id = TFootnote::RefIdPrex() + item.Id;
+  if (item.Count > 1) id += "-" + std::to_string(item.Count);
+  anchor->SetAttribute("id", id);
+  anchor->AddChild(MakeNode(TNodeType::Text, "[" + std::to_string(item.Index) + "]", true));
+  return anchor;
+}
+
 void TMarkdownInlineParser::ScanText(TWikiNode* node) {
   std::string source = std::move(node->Text);
   std::string().swap(node->Text);
-  ScanText(node, source, nullptr, 0);
+  ScanText(TTreeOut(*this, node), source, nullptr, 0);
 }
 
-void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing,
+void TMarkdownInlineParser::AppendHtml(std::string& out, std::string_view source) {
+  ScanText(THtmlOut(*this, out), source, nullptr, 0);
+}
+
+template <class TOut>
+void TMarkdownInlineParser::ScanText(TOut&& out, std::string_view source, TInlineText* enclosing,
                                      std::size_t offset) {
+  // A text of one line with nothing to recognise and nothing to trim is its own rest; many
+  // are, among them most inner texts of emphasis.
+  if (!EndsNeedPreparing(source) && (source.size() < 2 || NextStop(source, 0) + 1 >= source.size()) &&
+      FindAnyByte<'\r', '\n'>(source, 0) == source.size()) {
+    out.Rest(source);
+    return;
+  }
   std::string prepared;
   std::string_view text = source;
-  // Nested scans receive ranges of their enclosing scan's prepared text.
-  // Most blocks have one line, whose line ends need no search.
-  const bool oneLine = !enclosing && FindAnyByte<'\r', '\n'>(source, 0) == source.size();
-  if (NeedsPreparing(source, enclosing != nullptr || oneLine)) {
+  // Nested scans receive ranges of their enclosing scan's prepared text, whose lines they
+  // share; a block's text has its line breaks read once.
+  TLineBreaks breaks;
+  if (!enclosing) breaks = ReadLineBreaks(source);
+  if (EndsNeedPreparing(source) || breaks.SpaceAfter) {
     prepared = PrepareText(source);
     text = prepared;
     // The prepared inner text of an emphasis is the enclosing text without its outer blanks.
@@ -235,13 +411,17 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
     if (enclosing && !(offset + text.size() <= enclosing->Size() &&
                        enclosing->Text().substr(offset, text.size()) == text)) {
       enclosing = nullptr;
+      breaks = ReadLineBreaks(text);
     }
   }
+  // Removing the spaces that start lines leaves no line ending in a blank that did not.
+  const bool blankBeforeBreak = enclosing ? enclosing->BlankBeforeBreak() : breaks.BlankBefore;
   DepthGuard guard(FInlineDepth);
   const bool plain = FInlineDepth > kMaxInlineDepth;
   TInlineText& scan = InlineTextAt(static_cast<std::size_t>(FInlineDepth));
   scan.Reset(text);
   if (enclosing) scan.SetParent(enclosing, offset);
+  scan.SetBlankBeforeBreak(blankBeforeBreak);
   // Texts being scanned lie one inside the other, so each has a depth of its own.
   scan.SetInnerEmphasisStore(FEmphasisStack.InnerAt(static_cast<std::size_t>(FInlineDepth)));
   const std::size_t n = text.size();
@@ -251,11 +431,11 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
   auto flush = [&](std::size_t upto, bool trimEnd) {
     std::string_view pending = text.substr(consumed, upto - consumed);
     if (trimEnd) pending = TrimEndBlanks(pending);
-    if (!pending.empty()) node->AddChild(MakeNode(TNodeType::Text, DecodeText(pending, true), true));
+    if (!pending.empty()) out.Text(pending);
   };
   auto hardBreak = [&](std::size_t at, std::size_t after) {
     flush(at, true);
-    node->AddChild(MakeNode(TNodeType::Break));
+    out.Break();
     if (after < n && text[after] == '\n') ++after;
     consumed = after;
     escaped = false;
@@ -263,9 +443,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
   };
   // The inner text is scanned where it lies, as a range of this text.
   auto inlineChild = [&](TNodeType type, std::size_t begin, std::size_t end) {
-    TWikiNode* child = node->AddChild(MakeNode(type));
-    ScanText(child, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
-    child->Processed = true;
+    out.Inline(type, text.substr(begin, end > begin ? end - begin : 0), &scan, begin);
   };
   auto skip = [&](std::size_t pos) { return SkipConstruct(scan, pos, true); };
   TEmphasisMatcher emphasis(scan, FEmphasisStack, TEmphasisMatcher::TSkip(skip));
@@ -302,13 +480,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       std::size_t close = npos;
       if (const TFootnoteItem* item = FootnoteAt(scan, c, n, true, close)) {
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
-        anchor->SetAttribute("class", TFootnote::ClassRefAnchor());
-        anchor->SetAttribute("href", "#" + TFootnote::IdPrefix() + item->Id);
-        std::string id = TFootnote::RefIdPrex() + item->Id;
-        if (item->Count > 1) id += "-" + std::to_string(item->Count);
-        anchor->SetAttribute("id", id);
-        anchor->AddChild(MakeNode(TNodeType::Text, "[" + std::to_string(item->Index) + "]", true));
+        out.FootnoteReference(*item);
         consumed = c = close + 1;
         continue;
       }
@@ -317,7 +489,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       std::size_t close = npos;
       if (std::unique_ptr<TWikiNode> link = PageLinkAt(scan, c, n, false, close)) {
         flush(c, false);
-        node->AddChild(std::move(link));
+        out.Node(std::move(link));
         consumed = c = close + 2;
         continue;
       }
@@ -326,12 +498,9 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       TLinkResult link = ParseLink(scan, c, n, false);
       if (link.Found) {
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor));
-        anchor->SetAttribute("href", DecodeText(link.Link.Destination, false));
-        if (!link.Link.Title.empty()) anchor->SetAttribute("title", DecodeText(link.Link.Title, true));
-        anchor->AddChild(MakeNode(TNodeType::Text, std::move(link.Link.Name), false));
-        Parse(anchor);
-        consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
+        const std::size_t linkEnd = static_cast<std::size_t>(link.Link.EndPosition) + 1;
+        out.Link(link);
+        consumed = c = linkEnd;
         continue;
       }
     }
@@ -341,10 +510,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
         flush(c, false);
         auto altNode = MakeNode(TNodeType::Text, std::move(link.Link.Name), false);
         Parse(altNode.get());
-        TWikiNode* image = node->AddChild(MakeNode(TNodeType::Image));
-        image->SetAttribute("alt", PlainText(*altNode));
-        image->SetAttribute("src", DecodeText(link.Link.Destination, false));
-        if (!link.Link.Title.empty()) image->SetAttribute("title", DecodeText(link.Link.Title, true));
+        out.Image(link, PlainText(*altNode));
         consumed = c = static_cast<std::size_t>(link.Link.EndPosition) + 1;
         continue;
       }
@@ -358,7 +524,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       }
       flush(c, false);
       std::string content = CodeSpanContent(text.substr(c + length, close - c - length));
-      node->AddChild(MakeNode(TNodeType::Code, html::Escape(content), true));
+      out.CodeSpan(content);
       consumed = c = close + length;
       continue;
     }
@@ -415,15 +581,13 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
       std::string_view inner = text.substr(c + 1, greater - c - 1);
       if (IsAbsoluteUri(inner) || IsEmailAddress(inner)) {
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(inner), true));
-        anchor->SetAttribute("href",
-                             IsAbsoluteUri(inner) ? std::string(inner) : "mailto:" + std::string(inner));
+        out.Autolink(inner, IsAbsoluteUri(inner) ? std::string(inner) : "mailto:" + std::string(inner));
         consumed = c = greater + 1;
         continue;
       }
       if (std::size_t end = MatchRawHtml(scan, c, n)) {
         flush(c, false);
-        node->AddChild(MakeNode(TNodeType::Raw, FilterTags(text.substr(c, end - c + 1)), true));
+        out.Raw(FilterTags(text.substr(c, end - c + 1)));
         consumed = c = end + 1;
         continue;
       }
@@ -442,8 +606,7 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
           }
         }
         flush(c, false);
-        TWikiNode* anchor = node->AddChild(MakeNode(TNodeType::Anchor, html::Escape(url), true));
-        anchor->SetAttribute("href", std::string(url));
+        out.Autolink(url, std::string(url));
         consumed = c = c + url.size();
         continue;
       }
@@ -453,16 +616,9 @@ void TMarkdownInlineParser::ScanText(TWikiNode* node, std::string_view source, T
 
   std::string_view rest = text.substr(consumed);
   std::string trimmed;
-  if (oneLine ? !rest.empty() && IsBlank(rest.back()) : HasLineEndBlanks(rest))
+  if (blankBeforeBreak ? HasLineEndBlanks(rest) : !rest.empty() && IsBlank(rest.back()))
     rest = trimmed = TrimLineEnds(rest);
-  if (rest.empty()) {
-    if (node->NodeType == TNodeType::Paragraph && !node->HasChildNodes()) node->NodeType = TNodeType::Text;
-    return;
-  }
-  if (node->HasChildNodes())
-    node->AddChild(MakeNode(TNodeType::Text, DecodeText(rest, true), true));
-  else
-    node->Value = DecodeText(rest, true);
+  out.Rest(rest);
 }
 
 std::string TMarkdownInlineParser::PlainText(const TWikiNode& node) const {

@@ -40,6 +40,9 @@ class TMarkdownInlineParser {
 
   // The inline pass over a node and its subtree; a node already processed is left alone.
   void Parse(TWikiNode* node);
+  // The HTML of a text of the inline pass, appended to `out`: what the writer writes for the
+  // nodes Parse would make of it.
+  void AppendHtml(std::string& out, std::string_view source);
 
  private:
   struct TLinkResult {
@@ -47,9 +50,15 @@ class TMarkdownInlineParser {
     bool Found = false;
   };
 
+  class TTreeOut;
+  class THtmlOut;
+
   void ScanText(TWikiNode* node);
-  // Scans `source`, which lies in the text of `enclosing` (if any) from `offset` on.
-  void ScanText(TWikiNode* node, std::string_view source, TInlineText* enclosing, std::size_t offset);
+  // Scans `source`, which lies in the text of `enclosing` (if any) from `offset` on, handing
+  // what it finds to `out`.
+  template <class TOut>
+  void ScanText(TOut&& out, std::string_view source, TInlineText* enclosing, std::size_t offset);
+  static std::unique_ptr<TWikiNode> FootnoteAnchor(const TFootnoteItem& item);
   // Links: `end` bounds the scan (the end of a link text while testing it for nested links).
   TLinkResult ParseLink(TInlineText& text, std::size_t pos, std::size_t end, bool isImage,
                         bool testNested = true);

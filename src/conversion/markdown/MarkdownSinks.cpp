@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include "conversion/HtmlEscape.h"
 #include "conversion/WikiConverter.h"
+#include "conversion/markdown/MarkdownText.h"
 
 namespace brisko::markdown {
 
 namespace {
+
+constexpr std::size_t kKeptSpareBytes = 64 * 1024;
 
 void RegisterHeading(THeader* headings, TWikiNode& node, std::int32_t line) {
   if (!headings) return;
@@ -28,16 +32,85 @@ std::unique_ptr<TWikiNode> MakeFootnoteSection() {
 
 }  // namespace
 
-THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize)
+THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize,
+                     std::string* spareText)
     : FInline(inlines),
       FHeadings(headings),
+      FSpareText(spareText),
       FRoot(MakeNode(TNodeType::Text)),
-      FStream(*FRoot, expectedSize) {}
+      FStream(*FRoot, expectedSize) {
+  FStream.SetTextWriter(&THtmlSink::WriteText, this);
+}
 
 void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
   RegisterHeading(FHeadings, *block, line);
-  FInline.Parse(block.get());
+  if (WriteTextBlock(*block)) return;
   FStream.WriteChild(*block);
+}
+
+// The inline pass of each text as the writer comes to it, in the order of the page.
+bool THtmlSink::WriteText(void* sink, const TWikiNode& node, std::string& out) {
+  switch (node.NodeType) {
+    case TNodeType::Raw:
+      out += node.Text;
+      return true;
+    case TNodeType::Code:
+      AppendEscapedText(out, node.Text);
+      return true;
+    default:
+      break;
+  }
+  const std::size_t at = out.size();
+  if (!node.Text.empty()) static_cast<THtmlSink*>(sink)->FInline.AppendHtml(out, node.Text);
+  // A paragraph of nothing is written as nothing.
+  return out.size() != at || node.NodeType != TNodeType::Paragraph || node.HasChildNodes() ||
+         !node.Value.empty();
+}
+
+// Most blocks are a paragraph or a heading of text alone: their HTML goes straight into the
+// page's, written as the writer writes those kinds.
+bool THtmlSink::WriteTextBlock(TWikiNode& block) {
+  const bool paragraph = block.NodeType == TNodeType::Paragraph;
+  const int level = HeadingLevel(block.NodeType);
+  if ((!paragraph && level == 0) || block.Processed || block.HasChildNodes() || !block.Value.empty())
+    return false;
+  const std::string* id = nullptr;
+  if (!block.Attributes.empty()) {
+    if (block.Attributes.size() > 1 || !(id = block.Attributes.Find("id"))) return false;
+  }
+  std::string& out = FStream.Output();
+  const std::size_t start = out.size();
+  std::string source = std::move(block.Text);
+  if (paragraph) {
+    out += "<p>";
+  } else {
+    out += "<h";
+    out += static_cast<char>('0' + level);
+    if (id) {
+      out += " id=\"";
+      html::AppendQuotedAttribute(out, *id);
+      out += '"';
+    }
+    out += '>';
+  }
+  const std::size_t content = out.size();
+  FInline.AppendHtml(out, source);
+  if (paragraph) {
+    // A paragraph of nothing is written as nothing.
+    if (out.size() == content)
+      out.resize(start);
+    else
+      out += "</p>\r\n";
+  } else {
+    out += "</h";
+    out += static_cast<char>('0' + level);
+    out += ">\r\n";
+  }
+  if (FSpareText && source.capacity() <= kKeptSpareBytes && source.capacity() > FSpareText->capacity()) {
+    source.clear();
+    FSpareText->swap(source);
+  }
+  return true;
 }
 
 std::string THtmlSink::Finish(TFootnote& footnotes) {
@@ -49,12 +122,9 @@ std::string THtmlSink::Finish(TFootnote& footnotes) {
     FStream.Enter(*list);
     // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
     for (std::int32_t i = 0; i < footnotes.UseIndex(); ++i) {
-      std::unique_ptr<TWikiNode> item = MakeFootnoteListItem(footnotes.Item(i));
-      FInline.Parse(item.get());
-      FStream.WriteChild(*list->AddChild(std::move(item)));
+      FStream.WriteChild(*list->AddChild(MakeFootnoteListItem(footnotes.Item(i))));
       list->ChildNodes.pop_back();
     }
-    FInline.Parse(section.get());
     FStream.Leave();
     FStream.Leave();
   }

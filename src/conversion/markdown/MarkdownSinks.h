@@ -15,17 +15,24 @@
 // for their headings only. Each registers the top-level headings when given a heading list.
 namespace brisko::markdown {
 
-// Gives each block its inline pass and writes it at once, so a page never holds its tree.
+// Writes each block at once, its texts given their inline pass as they are written, so a page
+// never holds its tree.
 class THtmlSink final : public TBlockSink {
  public:
-  THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize);
+  // The text of each paragraph written goes back to `spareText` once done with, if given.
+  THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize,
+            std::string* spareText = nullptr);
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
   // Writes the footnote section and hands over the HTML.
   std::string Finish(TFootnote& footnotes);
 
  private:
+  bool WriteTextBlock(TWikiNode& block);
+  static bool WriteText(void* sink, const TWikiNode& node, std::string& out);
+
   TMarkdownInlineParser& FInline;
   THeader* FHeadings;
+  std::string* FSpareText;
   std::unique_ptr<TWikiNode> FRoot;  // the parent the blocks are written in; it holds none
   THtmlStream FStream;
 };

@@ -53,7 +53,50 @@ bool AppendNumericReference(std::string& out, std::string_view candidate, bool e
   return true;
 }
 
+// One character as html::AppendEscaped writes it, without measuring a text first.
+void AppendEscapedChar(std::string& out, char c) {
+  switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      out += c;
+      break;
+  }
+}
+
 }  // namespace
+
+// Runs between references are appended whole; the output's room is the caller's to reserve.
+void AppendEscapedText(std::string& out, std::string_view text) {
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::size_t copied = 0;
+  auto reference = [&](std::size_t i) {
+    out.append(data + copied, i - copied);
+    AppendEscapedChar(out, data[i]);
+    copied = i + 1;
+  };
+  std::size_t i = 0;
+  for (; i + kByteBlock <= size; i += kByteBlock) {
+    for (unsigned mask = ByteMask<'&', '<', '>', '"'>(data + i); mask != 0; mask &= mask - 1)
+      reference(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+  }
+  for (; i < size; ++i) {
+    const char c = data[i];
+    if (c == '&' || c == '<' || c == '>' || c == '"') reference(i);
+  }
+  out.append(data + copied, size - copied);
+}
 
 TCharClass ClassBefore(std::string_view text, std::size_t pos) {
   if (pos == 0) return TCharClass::Missing;
@@ -68,6 +111,11 @@ TCharClass ClassAfter(std::string_view text, std::size_t pos, std::size_t end) {
 std::string DecodeText(std::string_view text, bool escapeHtml) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
+  AppendDecoded(out, text, escapeHtml);
+  return out;
+}
+
+void AppendDecoded(std::string& out, std::string_view text, bool escapeHtml) {
   std::size_t semicolon = 0;  // next ";" at or after the current position, found once per stretch
   bool semicolonKnown = false;
   std::size_t copied = 0;  // text before this position is in `out`
@@ -83,7 +131,7 @@ std::string DecodeText(std::string_view text, bool escapeHtml) {
       ++i;
       copied = i + 1;
       if (escapeHtml)
-        html::AppendEscaped(out, text.substr(i, 1));
+        AppendEscapedChar(out, text[i]);
       else
         out += text[i];
       continue;
@@ -113,12 +161,11 @@ std::string DecodeText(std::string_view text, bool escapeHtml) {
       }
     }
     if (escapeHtml)
-      html::AppendEscaped(out, text.substr(i, 1));
+      AppendEscapedChar(out, c);
     else
       out += c;
   }
   out.append(text, copied);
-  return out;
 }
 
 std::string FilterTags(std::string_view html) {

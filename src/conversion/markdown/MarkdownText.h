@@ -25,6 +25,10 @@ inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Resolves backslash escapes and character references; with `escapeHtml` the four HTML
 // special characters become references.
 std::string DecodeText(std::string_view text, bool escapeHtml);
+void AppendDecoded(std::string& out, std::string_view text, bool escapeHtml);
+// The text with the four HTML special characters as references, as html::AppendEscaped
+// writes it; cheaper for the short texts of code lines and spans.
+void AppendEscapedText(std::string& out, std::string_view text);
 
 // Writes the start of the elements that must not run as raw HTML (script, style, ...) as text.
 std::string FilterTags(std::string_view html);
