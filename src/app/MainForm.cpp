@@ -409,9 +409,9 @@ void TfrmMain::UpdateActions() {
 
 // --- Recovery hooks (RecoveryController) ---
 
-void TfrmMain::WikiMoved(const QString& /*oldPath*/) {
+void TfrmMain::WikiMoved(const QString& oldPath) {
   const QString path = OpenedWikiPath();
-  FRecentFiles->Add(path.toStdString());
+  FRecentFiles->Replace(oldPath.toStdString(), path.toStdString());
   try {
     FSettings.SetLastOpenWiki(path.toStdString());
   } catch (const std::exception& e) {

@@ -78,14 +78,17 @@ class WikiWatchTest : public QObject {
     const QString wiki = sandbox.MakeWiki(QStringLiteral("m.wiki"), {{"A", TNotation::Text, "a\n"}});
     QVERIFY(QDir(sandbox.Path(QString())).mkdir(QStringLiteral("elsewhere")));
     const QString moved = sandbox.Path(QStringLiteral("elsewhere/moved.wiki"));
+    const QString other = sandbox.MakeWiki(QStringLiteral("other.wiki"), {{"O", TNotation::Text, "o\n"}});
     TfrmMain window;
     ShowAndWait(window);
+    window.OpenWiki(other);
     window.OpenWiki(wiki);
     Type(window, QStringLiteral("typed before"));
     QVERIFY(QFile::rename(wiki, moved));
     QTRY_COMPARE_WITH_TIMEOUT(window.OpenedWikiPath(), moved, 5000);
     QVERIFY(window.windowTitle().contains(QStringLiteral("moved.wiki")));
-    QCOMPARE(QString::fromStdString(window.RecentFiles().Files().front()), moved);
+    // The new path in the old one's place, the old one gone.
+    QCOMPARE(window.RecentFiles().Files(), (std::vector<std::string>{moved.toStdString(), other.toStdString()}));
     QCOMPARE(QString::fromStdString(window.Settings().LastOpenWiki()), moved);
     Type(window, QStringLiteral(" and after"));
     window.WriteContent();
@@ -120,6 +123,7 @@ class WikiWatchTest : public QObject {
     QVERIFY(!window.Editor()->Modified());
     QCOMPARE(StoredText(saved, "A"), std::string("a\nunsaved words"));
     QCOMPARE(StoredText(saved, "B"), std::string("b\n"));
+    QCOMPARE(window.RecentFiles().Files(), std::vector<std::string>{saved.toStdString()});
     // The question was asked once, and nothing else was said.
     QCOMPARE(log.Messages.size(), std::size_t{1});
     QCOMPARE(log.Messages[0].Kind, TMessageKind::Confirm);
