@@ -134,7 +134,7 @@ class TChildWindow : public QObject {
       Say("asked");
     }
     if (question && !FAnswer.isEmpty()) {
-      (FAnswer == "mine" ? question->btnKeepMine()
+      (FAnswer == "mine"     ? question->btnKeepMine()
        : FAnswer == "theirs" ? question->btnTakeTheirs()
                              : question->btnKeepBoth())
           ->click();

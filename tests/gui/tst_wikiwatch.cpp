@@ -88,7 +88,8 @@ class WikiWatchTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(window.OpenedWikiPath(), moved, 5000);
     QVERIFY(window.windowTitle().contains(QStringLiteral("moved.wiki")));
     // The new path in the old one's place, the old one gone.
-    QCOMPARE(window.RecentFiles().Files(), (std::vector<std::string>{moved.toStdString(), other.toStdString()}));
+    QCOMPARE(window.RecentFiles().Files(),
+             (std::vector<std::string>{moved.toStdString(), other.toStdString()}));
     QCOMPARE(QString::fromStdString(window.Settings().LastOpenWiki()), moved);
     Type(window, QStringLiteral(" and after"));
     window.WriteContent();

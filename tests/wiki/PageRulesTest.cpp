@@ -89,14 +89,22 @@ TEST(RecentFileTest, ReplaceTakesTheOldOnesPlace) {
   };
   const std::vector<Case> cases = {
       {"on top", {"/a.wiki", "/b.wiki"}, "/a.wiki", "/x/a.wiki", {"/x/a.wiki", "/b.wiki"}},
-      {"further down", {"/a.wiki", "/b.wiki", "/c.wiki"}, "/b.wiki", "/n.wiki", {"/a.wiki", "/n.wiki", "/c.wiki"}},
+      {"further down",
+       {"/a.wiki", "/b.wiki", "/c.wiki"},
+       "/b.wiki",
+       "/n.wiki",
+       {"/a.wiki", "/n.wiki", "/c.wiki"}},
       {"the new path listed already goes from its old place",
        {"/a.wiki", "/b.wiki", "/n.wiki"},
        "/a.wiki",
        "/n.wiki",
        {"/n.wiki", "/b.wiki"}},
       {"listed above the old one", {"/N.WIKI", "/a.wiki"}, "/a.wiki", "/n.wiki", {"/n.wiki"}},
-      {"the old one in other letter case", {"/A.wiki", "/b.wiki"}, "/a.wiki", "/m.wiki", {"/m.wiki", "/b.wiki"}},
+      {"the old one in other letter case",
+       {"/A.wiki", "/b.wiki"},
+       "/a.wiki",
+       "/m.wiki",
+       {"/m.wiki", "/b.wiki"}},
       {"the old one not listed: on top", {"/a.wiki"}, "/gone.wiki", "/n.wiki", {"/n.wiki", "/a.wiki"}},
   };
   for (const Case& c : cases) {
