@@ -16,6 +16,8 @@ export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
 state="$(mktemp -d)"
 trap 'rm -rf "$state"' EXIT
 export XDG_CONFIG_HOME="$state"
+# The many rounds outlast the test library's five minutes per test function.
+export QTEST_FUNCTION_TIMEOUT=$((6 * 3600 * 1000))
 # On a server of its own unless a display is given.
 gui() {
   if [ -z "${DISPLAY:-}" ]; then
