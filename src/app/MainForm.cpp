@@ -21,6 +21,7 @@
 #include "app/JournalCommands.h"
 #include "app/LinkCommands.h"
 #include "app/MainActions.h"
+#include "app/MainClosing.h"
 #include "app/NotationForm.h"
 #include "app/PageListModel.h"
 #include "app/PageListView.h"
@@ -282,11 +283,21 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  if (!MayCloseWithEditorText(*this)) {
+    event->ignore();
+    return;
+  }
   setAcceptDrops(false);
+  // Saved or kept above: its own closing must not save or ask again, and it goes whatever fails below.
+  disconnect(FEditor, &TfrmEditor::closing, this, &TfrmMain::WriteContent);
+  FEditor->close();
   try {
     FSession.WriteLastOpenPage();
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+  try {
     StoreSettings();
-    FEditor->close();
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }

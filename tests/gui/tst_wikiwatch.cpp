@@ -131,6 +131,65 @@ class WikiWatchTest : public QObject {
     QVERIFY(log.Messages[0].Text.contains(QStringLiteral("d.wiki")));
     QVERIFY(!QFile::exists(wiki));
   }
+
+  // The wiki is deleted while the editor holds unsaved text, and saving it elsewhere is declined
+  // each time it is offered. Closing the window (by its Exit item) closes the editor too, with
+  // the text in the journal; declining the close leaves both open; opening another wiki keeps
+  // the text in the journal too.
+  void textThatCannotBeSavedIsNeverLeftBehind_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closed") << QStringLiteral("close");
+    QTest::newRow("close declined") << QStringLiteral("stay");
+    QTest::newRow("another wiki opened") << QStringLiteral("open");
+  }
+  void textThatCannotBeSavedIsNeverLeftBehind() {
+    QFETCH(QString, how);
+    TSandbox sandbox;
+    TMessageLog log;
+    log.ConfirmAnswer = QMessageBox::No;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("d.wiki"), {{"A", TNotation::Text, "a\n"}});
+    const QString other = sandbox.MakeWiki(QStringLiteral("other.wiki"), {{"O", TNotation::Text, "o\n"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    const std::string identity = window.Session().Recovery().Identity();
+    const std::int32_t id = window.CurrentDocument()->Id();
+    Type(window, QStringLiteral("unsaved"));
+    QVERIFY(QFile::remove(wiki));
+    QTRY_COMPARE_WITH_TIMEOUT(log.Messages.size(), std::size_t{1}, 5000);
+    // Typed after the offer: in the editor only, until the window closes.
+    Type(window, QStringLiteral(" words"));
+    const QString text = QStringLiteral("a\nunsaved words");
+    if (how == QStringLiteral("open")) {
+      window.OpenWiki(other);
+      QCOMPARE(window.OpenedWikiPath(), other);
+    } else {
+      log.ConfirmAnswers = {QMessageBox::No,
+                            how == QStringLiteral("close") ? QMessageBox::Yes : QMessageBox::No};
+      window.Actions()->mniWikiExit->trigger();
+    }
+    if (how == QStringLiteral("stay")) {
+      QVERIFY(window.isVisible());
+      QVERIFY(window.Editor()->isVisible());
+      QVERIFY(window.Editor()->Modified());
+      QCOMPARE(window.Editor()->Content(), text);
+    } else {
+      if (how == QStringLiteral("close")) {
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.Editor()->isVisible());
+      }
+      const auto kept = window.Recovery()->Journal().Read(identity, id);
+      QVERIFY(kept.has_value());
+      QCOMPARE(QString::fromStdString(kept->Text), text);
+    }
+    // The offer, asked again by the save; the save's failure; the question to close.
+    std::vector<TMessageKind> kinds;
+    for (const TMessageLog::TEntry& entry : log.Messages) kinds.push_back(entry.Kind);
+    std::vector<TMessageKind> expected{TMessageKind::Confirm, TMessageKind::Confirm, TMessageKind::Error};
+    if (how != QStringLiteral("open")) expected.push_back(TMessageKind::Confirm);
+    QCOMPARE(kinds, expected);
+    if (how != QStringLiteral("open")) QVERIFY(log.Messages.back().Text.contains(QStringLiteral("「A」")));
+  }
 };
 
 BRISKO_GUI_TEST_MAIN(WikiWatchTest)
