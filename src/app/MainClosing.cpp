@@ -30,8 +30,7 @@ bool SaveFails(TfrmMain& window) {
 bool MayCloseWithEditorText(TfrmMain& window) {
   if (!SaveFails(window)) return true;
   const bool kept = window.Recovery()->JournalNow();
-  const QString question =
-      CaptionText(kept ? kKeptOnClose : kLostOnClose, window.CurrentDocument()->Title());
+  const QString question = CaptionText(kept ? kKeptOnClose : kLostOnClose, window.CurrentDocument()->Title());
   if (ShowConfirmMessage(question, &window) == QMessageBox::Yes) return true;
   TfrmEditor* editor = window.Editor();
   editor->show();

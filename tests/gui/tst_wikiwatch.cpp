@@ -8,6 +8,7 @@
 #include "app/MainActions.h"
 #include "app/RecoveryController.h"
 #include "editor/EditorForm.h"
+#include "ui/dialogs/FileImporterForm.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -67,6 +68,49 @@ class WikiWatchTest : public QObject {
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Added"));
     QCOMPARE(activations.Count, 0);
     QVERIFY(log.Messages.empty());
+  }
+
+  // A page added outside just before an import, with no moment for the window to notice: the
+  // import goes by the file, so the page is overwritten as an existing one and the new page
+  // after it takes a sort order of its own.
+  void anImportAfterAnOutsideAddUsesTheNewList() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("i.wiki"), {{"A", TNotation::Text, "a\n"}});
+    const QString folder = sandbox.Path(QStringLiteral("in"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {"Added", "New"}) {
+      QFile file(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".txt"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray("imported ") + name + '\n');
+    }
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    WhenModal<TfrmFileImporter>([&](TfrmFileImporter* dialog) {
+      dialog->SetFileChooser([&](QWidget*) {
+        return QStringList{folder + "/Added.txt", folder + "/New.txt"};
+      });
+      QTest::mouseClick(dialog->btnSelectFile(), Qt::LeftButton);
+      QVERIFY(dialog->rdbPageOverride()->isChecked());
+      QTest::mouseClick(dialog->btnImport(), Qt::LeftButton);
+      // A failed import leaves the dialog open.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    AddWithCli(wiki, QStringLiteral("Added"));
+    window.Actions()->actImportFiles->trigger();
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("インポートしました。"));
+    QAbstractItemModel* model = window.lsbTitle()->model();
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(); ++row) titles << model->index(row, 0).data().toString();
+    QCOMPARE(titles, (QStringList{"A", "Added", "New"}));
+    QCOMPARE(StoredText(wiki, "Added"), std::string("imported Added\n"));
+    TConnection connection;
+    connection.Open(wiki.toStdString(), TOpenMode::Existing);
+    TStatement orders(connection, "SELECT COUNT(DISTINCT sort_order) = COUNT(*) FROM documents;");
+    QVERIFY(orders.Step());
+    QCOMPARE(orders.ColumnInt(0), std::int64_t{1});
   }
 
   // The wiki is moved to another folder while open: the window follows, and what is typed then
