@@ -21,6 +21,7 @@
 #include "app/JournalCommands.h"
 #include "app/LinkCommands.h"
 #include "app/MainActions.h"
+#include "app/MainClosing.h"
 #include "app/NotationForm.h"
 #include "app/PageListModel.h"
 #include "app/PageListView.h"
@@ -287,11 +288,21 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  if (!MayCloseWithEditorText(*this)) {
+    event->ignore();
+    return;
+  }
   setAcceptDrops(false);
+  // Saved or kept above: its own closing must not save or ask again, and it goes whatever fails below.
+  disconnect(FEditor, &TfrmEditor::closing, this, &TfrmMain::WriteContent);
+  FEditor->close();
   try {
     FSession.WriteLastOpenPage();
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e, this);
+  }
+  try {
     StoreSettings();
-    FEditor->close();
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
@@ -415,9 +426,9 @@ void TfrmMain::UpdateActions() {
   }
 }
 
-void TfrmMain::WikiMoved(const QString& /*oldPath*/) {
+void TfrmMain::WikiMoved(const QString& oldPath) {
   const QString path = OpenedWikiPath();
-  FRecentFiles->Add(path.toStdString());
+  FRecentFiles->Replace(oldPath.toStdString(), path.toStdString());
   try {
     FSettings.SetLastOpenWiki(path.toStdString());
   } catch (const std::exception& e) {

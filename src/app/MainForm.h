@@ -137,7 +137,7 @@ class TfrmMain : public QMainWindow {
   void UpdateEditorReadOnly();
   void SyncNotationCombo();
   // The open wiki was moved from `oldPath` to the session's path: the recent files (the new path
-  // on top), the stored last wiki, the page folder of the view and the title bar follow.
+  // in the old one's place), the stored last wiki, the page folder of the view and the title bar follow.
   void WikiMoved(const QString& oldPath);
   void BuildLayout();
   void ConnectSignals();

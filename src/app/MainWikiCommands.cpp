@@ -10,6 +10,7 @@
 #include "app/AppMessages.h"
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
+#include "app/MainClosing.h"
 #include "app/MainForm.h"
 #include "app/PageView.h"
 #include "app/RecentFileMenus.h"
@@ -49,7 +50,7 @@ void TfrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
 void TfrmMain::SetStartupFiles(const QList<QUrl>& urls) { FStartupFiles = urls; }
 
 void TfrmMain::LeaveWiki() {
-  WriteContent();
+  SaveEditorTextOnLeaving(*this);
   try {
     FSession.Leave();
   } catch (const std::exception& e) {

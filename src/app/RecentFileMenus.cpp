@@ -21,6 +21,11 @@ void TRecentFileMenus::Add(const std::string& path) {
   Build();
 }
 
+void TRecentFileMenus::Replace(const std::string& old, const std::string& now) {
+  FFiles.Replace(old, now);
+  Build();
+}
+
 void TRecentFileMenus::Build() {
   // An item may be rebuilding its own menu from its handler: it goes once the handler returns.
   for (QMenu* target : {FPopup, FMenu}) {

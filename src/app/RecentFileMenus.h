@@ -20,6 +20,8 @@ class TRecentFileMenus : public QObject {
   // `files` most recent first, as stored.
   void Restore(const std::vector<std::string>& files);
   void Add(const std::string& path);
+  // See TRecentFile::Replace.
+  void Replace(const std::string& old, const std::string& now);
   void Build();
 
  signals:

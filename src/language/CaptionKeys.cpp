@@ -327,6 +327,12 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"Main.Message.ClearOpenRecent", "最近使ったWikiをクリアします。"},
     {"Main.Message.ConfirmSave", "%sを上書きしますか？"},
     {"Main.Message.ContentEmpty", "内容が空です。"},
+    {"Main.Message.UnsavedOnClose",
+     "ページ「%s」の編集を保存できませんでした。閉じますか? "
+     "保存していない文章は、このウィキを次に開いたときに復元できます。"},
+    {"Main.Message.LostOnClose",
+     "ページ「%s」の編集を保存できず、復元用にも残せませんでした。"
+     "閉じると、保存していない文章は失われます。閉じますか?"},
     {"Main.Message.DeletePage", "%s を削除します。"},
     {"Main.Message.EffectiveFromNextTime", "設定は次回起動時から有効になります。"},
     {"Main.Message.ErrorOccurredWhileLoading", "読み込み中にエラーが発生しました。[%s]"},

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -65,9 +67,12 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// Of this process and call alone: two windows backing up one wiki in the same second write
+// beside each other, not into one file.
 fs::path PartPath(const fs::path& dest) {
+  static std::atomic<unsigned> made{0};
   fs::path part = dest;
-  part += ".part";
+  part += "." + std::to_string(::getpid()) + "-" + std::to_string(++made) + ".part";
   return part;
 }
 

@@ -153,8 +153,10 @@ int TOutsideChangeGuard::KeepBoth(const std::string& myText) {
   const std::int32_t id = FBaseId;
   const TNotation notation = FBaseNotation;
   Refresh(false);
+  // The journal lets the text go once the copy holds it, not before.
+  const int index = FSession.CreatePage(FreeTitle(FBaseTitle, true), notation, myText);
   FSession.FRecovery.Forget(id);
-  return FSession.CreatePage(FreeTitle(FBaseTitle, true), notation, myText);
+  return index;
 }
 
 std::string TOutsideChangeGuard::FreeTitle(const std::string& title, bool numbered) const {

@@ -254,6 +254,8 @@ TPageList TWikiSession::LinkMapFor(const std::string& text) {
 }
 
 void TWikiSession::WriteLastOpenPage() {
+  // A file deleted or moved away takes no writes, and the page to reopen is not worth a message.
+  if (FOutside.CheckOutside() == TOutsideChange::Missing) return;
   if (const TDocument* page = CurrentPage()) TSchemaSettings(FFile).SetLastOpenPage(page->Title());
 }
 

@@ -31,13 +31,18 @@ struct TPageSpec {
   std::string Text;
 };
 
-// Every message box is recorded; confirmations get `ConfirmAnswer`.
+// Every message box is recorded; confirmations get the next of `ConfirmAnswers`, then
+// `ConfirmAnswer`.
 class TMessageLog {
  public:
   TMessageLog() {
     SetMessageHook([this](TMessageKind kind, const QString& text, QWidget*) {
       Messages.push_back({kind, text});
-      return kind == TMessageKind::Confirm ? ConfirmAnswer : QMessageBox::Ok;
+      if (kind != TMessageKind::Confirm) return QMessageBox::Ok;
+      if (ConfirmAnswers.empty()) return ConfirmAnswer;
+      const QMessageBox::StandardButton answer = ConfirmAnswers.front();
+      ConfirmAnswers.erase(ConfirmAnswers.begin());
+      return answer;
     });
   }
   ~TMessageLog() { SetMessageHook(nullptr); }
@@ -47,6 +52,7 @@ class TMessageLog {
     QString Text;
   };
   std::vector<TEntry> Messages;
+  std::vector<QMessageBox::StandardButton> ConfirmAnswers;
   QMessageBox::StandardButton ConfirmAnswer = QMessageBox::Yes;
 };
 

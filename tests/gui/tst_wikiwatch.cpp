@@ -8,6 +8,7 @@
 #include "app/MainActions.h"
 #include "app/RecoveryController.h"
 #include "editor/EditorForm.h"
+#include "ui/dialogs/FileImporterForm.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -69,6 +70,49 @@ class WikiWatchTest : public QObject {
     QVERIFY(log.Messages.empty());
   }
 
+  // A page added outside just before an import, with no moment for the window to notice: the
+  // import goes by the file, so the page is overwritten as an existing one and the new page
+  // after it takes a sort order of its own.
+  void anImportAfterAnOutsideAddUsesTheNewList() {
+    TSandbox sandbox;
+    TMessageLog log;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("i.wiki"), {{"A", TNotation::Text, "a\n"}});
+    const QString folder = sandbox.Path(QStringLiteral("in"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* name : {"Added", "New"}) {
+      QFile file(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".txt"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray("imported ") + name + '\n');
+    }
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    WhenModal<TfrmFileImporter>([&](TfrmFileImporter* dialog) {
+      dialog->SetFileChooser([&](QWidget*) {
+        return QStringList{folder + "/Added.txt", folder + "/New.txt"};
+      });
+      QTest::mouseClick(dialog->btnSelectFile(), Qt::LeftButton);
+      QVERIFY(dialog->rdbPageOverride()->isChecked());
+      QTest::mouseClick(dialog->btnImport(), Qt::LeftButton);
+      // A failed import leaves the dialog open.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    AddWithCli(wiki, QStringLiteral("Added"));
+    window.Actions()->actImportFiles->trigger();
+    QCOMPARE(log.Messages.size(), std::size_t{1});
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("インポートしました。"));
+    QAbstractItemModel* model = window.lsbTitle()->model();
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(); ++row) titles << model->index(row, 0).data().toString();
+    QCOMPARE(titles, (QStringList{"A", "Added", "New"}));
+    QCOMPARE(StoredText(wiki, "Added"), std::string("imported Added\n"));
+    TConnection connection;
+    connection.Open(wiki.toStdString(), TOpenMode::Existing);
+    TStatement orders(connection, "SELECT COUNT(DISTINCT sort_order) = COUNT(*) FROM documents;");
+    QVERIFY(orders.Step());
+    QCOMPARE(orders.ColumnInt(0), std::int64_t{1});
+  }
+
   // The wiki is moved to another folder while open: the window follows, and what is typed then
   // is saved in the new place.
   void aWikiMovedWhileOpenIsFollowed() {
@@ -78,14 +122,18 @@ class WikiWatchTest : public QObject {
     const QString wiki = sandbox.MakeWiki(QStringLiteral("m.wiki"), {{"A", TNotation::Text, "a\n"}});
     QVERIFY(QDir(sandbox.Path(QString())).mkdir(QStringLiteral("elsewhere")));
     const QString moved = sandbox.Path(QStringLiteral("elsewhere/moved.wiki"));
+    const QString other = sandbox.MakeWiki(QStringLiteral("other.wiki"), {{"O", TNotation::Text, "o\n"}});
     TfrmMain window;
     ShowAndWait(window);
+    window.OpenWiki(other);
     window.OpenWiki(wiki);
     Type(window, QStringLiteral("typed before"));
     QVERIFY(QFile::rename(wiki, moved));
     QTRY_COMPARE_WITH_TIMEOUT(window.OpenedWikiPath(), moved, 5000);
     QVERIFY(window.windowTitle().contains(QStringLiteral("moved.wiki")));
-    QCOMPARE(QString::fromStdString(window.RecentFiles().Files().front()), moved);
+    // The new path in the old one's place, the old one gone.
+    QCOMPARE(window.RecentFiles().Files(),
+             (std::vector<std::string>{moved.toStdString(), other.toStdString()}));
     QCOMPARE(QString::fromStdString(window.Settings().LastOpenWiki()), moved);
     Type(window, QStringLiteral(" and after"));
     window.WriteContent();
@@ -120,11 +168,71 @@ class WikiWatchTest : public QObject {
     QVERIFY(!window.Editor()->Modified());
     QCOMPARE(StoredText(saved, "A"), std::string("a\nunsaved words"));
     QCOMPARE(StoredText(saved, "B"), std::string("b\n"));
+    QCOMPARE(window.RecentFiles().Files(), std::vector<std::string>{saved.toStdString()});
     // The question was asked once, and nothing else was said.
     QCOMPARE(log.Messages.size(), std::size_t{1});
     QCOMPARE(log.Messages[0].Kind, TMessageKind::Confirm);
     QVERIFY(log.Messages[0].Text.contains(QStringLiteral("d.wiki")));
     QVERIFY(!QFile::exists(wiki));
+  }
+
+  // The wiki is deleted while the editor holds unsaved text, and saving it elsewhere is declined
+  // each time it is offered. Closing the window (by its Exit item) closes the editor too, with
+  // the text in the journal; declining the close leaves both open; opening another wiki keeps
+  // the text in the journal too.
+  void textThatCannotBeSavedIsNeverLeftBehind_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("closed") << QStringLiteral("close");
+    QTest::newRow("close declined") << QStringLiteral("stay");
+    QTest::newRow("another wiki opened") << QStringLiteral("open");
+  }
+  void textThatCannotBeSavedIsNeverLeftBehind() {
+    QFETCH(QString, how);
+    TSandbox sandbox;
+    TMessageLog log;
+    log.ConfirmAnswer = QMessageBox::No;
+    const QString wiki = sandbox.MakeWiki(QStringLiteral("d.wiki"), {{"A", TNotation::Text, "a\n"}});
+    const QString other = sandbox.MakeWiki(QStringLiteral("other.wiki"), {{"O", TNotation::Text, "o\n"}});
+    TfrmMain window;
+    ShowAndWait(window);
+    window.OpenWiki(wiki);
+    const std::string identity = window.Session().Recovery().Identity();
+    const std::int32_t id = window.CurrentDocument()->Id();
+    Type(window, QStringLiteral("unsaved"));
+    QVERIFY(QFile::remove(wiki));
+    QTRY_COMPARE_WITH_TIMEOUT(log.Messages.size(), std::size_t{1}, 5000);
+    // Typed after the offer: in the editor only, until the window closes.
+    Type(window, QStringLiteral(" words"));
+    const QString text = QStringLiteral("a\nunsaved words");
+    if (how == QStringLiteral("open")) {
+      window.OpenWiki(other);
+      QCOMPARE(window.OpenedWikiPath(), other);
+    } else {
+      log.ConfirmAnswers = {QMessageBox::No,
+                            how == QStringLiteral("close") ? QMessageBox::Yes : QMessageBox::No};
+      window.Actions()->mniWikiExit->trigger();
+    }
+    if (how == QStringLiteral("stay")) {
+      QVERIFY(window.isVisible());
+      QVERIFY(window.Editor()->isVisible());
+      QVERIFY(window.Editor()->Modified());
+      QCOMPARE(window.Editor()->Content(), text);
+    } else {
+      if (how == QStringLiteral("close")) {
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.Editor()->isVisible());
+      }
+      const auto kept = window.Recovery()->Journal().Read(identity, id);
+      QVERIFY(kept.has_value());
+      QCOMPARE(QString::fromStdString(kept->Text), text);
+    }
+    // The offer, asked again by the save; the save's failure; the question to close.
+    std::vector<TMessageKind> kinds;
+    for (const TMessageLog::TEntry& entry : log.Messages) kinds.push_back(entry.Kind);
+    std::vector<TMessageKind> expected{TMessageKind::Confirm, TMessageKind::Confirm, TMessageKind::Error};
+    if (how != QStringLiteral("open")) expected.push_back(TMessageKind::Confirm);
+    QCOMPARE(kinds, expected);
+    if (how != QStringLiteral("open")) QVERIFY(log.Messages.back().Text.contains(QStringLiteral("「A」")));
   }
 };
 

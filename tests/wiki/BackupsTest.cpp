@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <latch>
 #include <set>
+#include <thread>
 
 #include "storage/Backup.h"
 #include "wiki/Backups.h"
@@ -142,6 +144,42 @@ TEST_F(BackupsTest, QuickCheckNamesAFileCutShort) {
   bytes.resize(bytes.size() - pageSize);
   WriteBytes(wiki_, bytes);
   EXPECT_NE(QuickCheck(wiki_), "");
+}
+
+// Two windows open one wiki in the same second and both make the day's backup: neither fails,
+// and what lands is a sound copy.
+TEST_F(BackupsTest, TwoProcessesBackingUpAtOnceBothSucceed) {
+  MakeSessionWiki(wiki_, {std::string(200000, 'x'), "two"});
+  for (unsigned day = 1; day <= 20; ++day) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    std::latch start(2);
+    std::string failures[2];
+    auto backUp = [&](int n) {
+      try {
+        TWikiFile file;
+        file.Open(wiki_);
+        start.arrive_and_wait();
+        backups_.MakeDaily(file, At(2027, 1, day));
+      } catch (const std::exception& e) {
+        failures[n] = e.what();
+      }
+    };
+    std::thread first(backUp, 0);
+    std::thread second(backUp, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+  }
+  const auto list = backups_.List(wiki_);
+  ASSERT_GE(list.size(), 1u);
+  for (const TBackupEntry& entry : list) {
+    EXPECT_FALSE(entry.Damaged) << entry.Path;
+    EXPECT_EQ(entry.Pages, 2) << entry.Path;
+  }
+  // No part of a copy is left behind.
+  for (const auto& item : fs::directory_iterator(list.front().Path.parent_path()))
+    EXPECT_EQ(item.path().extension(), ".wiki") << item.path();
 }
 
 TEST_F(BackupsTest, RefusesDamagedBackupAndLeavesTheWiki) {

@@ -1,7 +1,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 
+#include "wiki/RecoveryJournal.h"
 #include "wiki/SessionWiki.h"
 
 namespace brisko::testing {
@@ -101,6 +103,34 @@ TEST_F(OutsideChangeTest, KeepBothPutsMineIntoACopy) {
   EXPECT_EQ(session_.Pages()[static_cast<std::size_t>(copy)].Notation(), TNotation::Markdown);
   EXPECT_EQ(Stored("A (3)"), "mine");
   EXPECT_EQ(Stored("A"), "theirs");
+}
+
+// Each answer lets the journal go only once the text is in the wiki: when writing fails, the
+// journal still holds it.
+TEST_F(OutsideChangeTest, AnAnswerThatCannotBeWrittenLeavesTheJournal) {
+  TRecoveryJournal journal(folder_.path() / "recovery", "test.1");
+  session_.Recovery().SetRecoveryJournal(&journal);
+  session_.Recovery().JournalCurrentText("mine");
+  const std::string identity = session_.Recovery().Identity();
+  ChangeWithCli("A", "theirs");
+  ASSERT_EQ(session_.Outside().SaveContentChecked("mine"), TSaveResult::ChangedOutside);
+  const std::vector<std::pair<const char*, std::function<void()>>> answers = {
+      {"keep mine", [&] { session_.Outside().KeepMine("mine"); }},
+      {"take theirs", [&] { session_.Outside().TakeTheirs("mine"); }},
+      {"keep both", [&] { session_.Outside().KeepBoth("mine"); }},
+  };
+  for (const auto& [name, answer] : answers) {
+    TConnection other;
+    other.Open(wiki_, TOpenMode::Existing);
+    // Another process holds the write lock for longer than a save waits.
+    other.Execute("BEGIN IMMEDIATE;");
+    EXPECT_THROW(answer(), std::exception) << name;
+    other.Execute("ROLLBACK;");
+    const auto kept = journal.Read(identity, idA_);
+    ASSERT_TRUE(kept.has_value()) << name;
+    EXPECT_EQ(kept->Text, "mine") << name;
+  }
+  session_.Recovery().SetRecoveryJournal(nullptr);
 }
 
 TEST_F(OutsideChangeTest, APageDeletedOutsideIsMadeAgainByKeepMine) {

@@ -78,6 +78,43 @@ TEST(RecentFileTest, KeepsTenMostRecentFirst) {
   EXPECT_EQ(recent.Files()[1], "/w/10.wiki");
 }
 
+// A file followed to its new place: the new path in the old one's place, never both.
+TEST(RecentFileTest, ReplaceTakesTheOldOnesPlace) {
+  using Files = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    Files before;
+    std::string old, now;
+    Files after;
+  };
+  const std::vector<Case> cases = {
+      {"on top", {"/a.wiki", "/b.wiki"}, "/a.wiki", "/x/a.wiki", {"/x/a.wiki", "/b.wiki"}},
+      {"further down",
+       {"/a.wiki", "/b.wiki", "/c.wiki"},
+       "/b.wiki",
+       "/n.wiki",
+       {"/a.wiki", "/n.wiki", "/c.wiki"}},
+      {"the new path listed already goes from its old place",
+       {"/a.wiki", "/b.wiki", "/n.wiki"},
+       "/a.wiki",
+       "/n.wiki",
+       {"/n.wiki", "/b.wiki"}},
+      {"listed above the old one", {"/N.WIKI", "/a.wiki"}, "/a.wiki", "/n.wiki", {"/n.wiki"}},
+      {"the old one in other letter case",
+       {"/A.wiki", "/b.wiki"},
+       "/a.wiki",
+       "/m.wiki",
+       {"/m.wiki", "/b.wiki"}},
+      {"the old one not listed: on top", {"/a.wiki"}, "/gone.wiki", "/n.wiki", {"/n.wiki", "/a.wiki"}},
+  };
+  for (const Case& c : cases) {
+    TRecentFile recent(10);
+    for (auto it = c.before.rbegin(); it != c.before.rend(); ++it) recent.Add(*it);
+    recent.Replace(c.old, c.now);
+    EXPECT_EQ(recent.Files(), c.after) << c.name;
+  }
+}
+
 TEST(TableOfContentsTest, IndentsBelowTheTopLevel) {
   std::vector<THeaderItem> headings{{"Top", "Top", 2, 0}, {"Sub", "Sub", 3, 4}, {"Next", "Next", 2, 9}};
   EXPECT_EQ(TocLines(headings, TNotation::Pukiwiki), (std::vector<std::string>{"Top", "   Sub", "Next"}));

@@ -1,0 +1,46 @@
+#include "app/MainClosing.h"
+
+#include "app/MainForm.h"
+#include "app/RecoveryController.h"
+#include "editor/EditorForm.h"
+#include "storage/Document.h"
+#include "ui/MessageBoxes.h"
+
+namespace brisko {
+
+namespace {
+
+constexpr TCaptionText kKeptOnClose{"Main.Message.UnsavedOnClose",
+                                    "ページ「%s」の編集を保存できませんでした。閉じますか? "
+                                    "保存していない文章は、このウィキを次に開いたときに復元できます。"};
+constexpr TCaptionText kLostOnClose{"Main.Message.LostOnClose",
+                                    "ページ「%s」の編集を保存できず、復元用にも残せませんでした。"
+                                    "閉じると、保存していない文章は失われます。閉じますか?"};
+
+// Saves; true when the editor holds text that is still not saved.
+bool SaveFails(TfrmMain& window) {
+  TfrmEditor* editor = window.Editor();
+  if (!editor->Modified() || !window.CurrentDocument()) return false;
+  window.WriteContent();
+  return editor->Modified() && window.CurrentDocument();
+}
+
+}  // namespace
+
+bool MayCloseWithEditorText(TfrmMain& window) {
+  if (!SaveFails(window)) return true;
+  const bool kept = window.Recovery()->JournalNow();
+  const QString question = CaptionText(kept ? kKeptOnClose : kLostOnClose, window.CurrentDocument()->Title());
+  if (ShowConfirmMessage(question, &window) == QMessageBox::Yes) return true;
+  TfrmEditor* editor = window.Editor();
+  editor->show();
+  editor->raise();
+  editor->activateWindow();
+  return false;
+}
+
+void SaveEditorTextOnLeaving(TfrmMain& window) {
+  if (SaveFails(window)) window.Recovery()->JournalNow();
+}
+
+}  // namespace brisko
