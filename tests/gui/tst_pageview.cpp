@@ -378,8 +378,9 @@ class PageViewTest : public QObject {
       QWidget* target = view->focusProxy() ? view->focusProxy() : view;
       QTest::mouseClick(target, Qt::RightButton, {}, QPoint(20, target->height() - 20));
       QMenu* menu = nullptr;
-      QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
-                      20000);
+      if (!QTest::qWaitFor(
+              [&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 20000))
+        return nullptr;
       return menu;
     };
     QMenu* menu = openMenu();

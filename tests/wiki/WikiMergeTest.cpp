@@ -18,6 +18,8 @@ using TFiles = std::vector<std::pair<const char*, const char*>>;      // name, h
 using TFileSteps = std::vector<std::pair<TFileAction, std::string>>;  // action, name (new name of a copy)
 
 // One side of a case: the page (absent when `text` is null), its kept texts, whether it was deleted.
+// The cases below name only the members that differ from a plain page.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 struct Side {
   const char* text = nullptr;
   TKept kept;
@@ -33,8 +35,10 @@ TMergeSide Build(const Side& side) {
   if (side.text) built.Pages.push_back({7, side.created, side.title, TNotation::Markdown, side.text});
   for (const std::string& text : side.kept) built.History[7].push_back({"P", text});
   if (side.deleted) built.Deleted.insert(7);
-  for (const auto& [name, hash] : side.files) built.Files[7].push_back({0, 7, name, hash});
-  for (const auto& [name, hash] : side.gone) built.DeletedFiles[7].push_back({0, 7, name, hash});
+  for (const auto& [name, hash] : side.files)
+    built.Files[7].push_back({.Id = 0, .PageId = 7, .Name = name, .Hash = hash});
+  for (const auto& [name, hash] : side.gone)
+    built.DeletedFiles[7].push_back({.Id = 0, .PageId = 7, .Name = name, .Hash = hash});
   return built;
 }
 
