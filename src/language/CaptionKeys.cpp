@@ -334,6 +334,13 @@ constexpr TCaptionKey kCaptionKeys[] = {
      "ページ「%s」の編集を保存できず、復元用にも残せませんでした。"
      "閉じると、保存していない文章は失われます。閉じますか?"},
     {"Main.Message.DeletePage", "%s を削除します。"},
+    // Printing and saving the page as PDF or PNG.
+    {"Message.SaveFileFailed", "ファイルを保存できませんでした: %1"},
+    {"Message.Printing", "印刷するページを準備しています..."},
+    {"Message.PrintFailed", "印刷できませんでした。"},
+    {"Message.PdfPrintFailed", "ページをPDFに変換できませんでした。"},
+    {"Message.CaptureFailed", "ページを画像にできませんでした。"},
+    {"Message.CaptureTooLarge", "ページが大きすぎて画像にできません。"},
     {"Main.Message.EffectiveFromNextTime", "設定は次回起動時から有効になります。"},
     {"Main.Message.ErrorOccurredWhileLoading", "読み込み中にエラーが発生しました。[%s]"},
     {"Main.Message.FileNotFound", "ファイルが見つかりません。[%s]"},

@@ -178,8 +178,10 @@ void TPagePrinter::EndBusy() {
 }
 
 void TPagePrinter::ShowWriteError(const QString& path, const QString& reason) {
-  ShowErrorMessage(Caption("Message.SaveFileFailed", "ファイルを保存できませんでした: %1\n%2")
-                       .arg(QDir::toNativeSeparators(path), reason),
+  // A language file holds one line per caption, so the reason goes on a line of its own here.
+  ShowErrorMessage(Caption("Message.SaveFileFailed", "ファイルを保存できませんでした: %1")
+                           .arg(QDir::toNativeSeparators(path)) +
+                       QLatin1Char('\n') + reason,
                    FOwner);
 }
 
