@@ -70,6 +70,14 @@ void TPukiwikiInlineHtml::Finish() {
   Flush();
 }
 
+void TPukiwikiInlineHtml::TakeText(std::string text) {
+  if (HoldsOwnHtml(*FNode)) {
+    FNode->Value = std::move(text);
+  } else {
+    FNode->AddChild(MakeNode(TNodeType::Text, std::move(text), true));
+  }
+}
+
 void TPukiwikiInlineHtml::Added(std::size_t from, TNodeType kind) {
   if (FOpen && from < FHtml.size() && FHtml[from] == '\r') {
     std::string piece = FHtml.substr(from);

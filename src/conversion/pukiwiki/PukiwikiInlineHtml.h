@@ -28,6 +28,8 @@ class TPukiwikiInlineHtml {
   std::string& Markup();
   // An element that stays a node of its own (a link: readers of the tree look for them).
   TWikiNode* AddNode(std::unique_ptr<TWikiNode> node);
+  // The whole content, text that needs no escaping, as the only piece; then as Finish.
+  void TakeText(std::string text);
   // Room for about this much HTML.
   void Reserve(std::size_t bytes) { FHtml.reserve(bytes); }
   // Adds the last leaf to the node, or makes a lone leaf the node's own HTML where the writer

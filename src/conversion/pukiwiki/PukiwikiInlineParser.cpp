@@ -122,16 +122,61 @@ struct TOpeners {
 };
 constexpr TOpeners kOpeners;
 
+// Bytes after which a text may need more than copying: markup openers, what escaping
+// replaces, line ends, blanks that are dropped at a line's end.
+struct TNotPlain {
+  bool Bytes[256] = {};
+  constexpr TNotPlain() {
+    for (unsigned char c : std::string_view("~&'%[(hH<>\r\n \t")) Bytes[c] = true;
+  }
+};
+constexpr TNotPlain kNotPlain;
+
+// Whether the scan would give the text back unchanged: no reference or escape, no doubled
+// emphasis, link or footnote mark, no address, no break mark or blank at its end and no line
+// end. Most cells, items and headings are such text, and skip the scan and its buffer.
+bool IsPlain(std::string_view text) {
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (!kNotPlain.Bytes[static_cast<unsigned char>(c)]) continue;
+    switch (c) {
+      case '\'':
+      case '%':
+      case '[':
+      case '(':
+        if (i + 1 < size && text[i + 1] == c) return false;
+        break;
+      case 'h':
+      case 'H':
+        if (StartsWithHttp(text, i)) return false;
+        break;
+      case ' ':
+      case '\t':
+      case '~':
+        if (i + 1 == size) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void TPukiwikiInlineParser::Parse(TPukiwikiConverter& converter, TWikiNode* node) {
-  const std::string text = std::move(node->Text);
+  std::string text = std::move(node->Text);
   node->Text.clear();
   // An element's content is always parsed with breaks: it used to be parsed before joining the tree.
   const bool breaksLines = node->NodeType != TNodeType::TableDataCell &&
                            node->NodeType != TNodeType::TableHeaderCell &&
                            !pukiwiki::IsInside(node, TNodeType::DescriptionTerm);
   TPukiwikiInlineHtml html(node);
+  if (!text.empty() && IsPlain(text)) {
+    html.TakeText(std::move(text));
+    return;
+  }
   // Markup makes HTML longer than its source; a short text fits without a buffer of its own.
   if (text.size() > 15) html.Reserve(text.size() + text.size() / 2);
   TPukiwikiInlineParser(converter, text, html, breaksLines).Run();
