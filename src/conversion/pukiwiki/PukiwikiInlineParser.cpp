@@ -1,5 +1,6 @@
 #include "conversion/pukiwiki/PukiwikiInlineParser.h"
 
+#include <optional>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
@@ -20,21 +21,6 @@ constexpr int kMaxFootnoteDepth = 32;
 
 const Regex& UrlRegex() {
   static const Regex regex(R"(^https?://[\w!?/+\-_~=;.,*&@#$%()']+)", kRegexCaseless);
-  return regex;
-}
-
-const Regex& ImageAddressRegex() {
-  static const Regex regex(R"((\.gif|\.jpg|\.jpeg|\.png)$)", kRegexCaseless);
-  return regex;
-}
-
-const Regex& HexReferenceRegex() {
-  static const Regex regex(R"(^&#x([0-9a-f]{1,6});$)");
-  return regex;
-}
-
-const Regex& DecimalReferenceRegex() {
-  static const Regex regex(R"(^&#([0-9]{1,7});$)");
   return regex;
 }
 
@@ -92,6 +78,39 @@ std::size_t UrlReach(std::string_view text) {
   const std::size_t run = i;
   while (i < text.size() && IsUrlByte(text[i])) ++i;
   return i > run ? i : 0;
+}
+
+// Whether the address names a picture by its ending, in any letter case.
+bool IsImageAddress(std::string_view url) {
+  for (std::string_view ending : {".gif", ".jpg", ".jpeg", ".png"}) {
+    if (url.size() >= ending.size() &&
+        unicode::equalsIgnoreAsciiCase(url.substr(url.size() - ending.size()), ending))
+      return true;
+  }
+  return false;
+}
+
+// The code point of a numeric reference, "&#x" and one to six lower-case hex digits or "&#" and
+// one to seven decimal digits, then ";" ending the candidate; nullopt for anything else.
+std::optional<unsigned long> NumericReference(std::string_view candidate) {
+  if (candidate.size() < 4 || candidate[0] != '&' || candidate[1] != '#' || candidate.back() != ';')
+    return std::nullopt;
+  const bool hex = candidate[2] == 'x';
+  const std::string_view digits = candidate.substr(hex ? 3 : 2, candidate.size() - (hex ? 4 : 3));
+  if (digits.empty() || digits.size() > (hex ? 6u : 7u)) return std::nullopt;
+  unsigned long value = 0;
+  for (char c : digits) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+  }
+  return value;
 }
 
 // Code points that name no character become U+FFFD, as HTML reads them.
@@ -277,11 +296,15 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
   if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) != ';') return npos;
 
   AddPending(position);
-  auto bodyNode = MakeNode(TNodeType::Text, std::string(body), false);
-  FConverter.ParseInline(bodyNode.get());
-  std::string html =
-      found->second->Execute(std::string(arguments), TPukiwikiConverter::RenderNode(*bodyNode));
-  FHtml.AddRaw(html);
+  std::string bodyHtml;
+  if (IsPlain(body)) {
+    bodyHtml = body;  // what the body's own tree would write
+  } else {
+    auto bodyNode = MakeNode(TNodeType::Text, std::string(body), false);
+    FConverter.ParseInline(bodyNode.get());
+    bodyHtml = TPukiwikiConverter::RenderNode(*bodyNode);
+  }
+  FHtml.AddRaw(found->second->Execute(std::string(arguments), bodyHtml));
   return next;
 }
 
@@ -295,12 +318,8 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
       characters = *found;
   }
   if (characters.empty() && candidate.size() <= kLongestNumericReference && candidate[1] == '#') {
-    RegexMatch match(HexReferenceRegex());
-    if (HexReferenceRegex().search(candidate, match)) {
-      characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 16)));
-    } else if (DecimalReferenceRegex().search(candidate, match)) {
-      characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 10)));
-    }
+    if (std::optional<unsigned long> value = NumericReference(candidate))
+      characters = unicode::encode(UsableCodePoint(*value));
   }
   if (characters.empty()) return npos;
   // The pending text and the character are escaped as one string, so "&lt;" stays "&lt;".
@@ -499,31 +518,34 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
   TFootnote& footnotes = *FConverter.FFootnote;
   // Every note is new and numbered by its first reference.
   const std::string& id = footnotes.AddNumbered(std::string(FText.substr(textBegin, textEnd - textBegin))).Id;
+  // Each attribute is written in parts: escaping takes one byte at a time.
   std::string& out = FHtml.Markup();
-  out += "<a";
-  AppendAttribute(out, "class", TFootnote::ClassRefAnchor(), false);
-  AppendAttribute(out, "href", "#" + TFootnote::IdPrefix() + id, true);
-  AppendAttribute(out, "id", TFootnote::RefIdPrex() + id, false);
-  out += ">*";
+  out += "<a class=\"";
+  html::AppendQuotedAttribute(out, TFootnote::ClassRefAnchor());
+  out += "\" href=\"#";
+  html::AppendUrlAttribute(out, TFootnote::IdPrefix());
+  html::AppendUrlAttribute(out, id);
+  out += "\" id=\"";
+  html::AppendQuotedAttribute(out, TFootnote::RefIdPrex());
+  html::AppendQuotedAttribute(out, id);
+  out += "\">*";
   out += id;
   out += "</a>";
   return end;
 }
 
 std::size_t TPukiwikiInlineParser::Url(std::size_t position) {
+  // The reach is exactly what the address expression takes there.
   const std::size_t reach = UrlReach(FText.substr(position));
   if (reach == 0) return npos;
-  const Regex& regex = UrlRegex();
-  RegexMatch match(regex);
-  if (!regex.search(FText.substr(position, reach), match)) return npos;
-  std::string url(match.str());
+  const std::string_view url = FText.substr(position, reach);
 
   AddPending(position);
   std::string& out = FHtml.Markup();
   out += "<a";
   AppendAttribute(out, "href", url, true);
   out += '>';
-  if (ImageAddressRegex().matches(url)) {
+  if (IsImageAddress(url)) {
     out += "<img";
     AppendAttribute(out, "alt", url, false);
     AppendAttribute(out, "src", url, true);
