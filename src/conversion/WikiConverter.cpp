@@ -1,4 +1,5 @@
 #include "conversion/WikiConverter.h"
+#include "conversion/HtmlEscape.h"
 #include "conversion/TextLines.h"
 
 #include <algorithm>
@@ -97,18 +98,25 @@ std::unique_ptr<TWikiNode> MakeFootnoteListItem(const TFootnoteItem& item) {
     }
   }
   listItem->SetAttribute("id", TFootnote::IdPrefix() + item.Id);
+  // The links back as one finished leaf, written as the writer writes an anchor of a class and
+  // an href: a page of many notes would otherwise make four nodes for each reference.
+  std::string back;
   for (std::int32_t k = 0; k < item.Count; ++k) {
-    listItem->AddChild(MakeNode(TNodeType::Text, "\r\n", true));
-    TWikiNode* anchor = listItem->AddChild(MakeNode(TNodeType::Anchor));
-    anchor->AddChild(MakeNode(TNodeType::Text, TFootnote::AnchorMark(), true));
-    std::string href = "#" + TFootnote::RefIdPrex() + item.Id;
+    const std::string number = std::to_string(k + 1);
+    back += "\r\n<a class=\"";
+    html::AppendQuotedAttribute(back, TFootnote::ClassAnchor());
+    back += "\" href=\"";
+    html::AppendUrlAttribute(back, "#" + TFootnote::RefIdPrex() + item.Id + (k > 0 ? "-" + number : ""));
+    back += "\">";
+    back += TFootnote::AnchorMark();
     if (k > 0) {
-      anchor->AddChild(MakeNode(TNodeType::Superscript, std::to_string(k + 1), true));
-      href += "-" + std::to_string(k + 1);
+      back += "<sup>";
+      back += number;
+      back += "</sup>";
     }
-    anchor->SetAttribute("class", TFootnote::ClassAnchor());
-    anchor->SetAttribute("href", std::move(href));
+    back += "</a>";
   }
+  if (!back.empty()) listItem->AddChild(MakeNode(TNodeType::Raw, std::move(back), true));
   return listItem;
 }
 

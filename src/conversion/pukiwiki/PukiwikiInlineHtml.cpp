@@ -34,6 +34,14 @@ void TPukiwikiInlineHtml::AddText(std::string_view text) {
   Added(from, TNodeType::Text);
 }
 
+void TPukiwikiInlineHtml::AddText(std::string_view text, std::string_view more) {
+  if (text.empty() && more.empty()) return;
+  const std::size_t from = FHtml.size();
+  html::AppendEscaped(FHtml, text, false);
+  html::AppendEscaped(FHtml, more, false);
+  Added(from, TNodeType::Text);
+}
+
 void TPukiwikiInlineHtml::AddTextWithoutTrailingBlanks(std::string_view text) {
   const std::size_t from = FHtml.size();
   pukiwiki::AppendEscapedWithoutTrailingBlanks(FHtml, text);

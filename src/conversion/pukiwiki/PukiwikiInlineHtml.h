@@ -20,6 +20,8 @@ class TPukiwikiInlineHtml {
 
   // Text escaped as the notation escapes it; nothing when it is empty.
   void AddText(std::string_view text);
+  // The two texts as one piece: only the first can start a leaf of its own.
+  void AddText(std::string_view text, std::string_view more);
   // The text escaped without the blanks at the end of its lines; nothing when that is empty.
   void AddTextWithoutTrailingBlanks(std::string_view text);
   // Finished HTML that stood as a leaf of its own (a plugin's output), even when empty.

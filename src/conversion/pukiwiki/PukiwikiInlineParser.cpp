@@ -244,7 +244,8 @@ void TPukiwikiInlineParser::Run() {
         break;
       case 'h':
       case 'H':
-        end = Url(position);  // only an "http" prefix can start an address
+        // Only an "http" prefix can start an address.
+        if (position + 1 < length && (FText[position + 1] | 0x20) == 't') end = Url(position);
     }
     if (end == npos) {
       ++position;
@@ -312,20 +313,21 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
   std::size_t semicolon = FSemicolons.Find(position + 1);
   if (semicolon == npos) return npos;
   std::string_view candidate = FText.substr(position, semicolon - position + 1);
-  std::string characters;
+  std::string_view characters;
+  std::string encoded;
   if (candidate.size() <= FConverter.FLongestEntity) {
     if (std::optional<std::string_view> found = TPukiwikiConverter::FindEntity(candidate))
       characters = *found;
   }
   if (characters.empty() && candidate.size() <= kLongestNumericReference && candidate[1] == '#') {
-    if (std::optional<unsigned long> value = NumericReference(candidate))
-      characters = unicode::encode(UsableCodePoint(*value));
+    if (std::optional<unsigned long> value = NumericReference(candidate)) {
+      encoded = unicode::encode(UsableCodePoint(*value));
+      characters = encoded;
+    }
   }
   if (characters.empty()) return npos;
-  // The pending text and the character are escaped as one string, so "&lt;" stays "&lt;".
-  std::string text(FText.substr(FStart, position - FStart));
-  text += characters;
-  FHtml.AddText(text);
+  // The pending text and the character are one piece of text, so "&lt;" stays "&lt;".
+  FHtml.AddText(FText.substr(FStart, position - FStart), characters);
   return semicolon;
 }
 
