@@ -187,15 +187,15 @@ bool IsPlain(std::string_view text) {
 void TPukiwikiInlineParser::Parse(TPukiwikiConverter& converter, TWikiNode* node) {
   std::string text = std::move(node->Text);
   node->Text.clear();
-  // An element's content is always parsed with breaks: it used to be parsed before joining the tree.
-  const bool breaksLines = node->NodeType != TNodeType::TableDataCell &&
-                           node->NodeType != TNodeType::TableHeaderCell &&
-                           !pukiwiki::IsInside(node, TNodeType::DescriptionTerm);
   TPukiwikiInlineHtml html(node);
   if (!text.empty() && IsPlain(text)) {
     html.TakeText(std::move(text));
     return;
   }
+  // An element's content is always parsed with breaks: it used to be parsed before joining the tree.
+  const bool breaksLines = node->NodeType != TNodeType::TableDataCell &&
+                           node->NodeType != TNodeType::TableHeaderCell &&
+                           !pukiwiki::IsInside(node, TNodeType::DescriptionTerm);
   // Markup makes HTML longer than its source; a short text fits without a buffer of its own.
   if (text.size() > 15) html.Reserve(text.size() + text.size() / 2);
   TPukiwikiInlineParser(converter, text, html, breaksLines).Run();
