@@ -141,6 +141,8 @@ struct TOpeners {
 };
 constexpr TOpeners kOpeners;
 
+constexpr std::size_t kLongestPlainCheck = 256;
+
 // Bytes after which a text may need more than copying: markup openers, what escaping
 // replaces, line ends, blanks that are dropped at a line's end.
 struct TNotPlain {
@@ -153,9 +155,11 @@ constexpr TNotPlain kNotPlain;
 
 // Whether the scan would give the text back unchanged: no reference or escape, no doubled
 // emphasis, link or footnote mark, no address, no break mark or blank at its end and no line
-// end. Most cells, items and headings are such text, and skip the scan and its buffer.
+// end. Most cells, items and headings are such text, and skip the scan and its buffer; a long
+// text is not checked, as a check that fails at its end would read it twice.
 bool IsPlain(std::string_view text) {
   const std::size_t size = text.size();
+  if (size > kLongestPlainCheck) return false;
   for (std::size_t i = 0; i < size; ++i) {
     const char c = text[i];
     if (!kNotPlain.Bytes[static_cast<unsigned char>(c)]) continue;

@@ -18,39 +18,29 @@ namespace {
 constexpr std::int32_t kJoinedAbove = -2;  // a "~" cell not yet attributed
 constexpr std::int32_t kAttributed = -1;   // a "~" cell counted into the span of a cell above
 
-bool IsFormatRow(char letter) { return letter == 'c' || letter == 'C'; }
-
-// The cells of every row in one grid, row after row: null where the position made no cell.
-struct TTableGrid {
-  std::size_t columns = 0;
-  std::vector<std::unique_ptr<TWikiNode>> cells;
+struct TRowCells {
+  std::vector<std::unique_ptr<TWikiNode>> cells;  // null where the position made no cell
   std::vector<std::int32_t> spans;
-  std::vector<char> prefixed;  // whether the cell's text, as written, may begin with a prefix
-  std::vector<char> letters;   // each row's last character
+  char letter = '|';  // the row's last character
 };
 
-// A cell that cannot begin with a prefix only loses the blanks around it, so it is trimmed as
-// it is made instead of being copied again later (a format row's cells are read as written).
-void SplitRow(std::string_view line, TTableGrid& grid) {
-  const char letter = line.back();
-  grid.letters.push_back(letter);
+TRowCells SplitRow(std::string_view line, std::size_t columns) {
+  TRowCells row;
+  row.cells.resize(columns);
+  row.spans.assign(columns, 0);
+  row.letter = line.back();
   std::size_t position = 1;
   int pendingSpan = 0;
-  for (std::size_t column = 0; column < grid.columns; ++column) {
-    const std::size_t bar = line.find('|', position);
+  for (std::size_t column = 0; column < columns; ++column) {
+    std::size_t bar = line.find('|', position);
     std::string_view text = line.substr(position, bar - position);
     position = bar + 1;
     if (text == ">") {
       ++pendingSpan;
-      grid.cells.emplace_back();
-      grid.spans.push_back(0);
-      grid.prefixed.push_back(false);
       continue;
     }
     if (text == "~") {
-      grid.cells.emplace_back();
-      grid.spans.push_back(kJoinedAbove);
-      grid.prefixed.push_back(false);
+      row.spans[column] = kJoinedAbove;
       continue;
     }
     TNodeType kind = TNodeType::TableDataCell;
@@ -58,26 +48,22 @@ void SplitRow(std::string_view line, TTableGrid& grid) {
       kind = TNodeType::TableHeaderCell;
       text.remove_prefix(1);
     }
-    const bool prefixed = TTableCellDecoration::MayHavePrefix(text);
-    if (!prefixed && !IsFormatRow(letter)) text = pukiwiki::Trim(text);
-    grid.prefixed.push_back(prefixed);
     auto cell = MakeNode(kind, std::string(text), false);
     if (pendingSpan > 0) {
       cell->SetAttribute("colspan", std::to_string(pendingSpan + 1));
       pendingSpan = 0;
     }
-    grid.cells.push_back(std::move(cell));
-    grid.spans.push_back(0);
+    row.cells[column] = std::move(cell);
   }
+  return row;
 }
 
 // Each run of "~" cells gives the cell above it a span; a run reaching the first row is dropped.
-void AttributeRowSpans(TTableGrid& grid) {
-  const std::size_t rows = grid.letters.size();
-  for (std::size_t column = 0; column < grid.columns; ++column) {
+void AttributeRowSpans(std::vector<TRowCells>& rows, std::size_t columns) {
+  for (std::size_t column = 0; column < columns; ++column) {
     std::int32_t run = 0;
-    for (std::size_t r = rows; r-- > 0;) {
-      std::int32_t& span = grid.spans[r * grid.columns + column];
+    for (std::size_t r = rows.size(); r-- > 0;) {
+      std::int32_t& span = rows[r].spans[column];
       if (span == kJoinedAbove) {
         ++run;
         span = kAttributed;
@@ -89,6 +75,8 @@ void AttributeRowSpans(TTableGrid& grid) {
   }
 }
 
+bool IsFormatRow(char letter) { return letter == 'c' || letter == 'C'; }
+
 }  // namespace
 
 void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::string_view>& lines) {
@@ -96,14 +84,10 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   const auto bars = static_cast<std::size_t>(std::count(lines.front().begin(), lines.front().end(), '|'));
   const std::size_t columns = bars - 1;
 
-  TTableGrid grid;
-  grid.columns = columns;
-  grid.cells.reserve(lines.size() * columns);
-  grid.spans.reserve(lines.size() * columns);
-  grid.prefixed.reserve(lines.size() * columns);
-  grid.letters.reserve(lines.size());
-  for (std::string_view line : lines) SplitRow(line, grid);
-  AttributeRowSpans(grid);
+  std::vector<TRowCells> rows;
+  rows.reserve(lines.size());
+  for (std::string_view line : lines) rows.push_back(SplitRow(line, columns));
+  AttributeRowSpans(rows, columns);
 
   // A section without rows writes nothing, so only those that get rows are made.
   std::unique_ptr<TWikiNode> sections[3];
@@ -118,16 +102,12 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   TTableCellDecoration decoration;
   std::optional<std::size_t> previousSection;
   bool empty = true;
-  for (std::size_t r = 0; r < grid.letters.size(); ++r) {
-    const char letter = grid.letters[r];
-    std::unique_ptr<TWikiNode>* cells = grid.cells.data() + r * columns;
-    const std::int32_t* spans = grid.spans.data() + r * columns;
-    const char* prefixed = grid.prefixed.data() + r * columns;
-    if (IsFormatRow(letter)) {
+  for (TRowCells& row : rows) {
+    if (IsFormatRow(row.letter)) {
       formats.resize(columns);
       formatStyles.resize(columns);
       for (std::size_t column = 0; column < columns; ++column) {
-        formats[column].SetCellText(cells[column] ? cells[column]->Text : std::string());
+        formats[column].SetCellText(row.cells[column] ? row.cells[column]->Text : std::string());
         formatStyles[column] = formats[column].Style();
       }
       continue;
@@ -135,11 +115,15 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
     auto tableRow = MakeNode(TNodeType::TableRow);
     bool joined = false;
     for (std::size_t column = 0; column < columns; ++column) {
-      if (spans[column] == kAttributed) joined = true;
-      std::unique_ptr<TWikiNode>& cell = cells[column];
+      if (row.spans[column] == kAttributed) joined = true;
+      std::unique_ptr<TWikiNode>& cell = row.cells[column];
       if (!cell) continue;
-      if (!prefixed[column]) {
-        // Only the column's format applies (the blanks around the text went as it was split).
+      if (!TTableCellDecoration::MayHavePrefix(cell->Text)) {
+        // Only the column's format applies, and only the blanks around the text go.
+        const std::string_view text = pukiwiki::Trim(cell->Text);
+        const auto begin = static_cast<std::size_t>(text.data() - cell->Text.data());
+        cell->Text.erase(begin + text.size());
+        cell->Text.erase(0, begin);
         if (!formatStyles.empty() && !formatStyles[column].empty())
           cell->SetAttribute("style", formatStyles[column]);
       } else {
@@ -149,7 +133,7 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
         std::string style = decoration.Style();
         if (!style.empty()) cell->SetAttribute("style", std::move(style));
       }
-      if (spans[column] >= 2) cell->SetAttribute("rowspan", std::to_string(spans[column]));
+      if (row.spans[column] >= 2) cell->SetAttribute("rowspan", std::to_string(row.spans[column]));
       tableRow->AddChild(std::move(cell));
     }
     // A row joined to the row above stays in that row's section, so no span crosses sections.
@@ -157,8 +141,8 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
     if (joined) {
       if (previousSection) section = *previousSection;
     } else {
-      if (letter == 'h' || letter == 'H') section = kHeader;
-      if (letter == 'f' || letter == 'F') section = kFooter;
+      if (row.letter == 'h' || row.letter == 'H') section = kHeader;
+      if (row.letter == 'f' || row.letter == 'F') section = kFooter;
       previousSection = section;
     }
     if (!sections[section]) sections[section] = MakeNode(kSectionKinds[section]);
