@@ -88,10 +88,12 @@ void TWikiConverter::ReleaseRootBlocks(std::size_t count) {
 
 std::unique_ptr<TWikiNode> MakeFootnoteListItem(const TFootnoteItem& item) {
   auto listItem = MakeNode(TNodeType::ListItem);
-  std::vector<std::string_view> lines = SplitLines(TrimBlanks(item.Caption));
-  if (lines.size() < 2) {
+  // Inside its outer blanks a text of one line holds no line break (most notes are one line).
+  const std::string_view trimmed = TrimBlanks(item.Caption);
+  if (trimmed.find_first_of("\r\n") == std::string_view::npos) {
     listItem->AddChild(MakeNode(TNodeType::Text, item.Caption, false));
   } else {
+    const std::vector<std::string_view> lines = SplitLines(trimmed);
     for (std::size_t l = 0; l < lines.size(); ++l) {
       if (l > 0) listItem->AddChild(MakeNode(TNodeType::Break));
       listItem->AddChild(MakeNode(TNodeType::Text, std::string(lines[l]), false));

@@ -266,6 +266,11 @@ void TPukiwikiInlineParser::AddPending(std::size_t position) {
 }
 
 void TPukiwikiInlineParser::AddParsed(std::string_view text) {
+  // Plain content is what a scan of its own would add: the text, escaped.
+  if (IsPlain(text)) {
+    FHtml.AddText(text);
+    return;
+  }
   TPukiwikiInlineParser(FConverter, text, FHtml, true).Run();
 }
 
@@ -484,7 +489,11 @@ std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
   text->Processed = true;
   FHtml.AddNode(std::move(anchor));
   TPukiwikiInlineHtml html(text);
-  TPukiwikiInlineParser(FConverter, linkText, html, true).Run();
+  if (IsPlain(linkText)) {
+    html.AddText(linkText);
+  } else {
+    TPukiwikiInlineParser(FConverter, linkText, html, true).Run();
+  }
   html.Finish();
   return close + 1;
 }
