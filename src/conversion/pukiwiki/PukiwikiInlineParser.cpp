@@ -144,11 +144,11 @@ constexpr TOpeners kOpeners;
 constexpr std::size_t kLongestPlainCheck = 256;
 
 // Bytes after which a text may need more than copying: markup openers, what escaping
-// replaces, line ends, blanks that are dropped at a line's end.
+// replaces, line ends. Blanks and "~" matter only at the end, which is checked first.
 struct TNotPlain {
   bool Bytes[256] = {};
   constexpr TNotPlain() {
-    for (unsigned char c : std::string_view("~&'%[(hH<>\r\n \t")) Bytes[c] = true;
+    for (unsigned char c : std::string_view("&'%[(hH<>\r\n")) Bytes[c] = true;
   }
 };
 constexpr TNotPlain kNotPlain;
@@ -160,6 +160,7 @@ constexpr TNotPlain kNotPlain;
 bool IsPlain(std::string_view text) {
   const std::size_t size = text.size();
   if (size > kLongestPlainCheck) return false;
+  if (size > 0 && (text.back() == ' ' || text.back() == '\t' || text.back() == '~')) return false;
   for (std::size_t i = 0; i < size; ++i) {
     const char c = text[i];
     if (!kNotPlain.Bytes[static_cast<unsigned char>(c)]) continue;
@@ -173,11 +174,6 @@ bool IsPlain(std::string_view text) {
       case 'h':
       case 'H':
         if (StartsWithHttp(text, i)) return false;
-        break;
-      case ' ':
-      case '\t':
-      case '~':
-        if (i + 1 == size) return false;
         break;
       default:
         return false;
