@@ -1,11 +1,13 @@
 #include "conversion/pukiwiki/PukiwikiInlineParser.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
 #include "conversion/pukiwiki/PukiwikiConverter.h"
 #include "conversion/pukiwiki/PukiwikiTreeSearch.h"
+#include "util/ByteScan.h"
 #include "util/Regex.h"
 #include "util/Unicode.h"
 
@@ -141,6 +143,16 @@ struct TOpeners {
 };
 constexpr TOpeners kOpeners;
 
+// The next byte at or after `from` that can open a construct, or the end: a few bytes one by
+// one (openers are often close together), then sixteen at a time.
+std::size_t NextOpener(std::string_view text, std::size_t from) {
+  const std::size_t near = std::min(text.size(), from + 8);
+  for (; from < near; ++from) {
+    if (kOpeners.Bytes[static_cast<unsigned char>(text[from])]) return from;
+  }
+  return FindAnyByte<'~', '&', '\'', '%', '[', '(', 'h', 'H'>(text, from);
+}
+
 constexpr std::size_t kLongestPlainCheck = 256;
 
 // Bytes after which a text may need more than copying: markup openers, what escaping
@@ -219,7 +231,7 @@ void TPukiwikiInlineParser::Run() {
   std::size_t position = 0;
   while (position < length) {
     if (!kOpeners.Bytes[static_cast<unsigned char>(FText[position])]) {
-      ++position;
+      position = NextOpener(FText, position + 1);
       continue;
     }
     std::size_t end = npos;
@@ -234,7 +246,9 @@ void TPukiwikiInlineParser::Run() {
         break;
       case '\'':
       case '%':
-        end = Emphasis(position);
+        // Only a run of two, three or five marks can open; a longer run is passed mark by mark.
+        if (pukiwiki::IsEmphasisRun(pukiwiki::CappedRunLength(FText, FText[position], position, 6)))
+          end = Emphasis(position);
         break;
       case '[':
         end = BracketLink(position);
@@ -339,7 +353,7 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
 std::size_t TPukiwikiInlineParser::Emphasis(std::size_t position) {
   const char marker = FText[position];
   std::size_t count = pukiwiki::CappedRunLength(FText, marker, position, 6);
-  if (count != 2 && count != 3 && count != 5) return npos;
+  if (!pukiwiki::IsEmphasisRun(count)) return npos;
 
   // h closes the two-mark element, l the three-mark element; npos while unset.
   std::size_t h = npos;
@@ -506,7 +520,7 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
   std::size_t scan = textBegin;
   while (scan < FText.size()) {
     const char c = FText[scan];
-    const char after = TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(scan + 1));
+    const char after = scan + 1 < FText.size() ? FText[scan + 1] : '\0';
     if (c == '\r') return npos;  // a footnote lies on one line
     if (c == '(' && after == '(') {
       if (++depth > kMaxFootnoteDepth) return npos;
