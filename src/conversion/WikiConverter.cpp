@@ -1,4 +1,5 @@
 #include "conversion/WikiConverter.h"
+#include "conversion/HtmlEscape.h"
 #include "conversion/TextLines.h"
 
 #include <algorithm>
@@ -87,28 +88,37 @@ void TWikiConverter::ReleaseRootBlocks(std::size_t count) {
 
 std::unique_ptr<TWikiNode> MakeFootnoteListItem(const TFootnoteItem& item) {
   auto listItem = MakeNode(TNodeType::ListItem);
-  std::vector<std::string_view> lines = SplitLines(TrimBlanks(item.Caption));
-  if (lines.size() < 2) {
+  // Inside its outer blanks a text of one line holds no line break (most notes are one line).
+  const std::string_view trimmed = TrimBlanks(item.Caption);
+  if (trimmed.find_first_of("\r\n") == std::string_view::npos) {
     listItem->AddChild(MakeNode(TNodeType::Text, item.Caption, false));
   } else {
+    const std::vector<std::string_view> lines = SplitLines(trimmed);
     for (std::size_t l = 0; l < lines.size(); ++l) {
       if (l > 0) listItem->AddChild(MakeNode(TNodeType::Break));
       listItem->AddChild(MakeNode(TNodeType::Text, std::string(lines[l]), false));
     }
   }
   listItem->SetAttribute("id", TFootnote::IdPrefix() + item.Id);
+  // The links back as one finished leaf, written as the writer writes an anchor of a class and
+  // an href: a page of many notes would otherwise make four nodes for each reference.
+  std::string back;
   for (std::int32_t k = 0; k < item.Count; ++k) {
-    listItem->AddChild(MakeNode(TNodeType::Text, "\r\n", true));
-    TWikiNode* anchor = listItem->AddChild(MakeNode(TNodeType::Anchor));
-    anchor->AddChild(MakeNode(TNodeType::Text, TFootnote::AnchorMark(), true));
-    std::string href = "#" + TFootnote::RefIdPrex() + item.Id;
+    const std::string number = std::to_string(k + 1);
+    back += "\r\n<a class=\"";
+    html::AppendQuotedAttribute(back, TFootnote::ClassAnchor());
+    back += "\" href=\"";
+    html::AppendUrlAttribute(back, "#" + TFootnote::RefIdPrex() + item.Id + (k > 0 ? "-" + number : ""));
+    back += "\">";
+    back += TFootnote::AnchorMark();
     if (k > 0) {
-      anchor->AddChild(MakeNode(TNodeType::Superscript, std::to_string(k + 1), true));
-      href += "-" + std::to_string(k + 1);
+      back += "<sup>";
+      back += number;
+      back += "</sup>";
     }
-    anchor->SetAttribute("class", TFootnote::ClassAnchor());
-    anchor->SetAttribute("href", std::move(href));
+    back += "</a>";
   }
+  if (!back.empty()) listItem->AddChild(MakeNode(TNodeType::Raw, std::move(back), true));
   return listItem;
 }
 

@@ -102,6 +102,38 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"SingleParentheses", "(a)", P("(a)")}),
     CaseName);
 
+std::string Item(const std::string& html) {
+  return "<ul class=\"list1\">\r\n<li>" + html + "</li>\r\n</ul>\r\n";
+}
+
+// Single-line texts of items, cells and headings, where text with nothing to convert is taken
+// as it is: a lone marker stays, while a blank or a break mark at the end still counts.
+INSTANTIATE_TEST_SUITE_P(
+    TextsOfOneLine, PukiwikiInline,
+    testing::Values(
+        TConversionCase{"LoneMarkersStay", "- a'b 5% (c) [d] e~f h", Item("a'b 5% (c) [d] e~f h")},
+        TConversionCase{"BlanksAtEndDropped", "- a \t", Item("a")},
+        TConversionCase{"BreakMarkAtEnd", "- a~", Item("a<br />\r\n")},
+        TConversionCase{"DoubledMarker", "- a''b''", Item("a<strong>b</strong>")},
+        TConversionCase{"AddressInCell", "|x http://h|",
+                        "<table>\r\n<tbody>\r\n<tr>\r\n<td>x <a href=\"http://h\">http://h</a></td>\r\n"
+                        "</tr>\r\n</tbody>\r\n</table>\r\n"},
+        TConversionCase{"HeadingEndingInBlank", "* Title ", "<h2 id=\"Title-\">Title</h2>\r\n"},
+        TConversionCase{
+            "PictureEndings", "- http://h/a.gif http://h/b.JPEG http://h/c.pngx",
+            Item("<a href=\"http://h/a.gif\"><img alt=\"http://h/a.gif\" src=\"http://h/a.gif\" /></a> "
+                 "<a href=\"http://h/b.JPEG\"><img alt=\"http://h/b.JPEG\" src=\"http://h/b.JPEG\" /></a> "
+                 "<a href=\"http://h/c.pngx\">http://h/c.pngx</a>")},
+        TConversionCase{"ReferencesWithTooManyDigits", "- &#12345678;&#x1F60000;&#;",
+                        Item("&amp;#12345678;&amp;#x1F60000;&amp;#;")},
+        // The break ending the note joins with the link back to its reference.
+        TConversionCase{
+            "FootnoteEndingInBreak", "a((x~))",
+            P("a<a class=\"fnref\" href=\"#fn-1\" id=\"fnref-1\">*1</a>") +
+                "<section class=\"footnotes\">\r\n<ol>\r\n<li id=\"fn-1\">x<br />\r\n"
+                "<a class=\"fnarrow\" href=\"#fnref-1\">\u21A9</a></li>\r\n</ol>\r\n</section>\r\n"}),
+    CaseName);
+
 TEST(PukiwikiLinks, PageAndExternalLinks) {
   const TPageList pages{{"Home", "wikipage://Home"}, {"A&B", "wikipage://A%26B"}};
   const struct {

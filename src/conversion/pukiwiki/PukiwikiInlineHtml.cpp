@@ -34,6 +34,14 @@ void TPukiwikiInlineHtml::AddText(std::string_view text) {
   Added(from, TNodeType::Text);
 }
 
+void TPukiwikiInlineHtml::AddText(std::string_view text, std::string_view more) {
+  if (text.empty() && more.empty()) return;
+  const std::size_t from = FHtml.size();
+  html::AppendEscaped(FHtml, text, false);
+  html::AppendEscaped(FHtml, more, false);
+  Added(from, TNodeType::Text);
+}
+
 void TPukiwikiInlineHtml::AddTextWithoutTrailingBlanks(std::string_view text) {
   const std::size_t from = FHtml.size();
   pukiwiki::AppendEscapedWithoutTrailingBlanks(FHtml, text);
@@ -68,6 +76,14 @@ void TPukiwikiInlineHtml::Finish() {
     return;
   }
   Flush();
+}
+
+void TPukiwikiInlineHtml::TakeText(std::string text) {
+  if (HoldsOwnHtml(*FNode)) {
+    FNode->Value = std::move(text);
+  } else {
+    FNode->AddChild(MakeNode(TNodeType::Text, std::move(text), true));
+  }
 }
 
 void TPukiwikiInlineHtml::Added(std::size_t from, TNodeType kind) {

@@ -20,6 +20,8 @@ class TPukiwikiInlineHtml {
 
   // Text escaped as the notation escapes it; nothing when it is empty.
   void AddText(std::string_view text);
+  // The two texts as one piece: only the first can start a leaf of its own.
+  void AddText(std::string_view text, std::string_view more);
   // The text escaped without the blanks at the end of its lines; nothing when that is empty.
   void AddTextWithoutTrailingBlanks(std::string_view text);
   // Finished HTML that stood as a leaf of its own (a plugin's output), even when empty.
@@ -28,6 +30,8 @@ class TPukiwikiInlineHtml {
   std::string& Markup();
   // An element that stays a node of its own (a link: readers of the tree look for them).
   TWikiNode* AddNode(std::unique_ptr<TWikiNode> node);
+  // The whole content, text that needs no escaping, as the only piece; then as Finish.
+  void TakeText(std::string text);
   // Room for about this much HTML.
   void Reserve(std::size_t bytes) { FHtml.reserve(bytes); }
   // Adds the last leaf to the node, or makes a lone leaf the node's own HTML where the writer

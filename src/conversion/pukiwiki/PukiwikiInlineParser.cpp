@@ -1,10 +1,13 @@
 #include "conversion/pukiwiki/PukiwikiInlineParser.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
 #include "conversion/pukiwiki/PukiwikiConverter.h"
 #include "conversion/pukiwiki/PukiwikiTreeSearch.h"
+#include "util/ByteScan.h"
 #include "util/Regex.h"
 #include "util/Unicode.h"
 
@@ -20,21 +23,6 @@ constexpr int kMaxFootnoteDepth = 32;
 
 const Regex& UrlRegex() {
   static const Regex regex(R"(^https?://[\w!?/+\-_~=;.,*&@#$%()']+)", kRegexCaseless);
-  return regex;
-}
-
-const Regex& ImageAddressRegex() {
-  static const Regex regex(R"((\.gif|\.jpg|\.jpeg|\.png)$)", kRegexCaseless);
-  return regex;
-}
-
-const Regex& HexReferenceRegex() {
-  static const Regex regex(R"(^&#x([0-9a-f]{1,6});$)");
-  return regex;
-}
-
-const Regex& DecimalReferenceRegex() {
-  static const Regex regex(R"(^&#([0-9]{1,7});$)");
   return regex;
 }
 
@@ -94,6 +82,39 @@ std::size_t UrlReach(std::string_view text) {
   return i > run ? i : 0;
 }
 
+// Whether the address names a picture by its ending, in any letter case.
+bool IsImageAddress(std::string_view url) {
+  for (std::string_view ending : {".gif", ".jpg", ".jpeg", ".png"}) {
+    if (url.size() >= ending.size() &&
+        unicode::equalsIgnoreAsciiCase(url.substr(url.size() - ending.size()), ending))
+      return true;
+  }
+  return false;
+}
+
+// The code point of a numeric reference, "&#x" and one to six lower-case hex digits or "&#" and
+// one to seven decimal digits, then ";" ending the candidate; nullopt for anything else.
+std::optional<unsigned long> NumericReference(std::string_view candidate) {
+  if (candidate.size() < 4 || candidate[0] != '&' || candidate[1] != '#' || candidate.back() != ';')
+    return std::nullopt;
+  const bool hex = candidate[2] == 'x';
+  const std::string_view digits = candidate.substr(hex ? 3 : 2, candidate.size() - (hex ? 4 : 3));
+  if (digits.empty() || digits.size() > (hex ? 6u : 7u)) return std::nullopt;
+  unsigned long value = 0;
+  for (char c : digits) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+  }
+  return value;
+}
+
 // Code points that name no character become U+FFFD, as HTML reads them.
 char32_t UsableCodePoint(unsigned long value) {
   if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return unicode::kReplacement;
@@ -122,16 +143,71 @@ struct TOpeners {
 };
 constexpr TOpeners kOpeners;
 
+// The next byte at or after `from` that can open a construct, or the end: a few bytes one by
+// one (openers are often close together), then sixteen at a time.
+std::size_t NextOpener(std::string_view text, std::size_t from) {
+  const std::size_t near = std::min(text.size(), from + 8);
+  for (; from < near; ++from) {
+    if (kOpeners.Bytes[static_cast<unsigned char>(text[from])]) return from;
+  }
+  return FindAnyByte<'~', '&', '\'', '%', '[', '(', 'h', 'H'>(text, from);
+}
+
+constexpr std::size_t kLongestPlainCheck = 256;
+
+// Bytes after which a text may need more than copying: markup openers, what escaping
+// replaces, line ends. Blanks and "~" matter only at the end, which is checked first.
+struct TNotPlain {
+  bool Bytes[256] = {};
+  constexpr TNotPlain() {
+    for (unsigned char c : std::string_view("&'%[(hH<>\r\n")) Bytes[c] = true;
+  }
+};
+constexpr TNotPlain kNotPlain;
+
+// Whether the scan would give the text back unchanged: no reference or escape, no doubled
+// emphasis, link or footnote mark, no address, no break mark or blank at its end and no line
+// end. Most cells, items and headings are such text, and skip the scan and its buffer; a long
+// text is not checked, as a check that fails at its end would read it twice.
+bool IsPlain(std::string_view text) {
+  const std::size_t size = text.size();
+  if (size > kLongestPlainCheck) return false;
+  if (size > 0 && (text.back() == ' ' || text.back() == '\t' || text.back() == '~')) return false;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (!kNotPlain.Bytes[static_cast<unsigned char>(c)]) continue;
+    switch (c) {
+      case '\'':
+      case '%':
+      case '[':
+      case '(':
+        if (i + 1 < size && text[i + 1] == c) return false;
+        break;
+      case 'h':
+      case 'H':
+        if (StartsWithHttp(text, i)) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void TPukiwikiInlineParser::Parse(TPukiwikiConverter& converter, TWikiNode* node) {
-  const std::string text = std::move(node->Text);
+  std::string text = std::move(node->Text);
   node->Text.clear();
+  TPukiwikiInlineHtml html(node);
+  if (!text.empty() && IsPlain(text)) {
+    html.TakeText(std::move(text));
+    return;
+  }
   // An element's content is always parsed with breaks: it used to be parsed before joining the tree.
   const bool breaksLines = node->NodeType != TNodeType::TableDataCell &&
                            node->NodeType != TNodeType::TableHeaderCell &&
                            !pukiwiki::IsInside(node, TNodeType::DescriptionTerm);
-  TPukiwikiInlineHtml html(node);
   // Markup makes HTML longer than its source; a short text fits without a buffer of its own.
   if (text.size() > 15) html.Reserve(text.size() + text.size() / 2);
   TPukiwikiInlineParser(converter, text, html, breaksLines).Run();
@@ -155,7 +231,7 @@ void TPukiwikiInlineParser::Run() {
   std::size_t position = 0;
   while (position < length) {
     if (!kOpeners.Bytes[static_cast<unsigned char>(FText[position])]) {
-      ++position;
+      position = NextOpener(FText, position + 1);
       continue;
     }
     std::size_t end = npos;
@@ -170,7 +246,9 @@ void TPukiwikiInlineParser::Run() {
         break;
       case '\'':
       case '%':
-        end = Emphasis(position);
+        // Only a run of two, three or five marks can open; a longer run is passed mark by mark.
+        if (pukiwiki::IsEmphasisRun(pukiwiki::CappedRunLength(FText, FText[position], position, 6)))
+          end = Emphasis(position);
         break;
       case '[':
         end = BracketLink(position);
@@ -180,7 +258,8 @@ void TPukiwikiInlineParser::Run() {
         break;
       case 'h':
       case 'H':
-        end = Url(position);  // only an "http" prefix can start an address
+        // Only an "http" prefix can start an address.
+        if (position + 1 < length && (FText[position + 1] | 0x20) == 't') end = Url(position);
     }
     if (end == npos) {
       ++position;
@@ -197,6 +276,11 @@ void TPukiwikiInlineParser::AddPending(std::size_t position) {
 }
 
 void TPukiwikiInlineParser::AddParsed(std::string_view text) {
+  // Plain content is what a scan of its own would add: the text, escaped.
+  if (IsPlain(text)) {
+    FHtml.AddText(text);
+    return;
+  }
   TPukiwikiInlineParser(FConverter, text, FHtml, true).Run();
 }
 
@@ -232,11 +316,15 @@ std::size_t TPukiwikiInlineParser::PluginCall(std::size_t position) {
   if (TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(next)) != ';') return npos;
 
   AddPending(position);
-  auto bodyNode = MakeNode(TNodeType::Text, std::string(body), false);
-  FConverter.ParseInline(bodyNode.get());
-  std::string html =
-      found->second->Execute(std::string(arguments), TPukiwikiConverter::RenderNode(*bodyNode));
-  FHtml.AddRaw(html);
+  std::string bodyHtml;
+  if (IsPlain(body)) {
+    bodyHtml = body;  // what the body's own tree would write
+  } else {
+    auto bodyNode = MakeNode(TNodeType::Text, std::string(body), false);
+    FConverter.ParseInline(bodyNode.get());
+    bodyHtml = TPukiwikiConverter::RenderNode(*bodyNode);
+  }
+  FHtml.AddRaw(found->second->Execute(std::string(arguments), bodyHtml));
   return next;
 }
 
@@ -244,31 +332,28 @@ std::size_t TPukiwikiInlineParser::CharacterReference(std::size_t position) {
   std::size_t semicolon = FSemicolons.Find(position + 1);
   if (semicolon == npos) return npos;
   std::string_view candidate = FText.substr(position, semicolon - position + 1);
-  std::string characters;
+  std::string_view characters;
+  std::string encoded;
   if (candidate.size() <= FConverter.FLongestEntity) {
     if (std::optional<std::string_view> found = TPukiwikiConverter::FindEntity(candidate))
       characters = *found;
   }
   if (characters.empty() && candidate.size() <= kLongestNumericReference && candidate[1] == '#') {
-    RegexMatch match(HexReferenceRegex());
-    if (HexReferenceRegex().search(candidate, match)) {
-      characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 16)));
-    } else if (DecimalReferenceRegex().search(candidate, match)) {
-      characters = unicode::encode(UsableCodePoint(std::stoul(std::string(match.str(1)), nullptr, 10)));
+    if (std::optional<unsigned long> value = NumericReference(candidate)) {
+      encoded = unicode::encode(UsableCodePoint(*value));
+      characters = encoded;
     }
   }
   if (characters.empty()) return npos;
-  // The pending text and the character are escaped as one string, so "&lt;" stays "&lt;".
-  std::string text(FText.substr(FStart, position - FStart));
-  text += characters;
-  FHtml.AddText(text);
+  // The pending text and the character are one piece of text, so "&lt;" stays "&lt;".
+  FHtml.AddText(FText.substr(FStart, position - FStart), characters);
   return semicolon;
 }
 
 std::size_t TPukiwikiInlineParser::Emphasis(std::size_t position) {
   const char marker = FText[position];
   std::size_t count = pukiwiki::CappedRunLength(FText, marker, position, 6);
-  if (count != 2 && count != 3 && count != 5) return npos;
+  if (!pukiwiki::IsEmphasisRun(count)) return npos;
 
   // h closes the two-mark element, l the three-mark element; npos while unset.
   std::size_t h = npos;
@@ -414,7 +499,11 @@ std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
   text->Processed = true;
   FHtml.AddNode(std::move(anchor));
   TPukiwikiInlineHtml html(text);
-  TPukiwikiInlineParser(FConverter, linkText, html, true).Run();
+  if (IsPlain(linkText)) {
+    html.AddText(linkText);
+  } else {
+    TPukiwikiInlineParser(FConverter, linkText, html, true).Run();
+  }
   html.Finish();
   return close + 1;
 }
@@ -431,7 +520,7 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
   std::size_t scan = textBegin;
   while (scan < FText.size()) {
     const char c = FText[scan];
-    const char after = TPukiwikiConverter::CharAt(FText, static_cast<std::ptrdiff_t>(scan + 1));
+    const char after = scan + 1 < FText.size() ? FText[scan + 1] : '\0';
     if (c == '\r') return npos;  // a footnote lies on one line
     if (c == '(' && after == '(') {
       if (++depth > kMaxFootnoteDepth) return npos;
@@ -454,31 +543,34 @@ std::size_t TPukiwikiInlineParser::Footnote(std::size_t position) {
   TFootnote& footnotes = *FConverter.FFootnote;
   // Every note is new and numbered by its first reference.
   const std::string& id = footnotes.AddNumbered(std::string(FText.substr(textBegin, textEnd - textBegin))).Id;
+  // Each attribute is written in parts: escaping takes one byte at a time.
   std::string& out = FHtml.Markup();
-  out += "<a";
-  AppendAttribute(out, "class", TFootnote::ClassRefAnchor(), false);
-  AppendAttribute(out, "href", "#" + TFootnote::IdPrefix() + id, true);
-  AppendAttribute(out, "id", TFootnote::RefIdPrex() + id, false);
-  out += ">*";
+  out += "<a class=\"";
+  html::AppendQuotedAttribute(out, TFootnote::ClassRefAnchor());
+  out += "\" href=\"#";
+  html::AppendUrlAttribute(out, TFootnote::IdPrefix());
+  html::AppendUrlAttribute(out, id);
+  out += "\" id=\"";
+  html::AppendQuotedAttribute(out, TFootnote::RefIdPrex());
+  html::AppendQuotedAttribute(out, id);
+  out += "\">*";
   out += id;
   out += "</a>";
   return end;
 }
 
 std::size_t TPukiwikiInlineParser::Url(std::size_t position) {
+  // The reach is exactly what the address expression takes there.
   const std::size_t reach = UrlReach(FText.substr(position));
   if (reach == 0) return npos;
-  const Regex& regex = UrlRegex();
-  RegexMatch match(regex);
-  if (!regex.search(FText.substr(position, reach), match)) return npos;
-  std::string url(match.str());
+  const std::string_view url = FText.substr(position, reach);
 
   AddPending(position);
   std::string& out = FHtml.Markup();
   out += "<a";
   AppendAttribute(out, "href", url, true);
   out += '>';
-  if (ImageAddressRegex().matches(url)) {
+  if (IsImageAddress(url)) {
     out += "<img";
     AppendAttribute(out, "alt", url, false);
     AppendAttribute(out, "src", url, true);

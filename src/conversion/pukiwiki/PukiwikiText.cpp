@@ -48,12 +48,6 @@ void AppendLine(std::string& text, std::string_view line) {
   text += line;
 }
 
-std::size_t CappedRunLength(std::string_view text, char ch, std::size_t position, std::size_t limit) {
-  std::size_t count = 0;
-  while (count < limit && position + count < text.size() && text[position + count] == ch) ++count;
-  return count;
-}
-
 std::size_t TForwardFinder::Find(std::size_t from) {
   if (FKnown && from >= FFrom && from <= FFound) return FFound;
   FKnown = true;

@@ -29,8 +29,15 @@ void AppendEscapedWithoutTrailingBlanks(std::string& out, std::string_view text)
 // text gathered so far (a long paragraph grows one line at a time).
 void AppendLine(std::string& text, std::string_view line);
 
-// How often `ch` repeats from `position` on, counting no further than `limit`.
-std::size_t CappedRunLength(std::string_view text, char ch, std::size_t position, std::size_t limit);
+// How often `ch` repeats from `position` on, counting no further than `limit`. Inline: the
+// inline scan counts the marks at every emphasis mark.
+inline std::size_t CappedRunLength(std::string_view text, char ch, std::size_t position, std::size_t limit) {
+  std::size_t count = 0;
+  while (count < limit && position + count < text.size() && text[position + count] == ch) ++count;
+  return count;
+}
+// Whether a run of that many emphasis marks can open an element (two, three or five).
+inline bool IsEmphasisRun(std::size_t count) { return count == 2 || count == 3 || count == 5; }
 
 // Finds `needle` at or after a position, remembering the last answer. Scanners ask with
 // growing positions, so a text full of openers without a closer is searched once, not once

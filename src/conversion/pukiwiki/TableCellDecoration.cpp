@@ -101,7 +101,8 @@ std::string TTableCellDecoration::Style() const {
   AppendDeclaration(style, "font-size", FFontSize, "px");
   AppendDeclaration(style, "font-weight", FFontWeight, "");
   AppendDeclaration(style, "text-align", FAlign, "");
-  return style.empty() ? style : style.substr(1);
+  if (!style.empty()) style.erase(0, 1);
+  return style;
 }
 
 }  // namespace brisko
