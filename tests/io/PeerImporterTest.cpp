@@ -142,5 +142,21 @@ TEST_F(PeerImporterTest, TheFormatIsToldFromWhatTheSourceHolds) {
   for (const auto& c : cases) EXPECT_EQ(DetectPeerFormat(c.Source), c.Expected) << c.Source;
 }
 
+// Code stays as written, and the text after it is converted again: a closing fence line ends
+// in its line break, which must not keep the block open.
+TEST_F(PeerImporterTest, TextAfterAFencedBlockIsConvertedAgain) {
+  Write("vault/.obsidian/app.json", "{}");
+  Write("vault/Note.md",
+        "```\n[[in code]]\n```\nafter ![[pic.png]]\n~~~~\n![[pic.png]]\n~~~\n~~~~\nend [[Other]]\n");
+  Write("vault/Other.md", "x");
+  Write("vault/pic.png", "png");
+  const TPeerReport report =
+      TVaultImporter(session_).Import(folder_.path() / "vault", TPageExists::Overwrite);
+  EXPECT_EQ(StoredText(*session_.PageByTitle("Note")),
+            "```\n[[in code]]\n```\nafter ![](pic.png)\n~~~~\n![[pic.png]]\n~~~\n~~~~\nend [[Other]]\n");
+  EXPECT_EQ(AttachmentNames("Note"), std::vector<std::string>{"pic.png"});
+  EXPECT_EQ(report.LinksMade, 1u);
+}
+
 }  // namespace
 }  // namespace brisko::testing

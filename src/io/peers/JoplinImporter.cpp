@@ -209,21 +209,12 @@ class TJoplinConverter {
         FPage.Text += line + "\n\n";
       }
     }
-    std::string fence;
+    peer::TCodeFence fence;
     for (std::size_t at = 0; at < body.size();) {
       std::size_t end = body.find('\n', at);
       end = end == std::string::npos ? body.size() : end + 1;
       const std::string line = body.substr(at, end - at);
-      const std::string trimmed = Trim(line);
-      const std::string marker =
-          trimmed.substr(0, trimmed.find_first_not_of(trimmed.empty() ? ' ' : trimmed[0]));
-      if (fence.empty() && marker.size() >= 3 && (marker[0] == '`' || marker[0] == '~')) {
-        fence = marker;
-        FPage.Text += line;
-      } else if (!fence.empty()) {
-        if (marker.size() >= fence.size() && marker[0] == fence[0] &&
-            Trim(trimmed.substr(marker.size())).empty())
-          fence.clear();
+      if (fence.Holds(line)) {
         FPage.Text += line;
       } else {
         FPage.Text += Line(line);

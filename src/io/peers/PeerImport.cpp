@@ -264,6 +264,23 @@ void SortByTitle(std::vector<TPeerSource>& sources) {
                    [](const TPeerSource& a, const TPeerSource& b) { return a.Title < b.Title; });
 }
 
+bool TCodeFence::Holds(std::string_view line) {
+  constexpr std::string_view kBlank = " \t\r\n";
+  const std::size_t first = line.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return !FFence.empty();
+  line = line.substr(first, line.find_last_not_of(kBlank) - first + 1);
+  const std::string_view marker = line.substr(0, line.find_first_not_of(line[0]));
+  if (FFence.empty()) {
+    if (marker.size() < 3 || (marker[0] != '`' && marker[0] != '~')) return false;
+    FFence = marker;
+    return true;
+  }
+  if (marker.size() >= FFence.size() && marker[0] == FFence[0] &&
+      line.find_first_not_of(kBlank, marker.size()) == std::string_view::npos)
+    FFence.clear();
+  return true;
+}
+
 }  // namespace peer
 
 }  // namespace brisko

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/FileImporter.h"
@@ -116,6 +117,16 @@ constexpr const char* kFilesSuffix = " files";
 inline std::string FilesFolder(const std::string& noteName) { return noteName + kFilesSuffix; }
 // Pages are written in title order, a page before the pages below it.
 void SortByTitle(std::vector<TPeerSource>& sources);
+
+// Follows fenced code blocks line by line, so that a converter leaves code as it is written.
+class TCodeFence {
+ public:
+  // Whether `line` (its line break included or not) opens, lies in or closes a fenced block.
+  bool Holds(std::string_view line);
+
+ private:
+  std::string FFence;
+};
 }  // namespace peer
 
 }  // namespace brisko

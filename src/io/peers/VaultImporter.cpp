@@ -109,21 +109,12 @@ class TVaultConverter {
     if (const auto own = FIndex.FilesOf.find(FTitle); own != FIndex.FilesOf.end())
       for (const fs::path& file : own->second) peer::NameFor(FPage, file);
     std::size_t at = FrontMatter(text);
-    std::string fence;
+    peer::TCodeFence fence;
     while (at < text.size()) {
       std::size_t end = text.find('\n', at);
       end = end == std::string::npos ? text.size() : end + 1;
       const std::string line = text.substr(at, end - at);
-      const std::string trimmed = Trim(line);
-      const std::string marker =
-          trimmed.substr(0, trimmed.find_first_not_of(trimmed.empty() ? ' ' : trimmed[0]));
-      if (fence.empty() && marker.size() >= 3 && (marker[0] == '`' || marker[0] == '~')) {
-        fence = marker;
-        FPage.Text += line;
-      } else if (!fence.empty()) {
-        if (marker.size() >= fence.size() && marker[0] == fence[0] &&
-            Trim(trimmed.substr(marker.size())).empty())
-          fence.clear();
+      if (fence.Holds(line)) {
         FPage.Text += line;
       } else if (!Definition(line)) {
         FPage.Text += Line(line);
