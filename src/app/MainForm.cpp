@@ -366,7 +366,10 @@ void TfrmMain::SwitchToPage(int index) {
 }
 
 void TfrmMain::SessionChanged(TWikiChanges changes) {
-  if (changes.testFlag(TWikiChange::CurrentPage)) ShowCurrentPage();
+  if (changes.testFlag(TWikiChange::CurrentPage))
+    ShowCurrentPage();
+  else if (changes.testFlag(TWikiChange::Settings))
+    ReloadContent();
   UpdateActions();
 }
 
