@@ -81,12 +81,12 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   ConnectSignals();
   FLinks = new TLinkCommands(*FPort);
   // Page templates and the journal: their actions, menus and calendar tab.
-  FJournal = new TJournalCommands(*this);
+  FJournal = new TJournalCommands(*FPort);
   // Attachments: the page's files, from the Wiki menu and the page list; links to them in the view.
-  FAttachmentCommands = new TAttachmentCommands(*this);
+  FAttachmentCommands = new TAttachmentCommands(*FPort);
   // End of attachments.
   // Backups, the check on open and merging copies: their actions and offers.
-  FSync = new TSyncCommands(*this);
+  FSync = new TSyncCommands(*FPort);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   FRecovery = std::make_unique<TRecoveryController>(*FPort);
   RestoreSettings();
@@ -104,6 +104,12 @@ TfrmMain::~TfrmMain() {
   // The helpers that see the window through its port go before the port.
   delete FLinks;
   FLinks = nullptr;
+  delete FJournal;
+  FJournal = nullptr;
+  delete FAttachmentCommands;
+  FAttachmentCommands = nullptr;
+  delete FSync;
+  FSync = nullptr;
   // The views go before the records they show.
   FEvents.reset();
   FPageView.reset();
@@ -335,8 +341,6 @@ void TfrmMain::ReloadContent() {
   // A new language or design shows on the welcome page too.
   ShowWelcomeIfNoWiki();
 }
-
-bool TfrmMain::ShouldScrollToBottom() const { return FPageView->ShouldScrollToBottom(); }
 
 void TfrmMain::ShowCurrentPage() {
   ReloadContent();

@@ -63,7 +63,6 @@ class TfrmMain : public QMainWindow {
   // Saves the editor's text into the current page (asking first when it would empty it).
   void WriteContent();
   void ReloadContent();
-  bool ShouldScrollToBottom() const;
 
   void OpenWiki(const QString& path);
   // Makes a new wiki at `path` and opens it (what the new-wiki dialog does after its choice).
@@ -101,14 +100,11 @@ class TfrmMain : public QMainWindow {
   QTabWidget* pgcMain() const { return FMainTabs; }
   QComboBox* cmbNotation() const { return FNotationCombo; }
 
-  TLanguage* Language() const { return FLanguage.get(); }
   // The captions of this window's controls in the current language.
   void SetCaptions();
 
   // Page templates and the journal (JournalCommands.cpp).
   TJournalCommands* Journal() const { return FJournal; }
-  // Shows the page a command just made current and opens the editor on it.
-  void ShowCreatedPage() { ShowNewPage(); }
 
   // Attachments: the current page's files and links to them in the view (AttachmentCommands.cpp).
   TAttachmentCommands* AttachmentCommands() const { return FAttachmentCommands; }
