@@ -316,7 +316,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmMain::WriteContent() {
+void TfrmMain::WriteEditorText(bool closing) {
   TDocument* page = FSession.CurrentPage();
   if (!page || !FEditor->Modified()) return;
   const std::string text = FEditor->Content().toStdString();
@@ -331,6 +331,8 @@ void TfrmMain::WriteContent() {
       FRecovery->Save(text, true);
     }
     FEditor->SetModified(false);
+  } catch (const EWikiGone& e) {
+    if (!(closing && e.Declined)) ShowErrorMessage(e, this);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }

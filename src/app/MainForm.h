@@ -61,7 +61,10 @@ class TfrmMain : public QMainWindow {
   QString GetUserDataFolder() const;
 
   // Saves the editor's text into the current page (asking first when it would empty it).
-  void WriteContent();
+  void WriteContent() { WriteEditorText(false); }
+  // The same as the window closes: the question to close that follows says the text was not
+  // saved, so a save refused after the offer for a gone wiki file was declined is not told again.
+  void WriteContentOnClosing() { WriteEditorText(true); }
   void ReloadContent();
 
   void OpenWiki(const QString& path);
@@ -128,6 +131,7 @@ class TfrmMain : public QMainWindow {
   TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, QWidget* parent);
   // The one refresh after a command: the page shown and the actions follow the session.
   void SessionChanged(TWikiChanges changes);
+  void WriteEditorText(bool closing);
   void UpdateCaption();
   void UpdateActions();
   void UpdateEditorReadOnly();

@@ -44,6 +44,8 @@ constexpr TCaptionText kWikiDeleted{
     "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
     "新しいファイルに保存しますか?"};
 
+constexpr TCaptionText kWikiGone{"History.Outside.WikiGone", "ウィキのファイルがありません: %s"};
+
 QWidget* DialogOwner(QWidget* fallback) {
   QWidget* active = QApplication::activeWindow();
   return active ? active : fallback;
@@ -134,7 +136,9 @@ TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConf
   if (FSession.Outside().CheckOutside() == TOutsideChange::Missing && !FollowMovedWiki()) {
     // Asked again at every save, so that a save never just fails.
     FDeletedOffered = false;
-    OfferSavingDeletedWiki(false);
+    const bool asked = !FBusy;
+    if (!OfferSavingDeletedWiki(false))
+      throw EWikiGone(CaptionText(kWikiGone, FSession.Path().string()).toStdString(), asked);
   }
   const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
   if (result == TSaveResult::ChangedOutside) {
