@@ -140,7 +140,14 @@ TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConf
     if (!OfferSavingDeletedWiki(false))
       throw EWikiGone(CaptionText(kWikiGone, FSession.Path().string()).toStdString(), asked);
   }
-  const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
+  TSaveResult result;
+  try {
+    result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
+  } catch (const std::exception&) {
+    // Gone since the check above: said in the window's language, as there.
+    if (FSession.Outside().CheckOutside() != TOutsideChange::Missing) throw;
+    throw EWikiGone(CaptionText(kWikiGone, FSession.Path().string()).toStdString(), false);
+  }
   if (result == TSaveResult::ChangedOutside) {
     AskAboutOutsideChange(text);
     return TSaveResult::Saved;
