@@ -8,7 +8,9 @@
 #include "app/AttachmentsForm.h"
 #include "app/CustomBrowser.h"
 #include "app/MainActions.h"
-#include "app/MainForm.h"
+#include "app/MainWindowPort.h"
+#include "app/PageView.h"
+#include "app/WikiEvents.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
 #include "ui/CaptionEvents.h"
@@ -17,15 +19,16 @@
 
 namespace brisko {
 
-TAttachmentCommands::TAttachmentCommands(TfrmMain& main) : QObject(&main), FMain(main) {
-  FShow = new QAction(&main);
+TAttachmentCommands::TAttachmentCommands(IMainWindow& main) : QObject(&main.Window()), FMain(main) {
+  FShow = new QAction(&main.Window());
   FShow->setIcon(QIcon::fromTheme(QStringLiteral("mail-attachment"),
                                   QIcon::fromTheme(QStringLiteral("mail-attachment-symbolic"))));
-  main.addAction(FShow);
+  main.Window().addAction(FShow);
   connect(FShow, &QAction::triggered, this, [this] { ShowAttachments(); });
-  TMainActions& actions = *main.Actions();
+  TMainActions& actions = main.Actions();
   // After "ページ情報" in the Wiki menu and the page list's menu.
-  QMenu* wiki = main.menuBar()->actions().value(0) ? main.menuBar()->actions()[0]->menu() : nullptr;
+  QMenu* wiki =
+      main.Window().menuBar()->actions().value(0) ? main.Window().menuBar()->actions()[0]->menu() : nullptr;
   for (QMenu* menu : {wiki, actions.ppmTitle}) {
     if (!menu) continue;
     const QList<QAction*> items = menu->actions();
@@ -34,7 +37,8 @@ TAttachmentCommands::TAttachmentCommands(TfrmMain& main) : QObject(&main), FMain
     connect(menu, &QMenu::aboutToShow, this, &TAttachmentCommands::UpdateActions);
   }
   connect(&main.Events(), &TWikiEvents::changed, this, &TAttachmentCommands::UpdateActions);
-  connect(main.brwMain(), &TCustomBrowser::attachmentLinkClicked, this, &TAttachmentCommands::OpenLinked);
+  connect(main.PageView().brwMain(), &TCustomBrowser::attachmentLinkClicked, this,
+          &TAttachmentCommands::OpenLinked);
   SetCaptions();
   TCaptionEvents::Listen(this, [this] { SetCaptions(); });
   UpdateActions();
@@ -46,17 +50,17 @@ void TAttachmentCommands::SetCaptions() {
 }
 
 void TAttachmentCommands::UpdateActions() {
-  FShow->setEnabled(FMain.Session().IsOpen() && FMain.CurrentDocument() != nullptr);
+  FShow->setEnabled(FMain.Session().IsOpen() && FMain.Session().CurrentPage() != nullptr);
 }
 
 TfrmAttachments* TAttachmentCommands::ShowAttachments() {
   UpdateActions();
-  TDocument* page = FMain.CurrentDocument();
+  TDocument* page = FMain.Session().CurrentPage();
   if (!FMain.Session().IsOpen() || !page) return nullptr;
   // A rename rewrites the stored text: the editor's edits go there first.
   FMain.WriteContent();
   if (FForm) FForm->close();
-  FForm = new TfrmAttachments(FMain.Session(), page->Id(), &FMain);
+  FForm = new TfrmAttachments(FMain.Session(), page->Id(), &FMain.Window());
   FForm->setAttribute(Qt::WA_DeleteOnClose);
   FForm->setWindowModality(Qt::WindowModal);
   connect(FForm, &TfrmAttachments::pageTextChanged, this, &TAttachmentCommands::PageTextChanged);
@@ -65,12 +69,12 @@ TfrmAttachments* TAttachmentCommands::ShowAttachments() {
 }
 
 void TAttachmentCommands::PageTextChanged() {
-  if (TDocument* page = FMain.CurrentDocument()) {
+  if (TDocument* page = FMain.Session().CurrentPage()) {
     try {
-      FMain.Editor()->SetContent(Q(page->Content()));
-      FMain.Editor()->SetModified(false);
+      FMain.Editor().SetContent(Q(page->Content()));
+      FMain.Editor().SetModified(false);
     } catch (const std::exception& error) {
-      ShowErrorMessage(error, &FMain);
+      ShowErrorMessage(error, &FMain.Window());
     }
   }
   FMain.ReloadContent();
@@ -81,12 +85,12 @@ bool TAttachmentCommands::OpenLinked(int pageId, const QString& name) {
   try {
     const auto attachment = FMain.Session().Attachments().FindOf(pageId, name.toStdString());
     if (!attachment) {
-      ShowErrorMessage(CaptionText(kCannotOpenFile, name.toStdString()), &FMain);
+      ShowErrorMessage(CaptionText(kCannotOpenFile, name.toStdString()), &FMain.Window());
       return false;
     }
-    return OpenAttachmentOutside(FMain.Session().Attachments(), *attachment, &FMain);
+    return OpenAttachmentOutside(FMain.Session().Attachments(), *attachment, &FMain.Window());
   } catch (const std::exception& error) {
-    ShowErrorMessage(error, &FMain);
+    ShowErrorMessage(error, &FMain.Window());
     return false;
   }
 }

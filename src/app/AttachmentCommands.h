@@ -9,7 +9,7 @@ class QAction;
 namespace brisko {
 
 class TfrmAttachments;
-class TfrmMain;
+class IMainWindow;
 
 // The main window's attachments: the "Attachments" item of the Wiki menu and the page list's
 // menu, which shows the current page's files, and links to a file in the view, which open it
@@ -18,7 +18,7 @@ class TAttachmentCommands : public QObject {
   Q_OBJECT
 
  public:
-  explicit TAttachmentCommands(TfrmMain& main);
+  explicit TAttachmentCommands(IMainWindow& main);
 
   QAction* actAttachments() const { return FShow; }
   // Shows the current page's files (window-modal); none without a page.
@@ -31,7 +31,7 @@ class TAttachmentCommands : public QObject {
   void UpdateActions();
   void PageTextChanged();
 
-  TfrmMain& FMain;
+  IMainWindow& FMain;
   QAction* FShow = nullptr;
   QPointer<TfrmAttachments> FForm;
 };

@@ -6,14 +6,14 @@
 #include <QDateTime>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTabWidget>
 #include <QToolBar>
 
 #include "app/AppMessages.h"
 #include "app/CalendarTab.h"
 #include "app/MainActions.h"
-#include "app/MainForm.h"
+#include "app/MainWindowPort.h"
 #include "app/TemplatePageForm.h"
+#include "app/WikiEvents.h"
 #include "editor/EditorForm.h"
 #include "macros/TemplateMacro.h"
 #include "storage/Document.h"
@@ -52,10 +52,10 @@ TTemplateMacroRun MacroRun() {
 
 }  // namespace
 
-TJournalCommands::TJournalCommands(TfrmMain& main) : QObject(&main), FMain(main) {
+TJournalCommands::TJournalCommands(IMainWindow& main) : QObject(&main.Window()), FMain(main) {
   FCalendar = new TCalendarTab(
       [this](const QDate& day) { return FMain.Session().IsOpen() && Journal().HasPage(DayOfDate(day)); });
-  main.pgcSide()->addTab(FCalendar, QString());
+  main.AddSideTab(FCalendar, this, [] {});
   BuildActions();
   SetCaptions();
   TCaptionEvents::Listen(this, [this] { SetCaptions(); });
@@ -72,12 +72,12 @@ TJournalCommands::TJournalCommands(TfrmMain& main) : QObject(&main), FMain(main)
 
 void TJournalCommands::BuildActions() {
   auto make = [this](const QKeySequence& shortcut, const QString& icon = {}) {
-    auto* action = new QAction(&FMain);
+    auto* action = new QAction(&FMain.Window());
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
     if (!icon.isEmpty())
       action->setIcon(QIcon::fromTheme(icon, QIcon::fromTheme(icon + QStringLiteral("-symbolic"))));
-    FMain.addAction(action);
+    FMain.Window().addAction(action);
     return action;
   };
   FNewFromTemplate = make({}, QStringLiteral("document-new"));
@@ -89,16 +89,18 @@ void TJournalCommands::BuildActions() {
   connect(FPreviousDay, &QAction::triggered, this, [this] { StepDay(false); });
   connect(FNextDay, &QAction::triggered, this, [this] { StepDay(true); });
 
-  TMainActions& actions = *FMain.Actions();
+  TMainActions& actions = FMain.Actions();
   // After "ページ作成" in the Wiki menu and the page list's menu.
-  for (QMenu* menu : {FMain.menuBar()->actions().value(0) ? FMain.menuBar()->actions()[0]->menu() : nullptr,
-                      actions.ppmTitle}) {
+  for (QMenu* menu :
+       {FMain.Window().menuBar()->actions().value(0) ? FMain.Window().menuBar()->actions()[0]->menu()
+                                                     : nullptr,
+        actions.ppmTitle}) {
     if (!menu) continue;
     const QList<QAction*> items = menu->actions();
     const qsizetype at = items.indexOf(actions.actCreateNewPage);
     menu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, FNewFromTemplate);
   }
-  if (auto* go = FMain.findChild<QMenu*>(QStringLiteral("mniGo"))) {
+  if (auto* go = FMain.Window().findChild<QMenu*>(QStringLiteral("mniGo"))) {
     QAction* first = go->actions().value(0);
     go->insertActions(first, {FToday, FPreviousDay, FNextDay});
     go->insertSeparator(first);
@@ -120,8 +122,7 @@ void TJournalCommands::SetCaptions() {
   caption(FToday, "Main.Journal.Menu.Today", "今日のページ(&T)");
   caption(FPreviousDay, "Main.Journal.Menu.PreviousDay", "前の日(&P)");
   caption(FNextDay, "Main.Journal.Menu.NextDay", "次の日(&N)");
-  QTabWidget* side = FMain.pgcSide();
-  side->setTabText(side->indexOf(FCalendar), Caption("Main.Journal.Tab", "カレンダー"));
+  FMain.SetSideTabText(FCalendar, Caption("Main.Journal.Tab", "カレンダー"));
   FCalendar->SetLanguage(Q(Locale()));
 }
 
@@ -137,7 +138,7 @@ void TJournalCommands::UpdateActions() {
   bool previous = false, next = false;
   if (open) {
     const TJournal journal = Journal();
-    const TDocument* page = FMain.CurrentDocument();
+    const TDocument* page = FMain.Session().CurrentPage();
     std::optional<TCalendarDay> shown = page ? journal.DayOfTitle(page->Title()) : std::nullopt;
     const TCalendarDay day = shown.value_or(DayOfDate(QDate::currentDate()));
     previous = journal.Previous(day).has_value();
@@ -150,7 +151,7 @@ void TJournalCommands::UpdateActions() {
 void TJournalCommands::StepDay(bool forward) {
   if (!FMain.Session().IsOpen()) return;
   const TJournal journal = Journal();
-  const TDocument* page = FMain.CurrentDocument();
+  const TDocument* page = FMain.Session().CurrentPage();
   const TCalendarDay day =
       (page ? journal.DayOfTitle(page->Title()) : std::nullopt).value_or(DayOfDate(QDate::currentDate()));
   if (std::optional<TCalendarDay> found = forward ? journal.Next(day) : journal.Previous(day))
@@ -164,20 +165,20 @@ void TJournalCommands::OpenDay(const QDate& day) {
   try {
     page = Journal().Open(DayOfDate(day), NowMillis(), MacroRun());
   } catch (const std::exception& e) {
-    ShowRefusal(e, &FMain);
+    ShowRefusal(e, &FMain.Window());
     return;
   }
   FCalendar->calMonth()->setSelectedDate(day);
   if (page.Created)
     ShowCreated(page.Caret);
-  else if (page.Index != FMain.CurrentIndex())
-    FMain.SelectPageByIndex(page.Index);
+  else if (page.Index != FMain.Session().CurrentIndex())
+    FMain.ShowPage(page.Index);
   emit dayOpened(day, page.Created);
 }
 
 void TJournalCommands::NewPageFromTemplate() {
   if (!FMain.Session().IsOpen()) return;
-  TfrmTemplatePage dialog(TPageTemplates(FMain.Session()).Titles(), &FMain);
+  TfrmTemplatePage dialog(TPageTemplates(FMain.Session()).Titles(), &FMain.Window());
   if (dialog.exec() != QDialog::Accepted) return;
   CreateFromTemplate(dialog.PageName(), dialog.TemplateTitle());
 }
@@ -189,7 +190,7 @@ void TJournalCommands::CreateFromTemplate(const std::string& title, const std::s
     created =
         TPageTemplates(FMain.Session()).Create(title, templateTitle, {{}, NowMillis(), Locale()}, MacroRun());
   } catch (const std::exception& e) {
-    ShowRefusal(e, &FMain);
+    ShowRefusal(e, &FMain.Window());
     return;
   }
   ShowCreated(created.Caret);
@@ -197,7 +198,7 @@ void TJournalCommands::CreateFromTemplate(const std::string& title, const std::s
 
 void TJournalCommands::ShowCreated(std::size_t caret) {
   FMain.ShowCreatedPage();
-  QsciScintilla* edit = FMain.Editor()->edtMain();
+  QsciScintilla* edit = FMain.Editor().edtMain();
   edit->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(caret));
 }
 

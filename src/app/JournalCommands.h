@@ -12,7 +12,7 @@ class QAction;
 namespace brisko {
 
 class TCalendarTab;
-class TfrmMain;
+class IMainWindow;
 
 // The main window's page templates and journal: "New page from template", today's page, the
 // previous and next day, and the calendar tab of the side panel.
@@ -20,7 +20,7 @@ class TJournalCommands : public QObject {
   Q_OBJECT
 
  public:
-  explicit TJournalCommands(TfrmMain& main);
+  explicit TJournalCommands(IMainWindow& main);
 
   QAction* actNewPageFromTemplate() const { return FNewFromTemplate; }
   QAction* actTodaysPage() const { return FToday; }
@@ -49,7 +49,7 @@ class TJournalCommands : public QObject {
   // Shows the page just made current with the caret at `caret` (a byte offset of its text).
   void ShowCreated(std::size_t caret);
 
-  TfrmMain& FMain;
+  IMainWindow& FMain;
   QAction* FNewFromTemplate = nullptr;
   QAction* FToday = nullptr;
   QAction* FPreviousDay = nullptr;

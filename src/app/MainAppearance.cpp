@@ -147,7 +147,8 @@ void TfrmMain::ChooseLanguage(const std::string& id, QAction* item) {
   ApplyQtLanguage();
   TCaptionEvents::NotifyLanguageChanged();
   WriteContent();
-  ReloadContent();
+  FEvents->SettingsChanged();
+  FEvents->Settle();
 }
 
 void TfrmMain::SetCaptions() {

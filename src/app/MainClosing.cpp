@@ -18,17 +18,20 @@ constexpr TCaptionText kLostOnClose{"Main.Message.LostOnClose",
                                     "閉じると、保存していない文章は失われます。閉じますか?"};
 
 // Saves; true when the editor holds text that is still not saved.
-bool SaveFails(TfrmMain& window) {
+bool SaveFails(TfrmMain& window, bool closing) {
   TfrmEditor* editor = window.Editor();
   if (!editor->Modified() || !window.CurrentDocument()) return false;
-  window.WriteContent();
+  if (closing)
+    window.WriteContentOnClosing();
+  else
+    window.WriteContent();
   return editor->Modified() && window.CurrentDocument();
 }
 
 }  // namespace
 
 bool MayCloseWithEditorText(TfrmMain& window) {
-  if (!SaveFails(window)) return true;
+  if (!SaveFails(window, true)) return true;
   const bool kept = window.Recovery()->JournalNow();
   const QString question = CaptionText(kept ? kKeptOnClose : kLostOnClose, window.CurrentDocument()->Title());
   if (ShowConfirmMessage(question, &window) == QMessageBox::Yes) return true;
@@ -40,7 +43,7 @@ bool MayCloseWithEditorText(TfrmMain& window) {
 }
 
 void SaveEditorTextOnLeaving(TfrmMain& window) {
-  if (SaveFails(window)) window.Recovery()->JournalNow();
+  if (SaveFails(window, false)) window.Recovery()->JournalNow();
 }
 
 }  // namespace brisko

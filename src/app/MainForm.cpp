@@ -81,12 +81,12 @@ TfrmMain::TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, 
   ConnectSignals();
   FLinks = new TLinkCommands(*FPort);
   // Page templates and the journal: their actions, menus and calendar tab.
-  FJournal = new TJournalCommands(*this);
+  FJournal = new TJournalCommands(*FPort);
   // Attachments: the page's files, from the Wiki menu and the page list; links to them in the view.
-  FAttachmentCommands = new TAttachmentCommands(*this);
+  FAttachmentCommands = new TAttachmentCommands(*FPort);
   // End of attachments.
   // Backups, the check on open and merging copies: their actions and offers.
-  FSync = new TSyncCommands(*this);
+  FSync = new TSyncCommands(*FPort);
   ConnectPageSaving(*FActions, *new TPagePrinter(FSession, brwMain(), this));
   FRecovery = std::make_unique<TRecoveryController>(*FPort);
   RestoreSettings();
@@ -104,6 +104,12 @@ TfrmMain::~TfrmMain() {
   // The helpers that see the window through its port go before the port.
   delete FLinks;
   FLinks = nullptr;
+  delete FJournal;
+  FJournal = nullptr;
+  delete FAttachmentCommands;
+  FAttachmentCommands = nullptr;
+  delete FSync;
+  FSync = nullptr;
   // The views go before the records they show.
   FEvents.reset();
   FPageView.reset();
@@ -310,7 +316,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmMain::WriteContent() {
+void TfrmMain::WriteEditorText(bool closing) {
   TDocument* page = FSession.CurrentPage();
   if (!page || !FEditor->Modified()) return;
   const std::string text = FEditor->Content().toStdString();
@@ -325,6 +331,8 @@ void TfrmMain::WriteContent() {
       FRecovery->Save(text, true);
     }
     FEditor->SetModified(false);
+  } catch (const EWikiGone& e) {
+    if (!(closing && e.Declined)) ShowErrorMessage(e, this);
   } catch (const std::exception& e) {
     ShowErrorMessage(e, this);
   }
@@ -335,8 +343,6 @@ void TfrmMain::ReloadContent() {
   // A new language or design shows on the welcome page too.
   ShowWelcomeIfNoWiki();
 }
-
-bool TfrmMain::ShouldScrollToBottom() const { return FPageView->ShouldScrollToBottom(); }
 
 void TfrmMain::ShowCurrentPage() {
   ReloadContent();
@@ -366,7 +372,10 @@ void TfrmMain::SwitchToPage(int index) {
 }
 
 void TfrmMain::SessionChanged(TWikiChanges changes) {
-  if (changes.testFlag(TWikiChange::CurrentPage)) ShowCurrentPage();
+  if (changes.testFlag(TWikiChange::CurrentPage))
+    ShowCurrentPage();
+  else if (changes.testFlag(TWikiChange::Settings))
+    ReloadContent();
   UpdateActions();
 }
 

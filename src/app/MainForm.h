@@ -61,9 +61,11 @@ class TfrmMain : public QMainWindow {
   QString GetUserDataFolder() const;
 
   // Saves the editor's text into the current page (asking first when it would empty it).
-  void WriteContent();
+  void WriteContent() { WriteEditorText(false); }
+  // The same as the window closes: the question to close that follows says the text was not
+  // saved, so a save refused after the offer for a gone wiki file was declined is not told again.
+  void WriteContentOnClosing() { WriteEditorText(true); }
   void ReloadContent();
-  bool ShouldScrollToBottom() const;
 
   void OpenWiki(const QString& path);
   // Makes a new wiki at `path` and opens it (what the new-wiki dialog does after its choice).
@@ -101,14 +103,11 @@ class TfrmMain : public QMainWindow {
   QTabWidget* pgcMain() const { return FMainTabs; }
   QComboBox* cmbNotation() const { return FNotationCombo; }
 
-  TLanguage* Language() const { return FLanguage.get(); }
   // The captions of this window's controls in the current language.
   void SetCaptions();
 
   // Page templates and the journal (JournalCommands.cpp).
   TJournalCommands* Journal() const { return FJournal; }
-  // Shows the page a command just made current and opens the editor on it.
-  void ShowCreatedPage() { ShowNewPage(); }
 
   // Attachments: the current page's files and links to them in the view (AttachmentCommands.cpp).
   TAttachmentCommands* AttachmentCommands() const { return FAttachmentCommands; }
@@ -132,6 +131,7 @@ class TfrmMain : public QMainWindow {
   TfrmMain(std::unique_ptr<TWikiSettings> own, TWikiSettings* settings, QWidget* parent);
   // The one refresh after a command: the page shown and the actions follow the session.
   void SessionChanged(TWikiChanges changes);
+  void WriteEditorText(bool closing);
   void UpdateCaption();
   void UpdateActions();
   void UpdateEditorReadOnly();

@@ -66,7 +66,8 @@ void TfrmMain::BuildResourceMenus() {
         if (name == folders->CurrentName()) return;
         WriteContent();
         folders->SetCurrentName(name);
-        ReloadContent();
+        FEvents->SettingsChanged();
+        FEvents->Settle();
       });
     }
   };

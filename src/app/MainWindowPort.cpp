@@ -34,6 +34,8 @@ class TfrmMain::TPort final : public IMainWindow {
     F.FNotationCombo->setCurrentIndex(IndexFromNotation(notation));
     F.CreateNewPage(title);
   }
+  void ShowCreatedPage() override { F.ShowNewPage(); }
+  void OpenWiki(const QString& path) override { F.OpenWiki(path); }
   void WikiMoved(const QString& oldPath) override { F.WikiMoved(oldPath); }
 
   void AddSideTab(QWidget* tab, QObject* listener, std::function<void()> shown) override {

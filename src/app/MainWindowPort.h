@@ -46,6 +46,10 @@ class IMainWindow {
   virtual void SwitchToPage(int index) = 0;
   // Creates a page named `title` in `notation` after the current one, as the page-name box does.
   virtual void CreatePage(const std::string& title, TNotation notation) = 0;
+  // Shows the page a command just made current and opens the editor on it.
+  virtual void ShowCreatedPage() = 0;
+  // Opens the wiki at `path` in the window, leaving the open one.
+  virtual void OpenWiki(const QString& path) = 0;
   // The open wiki was moved from `oldPath` to the session's path.
   virtual void WikiMoved(const QString& oldPath) = 0;
 

@@ -44,6 +44,8 @@ constexpr TCaptionText kWikiDeleted{
     "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
     "新しいファイルに保存しますか?"};
 
+constexpr TCaptionText kWikiGone{"History.Outside.WikiGone", "ウィキのファイルがありません: %s"};
+
 QWidget* DialogOwner(QWidget* fallback) {
   QWidget* active = QApplication::activeWindow();
   return active ? active : fallback;
@@ -134,9 +136,18 @@ TSaveResult TRecoveryController::Save(const std::string& text, bool emptyingConf
   if (FSession.Outside().CheckOutside() == TOutsideChange::Missing && !FollowMovedWiki()) {
     // Asked again at every save, so that a save never just fails.
     FDeletedOffered = false;
-    OfferSavingDeletedWiki(false);
+    const bool asked = !FBusy;
+    if (!OfferSavingDeletedWiki(false))
+      throw EWikiGone(CaptionText(kWikiGone, FSession.Path().string()).toStdString(), asked);
   }
-  const TSaveResult result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
+  TSaveResult result;
+  try {
+    result = FSession.Outside().SaveContentChecked(text, emptyingConfirmed);
+  } catch (const std::exception&) {
+    // Gone since the check above: said in the window's language, as there.
+    if (FSession.Outside().CheckOutside() != TOutsideChange::Missing) throw;
+    throw EWikiGone(CaptionText(kWikiGone, FSession.Path().string()).toStdString(), false);
+  }
   if (result == TSaveResult::ChangedOutside) {
     AskAboutOutsideChange(text);
     return TSaveResult::Saved;

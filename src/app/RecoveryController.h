@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
+#include <stdexcept>
 #include <string>
 
 #include "wiki/RecoveryJournal.h"
@@ -14,6 +15,14 @@ class QMainWindow;
 namespace brisko {
 
 class IMainWindow;
+
+// A save into a wiki whose file is gone. `Declined` when the offer to save the wiki to a new file
+// was just declined, which told the user already.
+class EWikiGone : public std::runtime_error {
+ public:
+  EWikiGone(const std::string& message, bool declined) : std::runtime_error(message), Declined(declined) {}
+  bool Declined;
+};
 
 // Keeps the main window's edits safe: the editor's unsaved text goes to the recovery journal
 // while typing, a recovery is offered when its wiki opens, saves notice changes made by other
@@ -33,7 +42,8 @@ class TRecoveryController : public QObject {
 
   // Saves the editor's text through the outside-change check; when the page was changed by
   // another program the user chooses what to keep, and the answer is carried out. Every answer
-  // keeps both texts, so afterwards the editor holds nothing unsaved.
+  // keeps both texts, so afterwards the editor holds nothing unsaved. With the wiki file gone and
+  // not saved anew it raises EWikiGone.
   TSaveResult Save(const std::string& text, bool emptyingConfirmed = false);
   // A wiki was opened: its recoveries are offered one by one.
   void WikiOpened();

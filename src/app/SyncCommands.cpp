@@ -11,7 +11,8 @@
 #include <set>
 
 #include "app/MainActions.h"
-#include "app/MainForm.h"
+#include "app/MainWindowPort.h"
+#include "app/WikiEvents.h"
 #include "storage/Backup.h"
 #include "storage/WikiFile.h"
 #include "ui/CaptionEvents.h"
@@ -90,16 +91,16 @@ std::string CopyDate(const QString& copy) {
 
 }  // namespace
 
-TSyncCommands::TSyncCommands(TfrmMain& main) : QObject(&main), FMain(main) {
-  FMergeCopy = new QAction(&main);
-  FBackups = new QAction(&main);
-  main.addAction(FMergeCopy);
-  main.addAction(FBackups);
+TSyncCommands::TSyncCommands(IMainWindow& main) : QObject(&main.Window()), FMain(main) {
+  FMergeCopy = new QAction(&main.Window());
+  FBackups = new QAction(&main.Window());
+  main.Window().addAction(FMergeCopy);
+  main.Window().addAction(FBackups);
   connect(FMergeCopy, &QAction::triggered, this, &TSyncCommands::ChooseCopy);
   connect(FBackups, &QAction::triggered, this, &TSyncCommands::ShowBackups);
-  if (QAction* wikiMenu = main.menuBar()->actions().value(0); wikiMenu && wikiMenu->menu()) {
+  if (QAction* wikiMenu = main.Window().menuBar()->actions().value(0); wikiMenu && wikiMenu->menu()) {
     QMenu* menu = wikiMenu->menu();
-    QAction* exit = main.Actions()->mniWikiExit;
+    QAction* exit = main.Actions().mniWikiExit;
     QAction* before = menu->actions().contains(exit) ? exit : nullptr;
     menu->insertAction(before, FMergeCopy);
     menu->insertAction(before, FBackups);
@@ -125,6 +126,8 @@ void TSyncCommands::SetCaptions() {
   FBackups->setToolTip(HintOf(FBackups->text()));
 }
 
+QString TSyncCommands::OpenedPath() const { return Q(FMain.Session().Path().string()); }
+
 void TSyncCommands::UpdateActions() {
   const bool open = FMain.Session().IsOpen();
   FMergeCopy->setEnabled(open);
@@ -133,7 +136,7 @@ void TSyncCommands::UpdateActions() {
 
 void TSyncCommands::WikiOpened() {
   UpdateActions();
-  StartCheck(FMain.OpenedWikiPath(), true);
+  StartCheck(OpenedPath(), true);
 }
 
 void TSyncCommands::WikiOpenFailed(const QString& path) {
@@ -159,15 +162,16 @@ void TSyncCommands::StartCheck(const QString& path, bool opened) {
 
 void TSyncCommands::CheckDone(const TOpenCheck& check) {
   // A wiki opened since has its own check coming.
-  const bool current = check.Opened ? FMain.Session().IsOpen() && FMain.OpenedWikiPath() == check.Path
-                                    : !FMain.Session().IsOpen();
+  const bool current =
+      check.Opened ? FMain.Session().IsOpen() && OpenedPath() == check.Path : !FMain.Session().IsOpen();
   if (current) {
     if (!check.Damage.empty())
       ReportDamage(check);
     else {
-      if (!check.BackupError.empty()) ShowErrorMessage(CaptionText(kBackupFailed, check.BackupError), &FMain);
+      if (!check.BackupError.empty())
+        ShowErrorMessage(CaptionText(kBackupFailed, check.BackupError), &FMain.Window());
       for (const fs::path& copy : check.Copies) {
-        if (FMain.OpenedWikiPath() != check.Path) break;
+        if (OpenedPath() != check.Path) break;
         OfferMerge(copy);
       }
     }
@@ -181,19 +185,20 @@ void TSyncCommands::ReportDamage(const TOpenCheck& check) {
   const auto newest =
       std::find_if(backups.begin(), backups.end(), [](const TBackupEntry& entry) { return !entry.Damaged; });
   if (newest == backups.end()) {
-    ShowErrorMessage(damage + QStringLiteral("\n\n") + CaptionText(kNoBackup), &FMain);
+    ShowErrorMessage(damage + QStringLiteral("\n\n") + CaptionText(kNoBackup), &FMain.Window());
     return;
   }
   const QString time =
       QDateTime::fromSecsSinceEpoch(newest->Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (ShowConfirmMessage(damage + QStringLiteral("\n\n") + CaptionText(kOpenBackup, time.toStdString()),
-                         &FMain) == QMessageBox::Yes)
+                         &FMain.Window()) == QMessageBox::Yes)
     RestoreBackup(check.Path, newest->Path);
 }
 
 void TSyncCommands::OfferMerge(const fs::path& copy) {
   if (FDeclined.contains(copy)) return;
-  if (ShowConfirmMessage(CaptionText(kOfferMerge, copy.filename().string()), &FMain) == QMessageBox::Yes)
+  if (ShowConfirmMessage(CaptionText(kOfferMerge, copy.filename().string()), &FMain.Window()) ==
+      QMessageBox::Yes)
     MergeCopy(Q(copy.string()));
   else
     FDeclined.insert(copy);
@@ -202,8 +207,8 @@ void TSyncCommands::OfferMerge(const fs::path& copy) {
 void TSyncCommands::ChooseCopy() {
   if (!FMain.Session().IsOpen()) return;
   const QString copy = QFileDialog::getOpenFileName(
-      &FMain, Caption("Main.Sync.Merge.Choose", "マージするコピー"),
-      QFileInfo(FMain.OpenedWikiPath()).absolutePath(), Caption("Main.Sync.Merge.Filter", "Wiki (*.wiki)"));
+      &FMain.Window(), Caption("Main.Sync.Merge.Choose", "マージするコピー"),
+      QFileInfo(OpenedPath()).absolutePath(), Caption("Main.Sync.Merge.Filter", "Wiki (*.wiki)"));
   if (!copy.isEmpty()) MergeCopy(copy);
 }
 
@@ -214,12 +219,12 @@ bool TSyncCommands::MergeCopy(const QString& copy) {
   std::vector<TMergeStep> steps;
   try {
     std::error_code error;
-    if (fs::equivalent(FMain.OpenedWikiPath().toStdString(), copy.toStdString(), error)) {
-      ShowErrorMessage(CaptionText(kSameFile, copy.toStdString()), &FMain);
+    if (fs::equivalent(OpenedPath().toStdString(), copy.toStdString(), error)) {
+      ShowErrorMessage(CaptionText(kSameFile, copy.toStdString()), &FMain.Window());
       return false;
     }
     if (const std::string damage = QuickCheck(copy.toStdString()); !damage.empty()) {
-      ShowErrorMessage(CaptionText(kCopyDamaged, DamageLines(damage)), &FMain);
+      ShowErrorMessage(CaptionText(kCopyDamaged, DamageLines(damage)), &FMain.Window());
       return false;
     }
     TWikiSession theirs;
@@ -228,21 +233,22 @@ bool TSyncCommands::MergeCopy(const QString& copy) {
     const TMergeSide here = ReadMergeSide(session.File(), &protectedIds);
     const TMergeSide there = ReadMergeSide(theirs.File());
     steps = PlanMerge(here, there, protectedIds, CopyDate(copy));
-    TfrmMergePreview preview(steps, copy, &FMain);
+    TfrmMergePreview preview(steps, copy, &FMain.Window());
     if (preview.exec() != QDialog::Accepted) return false;
     TBackups().Make(session.File(), NowSeconds());
     ApplyMerge(session, there, steps);
   } catch (const std::exception& e) {
-    ShowErrorMessage(e, &FMain);
-    if (session.IsOpen() && session.CurrentIndex() >= 0) FMain.SelectPageByIndex(session.CurrentIndex());
+    ShowErrorMessage(e, &FMain.Window());
+    if (session.IsOpen() && session.CurrentIndex() >= 0) FMain.ShowPage(session.CurrentIndex());
     return false;
   }
-  if (session.CurrentIndex() >= 0) FMain.SelectPageByIndex(session.CurrentIndex());
+  if (session.CurrentIndex() >= 0) FMain.ShowPage(session.CurrentIndex());
   ShowInfoMessage(
-      CaptionText(kMergedReport, copy.toStdString()) + QStringLiteral("\n\n") + MergeSummary(steps), &FMain);
-  if (ShowConfirmMessage(CaptionText(kTrashCopy, copy.toStdString()), &FMain) == QMessageBox::Yes &&
+      CaptionText(kMergedReport, copy.toStdString()) + QStringLiteral("\n\n") + MergeSummary(steps),
+      &FMain.Window());
+  if (ShowConfirmMessage(CaptionText(kTrashCopy, copy.toStdString()), &FMain.Window()) == QMessageBox::Yes &&
       !QFile::moveToTrash(copy))
-    ShowErrorMessage(CaptionText(kTrashFailed, copy.toStdString()), &FMain);
+    ShowErrorMessage(CaptionText(kTrashFailed, copy.toStdString()), &FMain.Window());
   emit merged(copy);
   return true;
 }
@@ -251,14 +257,12 @@ void TSyncCommands::ShowBackups() {
   if (!FMain.Session().IsOpen()) return;
   FMain.WriteContent();
   TfrmBackups dialog(
-      TBackups().List(FMain.OpenedWikiPath().toStdString()),
-      [this](const TBackupEntry& entry) { return RestoreBackup(entry.Path); }, &FMain);
+      TBackups().List(OpenedPath().toStdString()),
+      [this](const TBackupEntry& entry) { return RestoreBackup(entry.Path); }, &FMain.Window());
   dialog.exec();
 }
 
-bool TSyncCommands::RestoreBackup(const fs::path& backup) {
-  return RestoreBackup(FMain.OpenedWikiPath(), backup);
-}
+bool TSyncCommands::RestoreBackup(const fs::path& backup) { return RestoreBackup(OpenedPath(), backup); }
 
 bool TSyncCommands::RestoreBackup(const QString& wiki, const fs::path& backup) {
   if (wiki.isEmpty()) return false;
@@ -266,7 +270,7 @@ bool TSyncCommands::RestoreBackup(const QString& wiki, const fs::path& backup) {
   try {
     TBackups().Restore(wiki.toStdString(), backup, NowSeconds());
   } catch (const std::exception& e) {
-    ShowErrorMessage(e, &FMain);
+    ShowErrorMessage(e, &FMain.Window());
     return false;
   }
   FMain.OpenWiki(wiki);

@@ -12,7 +12,7 @@ class QThread;
 
 namespace brisko {
 
-class TfrmMain;
+class IMainWindow;
 
 // What the check of a wiki just opened found, in the background.
 struct TOpenCheck {
@@ -30,7 +30,7 @@ class TSyncCommands : public QObject {
   Q_OBJECT
 
  public:
-  explicit TSyncCommands(TfrmMain& main);
+  explicit TSyncCommands(IMainWindow& main);
   ~TSyncCommands() override;
 
   QAction* actMergeCopy() const { return FMergeCopy; }
@@ -57,6 +57,7 @@ class TSyncCommands : public QObject {
 
  private:
   void SetCaptions();
+  QString OpenedPath() const;
   void UpdateActions();
   void StartCheck(const QString& path, bool opened);
   void CheckDone(const TOpenCheck& check);
@@ -64,7 +65,7 @@ class TSyncCommands : public QObject {
   void OfferMerge(const std::filesystem::path& copy);
   void ChooseCopy();
 
-  TfrmMain& FMain;
+  IMainWindow& FMain;
   QAction* FMergeCopy = nullptr;
   QAction* FBackups = nullptr;
   std::vector<QThread*> FWorkers;

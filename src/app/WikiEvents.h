@@ -19,6 +19,8 @@ enum class TWikiChange : unsigned {
   PageMoved = 1 << 4,
   // Another page (or none, or another wiki's) is current.
   CurrentPage = 1 << 5,
+  // A choice the rendered page follows: the template, the design or the language.
+  Settings = 1 << 6,
 };
 Q_DECLARE_FLAGS(TWikiChanges, TWikiChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TWikiChanges)
@@ -37,6 +39,8 @@ class TWikiEvents : public QObject, private TWikiSessionObserver {
   // Tells the listeners what changed since they were last told; `shownAlready` is left out (what
   // the caller has shown itself). Nothing is sent when nothing changed.
   void Settle(TWikiChanges shownAlready = {});
+  // A setting the listeners follow was changed; told with the next settle.
+  void SettingsChanged() { Pending(TWikiChange::Settings); }
 
  signals:
   // At once, as the session reports them; the session has already changed.

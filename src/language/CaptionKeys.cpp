@@ -141,6 +141,7 @@ constexpr TCaptionKey kCaptionKeys[] = {
     {"History.Outside.WikiDeleted",
      "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
      "新しいファイルに保存しますか?"},
+    {"History.Outside.WikiGone", "ウィキのファイルがありません: %s"},
     {"History.Outside.SaveDeletedTitle", "ウィキを新しいファイルに保存"},
     {"History.Outside.KeepMine", "編集中の文章を残す(&M)"},
     {"History.Outside.KeepMine.Hint", "ほかの文章は履歴に残ります"},

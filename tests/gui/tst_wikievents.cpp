@@ -1,3 +1,4 @@
+#include <QMenu>
 #include <QSignalSpy>
 #include <functional>
 
@@ -24,6 +25,13 @@ QStringList Texts(const QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
   return texts;
+}
+
+QAction* MenuItem(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
 }
 
 TWikiChanges ChangesOf(const QSignalSpy& spy, qsizetype at) { return spy.at(at).at(0).value<TWikiChanges>(); }
@@ -151,6 +159,37 @@ class WikiEventsTest : public QObject {
     QTRY_VERIFY(window.windowTitle().startsWith(QStringLiteral("B - events.wiki")));
     if (const QString folder = qEnvironmentVariable("BRISKO_SCREENSHOTS"); !folder.isEmpty())
       window.grab().save(QDir(folder).filePath(QStringLiteral("after-delete.png")));
+  }
+
+  // A choice the page follows is told once, as a settings change; choosing the current one tells nothing.
+  void aDesignOrLanguageChoiceIsToldOnceAsASettingsChange() {
+    struct TCase {
+      const char* Name;
+      QMenu* (*Menu)(TfrmMain&);
+      const char* Item;
+      int Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"another design", [](TfrmMain& w) { return w.Actions()->mniSettingsDesign; }, "dark", 1},
+        {"the current design", [](TfrmMain& w) { return w.Actions()->mniSettingsDesign; }, "light", 0},
+        {"another language", [](TfrmMain& w) { return w.Actions()->mniSettingsLanguage; }, "English [en]", 1},
+    };
+    for (const TCase& test : cases) {
+      TSandbox sandbox;
+      TMessageLog log;
+      TfrmMain window;
+      ShowAndWait(window);
+      window.OpenWiki(sandbox.MakeWiki(QStringLiteral("events.wiki"), LinkedPages()));
+      QVERIFY2(WaitForContent(window.brwMain(), QStringLiteral("A")), test.Name);
+      QCoreApplication::processEvents();
+      QSignalSpy spy(&window.Events(), &TWikiEvents::changed);
+      QAction* item = MenuItem(test.Menu(window), QString::fromUtf8(test.Item));
+      QVERIFY2(item, test.Name);
+      item->trigger();
+      QCoreApplication::processEvents();
+      QVERIFY2(spy.size() == test.Expected, test.Name);
+      if (test.Expected) QVERIFY2(ChangesOf(spy, 0) == TWikiChange::Settings, test.Name);
+    }
   }
 
   // A change told while a click on the page list waits to be chosen does not take the click's row.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "GuiTestSupport.h"
 #include "app/MainActions.h"
@@ -226,11 +227,17 @@ class WikiWatchTest : public QObject {
       QVERIFY(kept.has_value());
       QCOMPARE(QString::fromStdString(kept->Text), text);
     }
-    // The offer, asked again by the save; the save's failure; the question to close.
+    // The offer, asked again by the save; then the question to close, which says the text was
+    // not saved, or on leaving the save's failure. All in the window's language.
     std::vector<TMessageKind> kinds;
-    for (const TMessageLog::TEntry& entry : log.Messages) kinds.push_back(entry.Kind);
-    std::vector<TMessageKind> expected{TMessageKind::Confirm, TMessageKind::Confirm, TMessageKind::Error};
-    if (how != QStringLiteral("open")) expected.push_back(TMessageKind::Confirm);
+    for (const TMessageLog::TEntry& entry : log.Messages) {
+      kinds.push_back(entry.Kind);
+      const QString words = QString(entry.Text).remove(wiki);
+      QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))), qPrintable(entry.Text));
+    }
+    const std::vector<TMessageKind> expected{
+        TMessageKind::Confirm, TMessageKind::Confirm,
+        how == QStringLiteral("open") ? TMessageKind::Error : TMessageKind::Confirm};
     QCOMPARE(kinds, expected);
     if (how != QStringLiteral("open")) QVERIFY(log.Messages.back().Text.contains(QStringLiteral("「A」")));
   }
