@@ -227,16 +227,24 @@ double PageClockOffset(QWebEngineView* view) {
   return offset;
 }
 
-// Inside the page: the moment the content element first gets a node holding the armed word, by the
-// page's clock. The benchmark reads it once the view has reported its update.
+// Inside the page, by the page's clock: the moment the content element gets a node holding the armed
+// word, taken as the patch inserts it (the update's script runs in the page's world) or, when the
+// content is replaced whole, as an observer of its children first runs; and that observer's moment,
+// which waits for the engine's next checkpoint. The benchmark reads them once the view has reported
+// its update.
 constexpr char kWatchTyping[] = R"JS(
 (function(){var c=document.getElementById('content');if(!c)return false;
-window.__briskoWant=null;window.__briskoShown=null;
+window.__briskoWant=null;window.__briskoShown=null;window.__briskoObserved=null;
+function holds(node){return !!window.__briskoWant&&(node.textContent||'').indexOf(window.__briskoWant)>=0;}
+var insert=Node.prototype.insertBefore;
+Node.prototype.insertBefore=function(node,before){var typed=this===c&&window.__briskoShown===null&&holds(node);
+  var result=insert.call(this,node,before);if(typed)window.__briskoShown=performance.now();return result;};
 new MutationObserver(function(records){
-  if(!window.__briskoWant||window.__briskoShown!==null)return;
+  if(!window.__briskoWant||window.__briskoObserved!==null)return;
   var now=performance.now();
   for(var i=0;i<records.length;++i)for(var j=0;j<records[i].addedNodes.length;++j)
-    if((records[i].addedNodes[j].textContent||'').indexOf(window.__briskoWant)>=0){window.__briskoShown=now;return;}
+    if(holds(records[i].addedNodes[j])){window.__briskoObserved=now;
+      if(window.__briskoShown===null)window.__briskoShown=now;return;}
 }).observe(c,{childList:true});return true;})()
 )JS";
 
@@ -253,12 +261,14 @@ void TypingToDom(TfrmMain& window, const char* row, int index, const QString& ma
   }
   QsciScintilla* editor = window.Editor()->edtMain();
   editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-  std::vector<double> ms;
+  std::vector<double> ms, observed;
   for (int round = 0; round < 3; ++round) {
     Settle(400);
     const QString word = QStringLiteral(" zq%1x").arg(QChar('a' + round));
     const double offset = PageClockOffset(view);
-    Evaluate(view, QStringLiteral("window.__briskoShown=null;window.__briskoWant='%1';").arg(word.mid(1)));
+    Evaluate(view, QStringLiteral(
+                       "window.__briskoShown=null;window.__briskoObserved=null;window.__briskoWant='%1';")
+                       .arg(word.mid(1)));
     int updates = 0;
     const QMetaObject::Connection counting =
         QObject::connect(window.PageView(), &TPageView::contentUpdated, [&] { ++updates; });
@@ -273,13 +283,23 @@ void TypingToDom(TfrmMain& window, const char* row, int index, const QString& ma
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         continue;
       }
-      shown = Evaluate(view, QStringLiteral("window.__briskoShown"));
+      shown = Evaluate(view, QStringLiteral("window.__briskoObserved===null?null:[window.__briskoShown,"
+                                            "window.__briskoObserved]"));
       if (shown.isValid() && !shown.isNull()) break;
     }
     QObject::disconnect(counting);
-    ms.push_back(shown.isValid() && !shown.isNull() ? shown.toDouble() - offset - typed - 100.0 : -1);
+    const QVariantList moments = shown.toList();
+    const bool found = moments.size() == 2;
+    ms.push_back(found ? moments[0].toDouble() - offset - typed - 100.0 : -1);
+    observed.push_back(found ? moments[1].toDouble() - offset - typed - 100.0 : -1);
   }
-  Print(row, ms, ", \"note\": \"after the 100 ms pause, the DOM's moment taken inside the page\"");
+  std::string extra = ", \"observed_ms\": [";
+  for (std::size_t i = 0; i < observed.size(); ++i)
+    extra += (i ? ", " : "") + QString::number(observed[i], 'f', 2).toStdString();
+  extra +=
+      "], \"note\": \"after the 100 ms pause, to the typed word inserted in the page's DOM (observed_ms: "
+      "to its mutation observer)\"";
+  Print(row, ms, extra.c_str());
 }
 
 void KeystrokeToRepaint(TfrmMain& window, int index, const QString& mark) {
