@@ -4,7 +4,9 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -19,8 +21,6 @@ namespace brisko {
 
 namespace {
 
-// Pages read from the file at a time: their texts are held until they are parsed.
-constexpr std::size_t kChunk = 8192;
 // Fewer pages than this per thread are not worth a thread.
 constexpr std::size_t kMinSlice = 16;
 
@@ -142,7 +142,8 @@ void TLinkIndex::Build(unsigned threads) {
 bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
   if (FBuilt) return true;
   if (threads == 0) threads = UsableCores();
-  if (!FBuilding) {
+  const bool starting = !FBuilding;
+  if (starting) {
     Clear();
     FBuilding = true;
   }
@@ -157,27 +158,42 @@ bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
   const int notationColumn = query.ColumnIndex("notation");
   const int contentColumn = query.ColumnIndex("content");
   std::size_t read = 0;
-  std::vector<std::int32_t> ids;
-  std::vector<TNotation> notations;
-  std::vector<std::string> texts;
-  auto flush = [&] {
-    std::vector<TParsedPage> parsed = ReadPages(ids, notations, texts, threads);
-    for (TParsedPage& page : parsed) Append(page);
-    if (!ids.empty()) FBuildAfter = ids.back();
-    ids.clear();
-    notations.clear();
-    texts.clear();
-  };
-  bool more = true;
-  while (more) {
-    more = query.Step();
-    if (more) {
-      ids.push_back(static_cast<std::int32_t>(query.ColumnInt(idColumn)));
-      notations.push_back(NotationFromOrdinal(query.ColumnInt(notationColumn)));
-      texts.push_back(query.ColumnText(contentColumn));
+  bool exhausted = false;
+  auto fill = [&](TChunk& chunk) {
+    chunk.Ids.clear();
+    chunk.Notations.clear();
+    chunk.Texts.clear();
+    while (!exhausted && chunk.Ids.size() < FChunkPages) {
+      if (!query.Step()) {
+        exhausted = true;
+        break;
+      }
+      chunk.Ids.push_back(static_cast<std::int32_t>(query.ColumnInt(idColumn)));
+      chunk.Notations.push_back(NotationFromOrdinal(query.ColumnInt(notationColumn)));
+      chunk.Texts.push_back(query.ColumnText(contentColumn));
       ++read;
     }
-    if (ids.size() == kChunk || (!more && !ids.empty())) flush();
+  };
+  TChunk current, next;
+  // The wiki's titles are interned first, so that the parse threads find nearly every link's id.
+  auto internTitles = [&] {
+    for (const auto& [title, name] : FTitles) FTitleTable.Intern(title);
+  };
+  if (!starting) {
+    fill(current);
+  } else if (threads > 1) {
+    Alongside(
+        2, [&] { fill(current); }, internTitles);
+  } else {
+    internTitles();
+    fill(current);
+  }
+  // The next pages are read while the threads parse these.
+  while (!current.Ids.empty()) {
+    std::vector<TParsedPage> parsed = ReadPages(current, threads, [&] { fill(next); });
+    for (TParsedPage& page : parsed) Append(page);
+    FBuildAfter = current.Ids.back();
+    std::swap(current, next);
   }
   if (read < count) {
     const bool helped = FThreads != nullptr;
@@ -190,6 +206,35 @@ bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
     FBuilt = true;
   }
   return FBuilt;
+}
+
+void TLinkIndex::EnsureThreads(std::size_t helpers) {
+  if (FThreads && FThreads->Helpers() >= helpers) return;
+  FThreads.reset();
+  FThreads = std::make_unique<TParseThreads>(static_cast<unsigned>(helpers));
+  FHelperReaders.clear();
+  for (std::size_t k = 0; k < FThreads->Helpers(); ++k)
+    FHelperReaders.push_back(std::make_unique<TPageLinkReader>());
+}
+
+void TLinkIndex::Alongside(unsigned threads, const std::function<void()>& first,
+                           const std::function<void()>& second) {
+  EnsureThreads(threads - 1);
+  if (FThreads->Helpers() == 0) {
+    first();
+    second();
+    return;
+  }
+  std::exception_ptr errors[2];
+  FThreads->Run(2, [&](std::size_t k) {
+    try {
+      (k == 0 ? first : second)();
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
 }
 
 TLinkIndex::TParsedPage TLinkIndex::ParseOne(TPageLinkReader& reader, std::int32_t id, TNotation notation,
@@ -208,33 +253,34 @@ TLinkIndex::TParsedPage TLinkIndex::ParseOne(TPageLinkReader& reader, std::int32
   return page;
 }
 
-std::vector<TLinkIndex::TParsedPage> TLinkIndex::ReadPages(const std::vector<std::int32_t>& ids,
-                                                           const std::vector<TNotation>& notations,
-                                                           const std::vector<std::string>& texts,
-                                                           unsigned threads) {
-  const std::size_t n = ids.size();
+std::vector<TLinkIndex::TParsedPage> TLinkIndex::ReadPages(const TChunk& chunk, unsigned threads,
+                                                           const std::function<void()>& alongside) {
+  const std::size_t n = chunk.Ids.size();
   std::vector<TParsedPage> parsed(n);
-  // Threads only read the titles, the table and their own slice of the pages, while this one waits.
   auto parse = [&](TPageLinkReader& reader, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) parsed[i] = ParseOne(reader, ids[i], notations[i], texts[i]);
+    for (std::size_t i = begin; i < end; ++i)
+      parsed[i] = ParseOne(reader, chunk.Ids[i], chunk.Notations[i], chunk.Texts[i]);
   };
   const std::size_t slices = std::max<std::size_t>(1, std::min<std::size_t>(threads, n / kMinSlice));
   if (slices == 1) {
     parse(FReader, 0, n);
+    alongside();
     return parsed;
   }
-  if (!FThreads || FThreads->Helpers() + 1 < slices) {
-    FThreads.reset();
-    FThreads = std::make_unique<TParseThreads>(static_cast<unsigned>(slices - 1));
-    FHelperReaders.clear();
-    for (std::size_t k = 0; k < FThreads->Helpers(); ++k)
-      FHelperReaders.push_back(std::make_unique<TPageLinkReader>());
-  }
+  EnsureThreads(slices - 1);
   const std::size_t used = std::min(slices, FThreads->Helpers() + 1);
+  // Threads only read the titles, the table and the blocks of pages they claim, while this one reads
+  // on and then claims blocks too; pages vary in length, so blocks are small.
+  const std::size_t block = std::max<std::size_t>(kMinSlice, n / (used * 8));
+  const std::size_t blocks = (n + block - 1) / block;
+  std::atomic<std::size_t> claimed{0};
   std::vector<std::exception_ptr> errors(used);
   FThreads->Run(used, [&](std::size_t k) {
     try {
-      parse(k == 0 ? FReader : *FHelperReaders[k - 1], n * k / used, n * (k + 1) / used);
+      if (k == 0) alongside();
+      TPageLinkReader& reader = k == 0 ? FReader : *FHelperReaders[k - 1];
+      for (std::size_t b = claimed++; b < blocks; b = claimed++)
+        parse(reader, b * block, std::min(n, (b + 1) * block));
     } catch (...) {
       errors[k] = std::current_exception();
     }
