@@ -104,6 +104,7 @@ class TLinkIndex {
     std::size_t Slot = 0;  // in the built arrays, when not Own
   };
   struct TParsedPage;
+  struct TParsedBlock;
   // Pages read from the file, held until they are parsed.
   struct TChunk {
     std::vector<std::int32_t> Ids;
@@ -124,12 +125,14 @@ class TLinkIndex {
   TParsedPage ParseOne(TPageLinkReader& reader, std::int32_t id, TNotation notation,
                        const std::string& text) const;
   // Parses the chunk on up to `threads` threads, running `alongside` on this one meanwhile.
-  std::vector<TParsedPage> ReadPages(const TChunk& chunk, unsigned threads,
-                                     const std::function<void()>& alongside);
+  std::vector<TParsedBlock> ReadPages(const TChunk& chunk, unsigned threads,
+                                      const std::function<void()>& alongside);
   void EnsureThreads(std::size_t helpers);
   // Runs both, on two threads when `threads` allows.
   void Alongside(unsigned threads, const std::function<void()>& first, const std::function<void()>& second);
-  void Append(TParsedPage& page);
+  static void Pack(const TParsedPage& page, TParsedBlock& block);
+  // Adds pages read by the build; a title not in the table yet gets `base` plus its id in `fresh`.
+  void Append(const TParsedBlock& block, TTitleTable& fresh, TTitleId base);
   void Finish();
   void Relink(std::int32_t id, const TView& before, const TPage* after);
   TPage Parsed(TParsedPage& page);
