@@ -28,6 +28,7 @@
 #include "app/BrowserScheme.h"
 #include "app/CustomBrowser.h"
 #include "app/MainForm.h"
+#include "app/PageView.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorForm.h"
 #include "storage/Document.h"
@@ -196,26 +197,109 @@ void PageSwitches(TfrmMain& window, const char* row, int first, const QString& f
   Print(row, ms);
 }
 
+// Evaluates `script` in the view and answers its result.
+QVariant Evaluate(QWebEngineView* view, const QString& script) {
+  bool done = false;
+  QVariant result;
+  view->page()->runJavaScript(script, [&](const QVariant& v) {
+    result = v;
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+  return result;
+}
+
+// A clock of this process read in milliseconds. The page's performance.now() runs on the same
+// monotonic clock from another origin: the offset is taken from the round trip that was shortest.
+QElapsedTimer gMonotonic;
+
+double PageClockOffset(QWebEngineView* view) {
+  double best = 1e9, offset = 0;
+  for (int i = 0; i < 7; ++i) {
+    const double before = gMonotonic.nsecsElapsed() / 1e6;
+    const double page = Evaluate(view, QStringLiteral("performance.now()")).toDouble();
+    const double after = gMonotonic.nsecsElapsed() / 1e6;
+    if (after - before < best) {
+      best = after - before;
+      offset = page - (before + after) / 2;
+    }
+  }
+  return offset;
+}
+
+// Inside the page, by the page's clock: the moment the content element gets a node holding the armed
+// word, taken as the patch inserts it (the update's script runs in the page's world) or, when the
+// content is replaced whole, as an observer of its children first runs; and that observer's moment,
+// which waits for the engine's next checkpoint. The benchmark reads them once the view has reported
+// its update.
+constexpr char kWatchTyping[] = R"JS(
+(function(){var c=document.getElementById('content');if(!c)return false;
+window.__briskoWant=null;window.__briskoShown=null;window.__briskoObserved=null;
+function holds(node){return !!window.__briskoWant&&(node.textContent||'').indexOf(window.__briskoWant)>=0;}
+var insert=Node.prototype.insertBefore;
+Node.prototype.insertBefore=function(node,before){var typed=this===c&&window.__briskoShown===null&&holds(node);
+  var result=insert.call(this,node,before);if(typed)window.__briskoShown=performance.now();return result;};
+new MutationObserver(function(records){
+  if(!window.__briskoWant||window.__briskoObserved!==null)return;
+  var now=performance.now();
+  for(var i=0;i<records.length;++i)for(var j=0;j<records[i].addedNodes.length;++j)
+    if(holds(records[i].addedNodes[j])){window.__briskoObserved=now;
+      if(window.__briskoShown===null)window.__briskoShown=now;return;}
+}).observe(c,{childList:true});return true;})()
+)JS";
+
 // Keystroke at the end of the page to the typed word in the view's DOM, less the pause the view
-// waits for after the last key.
+// waits for after the last key. The DOM's moment is taken inside the page, so nothing polls it.
 void TypingToDom(TfrmMain& window, const char* row, int index, const QString& mark) {
   SwitchTo(window, index, mark);
   // Typing is timed on a page the view has finished loading, not against the load itself.
   WaitForLoad(window.brwMain());
+  QWebEngineView* view = window.brwMain();
+  if (!Evaluate(view, QString::fromUtf8(kWatchTyping)).toBool()) {
+    Print(row, {-1});
+    return;
+  }
   QsciScintilla* editor = window.Editor()->edtMain();
   editor->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-  std::vector<double> ms;
+  std::vector<double> ms, observed;
   for (int round = 0; round < 3; ++round) {
     Settle(400);
     const QString word = QStringLiteral(" zq%1x").arg(QChar('a' + round));
+    const double offset = PageClockOffset(view);
+    Evaluate(view, QStringLiteral(
+                       "window.__briskoShown=null;window.__briskoObserved=null;window.__briskoWant='%1';")
+                       .arg(word.mid(1)));
+    int updates = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window.PageView(), &TPageView::contentUpdated, [&] { ++updates; });
     for (int i = 0; i + 1 < word.size(); ++i) TypeKey(editor, word[i]);
-    QElapsedTimer clock;
-    clock.start();
+    const double typed = gMonotonic.nsecsElapsed() / 1e6;
     TypeKey(editor, word.back());
-    const double shown = WaitForContent(window.brwMain(), word.mid(1), clock);
-    ms.push_back(shown < 0 ? -1 : shown - 100.0);
+    // The page is read only once the view has reported its update (again only if the observer has
+    // not run yet).
+    QVariant shown;
+    while (gMonotonic.nsecsElapsed() / 1e6 - typed < 60000) {
+      if (updates == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        continue;
+      }
+      shown = Evaluate(view, QStringLiteral("window.__briskoObserved===null?null:[window.__briskoShown,"
+                                            "window.__briskoObserved]"));
+      if (shown.isValid() && !shown.isNull()) break;
+    }
+    QObject::disconnect(counting);
+    const QVariantList moments = shown.toList();
+    const bool found = moments.size() == 2;
+    ms.push_back(found ? moments[0].toDouble() - offset - typed - 100.0 : -1);
+    observed.push_back(found ? moments[1].toDouble() - offset - typed - 100.0 : -1);
   }
-  Print(row, ms, ", \"note\": \"after the 100 ms pause\"");
+  std::string extra = ", \"observed_ms\": [";
+  for (std::size_t i = 0; i < observed.size(); ++i)
+    extra += (i ? ", " : "") + QString::number(observed[i], 'f', 2).toStdString();
+  extra +=
+      "], \"note\": \"after the 100 ms pause, to the typed word inserted in the page's DOM (observed_ms: "
+      "to its mutation observer)\"";
+  Print(row, ms, extra.c_str());
 }
 
 void KeystrokeToRepaint(TfrmMain& window, int index, const QString& mark) {
@@ -341,6 +425,7 @@ int Interactive(const QString& largeWiki) {
 
 int main(int argc, char** argv) {
   gSinceStart.start();
+  gMonotonic.start();
   if (argc < 3 || (std::strcmp(argv[1], "--startup") != 0 && std::strcmp(argv[1], "--interactive") != 0)) {
     std::fprintf(stderr, "usage: bench_window --startup WIKI | --interactive [LARGE_WIKI]\n");
     return 2;

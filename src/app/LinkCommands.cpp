@@ -366,7 +366,7 @@ void TLinkCommands::BuildIndexStep() {
     // Slices short enough that typing and scrolling never wait for them; each step's pages are
     // parsed side by side on the cores the process may use.
     while (slice.elapsed() < 10) {
-      if (!FMain.Session().Links().BuildLinkIndexSome(128, 0)) continue;
+      if (!FMain.Session().Links().BuildLinkIndexSome(1024, 0)) continue;
       FIndexBuilder->stop();
       return;
     }

@@ -310,10 +310,11 @@ void TfrmEditor::SetCaptions() {
 }
 
 void TfrmEditor::edtMainChange() {
+  // The view's pause starts at the key, not after the work below.
+  if (!FSettingContent && FDoHtmlUpdate) emit contentChanged();
   FSearch->RefreshSearchHighlight();
   FFolding->TextChanged();
   UpdateToolButton();
-  if (!FSettingContent && FDoHtmlUpdate) emit contentChanged();
 }
 
 void TfrmEditor::lsbTocClick(int index) {

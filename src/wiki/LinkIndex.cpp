@@ -4,7 +4,9 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -19,8 +21,6 @@ namespace brisko {
 
 namespace {
 
-// Pages read from the file at a time: their texts are held until they are parsed.
-constexpr std::size_t kChunk = 8192;
 // Fewer pages than this per thread are not worth a thread.
 constexpr std::size_t kMinSlice = 16;
 
@@ -55,6 +55,21 @@ struct TLinkIndex::TParsedPage {
   std::vector<TTitleRef> Links;
   std::vector<TTitleRef> Candidates;
   std::vector<THeaderItem> Headings;
+};
+
+// Pages as a parse thread packs them, laid out as the index keeps them; a title the table lacks is
+// kNone in the ids and its name goes in Names, in the order met.
+struct TLinkIndex::TParsedBlock {
+  std::vector<std::int32_t> Ids;
+  std::vector<TTitleTable::TId> Links;
+  std::vector<std::uint32_t> LinkEnds;
+  std::vector<TTitleTable::TId> Candidates;
+  std::vector<std::uint32_t> CandidateEnds;
+  std::string Names;
+  std::vector<std::uint32_t> NameEnds;
+  std::vector<THeadingSlot> Headings;
+  std::vector<std::uint32_t> HeadingEnds;
+  std::string HeadingText;
 };
 
 namespace {
@@ -142,7 +157,8 @@ void TLinkIndex::Build(unsigned threads) {
 bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
   if (FBuilt) return true;
   if (threads == 0) threads = UsableCores();
-  if (!FBuilding) {
+  const bool starting = !FBuilding;
+  if (starting) {
     Clear();
     FBuilding = true;
   }
@@ -157,28 +173,55 @@ bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
   const int notationColumn = query.ColumnIndex("notation");
   const int contentColumn = query.ColumnIndex("content");
   std::size_t read = 0;
-  std::vector<std::int32_t> ids;
-  std::vector<TNotation> notations;
-  std::vector<std::string> texts;
-  auto flush = [&] {
-    std::vector<TParsedPage> parsed = ReadPages(ids, notations, texts, threads);
-    for (TParsedPage& page : parsed) Append(page);
-    if (!ids.empty()) FBuildAfter = ids.back();
-    ids.clear();
-    notations.clear();
-    texts.clear();
-  };
-  bool more = true;
-  while (more) {
-    more = query.Step();
-    if (more) {
-      ids.push_back(static_cast<std::int32_t>(query.ColumnInt(idColumn)));
-      notations.push_back(NotationFromOrdinal(query.ColumnInt(notationColumn)));
-      texts.push_back(query.ColumnText(contentColumn));
+  bool exhausted = false;
+  auto fill = [&](TChunk& chunk) {
+    chunk.Ids.clear();
+    chunk.Notations.clear();
+    chunk.Texts.clear();
+    while (!exhausted && chunk.Ids.size() < FChunkPages) {
+      if (!query.Step()) {
+        exhausted = true;
+        break;
+      }
+      chunk.Ids.push_back(static_cast<std::int32_t>(query.ColumnInt(idColumn)));
+      chunk.Notations.push_back(NotationFromOrdinal(query.ColumnInt(notationColumn)));
+      chunk.Texts.push_back(query.ColumnText(contentColumn));
       ++read;
     }
-    if (ids.size() == kChunk || (!more && !ids.empty())) flush();
+  };
+  TChunk current, next;
+  // The wiki's titles are interned first, so that the parse threads find nearly every link's id.
+  auto internTitles = [&] {
+    for (const auto& [title, name] : FTitles) FTitleTable.Intern(title);
+  };
+  if (!starting) {
+    fill(current);
+  } else if (threads > 1) {
+    Alongside(
+        2, [&] { fill(current); }, internTitles);
+  } else {
+    internTitles();
+    fill(current);
   }
+  // The table stays as it is while threads read it: titles new to it are kept apart until the step ends.
+  TTitleTable fresh;
+  const TTitleId base = Offset(FTitleTable.Size());
+  std::vector<TParsedBlock> previous;
+  auto appendPrevious = [&] {
+    for (const TParsedBlock& block : previous) Append(block, fresh, base);
+    std::vector<TParsedBlock>().swap(previous);
+  };
+  // The next pages are read, and the last ones added, while the threads parse these.
+  while (!current.Ids.empty()) {
+    std::vector<TParsedBlock> parsed = ReadPages(current, threads, [&] {
+      fill(next);
+      appendPrevious();
+    });
+    previous = std::move(parsed);
+    std::swap(current, next);
+  }
+  appendPrevious();
+  for (TTitleId id = 0; id < fresh.Size(); ++id) FTitleTable.Intern(fresh.Name(id));
   if (read < count) {
     const bool helped = FThreads != nullptr;
     FHelperReaders.clear();
@@ -190,6 +233,35 @@ bool TLinkIndex::BuildSome(std::size_t count, unsigned threads) {
     FBuilt = true;
   }
   return FBuilt;
+}
+
+void TLinkIndex::EnsureThreads(std::size_t helpers) {
+  if (FThreads && FThreads->Helpers() >= helpers) return;
+  FThreads.reset();
+  FThreads = std::make_unique<TParseThreads>(static_cast<unsigned>(helpers));
+  FHelperReaders.clear();
+  for (std::size_t k = 0; k < FThreads->Helpers(); ++k)
+    FHelperReaders.push_back(std::make_unique<TPageLinkReader>());
+}
+
+void TLinkIndex::Alongside(unsigned threads, const std::function<void()>& first,
+                           const std::function<void()>& second) {
+  EnsureThreads(threads - 1);
+  if (FThreads->Helpers() == 0) {
+    first();
+    second();
+    return;
+  }
+  std::exception_ptr errors[2];
+  FThreads->Run(2, [&](std::size_t k) {
+    try {
+      (k == 0 ? first : second)();
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
 }
 
 TLinkIndex::TParsedPage TLinkIndex::ParseOne(TPageLinkReader& reader, std::int32_t id, TNotation notation,
@@ -208,33 +280,35 @@ TLinkIndex::TParsedPage TLinkIndex::ParseOne(TPageLinkReader& reader, std::int32
   return page;
 }
 
-std::vector<TLinkIndex::TParsedPage> TLinkIndex::ReadPages(const std::vector<std::int32_t>& ids,
-                                                           const std::vector<TNotation>& notations,
-                                                           const std::vector<std::string>& texts,
-                                                           unsigned threads) {
-  const std::size_t n = ids.size();
-  std::vector<TParsedPage> parsed(n);
-  // Threads only read the titles, the table and their own slice of the pages, while this one waits.
-  auto parse = [&](TPageLinkReader& reader, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) parsed[i] = ParseOne(reader, ids[i], notations[i], texts[i]);
-  };
+std::vector<TLinkIndex::TParsedBlock> TLinkIndex::ReadPages(const TChunk& chunk, unsigned threads,
+                                                            const std::function<void()>& alongside) {
+  const std::size_t n = chunk.Ids.size();
   const std::size_t slices = std::max<std::size_t>(1, std::min<std::size_t>(threads, n / kMinSlice));
-  if (slices == 1) {
-    parse(FReader, 0, n);
+  if (slices > 1) EnsureThreads(slices - 1);
+  const std::size_t used = slices == 1 ? 1 : std::min(slices, FThreads->Helpers() + 1);
+  // Pages vary in length, so threads claim small blocks; each packs its own, so that what a parse
+  // allocated is freed on its thread.
+  const std::size_t size = used == 1 ? std::max<std::size_t>(1, n) : std::max(kMinSlice, n / (used * 8));
+  const std::size_t blocks = (n + size - 1) / size;
+  std::vector<TParsedBlock> parsed(blocks);
+  auto parse = [&](TPageLinkReader& reader, std::size_t b) {
+    for (std::size_t i = b * size; i < std::min(n, (b + 1) * size); ++i)
+      Pack(ParseOne(reader, chunk.Ids[i], chunk.Notations[i], chunk.Texts[i]), parsed[b]);
+  };
+  if (used == 1) {
+    for (std::size_t b = 0; b < blocks; ++b) parse(FReader, b);
+    alongside();
     return parsed;
   }
-  if (!FThreads || FThreads->Helpers() + 1 < slices) {
-    FThreads.reset();
-    FThreads = std::make_unique<TParseThreads>(static_cast<unsigned>(slices - 1));
-    FHelperReaders.clear();
-    for (std::size_t k = 0; k < FThreads->Helpers(); ++k)
-      FHelperReaders.push_back(std::make_unique<TPageLinkReader>());
-  }
-  const std::size_t used = std::min(slices, FThreads->Helpers() + 1);
+  // Threads only read the titles, the table and the pages of the blocks they claim, while this one
+  // reads on and adds the last pages, and then claims blocks too.
+  std::atomic<std::size_t> claimed{0};
   std::vector<std::exception_ptr> errors(used);
   FThreads->Run(used, [&](std::size_t k) {
     try {
-      parse(k == 0 ? FReader : *FHelperReaders[k - 1], n * k / used, n * (k + 1) / used);
+      if (k == 0) alongside();
+      TPageLinkReader& reader = k == 0 ? FReader : *FHelperReaders[k - 1];
+      for (std::size_t b = claimed++; b < blocks; b = claimed++) parse(reader, b);
     } catch (...) {
       errors[k] = std::current_exception();
     }
@@ -244,27 +318,62 @@ std::vector<TLinkIndex::TParsedPage> TLinkIndex::ReadPages(const std::vector<std
   return parsed;
 }
 
-void TLinkIndex::Append(TParsedPage& page) {
-  auto intern = [&](const TTitleRef& ref) {
-    return ref.Id != TTitleTable::kNone ? ref.Id : FTitleTable.Intern(ref.Name);
+void TLinkIndex::Pack(const TParsedPage& page, TParsedBlock& block) {
+  block.Ids.push_back(page.Id);
+  auto put = [&](const std::vector<TTitleRef>& refs, std::vector<TTitleId>& titles,
+                 std::vector<std::uint32_t>& ends) {
+    for (const TTitleRef& ref : refs) {
+      titles.push_back(ref.Id);
+      if (ref.Id != TTitleTable::kNone) continue;
+      block.Names += ref.Name;
+      block.NameEnds.push_back(Offset(block.Names.size()));
+    }
+    ends.push_back(Offset(titles.size()));
   };
-  FIds.push_back(page.Id);
-  for (const TTitleRef& ref : page.Links) FLinks.push_back(intern(ref));
-  FLinkEnds.push_back(Offset(FLinks.size()));
-  for (const TTitleRef& ref : page.Candidates) FCandidates.push_back(intern(ref));
-  FCandidateEnds.push_back(Offset(FCandidates.size()));
+  put(page.Links, block.Links, block.LinkEnds);
+  put(page.Candidates, block.Candidates, block.CandidateEnds);
   for (const THeaderItem& item : page.Headings) {
     THeadingSlot slot;
-    slot.Text = Offset(FHeadingText.size());
+    slot.Text = Offset(block.HeadingText.size());
     slot.CaptionSize = Offset(item.Caption.size());
     slot.IdSize = Offset(item.Id.size());
     slot.Level = item.Level;
-    FHeadingText += item.Caption;
-    FHeadingText += item.Id;
-    Offset(FHeadingText.size());
+    block.HeadingText += item.Caption;
+    block.HeadingText += item.Id;
+    Offset(block.HeadingText.size());
+    block.Headings.push_back(slot);
+  }
+  block.HeadingEnds.push_back(Offset(block.Headings.size()));
+}
+
+void TLinkIndex::Append(const TParsedBlock& block, TTitleTable& fresh, TTitleId base) {
+  // Titles new to the table come in the order the block met them.
+  std::size_t name = 0;
+  auto intern = [&](TTitleId id) {
+    if (id != TTitleTable::kNone) return id;
+    const std::uint32_t begin = name == 0 ? 0 : block.NameEnds[name - 1];
+    const std::uint32_t end = block.NameEnds[name++];
+    return base + fresh.Intern(std::string_view(block.Names).substr(begin, end - begin));
+  };
+  const std::uint32_t textBase = Offset(FHeadingText.size());
+  FHeadingText += block.HeadingText;
+  Offset(FHeadingText.size());
+  const std::uint32_t headingBase = Offset(FHeadings.size());
+  for (THeadingSlot slot : block.Headings) {
+    slot.Text += textBase;
     FHeadings.push_back(slot);
   }
-  FHeadingEnds.push_back(Offset(FHeadings.size()));
+  for (std::size_t i = 0; i < block.Ids.size(); ++i) {
+    FIds.push_back(block.Ids[i]);
+    for (std::uint32_t j = i == 0 ? 0 : block.LinkEnds[i - 1]; j < block.LinkEnds[i]; ++j)
+      FLinks.push_back(intern(block.Links[j]));
+    FLinkEnds.push_back(Offset(FLinks.size()));
+    for (std::uint32_t j = i == 0 ? 0 : block.CandidateEnds[i - 1]; j < block.CandidateEnds[i]; ++j)
+      FCandidates.push_back(intern(block.Candidates[j]));
+    FCandidateEnds.push_back(Offset(FCandidates.size()));
+    FHeadingEnds.push_back(Offset(headingBase + std::size_t{block.HeadingEnds[i]}));
+  }
+  if (!block.Ids.empty()) FBuildAfter = block.Ids.back();
 }
 
 TLinkIndex::TPage TLinkIndex::Parsed(TParsedPage& parsed) {

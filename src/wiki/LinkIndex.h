@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,6 +54,8 @@ class TLinkIndex {
   // read later as the file holds them then. `threads` as for Build.
   bool BuildSome(std::size_t count, unsigned threads = 1);
   bool IsBuilding() const { return FBuilding; }
+  // Pages read from the file at a time, while the threads parse the pages read before them.
+  void SetChunkPages(std::size_t pages) { FChunkPages = std::max<std::size_t>(1, pages); }
   // The page's links and headings from its text (after a save, create, copy, import, notation).
   void SetPage(std::int32_t id, TNotation notation, const std::string& text);
   void RemovePage(std::int32_t id);
@@ -100,6 +104,13 @@ class TLinkIndex {
     std::size_t Slot = 0;  // in the built arrays, when not Own
   };
   struct TParsedPage;
+  struct TParsedBlock;
+  // Pages read from the file, held until they are parsed.
+  struct TChunk {
+    std::vector<std::int32_t> Ids;
+    std::vector<TNotation> Notations;
+    std::vector<std::string> Texts;
+  };
   // The pages linking to each title (or naming it): packed by title id, a list of its own once changed.
   struct TReverse {
     std::vector<std::uint32_t> Ends;
@@ -113,10 +124,15 @@ class TLinkIndex {
   TView View(std::int32_t id) const;
   TParsedPage ParseOne(TPageLinkReader& reader, std::int32_t id, TNotation notation,
                        const std::string& text) const;
-  std::vector<TParsedPage> ReadPages(const std::vector<std::int32_t>& ids,
-                                     const std::vector<TNotation>& notations,
-                                     const std::vector<std::string>& texts, unsigned threads);
-  void Append(TParsedPage& page);
+  // Parses the chunk on up to `threads` threads, running `alongside` on this one meanwhile.
+  std::vector<TParsedBlock> ReadPages(const TChunk& chunk, unsigned threads,
+                                      const std::function<void()>& alongside);
+  void EnsureThreads(std::size_t helpers);
+  // Runs both, on two threads when `threads` allows.
+  void Alongside(unsigned threads, const std::function<void()>& first, const std::function<void()>& second);
+  static void Pack(const TParsedPage& page, TParsedBlock& block);
+  // Adds pages read by the build; a title not in the table yet gets `base` plus its id in `fresh`.
+  void Append(const TParsedBlock& block, TTitleTable& fresh, TTitleId base);
   void Finish();
   void Relink(std::int32_t id, const TView& before, const TPage* after);
   TPage Parsed(TParsedPage& page);
@@ -128,6 +144,7 @@ class TLinkIndex {
   const TPageList& FTitles;
   bool FBuilt = false;
   bool FBuilding = false;
+  std::size_t FChunkPages = 8192;
   std::int64_t FBuildAfter = 0;  // the last page id read while building in steps
   TPageLinkReader FReader;
   // Kept while building, so that steps do not start threads each.

@@ -189,7 +189,15 @@ TEST_F(LinkIndexTest, BuiltOnThreadsOrInStepsAsOnOne) {
   TLinkIndex stepped(session_.File(), session_.LinkMap());
   while (!stepped.BuildSome(7, 3)) {
   }
-  for (const TLinkIndex* index : {&parallel, &stepped}) {
+  // Read a few pages at a time while the threads parse those read before them.
+  TLinkIndex chunked(session_.File(), session_.LinkMap());
+  chunked.SetChunkPages(40);
+  chunked.Build(3);
+  TLinkIndex steppedInChunks(session_.File(), session_.LinkMap());
+  steppedInChunks.SetChunkPages(33);
+  while (!steppedInChunks.BuildSome(100, 2)) {
+  }
+  for (const TLinkIndex* index : {&parallel, &stepped, &chunked, &steppedInChunks}) {
     const TSeen got = seen(*index);
     EXPECT_EQ(got.links, expected.links);
     EXPECT_EQ(got.headings, expected.headings);
