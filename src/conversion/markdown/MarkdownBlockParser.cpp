@@ -488,7 +488,10 @@ bool TMarkdownBlockParser::HtmlBlock() {
 
 bool TMarkdownBlockParser::TableRow() {
   if (!BlockIs(TNodeType::Table)) return false;
-  if (!FDefinitionsOnly) FTable.AddRow(FTable.Body, Line(), TNodeType::TableDataCell);
+  if (FTable.Packed)
+    packed_table::AppendRow(FBlock->Text, Line(), FTable.Columns);
+  else if (!FDefinitionsOnly)
+    FTable.AddRow(FTable.Body, Line(), TNodeType::TableDataCell);
   ++FIndex;
   return true;
 }
@@ -502,9 +505,16 @@ bool TMarkdownBlockParser::TableStart() {
   Start(TNodeType::Table, FIndex);
   FTable.Columns = columns;
   FTable.Aligns = ReadAligns(delimiter, columns);
-  TWikiNode* header = FBlock->AddChild(MakeNode(TNodeType::TableHeader));
-  FTable.AddRow(header, Line(), TNodeType::TableHeaderCell);
-  FTable.Body = FBlock->AddChild(MakeNode(TNodeType::TableBody));
+  // The page's own tables need no node per row and cell when the sink writes them itself.
+  FTable.Packed = FSink && FSink->TakesPackedTables();
+  if (FTable.Packed) {
+    packed_table::Start(FBlock->Text, FTable.Aligns);
+    packed_table::AppendRow(FBlock->Text, Line(), columns);
+  } else {
+    TWikiNode* header = FBlock->AddChild(MakeNode(TNodeType::TableHeader));
+    FTable.AddRow(header, Line(), TNodeType::TableHeaderCell);
+    FTable.Body = FBlock->AddChild(MakeNode(TNodeType::TableBody));
+  }
   FIndex += 2;
   return true;
 }

@@ -30,6 +30,7 @@ struct TTableState {
   std::size_t Columns = 0;
   TTableAligns Aligns;
   TWikiNode* Body = nullptr;
+  bool Packed = false;  // the rows go to the table's Text as packed_table writes them
 
   void AddRow(TWikiNode* section, std::string_view line, TNodeType cellType) const;
 };

@@ -44,8 +44,44 @@ THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::siz
 
 void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
   RegisterHeading(FHeadings, *block, line);
+  if (block->NodeType == TNodeType::Table && !block->HasChildNodes()) {
+    WritePackedTable(block->Text);
+    return;
+  }
   if (WriteTextBlock(*block)) return;
   FStream.WriteChild(*block);
+}
+
+// As the writer writes a table's nodes, each cell's text given its inline pass.
+void THtmlSink::WritePackedTable(std::string_view packed) {
+  std::string& out = FStream.Output();
+  const std::size_t columns = packed.find('\0');
+  std::size_t at = columns + 1;
+  auto row = [&](std::string_view open, std::string_view close) {
+    out += "<tr>\r\n";
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t end = packed.find('\0', at);
+      out += open;
+      if (packed[c] == 'c')
+        out += " align=\"center\"";
+      else if (packed[c] == 'r')
+        out += " align=\"right\"";
+      out += '>';
+      if (end > at) FInline.AppendHtml(out, packed.substr(at, end - at));
+      out += close;
+      at = end + 1;
+    }
+    out += "</tr>\r\n";
+  };
+  out += "<table>\r\n<thead>\r\n";
+  row("<th", "</th>\r\n");
+  out += "</thead>\r\n";
+  if (at < packed.size()) {
+    out += "<tbody>\r\n";
+    while (at < packed.size()) row("<td", "</td>\r\n");
+    out += "</tbody>\r\n";
+  }
+  out += "</table>\r\n";
 }
 
 // The inline pass of each text as the writer comes to it, in the order of the page.
