@@ -1,5 +1,7 @@
 #include "conversion/markdown/MarkdownSinks.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
@@ -21,6 +23,35 @@ void RegisterHeading(THeader* headings, TWikiNode& node, std::int32_t line) {
   item.Level = level;
   item.Line = line;
   node.SetAttribute("id", headings->Add(std::move(item)).Id);
+}
+
+constexpr std::string_view kItemClose = "</li>\r\n";
+
+// The back-references of a footnote's list item written from `itemStart`, ending in its
+// closing tag. Each begins with a line break, which replaces one the item's text ends with.
+void AppendBackReferences(std::string& out, std::size_t itemStart, const std::string& id, std::int32_t uses) {
+  if (uses <= 0) return;
+  out.resize(out.size() - kItemClose.size());
+  const std::string href = "#" + TFootnote::RefIdPrex() + id;
+  for (std::int32_t k = 0; k < uses; ++k) {
+    if (out.back() == '\n') out.resize(out.size() - std::min<std::size_t>(2, out.size() - itemStart));
+    out += "\r\n<a class=\"";
+    html::AppendQuotedAttribute(out, TFootnote::ClassAnchor());
+    out += "\" href=\"";
+    if (k == 0)
+      html::AppendUrlAttribute(out, href);
+    else
+      html::AppendUrlAttribute(out, href + "-" + std::to_string(k + 1));
+    out += "\">";
+    out += TFootnote::AnchorMark();
+    if (k > 0) {
+      out += "<sup>";
+      out += std::to_string(k + 1);
+      out += "</sup>";
+    }
+    out += "</a>";
+  }
+  out += kItemClose;
 }
 
 std::unique_ptr<TWikiNode> MakeFootnoteSection() {
@@ -158,8 +189,16 @@ std::string THtmlSink::Finish(TFootnote& footnotes) {
     FStream.Enter(*list);
     // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
     for (std::int32_t i = 0; i < footnotes.UseIndex(); ++i) {
-      FStream.WriteChild(*list->AddChild(MakeFootnoteListItem(footnotes.Item(i))));
+      // The caption goes through the writer; the back-references, one per use, are written
+      // here before the item closes, as the writer writes them.
+      TFootnoteItem caption = footnotes.Item(i);
+      const std::int32_t uses = caption.Count;
+      caption.Count = 0;
+      std::string& out = FStream.Output();
+      const std::size_t start = out.size();
+      FStream.WriteChild(*list->AddChild(MakeFootnoteListItem(caption)));
       list->ChildNodes.pop_back();
+      AppendBackReferences(out, start, caption.Id, uses);
     }
     FStream.Leave();
     FStream.Leave();
