@@ -22,7 +22,6 @@ struct TBlockScratch {
   std::vector<std::string_view> ParagraphLines;
   // The memory of the text of a paragraph already written, for the next one to be joined into.
   std::string SpareText;
-  std::string CodeText;  // a fenced code block's text, joined before it is written as HTML
 };
 
 // A table while it is the current block.
