@@ -37,6 +37,12 @@ const TCase kLinkCases[] = {
     {"QuoteEndsTable", "a | b\n- | -\n> q",
      "<table>\n<thead>\n<tr>\n<th>a</th>\n<th>b</th>\n</tr>\n</thead>\n</table>\n<blockquote>\n<p>q</p>\n</"
      "blockquote>\n"},
+    {"TableCellsUseLaterDefinition", "a | [x]\n- | -:\n[x] | b\n\n[x]: /u",
+     "<table>\n<thead>\n<tr>\n<th>a</th>\n<th align=\"right\"><a href=\"/u\">x</a></th>\n</tr>\n</thead>\n"
+     "<tbody>\n<tr>\n<td><a href=\"/u\">x</a></td>\n<td align=\"right\">b</td>\n</tr>\n</tbody>\n</table>\n"},
+    {"TableInQuote", "> a | b\n> :- | :-:\n> 1 | 2",
+     "<blockquote>\n<table>\n<thead>\n<tr>\n<th>a</th>\n<th align=\"center\">b</th>\n</tr>\n</thead>\n"
+     "<tbody>\n<tr>\n<td>1</td>\n<td align=\"center\">2</td>\n</tr>\n</tbody>\n</table>\n</blockquote>\n"},
     // Link reference definitions.
     {"DefinitionWithTitle", "[foo]: /url \"title\"\n\n[foo]",
      "<p><a href=\"/url\" title=\"title\">foo</a></p>\n"},

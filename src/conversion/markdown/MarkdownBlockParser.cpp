@@ -19,7 +19,6 @@ namespace brisko::markdown {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-constexpr std::size_t kKeptCodeBytes = std::size_t{1} << 20;  // a huge block's memory goes back
 
 constexpr const char* kBlockTags[] = {
     "address",  "article",    "aside",  "base",    "basefont", "blockquote", "body",     "caption",  "center",
@@ -297,7 +296,6 @@ bool TMarkdownBlockParser::FencedCode() {
   Close();
   Start(TNodeType::PreformattedText, FIndex);
   TWikiNode* codeElement = FBlock->AddChild(MakeNode(TNodeType::Code));
-  codeElement->Processed = true;
   if (!fence.Info.empty() && !FDefinitionsOnly)
     codeElement->SetAttribute("class", "language-" + DecodeText(fence.Info, true));
   // A closing fence starts with its mark or with a space; most code lines are told by that.
@@ -308,19 +306,9 @@ bool TMarkdownBlockParser::FencedCode() {
   const std::size_t n = FLines.size();
   std::size_t closing = FIndex + 1;
   while (closing < n && !closes(FLines[closing])) ++closing;
-  // The code is written as HTML at once, from text joined in memory kept for the next block.
-  if (!FDefinitionsOnly) {
-    std::string& codeText = FScratch.CodeText;
-    codeText.clear();
-    JoinLineViews(codeText, FLines.subspan(FIndex + 1, closing - FIndex - 1), fence.Indent, true);
-    if (!codeText.empty()) {
-      auto text = MakeNode(TNodeType::Text, std::string(), true);
-      text->Value.reserve(codeText.size() + codeText.size() / 8);
-      AppendEscapedText(text->Value, codeText);
-      codeElement->AddChild(std::move(text));
-    }
-    if (codeText.capacity() > kKeptCodeBytes) std::string().swap(codeText);
-  }
+  // The code is joined once; it is escaped where it is written.
+  if (!FDefinitionsOnly)
+    JoinLineViews(codeElement->Text, FLines.subspan(FIndex + 1, closing - FIndex - 1), fence.Indent, true);
   FIndex = closing < n ? closing + 1 : closing;
   Close();
   return true;
@@ -488,7 +476,10 @@ bool TMarkdownBlockParser::HtmlBlock() {
 
 bool TMarkdownBlockParser::TableRow() {
   if (!BlockIs(TNodeType::Table)) return false;
-  if (!FDefinitionsOnly) FTable.AddRow(FTable.Body, Line(), TNodeType::TableDataCell);
+  if (FTable.Packed)
+    packed_table::AppendRow(FBlock->Text, Line(), FTable.Columns);
+  else if (!FDefinitionsOnly)
+    FTable.AddRow(FTable.Body, Line(), TNodeType::TableDataCell);
   ++FIndex;
   return true;
 }
@@ -502,9 +493,16 @@ bool TMarkdownBlockParser::TableStart() {
   Start(TNodeType::Table, FIndex);
   FTable.Columns = columns;
   FTable.Aligns = ReadAligns(delimiter, columns);
-  TWikiNode* header = FBlock->AddChild(MakeNode(TNodeType::TableHeader));
-  FTable.AddRow(header, Line(), TNodeType::TableHeaderCell);
-  FTable.Body = FBlock->AddChild(MakeNode(TNodeType::TableBody));
+  // The page's own tables need no node per row and cell when the sink writes them itself.
+  FTable.Packed = FSink && FSink->TakesPackedTables();
+  if (FTable.Packed) {
+    packed_table::Start(FBlock->Text, FTable.Aligns);
+    packed_table::AppendRow(FBlock->Text, Line(), columns);
+  } else {
+    TWikiNode* header = FBlock->AddChild(MakeNode(TNodeType::TableHeader));
+    FTable.AddRow(header, Line(), TNodeType::TableHeaderCell);
+    FTable.Body = FBlock->AddChild(MakeNode(TNodeType::TableBody));
+  }
   FIndex += 2;
   return true;
 }

@@ -22,7 +22,6 @@ struct TBlockScratch {
   std::vector<std::string_view> ParagraphLines;
   // The memory of the text of a paragraph already written, for the next one to be joined into.
   std::string SpareText;
-  std::string CodeText;  // a fenced code block's text, joined before it is written as HTML
 };
 
 // A table while it is the current block.
@@ -30,6 +29,7 @@ struct TTableState {
   std::size_t Columns = 0;
   TTableAligns Aligns;
   TWikiNode* Body = nullptr;
+  bool Packed = false;  // the rows go to the table's Text as packed_table writes them
 
   void AddRow(TWikiNode* section, std::string_view line, TNodeType cellType) const;
 };

@@ -51,7 +51,7 @@ std::string TMarkdownConverter::Render(const std::string& page, THeader& heading
   const bool defines = text.find("]:") != std::string_view::npos;
   if (defines && text.size() < FTwoPassFromBytes) {
     auto root = MakeNode(TNodeType::Text);
-    TTreeSink tree(*root, registered);
+    TTreeSink tree(*root, registered, true);
     TMarkdownBlockParser::ParsePage(text, definitions, FScratch, tree);
     FBlocksHeld = root->ChildCount();
     // With every definition known, each block is finished, written and freed in turn while

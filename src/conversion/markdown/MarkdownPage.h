@@ -28,6 +28,9 @@ class TBlockSink {
  public:
   virtual ~TBlockSink() = default;
   virtual void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) = 0;
+  // Whether a top-level table may come packed: a Table node without children whose Text is
+  // PackedTable's, for a sink that writes it as HTML itself or reads no tables.
+  virtual bool TakesPackedTables() const { return false; }
 };
 
 }  // namespace brisko::markdown

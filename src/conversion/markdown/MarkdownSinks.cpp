@@ -1,5 +1,7 @@
 #include "conversion/markdown/MarkdownSinks.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
@@ -23,6 +25,35 @@ void RegisterHeading(THeader* headings, TWikiNode& node, std::int32_t line) {
   node.SetAttribute("id", headings->Add(std::move(item)).Id);
 }
 
+constexpr std::string_view kItemClose = "</li>\r\n";
+
+// The back-references of a footnote's list item written from `itemStart`, ending in its
+// closing tag. Each begins with a line break, which replaces one the item's text ends with.
+void AppendBackReferences(std::string& out, std::size_t itemStart, const std::string& id, std::int32_t uses) {
+  if (uses <= 0) return;
+  out.resize(out.size() - kItemClose.size());
+  const std::string href = "#" + TFootnote::RefIdPrex() + id;
+  for (std::int32_t k = 0; k < uses; ++k) {
+    if (out.back() == '\n') out.resize(out.size() - std::min<std::size_t>(2, out.size() - itemStart));
+    out += "\r\n<a class=\"";
+    html::AppendQuotedAttribute(out, TFootnote::ClassAnchor());
+    out += "\" href=\"";
+    if (k == 0)
+      html::AppendUrlAttribute(out, href);
+    else
+      html::AppendUrlAttribute(out, href + "-" + std::to_string(k + 1));
+    out += "\">";
+    out += TFootnote::AnchorMark();
+    if (k > 0) {
+      out += "<sup>";
+      out += std::to_string(k + 1);
+      out += "</sup>";
+    }
+    out += "</a>";
+  }
+  out += kItemClose;
+}
+
 std::unique_ptr<TWikiNode> MakeFootnoteSection() {
   auto section = MakeNode(TNodeType::Section);
   section->SetAttribute("class", TFootnote::ClassSection());
@@ -44,8 +75,44 @@ THtmlSink::THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::siz
 
 void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
   RegisterHeading(FHeadings, *block, line);
+  if (block->NodeType == TNodeType::Table && !block->HasChildNodes()) {
+    WritePackedTable(block->Text);
+    return;
+  }
   if (WriteTextBlock(*block)) return;
   FStream.WriteChild(*block);
+}
+
+// As the writer writes a table's nodes, each cell's text given its inline pass.
+void THtmlSink::WritePackedTable(std::string_view packed) {
+  std::string& out = FStream.Output();
+  const std::size_t columns = packed.find('\0');
+  std::size_t at = columns + 1;
+  auto row = [&](std::string_view open, std::string_view close) {
+    out += "<tr>\r\n";
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t end = packed.find('\0', at);
+      out += open;
+      if (packed[c] == 'c')
+        out += " align=\"center\"";
+      else if (packed[c] == 'r')
+        out += " align=\"right\"";
+      out += '>';
+      if (end > at) FInline.AppendHtml(out, packed.substr(at, end - at));
+      out += close;
+      at = end + 1;
+    }
+    out += "</tr>\r\n";
+  };
+  out += "<table>\r\n<thead>\r\n";
+  row("<th", "</th>\r\n");
+  out += "</thead>\r\n";
+  if (at < packed.size()) {
+    out += "<tbody>\r\n";
+    while (at < packed.size()) row("<td", "</td>\r\n");
+    out += "</tbody>\r\n";
+  }
+  out += "</table>\r\n";
 }
 
 // The inline pass of each text as the writer comes to it, in the order of the page.
@@ -122,8 +189,16 @@ std::string THtmlSink::Finish(TFootnote& footnotes) {
     FStream.Enter(*list);
     // UseIndex is read on every round: footnotes first referenced from a footnote text join in.
     for (std::int32_t i = 0; i < footnotes.UseIndex(); ++i) {
-      FStream.WriteChild(*list->AddChild(MakeFootnoteListItem(footnotes.Item(i))));
+      // The caption goes through the writer; the back-references, one per use, are written
+      // here before the item closes, as the writer writes them.
+      TFootnoteItem caption = footnotes.Item(i);
+      const std::int32_t uses = caption.Count;
+      caption.Count = 0;
+      std::string& out = FStream.Output();
+      const std::size_t start = out.size();
+      FStream.WriteChild(*list->AddChild(MakeFootnoteListItem(caption)));
       list->ChildNodes.pop_back();
+      AppendBackReferences(out, start, caption.Id, uses);
     }
     FStream.Leave();
     FStream.Leave();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "conversion/Footnote.h"
 #include "conversion/Header.h"
@@ -23,11 +24,13 @@ class THtmlSink final : public TBlockSink {
   THtmlSink(TMarkdownInlineParser& inlines, THeader* headings, std::size_t expectedSize,
             std::string* spareText = nullptr);
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
+  bool TakesPackedTables() const override { return true; }
   // Writes the footnote section and hands over the HTML.
   std::string Finish(TFootnote& footnotes);
 
  private:
   bool WriteTextBlock(TWikiNode& block);
+  void WritePackedTable(std::string_view packed);
   static bool WriteText(void* sink, const TWikiNode& node, std::string& out);
 
   TMarkdownInlineParser& FInline;
@@ -40,12 +43,16 @@ class THtmlSink final : public TBlockSink {
 // Keeps every block under `root`, for a page whose inline pass must wait for all of it.
 class TTreeSink final : public TBlockSink {
  public:
-  TTreeSink(TWikiNode& root, THeader* headings) : FRoot(root), FHeadings(headings) {}
+  // Packed tables only for a tree whose blocks go to a THtmlSink.
+  TTreeSink(TWikiNode& root, THeader* headings, bool packedTables = false)
+      : FRoot(root), FHeadings(headings), FPackedTables(packedTables) {}
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
+  bool TakesPackedTables() const override { return FPackedTables; }
 
  private:
   TWikiNode& FRoot;
   THeader* FHeadings;
+  const bool FPackedTables;
 };
 
 // Keeps nothing but the headings.
@@ -53,6 +60,7 @@ class THeadingSink final : public TBlockSink {
  public:
   explicit THeadingSink(THeader* headings) : FHeadings(headings) {}
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
+  bool TakesPackedTables() const override { return true; }
 
  private:
   THeader* FHeadings;

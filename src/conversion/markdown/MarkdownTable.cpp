@@ -21,10 +21,11 @@ std::string_view TrimWhite(std::string_view text) {
 }
 
 // A backslash before "|" that no other backslash escapes is removed.
-std::string UnescapePipes(std::string_view cell) {
-  if (cell.find('\\') == std::string_view::npos) return std::string(cell);
-  std::string out;
-  out.reserve(cell.size());
+void AppendUnescapedPipes(std::string& out, std::string_view cell) {
+  if (cell.find('\\') == std::string_view::npos) {
+    out += cell;
+    return;
+  }
   for (std::size_t i = 0; i < cell.size(); ++i) {
     if (cell[i] == '\\' && i + 1 < cell.size()) {
       if (cell[i + 1] != '|') out += '\\';
@@ -34,6 +35,12 @@ std::string UnescapePipes(std::string_view cell) {
     }
     out += cell[i];
   }
+}
+
+std::string UnescapePipes(std::string_view cell) {
+  std::string out;
+  out.reserve(cell.size());
+  AppendUnescapedPipes(out, cell);
   return out;
 }
 
@@ -101,5 +108,30 @@ TTableAligns ReadAligns(std::string_view delimiterRow, std::size_t columns) {
   }
   return aligns;
 }
+
+namespace packed_table {
+
+void Start(std::string& out, const TTableAligns& aligns) {
+  out.clear();
+  for (const std::string& align : aligns) out += align.empty() ? '-' : align.front();
+  out += '\0';
+}
+
+void AppendRow(std::string& out, std::string_view line, std::size_t columns) {
+  std::string_view trimmed = TrimPipes(line);
+  std::size_t cells = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= trimmed.size() && cells < columns; ++i) {
+    bool cut = i == trimmed.size() || (trimmed[i] == '|' && (i == 0 || trimmed[i - 1] != '\\'));
+    if (!cut) continue;
+    AppendUnescapedPipes(out, TrimWhite(trimmed.substr(start, i - start)));
+    out += '\0';
+    ++cells;
+    start = i + 1;
+  }
+  for (; cells < columns; ++cells) out += '\0';
+}
+
+}  // namespace packed_table
 
 }  // namespace brisko::markdown

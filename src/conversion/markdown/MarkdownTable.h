@@ -22,4 +22,14 @@ TTableCells SplitCells(std::string_view line, std::size_t columns);
 // "center", "right" or "" per column, read from the delimiter row.
 TTableAligns ReadAligns(std::string_view delimiterRow, std::size_t columns);
 
+// A table held as one string, with no node per row or cell: a byte per column ('c', 'r' or
+// '-' for none), NUL, then every cell of the header row and the body rows in order, each
+// followed by NUL (a page holds no NUL by then).
+namespace packed_table {
+// Starts `out` with the columns' alignments.
+void Start(std::string& out, const TTableAligns& aligns);
+// Appends the `columns` cells of `line`, as SplitCells reads them, empty ones added.
+void AppendRow(std::string& out, std::string_view line, std::size_t columns);
+}  // namespace packed_table
+
 }  // namespace brisko::markdown
