@@ -54,6 +54,13 @@ void TPukiwikiConverter::Parse(const std::string& text) {
   ParseBlockNode(FRoot.get(), text);
   ParseInline(FRoot.get());
   BuildFootnoteSection(FRoot.get());
+  FWritesText = false;
+}
+
+bool TPukiwikiConverter::WrittenNext(const TWikiNode& node) const {
+  // A block of the page, or an entry of its footnote section, which is not in the tree yet.
+  if (node.ParentNode) return node.ParentNode == FRoot.get();
+  return node.NodeType == TNodeType::ListItem && &node != FRoot.get();
 }
 
 void TPukiwikiConverter::ParseHeadings(const std::string& text) {
@@ -77,7 +84,7 @@ std::string TPukiwikiConverter::ConvertBlock(const std::string& text) {
 // nesting has no depth limit of its own.
 void TPukiwikiConverter::ParseInline(TWikiNode* node) {
   if (node->Processed) return;
-  if (FWritesText && FRoot && node->ParentNode == FRoot.get() && ParseForWriting(node)) return;
+  if (FWritesText && WrittenNext(*node) && ParseForWriting(node)) return;
   // One stack for every walk of a conversion (a plugin body starts a walk inside another):
   // each walk uses the frames above where it began, and holds none across the inline pass.
   std::vector<TInlineFrame>& stack = FInlineStack;
@@ -132,37 +139,37 @@ bool NeedsNoScan(const TWikiNode& node) {
 }  // namespace
 
 bool TPukiwikiConverter::ParseForWriting(TWikiNode* block) {
-  // All or nothing: footnotes are numbered in the order their texts are scanned.
+  // All or nothing: footnotes are numbered in the order their texts are scanned. Containers are
+  // left as they are (the writer finds nothing to write for them) so that the ordinary walk can
+  // still take the whole block when one of its texts needs a tree.
   std::vector<TInlineFrame>& stack = FInlineStack;
   const std::size_t base = stack.size();
   stack.push_back({block, 0});
-  bool inPlace = true;
   while (stack.size() > base) {
     TInlineFrame& top = stack.back();
     if (top.next < top.node->ChildCount()) {
       TWikiNode* child = top.node->Child(top.next++);
-      if (!child->Processed) stack.push_back({child, 0});
-      continue;
-    }
-    const TWikiNode* done = top.node;
-    stack.pop_back();
-    if (!NeedsNoScan(*done) && !WrittenInPlace(*done)) {
-      inPlace = false;
-      stack.resize(base);
-    }
-  }
-  if (!inPlace) return false;
-  stack.push_back({block, 0});
-  while (stack.size() > base) {
-    TInlineFrame& top = stack.back();
-    if (top.next < top.node->ChildCount()) {
-      TWikiNode* child = top.node->Child(top.next++);
-      if (!child->Processed) stack.push_back({child, 0});
+      if (child->Processed) continue;
+      if (!child->HasChildNodes()) {
+        if (child->Text.empty() || WrittenInPlace(*child)) continue;
+        if (NeedsNoScan(*child)) {
+          ParseOwnText(child);
+          continue;
+        }
+        stack.resize(base);
+        return false;
+      }
+      stack.push_back({child, 0});
       continue;
     }
     TWikiNode* done = top.node;
     stack.pop_back();
-    if (NeedsNoScan(*done)) ParseOwnText(done);
+    if (done->Text.empty() || WrittenInPlace(*done)) continue;
+    if (!NeedsNoScan(*done)) {
+      stack.resize(base);
+      return false;
+    }
+    ParseOwnText(done);
   }
   return true;
 }

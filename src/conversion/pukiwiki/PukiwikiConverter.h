@@ -42,6 +42,8 @@ class TPukiwikiConverter : public TWikiConverter {
   // place; false (nothing done) when a text of the block needs its tree.
   bool ParseForWriting(TWikiNode* block);
   static bool WriteText(void* context, const TWikiNode& node, std::string& out);
+  // Whether the stream writes the node as soon as its inline pass is done.
+  bool WrittenNext(const TWikiNode& node) const;
   // The longest page title, found when a parse first asks: a page without links never walks the list.
   std::size_t LongestTitle();
 
