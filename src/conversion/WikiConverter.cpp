@@ -76,7 +76,10 @@ void TWikiConverter::ReleaseRootBlocks(std::size_t count) {
   TWikiNodeList& blocks = FRoot->ChildNodes;
   count = std::min(count, blocks.size());
   if (FRootUse == TRootUse::Write) {
-    if (!FStream) FStream = std::make_unique<THtmlStream>(*FRoot, FExpectedHtml);
+    if (!FStream) {
+      FStream = std::make_unique<THtmlStream>(*FRoot, FExpectedHtml);
+      StreamStarted(*FStream);
+    }
     for (std::size_t i = 0; i < count; ++i) {
       ParseInline(blocks[i].get());
       FStream->WriteChild(*blocks[i]);
@@ -135,6 +138,8 @@ std::vector<THeaderItem> TWikiConverter::ScanHeadings(const std::string& text) {
 }
 
 void TWikiConverter::ParseInline(TWikiNode*) {}
+
+void TWikiConverter::StreamStarted(THtmlStream&) {}
 
 void TWikiConverter::AddHeading(TWikiNode* node, std::int32_t line) {
   THeaderItem item;

@@ -87,6 +87,9 @@ class TWikiConverter {
   // Appends the footnote section of FFootnote to `node` (nothing when none was referenced).
   void BuildFootnoteSection(TWikiNode* node);
   static std::string RenderNode(const TWikiNode& node) { return brisko::RenderNode(node); }
+  // Called once the stream that writes finished root blocks exists (a converter may give it a
+  // text writer); nothing in the base.
+  virtual void StreamStarted(THtmlStream& stream);
 
   // `second` when `first` is empty, else first + CR LF + second.
   static std::string JoinLines(const std::string& first, const std::string& second);

@@ -119,6 +119,9 @@ TEST(LongPage, PukiwikiIsTheSameAsTheWholeTree) {
        Repeat("> q\ngoes on\n>> deeper\n< back\n\n pre\n pre2\nCENTER:mid\n----\n", 40)},
       {"tables, plugins and many notes",
        Repeat("|a|b|h\n|1|((n))|\n,x,==,y\n#contents(Today)\n#clear\n** Today\n// hidden\n", 60)},
+      {"breaks inside items, links and paragraphs",
+       Repeat("- item~\ngoes on~\n[[a~\nb~\n>http://e.org/]]~\nc\n:t|d~\ne &br;~\nf\n\np~\nq ''x''~\n\n",
+              40)},
   };
   for (const TLongPage& page : pages) ExpectSameAsWholeTree<TPukiwikiConverter>(page);
 }

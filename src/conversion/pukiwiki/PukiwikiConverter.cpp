@@ -33,6 +33,7 @@ void TPukiwikiConverter::StartParse() {
   FHeader.Clear();
   FFootnote = std::make_unique<TFootnote>();
   FInlineStack.clear();  // frames a failed parse left behind
+  FWritesText = false;
   // The page list may have changed since the last parse.
   FLongestTitle.reset();
 }
@@ -53,6 +54,13 @@ void TPukiwikiConverter::Parse(const std::string& text) {
   ParseBlockNode(FRoot.get(), text);
   ParseInline(FRoot.get());
   BuildFootnoteSection(FRoot.get());
+  FWritesText = false;
+}
+
+bool TPukiwikiConverter::WrittenNext(const TWikiNode& node) const {
+  // A block of the page, or an entry of its footnote section, which is not in the tree yet.
+  if (node.ParentNode) return node.ParentNode == FRoot.get();
+  return node.NodeType == TNodeType::ListItem && &node != FRoot.get();
 }
 
 void TPukiwikiConverter::ParseHeadings(const std::string& text) {
@@ -76,6 +84,7 @@ std::string TPukiwikiConverter::ConvertBlock(const std::string& text) {
 // nesting has no depth limit of its own.
 void TPukiwikiConverter::ParseInline(TWikiNode* node) {
   if (node->Processed) return;
+  if (FWritesText && WrittenNext(*node) && ParseForWriting(node)) return;
   // One stack for every walk of a conversion (a plugin body starts a walk inside another):
   // each walk uses the frames above where it began, and holds none across the inline pass.
   std::vector<TInlineFrame>& stack = FInlineStack;
@@ -92,6 +101,77 @@ void TPukiwikiConverter::ParseInline(TWikiNode* node) {
     stack.pop_back();
     ParseOwnText(done);
   }
+}
+
+void TPukiwikiConverter::StreamStarted(THtmlStream& stream) {
+  stream.SetTextWriter(&TPukiwikiConverter::WriteText, this);
+  FWritesText = true;
+}
+
+bool TPukiwikiConverter::WriteText(void* context, const TWikiNode& node, std::string& out) {
+  if (!node.Text.empty()) TPukiwikiInlineParser::Write(*static_cast<TPukiwikiConverter*>(context), node, out);
+  return true;
+}
+
+namespace {
+
+// A text the stream can write in place: of a kind whose parsed text is written where its
+// value goes, in a node that has no children (their HTML could end with the line break a
+// text that begins with one joins with).
+bool WrittenInPlace(const TWikiNode& node) {
+  if (node.HasChildNodes() || !node.Value.empty()) return false;
+  switch (node.NodeType) {
+    case TNodeType::Text:
+    case TNodeType::Paragraph:
+    case TNodeType::TableDataCell:
+    case TNodeType::TableHeaderCell:
+      return true;
+    default:
+      return HeadingLevel(node.NodeType) != 0;
+  }
+}
+
+// Texts that need no inline scan: they are made HTML the same way in either pass.
+bool NeedsNoScan(const TWikiNode& node) {
+  return node.Text.empty() || node.NodeType == TNodeType::PreformattedText || node.NodeType == TNodeType::Raw;
+}
+
+}  // namespace
+
+bool TPukiwikiConverter::ParseForWriting(TWikiNode* block) {
+  // All or nothing: footnotes are numbered in the order their texts are scanned. Containers are
+  // left as they are (the writer finds nothing to write for them) so that the ordinary walk can
+  // still take the whole block when one of its texts needs a tree.
+  std::vector<TInlineFrame>& stack = FInlineStack;
+  const std::size_t base = stack.size();
+  stack.push_back({block, 0});
+  while (stack.size() > base) {
+    TInlineFrame& top = stack.back();
+    if (top.next < top.node->ChildCount()) {
+      TWikiNode* child = top.node->Child(top.next++);
+      if (child->Processed) continue;
+      if (!child->HasChildNodes()) {
+        if (child->Text.empty() || WrittenInPlace(*child)) continue;
+        if (NeedsNoScan(*child)) {
+          ParseOwnText(child);
+          continue;
+        }
+        stack.resize(base);
+        return false;
+      }
+      stack.push_back({child, 0});
+      continue;
+    }
+    TWikiNode* done = top.node;
+    stack.pop_back();
+    if (done->Text.empty() || WrittenInPlace(*done)) continue;
+    if (!NeedsNoScan(*done)) {
+      stack.resize(base);
+      return false;
+    }
+    ParseOwnText(done);
+  }
+  return true;
 }
 
 void TPukiwikiConverter::ParseOwnText(TWikiNode* node) {

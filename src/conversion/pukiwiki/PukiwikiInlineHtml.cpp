@@ -1,5 +1,6 @@
 #include "conversion/pukiwiki/PukiwikiInlineHtml.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "conversion/HtmlEscape.h"
@@ -29,32 +30,33 @@ bool HoldsOwnHtml(const TWikiNode& node) {
 
 void TPukiwikiInlineHtml::AddText(std::string_view text) {
   if (text.empty()) return;
-  const std::size_t from = FHtml.size();
-  html::AppendEscaped(FHtml, text, false);
+  const std::size_t from = FOut->size();
+  html::AppendEscaped(*FOut, text, false);
   Added(from, TNodeType::Text);
 }
 
 void TPukiwikiInlineHtml::AddText(std::string_view text, std::string_view more) {
   if (text.empty() && more.empty()) return;
-  const std::size_t from = FHtml.size();
-  html::AppendEscaped(FHtml, text, false);
-  html::AppendEscaped(FHtml, more, false);
+  const std::size_t from = FOut->size();
+  html::AppendEscaped(*FOut, text, false);
+  html::AppendEscaped(*FOut, more, false);
   Added(from, TNodeType::Text);
 }
 
 void TPukiwikiInlineHtml::AddTextWithoutTrailingBlanks(std::string_view text) {
-  const std::size_t from = FHtml.size();
-  pukiwiki::AppendEscapedWithoutTrailingBlanks(FHtml, text);
-  if (FHtml.size() > from) Added(from, TNodeType::Text);
+  const std::size_t from = FOut->size();
+  pukiwiki::AppendEscapedWithoutTrailingBlanks(*FOut, text);
+  if (FOut->size() > from) Added(from, TNodeType::Text);
 }
 
 void TPukiwikiInlineHtml::AddRaw(std::string_view html) {
-  const std::size_t from = FHtml.size();
-  FHtml += html;
+  const std::size_t from = FOut->size();
+  *FOut += html;
   Added(from, TNodeType::Raw);
 }
 
 std::string& TPukiwikiInlineHtml::Markup() {
+  if (Direct()) return *FOut;
   if (!FOpen) {
     FOpen = true;
     FKind = TNodeType::Raw;
@@ -69,6 +71,7 @@ TWikiNode* TPukiwikiInlineHtml::AddNode(std::unique_ptr<TWikiNode> node) {
 }
 
 void TPukiwikiInlineHtml::Finish() {
+  if (Direct()) return;
   if (FOpen && !FFlushed && HoldsOwnHtml(*FNode)) {
     FNode->Value = std::move(FHtml);
     FHtml.clear();
@@ -79,6 +82,10 @@ void TPukiwikiInlineHtml::Finish() {
 }
 
 void TPukiwikiInlineHtml::TakeText(std::string text) {
+  if (Direct()) {
+    *FOut += text;
+    return;
+  }
   if (HoldsOwnHtml(*FNode)) {
     FNode->Value = std::move(text);
   } else {
@@ -87,6 +94,10 @@ void TPukiwikiInlineHtml::TakeText(std::string text) {
 }
 
 void TPukiwikiInlineHtml::Added(std::size_t from, TNodeType kind) {
+  if (Direct()) {
+    Joined(from);
+    return;
+  }
   if (FOpen && from < FHtml.size() && FHtml[from] == '\r') {
     std::string piece = FHtml.substr(from);
     FHtml.resize(from);
@@ -97,6 +108,16 @@ void TPukiwikiInlineHtml::Added(std::size_t from, TNodeType kind) {
     FOpen = true;
     FKind = kind;
   }
+}
+
+// As the writer joins a leaf that begins with CR: the CR LF that ends the output before it is
+// dropped, when its container has written that output. At the very start of a text the
+// writer itself joins; after an element's opening tag there is nothing to drop.
+void TPukiwikiInlineHtml::Joined(std::size_t from) {
+  std::string& out = *FOut;
+  if (from <= FStart || from >= out.size() || out[from] != '\r' || out[from - 1] != '\n') return;
+  const std::size_t drop = FBounded ? std::min<std::size_t>(2, from - FStart) : 2;
+  out.erase(from - drop, drop);
 }
 
 void TPukiwikiInlineHtml::Flush() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,18 @@ namespace brisko {
 // other pieces write the same bytes whether they share a leaf or not.
 class TPukiwikiInlineHtml {
  public:
-  explicit TPukiwikiInlineHtml(TWikiNode* node) : FNode(node) {}
+  explicit TPukiwikiInlineHtml(TWikiNode* node) : FNode(node), FOut(&FHtml) {}
+
+  // Where HTML written straight into a page begins: in a text of no tags of its own (a leaf
+  // of text, a link's text), or after the opening tag of an element.
+  enum class TPlace : std::uint8_t { OwnText, AfterTag };
+  // Writes into `out` as the writer would write the leaves, with no node for them; a link is
+  // written as its tags. The piece that begins with CR is joined as the writer joins a leaf.
+  TPukiwikiInlineHtml(std::string& out, TPlace place)
+      : FNode(nullptr), FOut(&out), FStart(out.size()), FBounded(place == TPlace::OwnText) {}
+  TPukiwikiInlineHtml(const TPukiwikiInlineHtml&) = delete;
+  TPukiwikiInlineHtml& operator=(const TPukiwikiInlineHtml&) = delete;
+  bool Direct() const { return FNode == nullptr; }
 
   // Text escaped as the notation escapes it; nothing when it is empty.
   void AddText(std::string_view text);
@@ -33,7 +45,9 @@ class TPukiwikiInlineHtml {
   // The whole content, text that needs no escaping, as the only piece; then as Finish.
   void TakeText(std::string text);
   // Room for about this much HTML.
-  void Reserve(std::size_t bytes) { FHtml.reserve(bytes); }
+  void Reserve(std::size_t bytes) {
+    if (!Direct()) FHtml.reserve(bytes);
+  }
   // Adds the last leaf to the node, or makes a lone leaf the node's own HTML where the writer
   // writes that the same way.
   void Finish();
@@ -43,10 +57,16 @@ class TPukiwikiInlineHtml {
   void Added(std::size_t from, TNodeType kind);
   void Flush();
 
+  // A piece written straight that begins with CR after this container wrote something.
+  void Joined(std::size_t from);
+
   TWikiNode* FNode;
   std::string FHtml;
-  bool FOpen = false;     // a leaf is being gathered (it may still be empty)
-  bool FFlushed = false;  // the node has been given a child
+  std::string* FOut;
+  std::size_t FStart = 0;  // where a direct container's HTML begins
+  bool FBounded = false;   // its join drops no more than it wrote itself
+  bool FOpen = false;      // a leaf is being gathered (it may still be empty)
+  bool FFlushed = false;   // the node has been given a child
   // The first piece's kind: a division checks whether its first child is text.
   TNodeType FKind = TNodeType::Raw;
 };

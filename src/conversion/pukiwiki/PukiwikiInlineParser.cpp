@@ -204,14 +204,27 @@ void TPukiwikiInlineParser::Parse(TPukiwikiConverter& converter, TWikiNode* node
     html.TakeText(std::move(text));
     return;
   }
-  // An element's content is always parsed with breaks: it used to be parsed before joining the tree.
-  const bool breaksLines = node->NodeType != TNodeType::TableDataCell &&
-                           node->NodeType != TNodeType::TableHeaderCell &&
-                           !pukiwiki::IsInside(node, TNodeType::DescriptionTerm);
   // Markup makes HTML longer than its source; a short text fits without a buffer of its own.
   if (text.size() > 15) html.Reserve(text.size() + text.size() / 2);
-  TPukiwikiInlineParser(converter, text, html, breaksLines).Run();
+  TPukiwikiInlineParser(converter, text, html, BreaksLines(*node)).Run();
   html.Finish();
+}
+
+void TPukiwikiInlineParser::Write(TPukiwikiConverter& converter, const TWikiNode& node, std::string& out) {
+  const std::string_view text = node.Text;
+  if (IsPlain(text)) {
+    out += text;
+    return;
+  }
+  TPukiwikiInlineHtml html(out, node.NodeType == TNodeType::Text ? TPukiwikiInlineHtml::TPlace::OwnText
+                                                                 : TPukiwikiInlineHtml::TPlace::AfterTag);
+  TPukiwikiInlineParser(converter, text, html, BreaksLines(node)).Run();
+}
+
+bool TPukiwikiInlineParser::BreaksLines(const TWikiNode& node) {
+  // An element's content is always parsed with breaks: it used to be parsed before joining the tree.
+  return node.NodeType != TNodeType::TableDataCell && node.NodeType != TNodeType::TableHeaderCell &&
+         !pukiwiki::IsInside(&node, TNodeType::DescriptionTerm);
 }
 
 TPukiwikiInlineParser::TPukiwikiInlineParser(TPukiwikiConverter& converter, std::string_view text,
@@ -492,6 +505,21 @@ std::size_t TPukiwikiInlineParser::BracketLink(std::size_t position) {
     }
   }
   AddPending(position);
+  if (FHtml.Direct()) {
+    // The anchor as the writer writes it, its text straight after the opening tag.
+    std::string& open = FHtml.Markup();
+    open += "<a";
+    AppendAttribute(open, "href", href, true);
+    open += '>';
+    TPukiwikiInlineHtml html(open, TPukiwikiInlineHtml::TPlace::OwnText);
+    if (IsPlain(linkText)) {
+      html.AddText(linkText);
+    } else {
+      TPukiwikiInlineParser(FConverter, linkText, html, true).Run();
+    }
+    FHtml.Markup() += "</a>";
+    return close + 1;
+  }
   auto anchor = MakeNode(TNodeType::Anchor);
   anchor->Processed = true;
   anchor->SetAttribute("href", std::move(href));

@@ -20,6 +20,9 @@ class TPukiwikiInlineParser {
  public:
   // Replaces the node's Text by the finished HTML of its inline content.
   static void Parse(TPukiwikiConverter& converter, TWikiNode* node);
+  // Appends the HTML the node would write once parsed (a leaf of text, a paragraph, a cell or a
+  // heading with no children), without changing it.
+  static void Write(TPukiwikiConverter& converter, const TWikiNode& node, std::string& out);
 
  private:
   TPukiwikiInlineParser(TPukiwikiConverter& converter, std::string_view text, TPukiwikiInlineHtml& html,
@@ -37,6 +40,8 @@ class TPukiwikiInlineParser {
   void AddPending(std::size_t position);
   // The inline content of an element (emphasis, link text), between its tags.
   void AddParsed(std::string_view text);
+  // Whether an element's content of this kind is scanned with its line breaks.
+  static bool BreaksLines(const TWikiNode& node);
   bool IsPageTitle(std::string_view text, std::string* href) const;
   bool IsWholeUrl(std::string_view text);
 

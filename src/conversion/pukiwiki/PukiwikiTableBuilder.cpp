@@ -18,17 +18,19 @@ namespace {
 constexpr std::int32_t kJoinedAbove = -2;  // a "~" cell not yet attributed
 constexpr std::int32_t kAttributed = -1;   // a "~" cell counted into the span of a cell above
 
+// The cells of all rows, row after row, in one grid: a table of many short rows would otherwise
+// allocate twice per row.
 struct TRowCells {
   std::vector<std::unique_ptr<TWikiNode>> cells;  // null where the position made no cell
   std::vector<std::int32_t> spans;
-  char letter = '|';  // the row's last character
+  std::vector<char> letters;  // each row's last character
 };
 
-TRowCells SplitRow(std::string_view line, std::size_t columns) {
-  TRowCells row;
-  row.cells.resize(columns);
-  row.spans.assign(columns, 0);
-  row.letter = line.back();
+void SplitRow(std::string_view line, std::size_t columns, TRowCells& rows) {
+  const std::size_t first = rows.cells.size();
+  rows.cells.resize(first + columns);
+  rows.spans.resize(first + columns, 0);
+  rows.letters.push_back(line.back());
   std::size_t position = 1;
   int pendingSpan = 0;
   for (std::size_t column = 0; column < columns; ++column) {
@@ -40,7 +42,7 @@ TRowCells SplitRow(std::string_view line, std::size_t columns) {
       continue;
     }
     if (text == "~") {
-      row.spans[column] = kJoinedAbove;
+      rows.spans[first + column] = kJoinedAbove;
       continue;
     }
     TNodeType kind = TNodeType::TableDataCell;
@@ -53,17 +55,16 @@ TRowCells SplitRow(std::string_view line, std::size_t columns) {
       cell->SetAttribute("colspan", std::to_string(pendingSpan + 1));
       pendingSpan = 0;
     }
-    row.cells[column] = std::move(cell);
+    rows.cells[first + column] = std::move(cell);
   }
-  return row;
 }
 
 // Each run of "~" cells gives the cell above it a span; a run reaching the first row is dropped.
-void AttributeRowSpans(std::vector<TRowCells>& rows, std::size_t columns) {
+void AttributeRowSpans(TRowCells& rows, std::size_t columns) {
   for (std::size_t column = 0; column < columns; ++column) {
     std::int32_t run = 0;
-    for (std::size_t r = rows.size(); r-- > 0;) {
-      std::int32_t& span = rows[r].spans[column];
+    for (std::size_t r = rows.letters.size(); r-- > 0;) {
+      std::int32_t& span = rows.spans[r * columns + column];
       if (span == kJoinedAbove) {
         ++run;
         span = kAttributed;
@@ -84,9 +85,11 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   const auto bars = static_cast<std::size_t>(std::count(lines.front().begin(), lines.front().end(), '|'));
   const std::size_t columns = bars - 1;
 
-  std::vector<TRowCells> rows;
-  rows.reserve(lines.size());
-  for (std::string_view line : lines) rows.push_back(SplitRow(line, columns));
+  TRowCells rows;
+  rows.cells.reserve(lines.size() * columns);
+  rows.spans.reserve(lines.size() * columns);
+  rows.letters.reserve(lines.size());
+  for (std::string_view line : lines) SplitRow(line, columns, rows);
   AttributeRowSpans(rows, columns);
 
   // A section without rows writes nothing, so only those that get rows are made.
@@ -102,12 +105,15 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
   TTableCellDecoration decoration;
   std::optional<std::size_t> previousSection;
   bool empty = true;
-  for (TRowCells& row : rows) {
-    if (IsFormatRow(row.letter)) {
+  for (std::size_t r = 0; r < rows.letters.size(); ++r) {
+    const char letter = rows.letters[r];
+    std::unique_ptr<TWikiNode>* rowCells = rows.cells.data() + r * columns;
+    const std::int32_t* spans = rows.spans.data() + r * columns;
+    if (IsFormatRow(letter)) {
       formats.resize(columns);
       formatStyles.resize(columns);
       for (std::size_t column = 0; column < columns; ++column) {
-        formats[column].SetCellText(row.cells[column] ? row.cells[column]->Text : std::string());
+        formats[column].SetCellText(rowCells[column] ? rowCells[column]->Text : std::string());
         formatStyles[column] = formats[column].Style();
       }
       continue;
@@ -115,8 +121,8 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
     auto tableRow = MakeNode(TNodeType::TableRow);
     bool joined = false;
     for (std::size_t column = 0; column < columns; ++column) {
-      if (row.spans[column] == kAttributed) joined = true;
-      std::unique_ptr<TWikiNode>& cell = row.cells[column];
+      if (spans[column] == kAttributed) joined = true;
+      std::unique_ptr<TWikiNode>& cell = rowCells[column];
       if (!cell) continue;
       if (!TTableCellDecoration::MayHavePrefix(cell->Text)) {
         // Only the column's format applies, and only the blanks around the text go.
@@ -133,7 +139,7 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
         std::string style = decoration.Style();
         if (!style.empty()) cell->SetAttribute("style", std::move(style));
       }
-      if (row.spans[column] >= 2) cell->SetAttribute("rowspan", std::to_string(row.spans[column]));
+      if (spans[column] >= 2) cell->SetAttribute("rowspan", std::to_string(spans[column]));
       tableRow->AddChild(std::move(cell));
     }
     // A row joined to the row above stays in that row's section, so no span crosses sections.
@@ -141,8 +147,8 @@ void TPukiwikiTableBuilder::Build(TWikiNode*& current, const std::vector<std::st
     if (joined) {
       if (previousSection) section = *previousSection;
     } else {
-      if (row.letter == 'h' || row.letter == 'H') section = kHeader;
-      if (row.letter == 'f' || row.letter == 'F') section = kFooter;
+      if (letter == 'h' || letter == 'H') section = kHeader;
+      if (letter == 'f' || letter == 'F') section = kFooter;
       previousSection = section;
     }
     if (!sections[section]) sections[section] = MakeNode(kSectionKinds[section]);
