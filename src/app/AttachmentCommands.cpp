@@ -45,7 +45,7 @@ TAttachmentCommands::TAttachmentCommands(TfrmMain& main) : QObject(&main), FMain
 }
 
 void TAttachmentCommands::SetCaptions() {
-  FShow->setText(Caption("Main.Attachments.Menu", "添付ファイル(&F)..."));
+  FShow->setText(Caption(captions::MainAttachmentsMenu));
   FShow->setToolTip(HintOf(FShow->text()));
 }
 

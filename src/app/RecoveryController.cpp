@@ -38,10 +38,7 @@ void InsertAfter(QAction* after, QAction* added) {
   }
 }
 
-constexpr TCaptionText kWikiDeleted{
-    "History.Outside.WikiDeleted",
-    "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
-    "新しいファイルに保存しますか?"};
+constexpr TCaptionText kWikiDeleted{captions::HistoryOutsideWikiDeleted};
 
 QWidget* DialogOwner(QWidget* fallback) {
   QWidget* active = QApplication::activeWindow();
@@ -89,8 +86,8 @@ TRecoveryController::TRecoveryController(TfrmMain& window) : FWindow(window), FS
 TRecoveryController::~TRecoveryController() { FSession.Recovery().SetRecoveryJournal(nullptr); }
 
 void TRecoveryController::SetCaptions() {
-  FPageHistory->setText(Caption("History.Menu.PageHistory", "ページの履歴(&H)..."));
-  FDeletedPages->setText(Caption("History.Menu.DeletedPages", "削除したページ(&T)..."));
+  FPageHistory->setText(Caption(captions::HistoryMenuPageHistory));
+  FDeletedPages->setText(Caption(captions::HistoryMenuDeletedPages));
 }
 
 void TRecoveryController::UpdateActions() {
@@ -250,8 +247,7 @@ bool TRecoveryController::OfferSavingDeletedWiki(bool saveEditor) {
   const QString old = Q(FSession.Path().string());
   bool saved = false;
   if (ShowConfirmMessage(CaptionText(kWikiDeleted, old.toStdString()), &FWindow) == QMessageBox::Yes) {
-    QFileDialog dialog(DialogOwner(&FWindow),
-                       Caption("History.Outside.SaveDeletedTitle", "ウィキを新しいファイルに保存"));
+    QFileDialog dialog(DialogOwner(&FWindow), Caption(captions::HistoryOutsideSaveDeletedTitle));
     dialog.setObjectName(QStringLiteral("dlgSaveDeletedWiki"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -196,12 +196,12 @@ QString TPagePrinter::SuggestedPath(const QString& suffix) const {
 QString TPagePrinter::Choose(TSaveKind kind) {
   TSaveDialogSpec spec{kind, {}, {}, {}, {}};
   if (kind == TSaveKind::Pdf) {
-    spec.Title = Caption("Dialog.SavePDF.Title", "PDFとして保存");
-    spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePDF.Filter", "PDFファイル|*.pdf")));
+    spec.Title = Caption(captions::DialogSavePDFTitle);
+    spec.Filter = Q(FileFilterForDialog(GetCaption(captions::DialogSavePDFFilter)));
     spec.DefaultSuffix = QStringLiteral("pdf");
   } else {
-    spec.Title = Caption("Dialog.SavePNG.Title", "PNGとして保存");
-    spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePNG.Filter", "PNGファイル|*.png")));
+    spec.Title = Caption(captions::DialogSavePNGTitle);
+    spec.Filter = Q(FileFilterForDialog(GetCaption(captions::DialogSavePNGFilter)));
     spec.DefaultSuffix = QStringLiteral("png");
   }
   spec.Suggested = SuggestedPath(spec.DefaultSuffix);

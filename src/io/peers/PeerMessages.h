@@ -5,19 +5,12 @@
 namespace brisko {
 
 // The report that ends an import from another program; "%d" are counts, "%s" page and text.
-inline constexpr TCaptionText kPeerImported{
-    "ImportPeer.Message.Imported", "%d ページ、添付ファイル %d 件、リンク %d 件をインポートしました。"};
-inline constexpr TCaptionText kPeerSkippedPages{"ImportPeer.Message.SkippedPages",
-                                                "既存のページ %d 件をスキップしました。"};
-inline constexpr TCaptionText kPeerUnresolved{"ImportPeer.Message.Unresolved",
-                                              "ページが見つからないリンク: %s → %s"};
-inline constexpr TCaptionText kPeerNotConverted{"ImportPeer.Message.NotConverted",
-                                                "変換できない記法: %s: %s"};
-inline constexpr TCaptionText kPeerMissingFile{"ImportPeer.Message.MissingFile",
-                                               "ファイルが見つかりません: %s: %s"};
-inline constexpr TCaptionText kPeerNotVault{"ImportPeer.Message.NotVault",
-                                            "Markdown のフォルダーではありません: %s"};
-inline constexpr TCaptionText kPeerNotZim{"ImportPeer.Message.NotZim",
-                                          "notebook.zim のあるフォルダーではありません: %s"};
+inline constexpr TCaptionText kPeerImported{captions::ImportPeerMessageImported};
+inline constexpr TCaptionText kPeerSkippedPages{captions::ImportPeerMessageSkippedPages};
+inline constexpr TCaptionText kPeerUnresolved{captions::ImportPeerMessageUnresolved};
+inline constexpr TCaptionText kPeerNotConverted{captions::ImportPeerMessageNotConverted};
+inline constexpr TCaptionText kPeerMissingFile{captions::ImportPeerMessageMissingFile};
+inline constexpr TCaptionText kPeerNotVault{captions::ImportPeerMessageNotVault};
+inline constexpr TCaptionText kPeerNotZim{captions::ImportPeerMessageNotZim};
 
 }  // namespace brisko
