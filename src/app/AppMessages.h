@@ -5,18 +5,15 @@
 namespace brisko {
 
 // Messages of the main window's commands; "%s" is filled by CaptionText.
-inline constexpr TCaptionText kWikiAlreadyExists{"Main.Message.WikiAlreadyExists",
-                                                 "%s はすでに存在しています。"};
+inline constexpr TCaptionText kWikiAlreadyExists{captions::MainMessageWikiAlreadyExists};
 
 // Page commands; "%s" is the page name or title.
-inline constexpr TCaptionText kPageAlreadyExists{
-    "Main.Message.PageAlreadyExists", "ページ名「%s」は存在しています。ほかの名称にしてください。"};
-inline constexpr TCaptionText kCannotDeletePage{"Main.Message.CannotDeletePage",
-                                                "読み取り専用、または、削除保護のページは削除できません。"};
-inline constexpr TCaptionText kDeletePage{"Main.Message.DeletePage", "%s を削除します。"};
+inline constexpr TCaptionText kPageAlreadyExists{captions::MainMessagePageAlreadyExists};
+inline constexpr TCaptionText kCannotDeletePage{captions::MainMessageCannotDeletePage};
+inline constexpr TCaptionText kDeletePage{captions::MainMessageDeletePage};
 
 // Saving a page's text: the two lines of the question before emptying a page.
-inline constexpr TCaptionText kContentEmpty{"Main.Message.ContentEmpty", "内容が空です。"};
-inline constexpr TCaptionText kConfirmSave{"Main.Message.ConfirmSave", "%sを上書きしますか？"};
+inline constexpr TCaptionText kContentEmpty{captions::MainMessageContentEmpty};
+inline constexpr TCaptionText kConfirmSave{captions::MainMessageConfirmSave};
 
 }  // namespace brisko

@@ -45,7 +45,7 @@ TAttachmentCommands::TAttachmentCommands(IMainWindow& main) : QObject(&main.Wind
 }
 
 void TAttachmentCommands::SetCaptions() {
-  FShow->setText(Caption("Main.Attachments.Menu", "添付ファイル(&F)..."));
+  FShow->setText(Caption(captions::MainAttachmentsMenu));
   FShow->setToolTip(HintOf(FShow->text()));
 }
 

@@ -32,25 +32,18 @@ namespace {
 constexpr int kThumbnailSize = 48;
 constexpr long long kShowProgressAtKb = 4 * 1024;
 
-constexpr TCaptionText kRefused{"Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"};
-constexpr TCaptionText kTooLarge{"Main.Attachments.Message.TooLarge",
-                                 "ファイル「%s」は添付できる大きさ %s MB を超えています。"};
-constexpr TCaptionText kDeleteQuestion{"Main.Attachments.Message.Delete",
-                                       "添付ファイル「%s」を削除しますか？"};
-constexpr TCaptionText kFreed{"Main.Attachments.Message.Freed", "%s を解放しました。"};
+constexpr TCaptionText kRefused{captions::EditorMessageAttachmentRefused};
+constexpr TCaptionText kTooLarge{captions::MainAttachmentsMessageTooLarge};
+constexpr TCaptionText kDeleteQuestion{captions::MainAttachmentsMessageDelete};
+constexpr TCaptionText kFreed{captions::MainAttachmentsMessageFreed};
 
-constexpr TCaptionText kNameEmpty{"Main.Attachments.Message.NameEmpty", "添付ファイルの名前が空です。"};
-constexpr TCaptionText kNameInvalid{
-    "Main.Attachments.Message.NameInvalid",
-    "添付ファイルの名前「%s」は使えません（フォルダーの区切り、「..」、制御文字、前後の空白は使えず、"
-    "長さは 255 バイトまでです）。"};
-constexpr TCaptionText kNameTaken{"Main.Attachments.Message.NameTaken",
-                                  "ページ「%s」にはすでに添付ファイル「%s」があります。"};
-constexpr TCaptionText kNotFound{"Main.Attachments.Message.NotFound",
-                                 "ページ「%s」に添付ファイル「%s」はありません。"};
+constexpr TCaptionText kNameEmpty{captions::MainAttachmentsMessageNameEmpty};
+constexpr TCaptionText kNameInvalid{captions::MainAttachmentsMessageNameInvalid};
+constexpr TCaptionText kNameTaken{captions::MainAttachmentsMessageNameTaken};
+constexpr TCaptionText kNotFound{captions::MainAttachmentsMessageNotFound};
 
 QString Formatted(const TCaptionText& text, std::initializer_list<std::string_view> values) {
-  return Q(FormatCaption(GetCaption(text.Key, text.Text), values));
+  return Q(FormatCaption(GetCaption(text), values));
 }
 
 // A refusal of the attachments in the current language.
@@ -72,7 +65,7 @@ QString RefusalText(const EAttachmentRefused& refused, const std::string& page) 
 
 QString TooLargeText(const QString& file) {
   const std::string limit = std::to_string(TAttachments::kMaxSize / (1024 * 1024));
-  return Q(FormatCaption(GetCaption(kTooLarge.Key, kTooLarge.Text), {file.toStdString(), limit}));
+  return Q(FormatCaption(GetCaption(kTooLarge), {file.toStdString(), limit}));
 }
 
 }  // namespace
@@ -119,9 +112,9 @@ TfrmAttachments::TfrmAttachments(TWikiSession& session, std::int32_t pageId, QWi
     const QString name = SelectedName();
     if (name.isEmpty()) return;
     bool ok = false;
-    const QString newName = QInputDialog::getText(this, HintOf(FRename->text()),
-                                                  Caption("Main.Attachments.RenamePrompt", "新しい名前:"),
-                                                  QLineEdit::Normal, name, &ok);
+    const QString newName =
+        QInputDialog::getText(this, HintOf(FRename->text()), Caption(captions::MainAttachmentsRenamePrompt),
+                              QLineEdit::Normal, name, &ok);
     if (ok && newName != name) RenameAttachment(name, newName);
   });
   connect(FDelete, &QPushButton::clicked, this, [this] { DeleteAttachment(SelectedName()); });
@@ -145,18 +138,17 @@ void TfrmAttachments::SetCaptions() {
     const int index = PageIndex();
     return index >= 0 ? Q(FSession.Pages()[static_cast<std::size_t>(index)].Title()) : QString();
   }();
-  setWindowTitle(Caption("Main.Attachments.Caption", "添付ファイル") +
+  setWindowTitle(Caption(captions::MainAttachmentsCaption) +
                  (page.isEmpty() ? QString() : QStringLiteral(" - ") + page));
-  FList->setHeaderLabels({Caption("Main.Attachments.Name", "名前"),
-                          Caption("Main.Attachments.Size", "大きさ"),
-                          Caption("Main.Attachments.Type", "種類")});
-  FAttach->setText(Caption("Main.Attachments.Attach", "添付(&A)..."));
-  FRename->setText(Caption("Main.Attachments.Rename", "名前変更(&R)..."));
-  FDelete->setText(Caption("Main.Attachments.Delete", "削除(&D)"));
-  FSaveAs->setText(Caption("Main.Attachments.SaveAs", "名前を付けて保存(&S)..."));
-  FOpen->setText(Caption("Main.Attachments.Open", "開く(&O)"));
-  FCleanUp->setText(Caption("Main.Attachments.CleanUp", "整理(&C)"));
-  FClose->setText(Caption("Main.Attachments.Close", "閉じる"));
+  FList->setHeaderLabels({Caption(captions::MainAttachmentsName), Caption(captions::MainAttachmentsSize),
+                          Caption(captions::MainAttachmentsType)});
+  FAttach->setText(Caption(captions::MainAttachmentsAttach));
+  FRename->setText(Caption(captions::MainAttachmentsRename));
+  FDelete->setText(Caption(captions::MainAttachmentsDelete));
+  FSaveAs->setText(Caption(captions::MainAttachmentsSaveAs));
+  FOpen->setText(Caption(captions::MainAttachmentsOpen));
+  FCleanUp->setText(Caption(captions::MainAttachmentsCleanUp));
+  FClose->setText(Caption(captions::MainAttachmentsClose));
 }
 
 void TfrmAttachments::ShowFailure(const std::exception& error) {
@@ -229,8 +221,8 @@ bool TfrmAttachments::AttachFiles(const QStringList& paths) {
     sizes.push_back(size > TAttachments::kMaxSize ? 0 : size / 1024 + 1);
     total += sizes.back();
   }
-  QProgressDialog progress(Caption("Main.Attachments.Attaching", "添付しています..."), QString(), 0,
-                           static_cast<int>(total), this);
+  QProgressDialog progress(Caption(captions::MainAttachmentsAttaching), QString(), 0, static_cast<int>(total),
+                           this);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(total > kShowProgressAtKb ? 0 : 500);
   bool all = true;

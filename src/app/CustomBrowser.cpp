@@ -383,8 +383,8 @@ bool TCustomBrowser::IsWebLink(const QUrl& url) {
 
 void TCustomBrowser::OpenWebLink(const QUrl& url) {
   if (!UrlOpener()(url)) {
-    emit errorOccurred(QString::fromStdString(
-        FormatCaption(GetCaption("Main.Message.LinkCanNotOpen", "リンクを開けません。[%d]"), "0")));
+    emit errorOccurred(
+        QString::fromStdString(FormatCaption(GetCaption(captions::MainMessageLinkCanNotOpen), "0")));
   }
 }
 

@@ -31,8 +31,7 @@ TCalendarDay DayOfDate(const QDate& date) { return {date.year(), date.month(), d
 QDate DateOfDay(const TCalendarDay& day) { return QDate(day.Year, day.Month, day.Day); }
 double NowMillis() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()); }
 
-constexpr TCaptionText kTemplateNotFound{"Main.Journal.Message.TemplateNotFound",
-                                         "テンプレートのページ「%s」はありません。"};
+constexpr TCaptionText kTemplateNotFound{captions::MainJournalMessageTemplateNotFound};
 
 // Refusals the user can act on, in the current language.
 void ShowRefusal(const std::exception& error, QWidget* owner) {
@@ -114,19 +113,19 @@ void TJournalCommands::BuildActions() {
 }
 
 void TJournalCommands::SetCaptions() {
-  auto caption = [](QAction* action, const char* key, const char* text) {
-    action->setText(Caption(key, text));
+  auto caption = [](QAction* action, const TCaptionKey& text) {
+    action->setText(Caption(text));
     action->setToolTip(HintOf(action->text()));
   };
-  caption(FNewFromTemplate, "Main.Journal.Menu.Wiki.NewFromTemplate", "テンプレートからページ作成(&T)...");
-  caption(FToday, "Main.Journal.Menu.Today", "今日のページ(&T)");
-  caption(FPreviousDay, "Main.Journal.Menu.PreviousDay", "前の日(&P)");
-  caption(FNextDay, "Main.Journal.Menu.NextDay", "次の日(&N)");
-  FMain.SetSideTabText(FCalendar, Caption("Main.Journal.Tab", "カレンダー"));
+  caption(FNewFromTemplate, captions::MainJournalMenuWikiNewFromTemplate);
+  caption(FToday, captions::MainJournalMenuToday);
+  caption(FPreviousDay, captions::MainJournalMenuPreviousDay);
+  caption(FNextDay, captions::MainJournalMenuNextDay);
+  FMain.SetSideTabText(FCalendar, Caption(captions::MainJournalTab));
   FCalendar->SetLanguage(Q(Locale()));
 }
 
-std::string TJournalCommands::Locale() const { return Caption("HTML.Language", "ja").toStdString(); }
+std::string TJournalCommands::Locale() const { return Caption(captions::HTMLLanguage).toStdString(); }
 
 TJournal TJournalCommands::Journal() const { return TJournal(FMain.Session(), Locale()); }
 

@@ -41,15 +41,10 @@ namespace brisko {
 
 namespace {
 
-constexpr TCaptionText kRenameRewrite{
-    "Main.Links.Message.RewriteLinks",
-    "%s ページにこのページへのリンクがあります。新しいページ名に書き換えますか？"};
-constexpr TCaptionText kRenameReadOnly{"Main.Links.Message.ReadOnlyLinks",
-                                       "読み取り専用の %s ページは書き換えません。"};
-constexpr TCaptionText kDeleteLinked{"Main.Links.Message.LinkedPages",
-                                     "%s ページがこのページにリンクしています。"};
-constexpr TCaptionText kCreateMissing{"Main.Links.Message.CreatePage",
-                                      "ページ「%s」はありません。作成しますか？"};
+constexpr TCaptionText kRenameRewrite{captions::MainLinksMessageRewriteLinks};
+constexpr TCaptionText kRenameReadOnly{captions::MainLinksMessageReadOnlyLinks};
+constexpr TCaptionText kDeleteLinked{captions::MainLinksMessageLinkedPages};
+constexpr TCaptionText kCreateMissing{captions::MainLinksMessageCreatePage};
 
 enum TBacklinkRole { kPageIdRole = Qt::UserRole, kLineRole, kColumnRole, kLengthRole };
 
@@ -227,15 +222,15 @@ TLinkCommands::TLinkCommands(IMainWindow& main)
 TLinkCommands::~TLinkCommands() { qApp->removeEventFilter(this); }
 
 void TLinkCommands::SetCaptions() {
-  auto caption = [](QAction* action, const char* key, const char* text) {
-    action->setText(Caption(key, text));
+  auto caption = [](QAction* action, const TCaptionKey& text) {
+    action->setText(Caption(text));
     action->setToolTip(HintOf(action->text()));
   };
-  caption(FBack, "Main.Links.Menu.Back", "戻る(&B)");
-  caption(FForward, "Main.Links.Menu.Forward", "進む(&F)");
-  caption(FQuickSwitch, "Main.Links.Menu.QuickSwitcher", "ページへ移動(&J)...");
-  FGoMenu->setTitle(Caption("Main.Links.Menu", "移動(&G)"));
-  FMain.SetSideTabText(FBacklinks, Caption("Main.Links.Tab", "リンク元"));
+  caption(FBack, captions::MainLinksMenuBack);
+  caption(FForward, captions::MainLinksMenuForward);
+  caption(FQuickSwitch, captions::MainLinksMenuQuickSwitcher);
+  FGoMenu->setTitle(Caption(captions::MainLinksMenu));
+  FMain.SetSideTabText(FBacklinks, Caption(captions::MainLinksTab));
   FSwitcherForm->SetCaptions();
   // The "no backlinks" line is a caption too.
   FBacklinksStale = true;
@@ -433,8 +428,7 @@ void TLinkCommands::RefreshBacklinks() {
         item->setData(kLengthRole, static_cast<qulonglong>(link.Length));
       }
       if (links.empty()) {
-        auto* none = new QListWidgetItem(
-            Caption("Main.Links.NoBacklinks", "このページへのリンクはありません。"), FBacklinks);
+        auto* none = new QListWidgetItem(Caption(captions::MainLinksNoBacklinks), FBacklinks);
         none->setFlags(Qt::NoItemFlags);
       }
     } catch (const std::exception& e) {

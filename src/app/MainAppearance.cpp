@@ -106,8 +106,7 @@ void TfrmMain::BuildStyleMenu() {
         return;
       }
       FStyle = style;
-      ShowInfoMessage(Caption("Main.Message.EffectiveFromNextTime", "設定は次回起動時から有効になります。"),
-                      this);
+      ShowInfoMessage(Caption(captions::MainMessageEffectiveFromNextTime), this);
       item->setChecked(true);
     });
   }
@@ -153,14 +152,16 @@ void TfrmMain::ChooseLanguage(const std::string& id, QAction* item) {
 
 void TfrmMain::SetCaptions() {
   FActions->SetCaptions();
-  const char* sideKeys[] = {"Main.Side.Tab.Page", "Main.Side.Tab.Toc", "Main.Side.Tab.Search"};
+  const TCaptionKey sideKeys[] = {captions::MainSideTabPage, captions::MainSideTabToc,
+                                  captions::MainSideTabSearch};
   for (int i = 0; i < FSide->count() && i < 3; ++i)
     FSide->setTabText(i, Caption(sideKeys[i], FSide->tabText(i)));
-  const char* viewKeys[] = {"Main.View.Tab.View", "Main.View.Tab.Html"};
+  const TCaptionKey viewKeys[] = {captions::MainViewTabView, captions::MainViewTabHtml};
   for (int i = 0; i < FMainTabs->count() && i < 2; ++i)
     FMainTabs->setTabText(i, Caption(viewKeys[i], FMainTabs->tabText(i)));
   // Renaming the entries keeps the selected one.
-  const char* notationKeys[] = {"Notation.Markdown", "Notation.Pukiwiki", "Notation.Text"};
+  const TCaptionKey notationKeys[] = {captions::NotationMarkdown, captions::NotationPukiwiki,
+                                      captions::NotationText};
   for (int i = 0; i < FNotationCombo->count() && i < 3; ++i)
     FNotationCombo->setItemText(i, Caption(notationKeys[i], FNotationCombo->itemText(i)));
   FSearchTab->SetCaptions();

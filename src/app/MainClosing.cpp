@@ -10,12 +10,8 @@ namespace brisko {
 
 namespace {
 
-constexpr TCaptionText kKeptOnClose{"Main.Message.UnsavedOnClose",
-                                    "ページ「%s」の編集を保存できませんでした。閉じますか? "
-                                    "保存していない文章は、このウィキを次に開いたときに復元できます。"};
-constexpr TCaptionText kLostOnClose{"Main.Message.LostOnClose",
-                                    "ページ「%s」の編集を保存できず、復元用にも残せませんでした。"
-                                    "閉じると、保存していない文章は失われます。閉じますか?"};
+constexpr TCaptionText kKeptOnClose{captions::MainMessageUnsavedOnClose};
+constexpr TCaptionText kLostOnClose{captions::MainMessageLostOnClose};
 
 // Saves; true when the editor holds text that is still not saved.
 bool SaveFails(TfrmMain& window, bool closing) {

@@ -131,17 +131,17 @@ void TfrmMain::BuildLayout() {
   FTitleList->setModel(FPageListModel);
   FNotationCombo = new QComboBox;
   FNotationCombo->setObjectName(QStringLiteral("cmbNotation"));
-  FNotationCombo->addItems({Caption("Notation.Markdown", "Markdown風"),
-                            Caption("Notation.Pukiwiki", "PukiWiki風"), Caption("Notation.Text", "Text")});
+  FNotationCombo->addItems({Caption(captions::NotationMarkdown), Caption(captions::NotationPukiwiki),
+                            Caption(captions::NotationText)});
   FNotationCombo->setCurrentIndex(0);
   // The entries change length with the language.
   FNotationCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
   FSide = new QTabWidget;
   FSide->setObjectName(QStringLiteral("pgcSide"));
-  FSide->addTab(FTitleList, Caption("Main.Side.Tab.Page", "ページ"));
-  FSide->addTab(FPageView->lsbToc(), Caption("Main.Side.Tab.Toc", "目次"));
-  FSide->addTab(FSearchTab->tbsSearch(), Caption("Main.Side.Tab.Search", "検索"));
+  FSide->addTab(FTitleList, Caption(captions::MainSideTabPage));
+  FSide->addTab(FPageView->lsbToc(), Caption(captions::MainSideTabToc));
+  FSide->addTab(FSearchTab->tbsSearch(), Caption(captions::MainSideTabSearch));
   // Every tab stays in sight at the default width; their texts shorten instead.
   FSide->setUsesScrollButtons(false);
   FSide->setElideMode(Qt::ElideRight);
@@ -149,8 +149,8 @@ void TfrmMain::BuildLayout() {
   FMainTabs = new QTabWidget;
   FMainTabs->setObjectName(QStringLiteral("pgcMain"));
   FMainTabs->setTabPosition(QTabWidget::South);
-  FMainTabs->addTab(FPageView->brwMain(), Caption("Main.View.Tab.View", "View"));
-  FMainTabs->addTab(FPageView->tbsSource(), Caption("Main.View.Tab.Html", "HTML"));
+  FMainTabs->addTab(FPageView->brwMain(), Caption(captions::MainViewTabView));
+  FMainTabs->addTab(FPageView->tbsSource(), Caption(captions::MainViewTabHtml));
 
   FSplitter = new QSplitter;
   FSplitter->addWidget(FSide);
@@ -415,8 +415,7 @@ void TfrmMain::UpdateCaption() {
   const TDocument* page = FSession.CurrentPage();
   if (page) caption = Q(page->Title()) + QStringLiteral(" - ") + caption;
   setWindowTitle(caption);
-  if (page && page->ReadOnly())
-    caption += QLatin1Char(' ') + Caption("Main.Message.TitleReadOnly", "(読み取り専用)");
+  if (page && page->ReadOnly()) caption += QLatin1Char(' ') + Caption(captions::MainMessageTitleReadOnly);
   FEditor->setWindowTitle(caption);
 }
 

@@ -28,6 +28,7 @@ namespace brisko {
 
 class TfrmNotation;
 
+struct TCaptionKey;
 class TAttachmentCommands;  // attachments
 class TCustomBrowser;
 class TDocument;
@@ -183,8 +184,8 @@ class TfrmMain : public QMainWindow {
   void actExportFilesExecute();
   void lsbTitleDragDrop(int source, int target);
   // The name typed into the page-name box, or none for Cancel, an empty name or a taken one.
-  std::optional<std::string> AskPageName(const char* titleKey, const char* title, const char* promptKey,
-                                         const char* prompt, const QString& value);
+  std::optional<std::string> AskPageName(const TCaptionKey& title, const TCaptionKey& prompt,
+                                         const QString& value);
   // Shows a page made by create or copy and opens the editor on it.
   void ShowNewPage();
   // Opens a page found by the search tab; `word` is then found in the editor.

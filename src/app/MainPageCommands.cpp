@@ -24,12 +24,11 @@
 
 namespace brisko {
 
-std::optional<std::string> TfrmMain::AskPageName(const char* titleKey, const char* title,
-                                                 const char* promptKey, const char* prompt,
+std::optional<std::string> TfrmMain::AskPageName(const TCaptionKey& title, const TCaptionKey& prompt,
                                                  const QString& value) {
   bool ok = false;
-  const QString name = QInputDialog::getText(this, Caption(titleKey, title), Caption(promptKey, prompt),
-                                             QLineEdit::Normal, value, &ok);
+  const QString name =
+      QInputDialog::getText(this, Caption(title), Caption(prompt), QLineEdit::Normal, value, &ok);
   if (!ok || name.isEmpty()) return std::nullopt;
   // Names are compared exactly: no trimming, letter case counts, the page's own name is taken.
   if (FSession.Pages().ContainsTitle(name.toStdString())) {
@@ -41,8 +40,7 @@ std::optional<std::string> TfrmMain::AskPageName(const char* titleKey, const cha
 
 void TfrmMain::actCreateNewPageExecute() {
   if (!FSession.IsOpen()) return;
-  if (auto name = AskPageName("Dialog.CreateNewPage.Title", "ページ作成", "Dialog.CreateNewPage.Caption",
-                              "ページ名", {}))
+  if (auto name = AskPageName(captions::DialogCreateNewPageTitle, captions::DialogCreateNewPageCaption, {}))
     CreateNewPage(*name);
 }
 
@@ -64,7 +62,7 @@ void TfrmMain::CreateNewPage(const std::string& title) {
 void TfrmMain::actCopyPageExecute() {
   const TDocument* page = FSession.CurrentPage();
   if (!page) return;
-  auto name = AskPageName("Dialog.CopyPage.Title", "ページ複製", "Dialog.CopyPage.Caption", "新しいページ名",
+  auto name = AskPageName(captions::DialogCopyPageTitle, captions::DialogCopyPageCaption,
                           QString::fromStdString(page->Title()));
   if (!name) return;
   WriteContent();
@@ -85,8 +83,8 @@ void TfrmMain::ShowNewPage() {
 void TfrmMain::actChangePageNameExecute() {
   const TDocument* page = FSession.CurrentPage();
   if (!page) return;
-  auto name = AskPageName("Dialog.ChangePageName.Title", "ページ名変更", "Dialog.ChangePageName.Caption",
-                          "新しいページ名", QString::fromStdString(page->Title()));
+  auto name = AskPageName(captions::DialogChangePageNameTitle, captions::DialogChangePageNameCaption,
+                          QString::fromStdString(page->Title()));
   if (!name) return;
   if (!FLinks->RenameCurrentPage(*name)) return;
   FEvents->Settle();

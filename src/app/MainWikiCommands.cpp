@@ -146,9 +146,9 @@ void TfrmMain::OpenSampleWiki() {
 }
 
 void TfrmMain::actCreateNewWikiExecute() {
-  QFileDialog dialog(this, Caption("Dialog.NewWiki.Title", "新Wiki作成"));
+  QFileDialog dialog(this, Caption(captions::DialogNewWikiTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(Q(FileFilterForDialog(GetCaption("Dialog.NewWiki.Filter", "Wikiファイル|*.wiki"))));
+  dialog.setNameFilter(Q(FileFilterForDialog(GetCaption(captions::DialogNewWikiFilter))));
   dialog.setDefaultSuffix(QStringLiteral("wiki"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -157,8 +157,7 @@ void TfrmMain::actCreateNewWikiExecute() {
 
 void TfrmMain::actOpenWikiExecute() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString(),
-      Q(FileFilterForDialog(GetCaption("Dialog.OpenWiki.Filter", "Wikiファイル|*.wiki"))));
+      this, QString(), QString(), Q(FileFilterForDialog(GetCaption(captions::DialogOpenWikiFilter))));
   if (!path.isEmpty()) OpenWiki(path);
 }
 

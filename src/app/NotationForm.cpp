@@ -33,20 +33,19 @@ TfrmNotation::TfrmNotation(const QString& appFolder, TWikiSettings& settings, QW
     // Without a settings store the window opens at its default place.
   }
   setGeometry(left, top, width, height);
-  setWindowTitle(Caption("Notation.Title", "テキスト整形のルール"));
+  setWindowTitle(Caption(captions::NotationTitle));
   SetBrowserCaptions(FView);
   TCaptionEvents::Listen(this, &TfrmNotation::SetCaptions);
 }
 
 void TfrmNotation::SetCaptions() {
-  setWindowTitle(Caption("Notation.Title", "テキスト整形のルール"));
+  setWindowTitle(Caption(captions::NotationTitle));
   SetBrowserCaptions(FView);
   LoadHelp();
 }
 
 void TfrmNotation::LoadHelp() {
-  const std::string page =
-      NotationHelpPath(FAppFolder.toStdString(), GetCaption("File.Notation", "notation\\ja.html"));
+  const std::string page = NotationHelpPath(FAppFolder.toStdString(), GetCaption(captions::FileNotation));
   FView->setUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
 }
 

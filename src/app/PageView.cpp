@@ -156,7 +156,7 @@ void TPageView::RenderPage(const std::string* text) {
     input.Page = text ? &edited : page;
     input.Pages = &FSession.Pages();
     input.DesignName = FDesign ? FDesign->CurrentName() : std::string();
-    input.Language = GetCaption("HTML.Language", "ja");
+    input.Language = GetCaption(captions::HTMLLanguage);
     input.Nonce = NewNonce();
     const std::filesystem::path templateFile =
         (FTemplate ? FTemplate->CurrentPath()
@@ -176,8 +176,8 @@ void TPageView::RenderPage(const std::string* text) {
         UpdateToc();
       }
     } catch (const ETemplateNotFound& e) {
-      ShowErrorMessage(Caption("Main.Message.TemplateNotFound", "テンプレートファイルが見つかりません。") +
-                           QStringLiteral("\r\n") + QString::fromStdString(e.path().string()),
+      ShowErrorMessage(Caption(captions::MainMessageTemplateNotFound) + QStringLiteral("\r\n") +
+                           QString::fromStdString(e.path().string()),
                        FBrowser);
     }
   } catch (const std::exception& e) {

@@ -94,7 +94,7 @@ void TfrmQuickSwitcher::Choose(int row) {
 }
 
 void TfrmQuickSwitcher::SetCaptions() {
-  FQuery->setPlaceholderText(Caption("Main.Links.QuickSwitcher.Prompt", "ページ名や見出しを入力"));
+  FQuery->setPlaceholderText(Caption(captions::MainLinksQuickSwitcherPrompt));
 }
 
 }  // namespace brisko

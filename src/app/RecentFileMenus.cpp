@@ -49,14 +49,12 @@ void TRecentFileMenus::Build() {
     }
   }
   FMenu->addSeparator();
-  QAction* clear =
-      FMenu->addAction(Caption("Main.Menu.Wiki.ClearOpenRecent", "最近使ったWikiのクリア(&C)..."));
+  QAction* clear = FMenu->addAction(Caption(captions::MainMenuWikiClearOpenRecent));
   connect(clear, &QAction::triggered, this, &TRecentFileMenus::Clear);
 }
 
 void TRecentFileMenus::Clear() {
-  if (ShowConfirmMessage(Caption("Main.Message.ClearOpenRecent", "最近使ったWikiをクリアします。"), FOwner) !=
-      QMessageBox::Yes) {
+  if (ShowConfirmMessage(Caption(captions::MainMessageClearOpenRecent), FOwner) != QMessageBox::Yes) {
     return;
   }
   FFiles.Clear();

@@ -39,12 +39,9 @@ void InsertAfter(QAction* after, QAction* added) {
   }
 }
 
-constexpr TCaptionText kWikiDeleted{
-    "History.Outside.WikiDeleted",
-    "ウィキのファイル %s は削除されました。開いているウィキを、すべてのページと保存していない文章とともに、"
-    "新しいファイルに保存しますか?"};
+constexpr TCaptionText kWikiDeleted{captions::HistoryOutsideWikiDeleted};
 
-constexpr TCaptionText kWikiGone{"History.Outside.WikiGone", "ウィキのファイルがありません: %s"};
+constexpr TCaptionText kWikiGone{captions::HistoryOutsideWikiGone};
 
 QWidget* DialogOwner(QWidget* fallback) {
   QWidget* active = QApplication::activeWindow();
@@ -94,8 +91,8 @@ TRecoveryController::TRecoveryController(IMainWindow& main)
 TRecoveryController::~TRecoveryController() { FSession.Recovery().SetRecoveryJournal(nullptr); }
 
 void TRecoveryController::SetCaptions() {
-  FPageHistory->setText(Caption("History.Menu.PageHistory", "ページの履歴(&H)..."));
-  FDeletedPages->setText(Caption("History.Menu.DeletedPages", "削除したページ(&T)..."));
+  FPageHistory->setText(Caption(captions::HistoryMenuPageHistory));
+  FDeletedPages->setText(Caption(captions::HistoryMenuDeletedPages));
 }
 
 void TRecoveryController::UpdateActions() {
@@ -259,8 +256,7 @@ bool TRecoveryController::OfferSavingDeletedWiki(bool saveEditor) {
   const QString old = Q(FSession.Path().string());
   bool saved = false;
   if (ShowConfirmMessage(CaptionText(kWikiDeleted, old.toStdString()), &FWindow) == QMessageBox::Yes) {
-    QFileDialog dialog(DialogOwner(&FWindow),
-                       Caption("History.Outside.SaveDeletedTitle", "ウィキを新しいファイルに保存"));
+    QFileDialog dialog(DialogOwner(&FWindow), Caption(captions::HistoryOutsideSaveDeletedTitle));
     dialog.setObjectName(QStringLiteral("dlgSaveDeletedWiki"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

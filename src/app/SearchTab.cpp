@@ -161,17 +161,17 @@ class TResultDelegate : public QStyledItemDelegate {
 }  // namespace
 
 void TSearchTab::SetCaptions() {
-  FSearchButton->setText(Caption("Main.Search.Caption", FSearchButton->text()));
-  FShowOption->setToolTip(Caption("Main.Search.Option", FShowOption->toolTip()));
-  FTargetLabel->setText(Caption("Main.Search.Target", FTargetLabel->text()));
-  FPageName->setText(Caption("Main.Search.PageName", FPageName->text()));
-  FContent->setText(Caption("Main.Search.Content", FContent->text()));
-  FOptionsLabel->setText(Caption("Main.Search.Options", FOptionsLabel->text()));
-  FMatchCase->setText(Caption("Main.Search.MatchCase", FMatchCase->text()));
-  FRegex->setText(Caption("Main.Search.Regex", FRegex->text()));
-  FOrder->setItemText(0, Caption("Main.Search.Order.PageOrder", FOrder->itemText(0)));
-  FOrder->setItemText(1, Caption("Main.Search.Order.Ranked", FOrder->itemText(1)));
-  FReplaceAction->setText(Caption("Main.Menu.Wiki.ReplaceInPages", FReplaceAction->text()));
+  FSearchButton->setText(Caption(captions::MainSearchCaption, FSearchButton->text()));
+  FShowOption->setToolTip(Caption(captions::MainSearchOption, FShowOption->toolTip()));
+  FTargetLabel->setText(Caption(captions::MainSearchTarget, FTargetLabel->text()));
+  FPageName->setText(Caption(captions::MainSearchPageName, FPageName->text()));
+  FContent->setText(Caption(captions::MainSearchContent, FContent->text()));
+  FOptionsLabel->setText(Caption(captions::MainSearchOptions, FOptionsLabel->text()));
+  FMatchCase->setText(Caption(captions::MainSearchMatchCase, FMatchCase->text()));
+  FRegex->setText(Caption(captions::MainSearchRegex, FRegex->text()));
+  FOrder->setItemText(0, Caption(captions::MainSearchOrderPageOrder, FOrder->itemText(0)));
+  FOrder->setItemText(1, Caption(captions::MainSearchOrderRanked, FOrder->itemText(1)));
+  FReplaceAction->setText(Caption(captions::MainMenuWikiReplaceInPages, FReplaceAction->text()));
   // On the action, which its button follows whenever the action changes.
   FReplaceAction->setToolTip(HintOf(FReplaceAction->text()));
 }
@@ -181,18 +181,17 @@ TSearchTab::TSearchTab(TWikiSession& session, const TWikiEvents& events, TWikiSe
       FSettings(settings),
       FTab(new QWidget),
       FWord(new QLineEdit),
-      FSearchButton(new QPushButton(Caption("Main.Search.Caption", "検索"))),
+      FSearchButton(new QPushButton(Caption(captions::MainSearchCaption))),
       FShowOption(new QToolButton),
       FOptionPanel(new QWidget),
-      FPageName(new QCheckBox(Caption("Main.Search.PageName", "ページ名"))),
-      FContent(new QCheckBox(Caption("Main.Search.Content", "内容"))),
-      FMatchCase(new QCheckBox(Caption("Main.Search.MatchCase", "大文字と小文字を区別する"))),
-      FRegex(new QCheckBox(Caption("Main.Search.Regex", "正規表現"))),
+      FPageName(new QCheckBox(Caption(captions::MainSearchPageName))),
+      FContent(new QCheckBox(Caption(captions::MainSearchContent))),
+      FMatchCase(new QCheckBox(Caption(captions::MainSearchMatchCase))),
+      FRegex(new QCheckBox(Caption(captions::MainSearchRegex))),
       FOrder(new QComboBox),
       FPatternError(new QLabel),
       FReplaceButton(new QToolButton),
-      FReplaceAction(
-          new QAction(Caption("Main.Menu.Wiki.ReplaceInPages", "ページをまたいで置換(&P)..."), this)),
+      FReplaceAction(new QAction(Caption(captions::MainMenuWikiReplaceInPages), this)),
       FResults(new QListWidget),
       FTypingTimer(new QTimer(this)),
       FRunner(new TSearchRunner) {
@@ -203,9 +202,9 @@ TSearchTab::TSearchTab(TWikiSession& session, const TWikiEvents& events, TWikiSe
   FPatternError->setObjectName(QStringLiteral("lblSearchError"));
   FReplaceAction->setObjectName(QStringLiteral("actReplaceInPages"));
   FShowOption->setText(QStringLiteral("+"));
-  FShowOption->setToolTip(Caption("Main.Search.Option", "検索オプション"));
-  FOrder->addItem(Caption("Main.Search.Order.PageOrder", "ページ順"));
-  FOrder->addItem(Caption("Main.Search.Order.Ranked", "一致の多い順"));
+  FShowOption->setToolTip(Caption(captions::MainSearchOption));
+  FOrder->addItem(Caption(captions::MainSearchOrderPageOrder));
+  FOrder->addItem(Caption(captions::MainSearchOrderRanked));
   FPatternError->setWordWrap(true);
   // A red that reads on the light and the dark palette alike.
   FPatternError->setStyleSheet(QStringLiteral("color: #e04040;"));
@@ -223,11 +222,11 @@ TSearchTab::TSearchTab(TWikiSession& session, const TWikiEvents& events, TWikiSe
 
   auto* options = new QVBoxLayout(FOptionPanel);
   options->setContentsMargins(4, 0, 0, 0);
-  FTargetLabel = new QLabel(Caption("Main.Search.Target", "対象"));
+  FTargetLabel = new QLabel(Caption(captions::MainSearchTarget));
   options->addWidget(FTargetLabel);
   options->addWidget(FPageName);
   options->addWidget(FContent);
-  FOptionsLabel = new QLabel(Caption("Main.Search.Options", "オプション"));
+  FOptionsLabel = new QLabel(Caption(captions::MainSearchOptions));
   options->addWidget(FOptionsLabel);
   options->addWidget(FMatchCase);
   options->addWidget(FRegex);
@@ -366,7 +365,7 @@ void TSearchTab::StartTypedSearch() {
 void TSearchTab::actSearchPageExecute() {
   if (!FSession.IsOpen()) return;
   if (!FPageName->isChecked() && !FContent->isChecked()) {
-    ShowInfoMessage(Caption("Main.Message.SelectSearchTarget", "検索対象を選択してください。"), FTab);
+    ShowInfoMessage(Caption(captions::MainMessageSelectSearchTarget), FTab);
     return;
   }
   FTypingTimer->stop();

@@ -30,22 +30,16 @@ namespace fs = std::filesystem;
 namespace brisko {
 namespace {
 
-constexpr TCaptionText kDamaged{"Main.Sync.Message.Damaged",
-                                "このWikiファイルは壊れています(ファイルはそのままにしてあります): %s"};
-constexpr TCaptionText kOpenBackup{"Main.Sync.Message.OpenBackup",
-                                   "最新のバックアップ(%s)を開きますか？ 壊れたファイルは別に残ります。"};
-constexpr TCaptionText kNoBackup{"Main.Sync.Message.NoBackup", "このWikiのバックアップはありません。"};
-constexpr TCaptionText kBackupFailed{"Main.Sync.Message.BackupFailed", "バックアップを作れませんでした: %s"};
-constexpr TCaptionText kOfferMerge{
-    "Main.Sync.Message.OfferMerge",
-    "同期ツールが残したこのWikiのコピー「%s」があります。このWikiにマージしますか？"};
-constexpr TCaptionText kCopyDamaged{"Main.Sync.Message.CopyDamaged", "マージするコピーは壊れています: %s"};
-constexpr TCaptionText kSameFile{"Main.Sync.Message.SameFile",
-                                 "開いているWikiそのものはマージできません: %s"};
-constexpr TCaptionText kMergedReport{"Main.Sync.Message.Merged", "「%s」をマージしました。"};
-constexpr TCaptionText kTrashCopy{"Main.Sync.Message.TrashCopy",
-                                  "マージしたコピー「%s」をごみ箱に移しますか？"};
-constexpr TCaptionText kTrashFailed{"Main.Sync.Message.TrashFailed", "ごみ箱に移せませんでした: %s"};
+constexpr TCaptionText kDamaged{captions::MainSyncMessageDamaged};
+constexpr TCaptionText kOpenBackup{captions::MainSyncMessageOpenBackup};
+constexpr TCaptionText kNoBackup{captions::MainSyncMessageNoBackup};
+constexpr TCaptionText kBackupFailed{captions::MainSyncMessageBackupFailed};
+constexpr TCaptionText kOfferMerge{captions::MainSyncMessageOfferMerge};
+constexpr TCaptionText kCopyDamaged{captions::MainSyncMessageCopyDamaged};
+constexpr TCaptionText kSameFile{captions::MainSyncMessageSameFile};
+constexpr TCaptionText kMergedReport{captions::MainSyncMessageMerged};
+constexpr TCaptionText kTrashCopy{captions::MainSyncMessageTrashCopy};
+constexpr TCaptionText kTrashFailed{captions::MainSyncMessageTrashFailed};
 
 // The first few lines SQLite names; a badly damaged file names hundreds.
 std::string DamageLines(const std::string& damage) {
@@ -120,8 +114,8 @@ TSyncCommands::~TSyncCommands() {
 }
 
 void TSyncCommands::SetCaptions() {
-  FMergeCopy->setText(Caption("Main.Sync.Menu.MergeCopy", "別のコピーをマージ(&G)..."));
-  FBackups->setText(Caption("Main.Sync.Menu.Backups", "バックアップ(&B)..."));
+  FMergeCopy->setText(Caption(captions::MainSyncMenuMergeCopy));
+  FBackups->setText(Caption(captions::MainSyncMenuBackups));
   FMergeCopy->setToolTip(HintOf(FMergeCopy->text()));
   FBackups->setToolTip(HintOf(FBackups->text()));
 }
@@ -206,9 +200,9 @@ void TSyncCommands::OfferMerge(const fs::path& copy) {
 
 void TSyncCommands::ChooseCopy() {
   if (!FMain.Session().IsOpen()) return;
-  const QString copy = QFileDialog::getOpenFileName(
-      &FMain.Window(), Caption("Main.Sync.Merge.Choose", "マージするコピー"),
-      QFileInfo(OpenedPath()).absolutePath(), Caption("Main.Sync.Merge.Filter", "Wiki (*.wiki)"));
+  const QString copy = QFileDialog::getOpenFileName(&FMain.Window(), Caption(captions::MainSyncMergeChoose),
+                                                    QFileInfo(OpenedPath()).absolutePath(),
+                                                    Caption(captions::MainSyncMergeFilter));
   if (!copy.isEmpty()) MergeCopy(copy);
 }
 

@@ -18,14 +18,14 @@ TfrmTemplatePage::TfrmTemplatePage(const std::vector<std::string>& templates, QW
       FName(new QLineEdit),
       FButtons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel)) {
   setObjectName(QStringLiteral("frmTemplatePage"));
-  setWindowTitle(Caption("Main.Journal.Dialog.Title", "テンプレートからページ作成"));
+  setWindowTitle(Caption(captions::MainJournalDialogTitle));
   FTemplates->setObjectName(QStringLiteral("lsbTemplates"));
   FName->setObjectName(QStringLiteral("edtName"));
   for (const std::string& title : templates) FTemplates->addItem(Q(title));
   if (FTemplates->count() > 0) FTemplates->setCurrentRow(0);
-  auto* templatesLabel = new QLabel(Caption("Main.Journal.Dialog.Templates", "テンプレート(&T):"));
+  auto* templatesLabel = new QLabel(Caption(captions::MainJournalDialogTemplates));
   templatesLabel->setBuddy(FTemplates);
-  auto* nameLabel = new QLabel(Caption("Main.Journal.Dialog.Name", "ページ名(&N):"));
+  auto* nameLabel = new QLabel(Caption(captions::MainJournalDialogName));
   nameLabel->setBuddy(FName);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(templatesLabel);

@@ -38,19 +38,13 @@ QByteArray WelcomePageHtml() {
           "color:#3b82f6}.action span{font-size:13px;color:#555}"
           "</style></head><body><main id=\"content\"><h1>%1</h1><p>%2</p><div class=\"actions\">%3%4%5</div>"
           "</main></body></html>")
-          .arg(Escaped(Caption("Main.Welcome.Title", "Briskoへようこそ")),
-               Escaped(Caption("Main.Welcome.Intro",
-                               "Wikiは一つのファイルにページをまとめて保存します。作るか開くと、ここにページ"
-                               "が表示されます。")),
-               Action(
-                   "create", Caption("Main.Welcome.Create", "新しいWikiを作成"),
-                   Caption("Main.Welcome.Create.Hint", "ページを保存する .wiki ファイルを新しく作ります。")),
-               Action("open", Caption("Main.Welcome.Open", "Wikiを開く"),
-                      Caption("Main.Welcome.Open.Hint", "既にある .wiki ファイルを開きます。")),
-               Action("sample", Caption("Main.Welcome.Sample", "サンプルWikiを開く"),
-                      Caption("Main.Welcome.Sample.Hint",
-                              "二つの記法とマクロの例を紹介するWikiです。初めて開くときに作られます。")),
-               Escaped(Caption("HTML.Language", "ja")));
+          .arg(Escaped(Caption(captions::MainWelcomeTitle)), Escaped(Caption(captions::MainWelcomeIntro)),
+               Action("create", Caption(captions::MainWelcomeCreate),
+                      Caption(captions::MainWelcomeCreateHint)),
+               Action("open", Caption(captions::MainWelcomeOpen), Caption(captions::MainWelcomeOpenHint)),
+               Action("sample", Caption(captions::MainWelcomeSample),
+                      Caption(captions::MainWelcomeSampleHint)),
+               Escaped(Caption(captions::HTMLLanguage)));
   return html.toUtf8();
 }
 

@@ -8,7 +8,7 @@
 
 namespace brisko::cli {
 
-std::string TemplateLocale() { return GetCaption("HTML.Language", "ja"); }
+std::string TemplateLocale() { return GetCaption(captions::HTMLLanguage); }
 
 double NowMillis() {
   using namespace std::chrono;

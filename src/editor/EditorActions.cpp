@@ -15,8 +15,6 @@ namespace brisko {
 
 namespace {
 
-QString Text(const char* key, const char* builtIn) { return Caption(key, QString::fromUtf8(builtIn)); }
-
 // A theme icon painted over in one colour; none when the theme has no such icon.
 QIcon TintedIcon(const char* name, const QColor& colour) {
   QIcon source = QIcon::fromTheme(QString::fromLatin1(name) + QStringLiteral("-symbolic"));
@@ -42,75 +40,69 @@ TEditorActions::TEditorActions(QMainWindow* window) {
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
     QIcon::setThemeName(QStringLiteral("Adwaita"));
   }
-  auto make = [&](const char* name, const char* key, const char* caption, bool hint, QList<QKeySequence> tag,
+  auto make = [&](const char* name, const TCaptionKey& caption, bool hint, QList<QKeySequence> tag,
                   QList<QKeySequence> always = {}, const char* icon = nullptr) {
-    auto* action = new QAction(Text(key, caption), window);
+    auto* action = new QAction(Caption(caption), window);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcutContext(Qt::WindowShortcut);
     action->setShortcuts(always);
     const QString tip = HintOf(action->text());
-    action->setToolTip(hint ? Text((std::string(key) + ".Hint").c_str(), tip.toUtf8().constData())
-                            : QString());
+    action->setToolTip(hint ? Caption((std::string(caption.Key) + ".Hint").c_str(), tip) : QString());
     window->addAction(action);
-    FEntries.push_back({action, key, icon, tag, always, hint});
+    FEntries.push_back({action, caption.Key, icon, tag, always, hint});
     return action;
   };
   const auto key = [](const char* text) {
     return QList<QKeySequence>{QKeySequence(QString::fromLatin1(text))};
   };
-  actUndo = make("actUndo", "Editor.Menu.Edit.Undo", "元に戻す(&U)", true, key("Ctrl+Z"), {}, "edit-undo");
-  actRedo = make("actRedo", "Editor.Menu.Edit.Redo", "やり直し(&R)", true, key("Ctrl+Y"), {}, "edit-redo");
-  actCut = make("actCut", "Editor.Menu.Edit.Cut", "切り取り(&T)", true, key("Ctrl+X"), {}, "edit-cut");
-  actCopy = make("actCopy", "Editor.Menu.Edit.Copy", "コピー(&C)", true, key("Ctrl+C"), {}, "edit-copy");
-  actPaste =
-      make("actPaste", "Editor.Menu.Edit.Paste", "貼り付け(&P)", true, key("Ctrl+V"), {}, "edit-paste");
-  actDelete = make("actDelete", "Editor.Menu.Edit.Delete", "削除(&D)", true, {}, {}, "edit-delete");
-  actFind = make("actFind", "Editor.Menu.Edit.Find", "検索(&F)...", true, key("Ctrl+F"), {}, "edit-find");
-  actFindNext =
-      make("actFindNext", "Editor.Menu.Edit.FindNext", "次を検索(&N)", true, key("F3"), {}, "go-down");
-  actFindPrevious = make("actFindPrevious", "Editor.Menu.Edit.FindPrevious", "前を検索(&P)", true,
-                         key("Shift+F3"), {}, "go-up");
-  actRemoveFindMark = make("actRemoveFindMark", "Editor.Menu.Edit.RemoveFindMark", "検索マークの削除(&R)",
-                           true, key("Ctrl+F3"));
-  actReplace = make("actReplace", "Editor.Menu.Edit.Replace", "置換(&R)", true, key("Ctrl+R"), {},
-                    "edit-find-replace");
+  actUndo = make("actUndo", captions::EditorMenuEditUndo, true, key("Ctrl+Z"), {}, "edit-undo");
+  actRedo = make("actRedo", captions::EditorMenuEditRedo, true, key("Ctrl+Y"), {}, "edit-redo");
+  actCut = make("actCut", captions::EditorMenuEditCut, true, key("Ctrl+X"), {}, "edit-cut");
+  actCopy = make("actCopy", captions::EditorMenuEditCopy, true, key("Ctrl+C"), {}, "edit-copy");
+  actPaste = make("actPaste", captions::EditorMenuEditPaste, true, key("Ctrl+V"), {}, "edit-paste");
+  actDelete = make("actDelete", captions::EditorMenuEditDelete, true, {}, {}, "edit-delete");
+  actFind = make("actFind", captions::EditorMenuEditFind, true, key("Ctrl+F"), {}, "edit-find");
+  actFindNext = make("actFindNext", captions::EditorMenuEditFindNext, true, key("F3"), {}, "go-down");
+  actFindPrevious =
+      make("actFindPrevious", captions::EditorMenuEditFindPrevious, true, key("Shift+F3"), {}, "go-up");
+  actRemoveFindMark = make("actRemoveFindMark", captions::EditorMenuEditRemoveFindMark, true, key("Ctrl+F3"));
+  actReplace =
+      make("actReplace", captions::EditorMenuEditReplace, true, key("Ctrl+R"), {}, "edit-find-replace");
   // Ctrl+Shift+[ arrives as Ctrl+Shift+{ where "{" is the shifted "[" (US, JIS). One spelling only:
   // the shortcut map offers every spelling of a key, and two of them on one action make it ambiguous.
-  actFoldNearest = make("actFoldNearest", "Editor.Menu.View.Fold", "折りたたむ(&F)", true, {},
+  actFoldNearest = make("actFoldNearest", captions::EditorMenuViewFold, true, {},
                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BraceLeft)});
-  actFoldAll = make("actFoldAll", "Editor.Menu.View.FoldAll", "すべて折りたたむ(&A)", false, {});
-  actUnfoldNearest = make("actUnfoldNearest", "Editor.Menu.View.Unfold", "展開する(&U)", false, {},
+  actFoldAll = make("actFoldAll", captions::EditorMenuViewFoldAll, false, {});
+  actUnfoldNearest = make("actUnfoldNearest", captions::EditorMenuViewUnfold, false, {},
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BraceRight)});
-  actUnfoldAll = make("actUnfoldAll", "Editor.Menu.View.UnfoldAll", "すべて展開する(&A)", false, {});
-  actSettings = make("actSettings", "Editor.Menu.Settings.Editor", "エディター設定(&S)...", true, {}, {},
-                     "preferences-system");
-  actHelpNotaion = make("actHelpNotaion", "Editor.Menu.Help.Notation", "テキスト整形のルール(&N)", true, {},
-                        {}, "help-contents");
+  actUnfoldAll = make("actUnfoldAll", captions::EditorMenuViewUnfoldAll, false, {});
+  actSettings = make("actSettings", captions::EditorMenuSettingsEditor, true, {}, {}, "preferences-system");
+  actHelpNotaion = make("actHelpNotaion", captions::EditorMenuHelpNotation, true, {}, {}, "help-contents");
   mniPageClose =
-      make("mniPageClose", "Editor.Menu.Page.Close", "閉じる(&C)", false, {}, key("Ctrl+W"), "window-close");
+      make("mniPageClose", captions::EditorMenuPageClose, false, {}, key("Ctrl+W"), "window-close");
 
   QMenuBar* bar = window->menuBar();
-  auto menu = [&](QMenu* parent, const char* name, const char* key, const char* caption) {
-    QMenu* created = parent ? parent->addMenu(Text(key, caption)) : bar->addMenu(Text(key, caption));
+  auto menu = [&](QMenu* parent, const char* name, const TCaptionKey& caption) {
+    QMenu* created = parent ? parent->addMenu(Caption(caption)) : bar->addMenu(Caption(caption));
     created->setObjectName(QString::fromLatin1(name));
-    FMenus.push_back({created, key});
+    FMenus.push_back({created, caption.Key});
     return created;
   };
-  mniPage = menu(nullptr, "mniPage", "Editor.Menu.Page", "ページ(&P)");
+  mniPage = menu(nullptr, "mniPage", captions::EditorMenuPage);
   mniPage->addAction(mniPageClose);
-  mniEdit = menu(nullptr, "mniEdit", "Editor.Menu.Edit", "編集(&E)");
+  mniEdit = menu(nullptr, "mniEdit", captions::EditorMenuEdit);
   mniEdit->addActions({actUndo, actRedo});
   mniEdit->addSeparator();
   mniEdit->addActions({actCut, actCopy, actPaste, actDelete});
   mniEdit->addSeparator();
   mniEdit->addActions({actFind, actFindNext, actFindPrevious, actReplace, actRemoveFindMark});
-  mniView = menu(nullptr, "mniView", "Editor.Menu.View", "表示(&V)");
+  mniView = menu(nullptr, "mniView", captions::EditorMenuView);
   mniView->addActions({actFoldNearest, actFoldAll, actUnfoldNearest, actUnfoldAll});
-  mniTool = menu(nullptr, "mniTool", "Editor.Menu.Tool", "ツール(&T)");
-  mniToolMacro = menu(mniTool, "mniToolMacro", "Editor.Menu.Tool.Macro", "マクロ(&M)");
-  mniSettings = menu(nullptr, "mniSettings", "Editor.Menu.Settings", "設定(&S)");
+  mniTool = menu(nullptr, "mniTool", captions::EditorMenuTool);
+  mniToolMacro = menu(mniTool, "mniToolMacro", captions::EditorMenuToolMacro);
+  mniSettings = menu(nullptr, "mniSettings", captions::EditorMenuSettings);
   mniSettings->addAction(actSettings);
-  mniHelp = menu(nullptr, "mniHelp", "Editor.Menu.Help", "ヘルプ(&H)");
+  mniHelp = menu(nullptr, "mniHelp", captions::EditorMenuHelp);
   mniHelp->addAction(actHelpNotaion);
 
   ppmEditor = new QMenu(window);
@@ -119,7 +111,7 @@ TEditorActions::TEditorActions(QMainWindow* window) {
   ppmEditor->addSeparator();
   ppmEditor->addActions({actCut, actCopy, actPaste, actDelete});
   ppmEditor->addSeparator();
-  mniMacro = menu(ppmEditor, "mniMacro", "Editor.Menu.Tool.Macro", "マクロ(&M)");
+  mniMacro = menu(ppmEditor, "mniMacro", captions::EditorMenuToolMacro);
 
   tlbMain = window->addToolBar(QStringLiteral("tlbMain"));
   tlbMain->setObjectName(QStringLiteral("tlbMain"));

@@ -42,8 +42,7 @@ std::string TEditorAttachments::AttachAndRefer(const std::string& name, const st
                                IsInlineImageType(attachment.Type));
   } catch (const std::exception& error) {
     ShowErrorMessage(
-        QString::fromStdString(FormatCaption(
-            GetCaption("Editor.Message.AttachmentRefused", "「%s」を添付できませんでした。"), {name})) +
+        QString::fromStdString(FormatCaption(GetCaption(captions::EditorMessageAttachmentRefused), {name})) +
             QStringLiteral("\n") + QString::fromUtf8(error.what()),
         FEditor);
     return {};

@@ -13,22 +13,21 @@
 
 namespace brisko {
 
-TfrmEditorFindDialog::TfrmEditorFindDialog(QWidget* owner)
-    : TEditorSearchDialog(owner, "EditorFind", "検索") {
+TfrmEditorFindDialog::TfrmEditorFindDialog(QWidget* owner) : TEditorSearchDialog(owner, "EditorFind") {
   setObjectName(QStringLiteral("frmEditorFindDialog"));
-  grbDirection = new QGroupBox(AreaCaption(".Item.Direction", "検索する方向"));
-  rdbUp = new QRadioButton(AreaCaption(".Item.Direction.Up", "上へ(&U)"));
+  grbDirection = new QGroupBox(Caption(captions::EditorFindItemDirection));
+  rdbUp = new QRadioButton(Caption(captions::EditorFindItemDirectionUp));
   rdbUp->setObjectName(QStringLiteral("rdbUp"));
-  rdbDown = new QRadioButton(AreaCaption(".Item.Direction.Down", "下へ(&D)"));
+  rdbDown = new QRadioButton(Caption(captions::EditorFindItemDirectionDown));
   rdbDown->setObjectName(QStringLiteral("rdbDown"));
   rdbDown->setChecked(true);
   auto* direction = new QVBoxLayout(grbDirection);
   direction->addWidget(rdbUp);
   direction->addWidget(rdbDown);
-  btnNext = new QPushButton(AreaCaption(".Button.FindNext", "次を検索(&F)"));
+  btnNext = new QPushButton(Caption(captions::EditorFindButtonFindNext));
   btnNext->setObjectName(QStringLiteral("btnNext"));
   btnNext->setDefault(true);
-  btnClose = new QPushButton(AreaCaption(".Button.Close", "閉じる"));
+  btnClose = new QPushButton(Caption(captions::EditorFindButtonClose));
   btnClose->setObjectName(QStringLiteral("btnClose"));
 
   auto* options = new QVBoxLayout;
@@ -54,11 +53,11 @@ TfrmEditorFindDialog::TfrmEditorFindDialog(QWidget* owner)
 
 void TfrmEditorFindDialog::SetCaptions() {
   SetSharedCaptions();
-  grbDirection->setTitle(Caption("EditorFind.Item.Direction", grbDirection->title()));
-  rdbUp->setText(Caption("EditorFind.Item.Direction.Up", rdbUp->text()));
-  rdbDown->setText(Caption("EditorFind.Item.Direction.Down", rdbDown->text()));
-  btnNext->setText(Caption("EditorFind.Button.FindNext", btnNext->text()));
-  btnClose->setText(Caption("EditorFind.Button.Close", btnClose->text()));
+  grbDirection->setTitle(Caption(captions::EditorFindItemDirection, grbDirection->title()));
+  rdbUp->setText(Caption(captions::EditorFindItemDirectionUp, rdbUp->text()));
+  rdbDown->setText(Caption(captions::EditorFindItemDirectionDown, rdbDown->text()));
+  btnNext->setText(Caption(captions::EditorFindButtonFindNext, btnNext->text()));
+  btnClose->setText(Caption(captions::EditorFindButtonClose, btnClose->text()));
 }
 
 }  // namespace brisko

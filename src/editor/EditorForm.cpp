@@ -295,9 +295,7 @@ void TfrmEditor::UpdateFoldActions() {
   for (QAction* action :
        {FActions->actFoldNearest, FActions->actFoldAll, FActions->actUnfoldNearest, FActions->actUnfoldAll}) {
     action->setEnabled(on);
-    action->setStatusTip(
-        on ? QString()
-           : Caption("Editor.Message.FoldingIsOff", "折りたたみはエディター設定で有効にします。"));
+    action->setStatusTip(on ? QString() : Caption(captions::EditorMessageFoldingIsOff));
   }
 }
 

@@ -171,9 +171,7 @@ void TfrmEditor::FillSettingsDialog(TfrmEditorSettings& dialog) const {
 
 void TfrmEditor::ApplySettingsDialog(const TfrmEditorSettings& dialog) {
   if (dialog.ckbOverflowWrap->isChecked() && dialog.ckbCodeFolding->isChecked()) {
-    ShowInfoMessage(Caption("Editor.Message.EablingFolding",
-                            QStringLiteral("折りたたみを有効にすると右端で折り返すが無効になります。")),
-                    this);
+    ShowInfoMessage(Caption(captions::EditorMessageEablingFolding), this);
   }
   SetEditorFont(dialog.SelectedFont());
   FEdit->setMarginWidth(0, dialog.ckbShowLineNumber->isChecked() ? 1 : 0);

@@ -12,16 +12,16 @@
 namespace brisko {
 
 TfrmEditorReplaceDialog::TfrmEditorReplaceDialog(QWidget* owner)
-    : TEditorSearchDialog(owner, "EditorReplace", "置換") {
+    : TEditorSearchDialog(owner, "EditorReplace") {
   setObjectName(QStringLiteral("frmEditorReplaceDialog"));
-  FReplaceLabel = new QLabel(AreaCaption(".Item.ReplaceWith", "置換後の文字列(&P)"));
+  FReplaceLabel = new QLabel(Caption(captions::EditorReplaceItemReplaceWith));
   edtReplace = new QLineEdit;
   edtReplace->setObjectName(QStringLiteral("edtReplace"));
   FReplaceLabel->setBuddy(edtReplace);
-  btnExecute = new QPushButton(AreaCaption(".Button.Execute", "実行(&E)"));
+  btnExecute = new QPushButton(Caption(captions::EditorReplaceButtonExecute));
   btnExecute->setObjectName(QStringLiteral("btnExecute"));
   btnExecute->setDefault(true);
-  btnCancel = new QPushButton(AreaCaption(".Button.Cancel", "キャンセル"));
+  btnCancel = new QPushButton(Caption(captions::EditorReplaceButtonCancel));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
   auto* options = new QVBoxLayout;
@@ -47,9 +47,9 @@ TfrmEditorReplaceDialog::TfrmEditorReplaceDialog(QWidget* owner)
 
 void TfrmEditorReplaceDialog::SetCaptions() {
   SetSharedCaptions();
-  FReplaceLabel->setText(Caption("EditorReplace.Item.ReplaceWith", FReplaceLabel->text()));
-  btnExecute->setText(Caption("EditorReplace.Button.Execute", btnExecute->text()));
-  btnCancel->setText(Caption("EditorReplace.Button.Cancel", btnCancel->text()));
+  FReplaceLabel->setText(Caption(captions::EditorReplaceItemReplaceWith, FReplaceLabel->text()));
+  btnExecute->setText(Caption(captions::EditorReplaceButtonExecute, btnExecute->text()));
+  btnCancel->setText(Caption(captions::EditorReplaceButtonCancel, btnCancel->text()));
 }
 
 }  // namespace brisko

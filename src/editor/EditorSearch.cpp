@@ -13,9 +13,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QString NotMatchedMessage() {
-  return QString::fromStdString(GetCaption("Editor.Message.NotMatched", "見つかりませんでした。"));
-}
+QString NotMatchedMessage() { return QString::fromStdString(GetCaption(captions::EditorMessageNotMatched)); }
 
 }  // namespace
 

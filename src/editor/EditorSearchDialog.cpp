@@ -8,33 +8,30 @@
 
 namespace brisko {
 
-TEditorSearchDialog::TEditorSearchDialog(QWidget* owner, const char* area, const char* title)
-    : QDialog(owner), FArea(area) {
+TEditorSearchDialog::TEditorSearchDialog(QWidget* owner, const char* area) : QDialog(owner), FArea(area) {
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setModal(false);
-  setWindowTitle(AreaCaption(".Title", title));
-  FFindLabel = new QLabel(AreaCaption(".Item.FindWhat", "検索する文字列(&N)"));
+  setWindowTitle(AreaCaption(".Title"));
+  FFindLabel = new QLabel(AreaCaption(".Item.FindWhat"));
   edtFind = new QLineEdit;
   edtFind->setObjectName(QStringLiteral("edtFind"));
   edtFind->setMinimumWidth(260);
   FFindLabel->setBuddy(edtFind);
-  auto box = [this](const char* name, const char* item, const char* caption) {
-    auto* created = new QCheckBox(AreaCaption(item, caption));
+  auto box = [this](const char* name, const char* item) {
+    auto* created = new QCheckBox(AreaCaption(item));
     created->setObjectName(QString::fromLatin1(name));
     return created;
   };
-  ckbMatchWholeWord = box("ckbMatchWholeWord", ".Item.WhileWord", "単語単位で探す(&W)");
-  ckbMatchCase = box("ckbMatchCase", ".Item.MatchCase", "大文字と小文字を区別する(&C)");
-  ckbRegularExpression = box("ckbRegularExpression", ".Item.RegularExpression", "正規表現(&R)");
+  ckbMatchWholeWord = box("ckbMatchWholeWord", ".Item.WhileWord");
+  ckbMatchCase = box("ckbMatchCase", ".Item.MatchCase");
+  ckbRegularExpression = box("ckbRegularExpression", ".Item.RegularExpression");
   // Whole word means nothing to a regular expression; its tick is kept all the same.
   connect(ckbRegularExpression, &QCheckBox::toggled, ckbMatchWholeWord,
           [this](bool on) { ckbMatchWholeWord->setEnabled(!on); });
 }
 
-QString TEditorSearchDialog::AreaCaption(const char* item, const char* builtIn) const {
-  return brisko::Caption((FArea + item).c_str(), QString::fromUtf8(builtIn));
-}
+QString TEditorSearchDialog::AreaCaption(const char* item) const { return Q(GetCaption(FArea + item)); }
 
 void TEditorSearchDialog::SetSharedCaptions() {
   auto apply = [this](const char* item, const QString& current) {

@@ -30,10 +30,11 @@ class TEditorSearchDialog : public QDialog {
 
  protected:
   // `area` leads the caption keys ("EditorFind", "EditorReplace").
-  TEditorSearchDialog(QWidget* owner, const char* area, const char* title);
+  TEditorSearchDialog(QWidget* owner, const char* area);
   void SetSharedCaptions();
   void hideEvent(QHideEvent* event) override;
-  QString AreaCaption(const char* item, const char* builtIn) const;
+  // The caption `area` + `item`, with that key's built-in text.
+  QString AreaCaption(const char* item) const;
 
   QLabel* FFindLabel;
 

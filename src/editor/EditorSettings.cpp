@@ -17,16 +17,14 @@ namespace brisko {
 
 namespace {
 
-QString Text(const char* key, const char* builtIn) { return Caption(key, QString::fromUtf8(builtIn)); }
-
-QCheckBox* CheckBox(const char* name, const char* key, const char* caption) {
-  auto* box = new QCheckBox(Text(key, caption));
+QCheckBox* CheckBox(const char* name, const TCaptionKey& caption) {
+  auto* box = new QCheckBox(Caption(caption));
   box->setObjectName(QString::fromLatin1(name));
   return box;
 }
 
-QLabel* Heading(const char* key, const char* caption) {
-  auto* label = new QLabel(Text(key, caption));
+QLabel* Heading(const TCaptionKey& caption) {
+  auto* label = new QLabel(Caption(caption));
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
@@ -36,7 +34,7 @@ QLabel* Heading(const char* key, const char* caption) {
 // Settings keys of the captions, in the order the controls are listed.
 struct TCheckBoxKey {
   QCheckBox* Box;
-  const char* Key;
+  TCaptionKey Key;
 };
 
 }  // namespace
@@ -45,37 +43,33 @@ TfrmEditorSettings::TfrmEditorSettings(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmEditorSettings"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setWindowTitle(Text("EditorSettings.Title", "エディターの設定"));
+  setWindowTitle(Caption(captions::EditorSettingsTitle));
 
   lsbSettings = new QListWidget;
   lsbSettings->setObjectName(QStringLiteral("lsbSettings"));
   lsbSettings->addItems(
-      {Text("EditorSettings.List.Display", "表示"), Text("EditorSettings.List.Misc", "その他")});
+      {Caption(captions::EditorSettingsListDisplay), Caption(captions::EditorSettingsListMisc)});
   lsbSettings->setFixedWidth(120);
   pgcEditorSettings = new QStackedWidget;
   pgcEditorSettings->setObjectName(QStringLiteral("pgcEditorSettings"));
 
   auto* display = new QWidget;
-  btnFont = new QPushButton(Text("EditorSettings.Item.Display.Font", "フォント設定"));
+  btnFont = new QPushButton(Caption(captions::EditorSettingsItemDisplayFont));
   btnFont->setObjectName(QStringLiteral("btnFont"));
   FFontName = new QLabel;
-  ckbShowLineNumber =
-      CheckBox("ckbShowLineNumber", "EditorSettings.Item.Display.ShowLineNumber", "行番号を表示する");
-  lblSpecialChar = Heading("EditorSettings.Item.Display.SpecialCharacterDisplay", "特殊文字表示");
-  ckbShowWhiteSpace =
-      CheckBox("ckbShowWhiteSpace", "EditorSettings.Item.Display.ShowWhiteSpace", "空白・タブを表示する");
-  ckbShowEnter = CheckBox("ckbShowEnter", "EditorSettings.Item.Display.ShowLineBreak", "改行を表示する");
-  ckbOverflowWrap = CheckBox("ckbOverflowWrap", "EditorSettings.Item.Display.FoldBack", "右端で折り返す");
-  ckbCodeFolding = CheckBox("ckbCodeFolding", "EditorSettings.Item.Display.Folding",
-                            "折りたたみ（右端で折り返すが無効になります）");
-  lblTabWidth = new QLabel(Text("EditorSettings.Item.Display.TabWidth", "タブ幅"));
+  ckbShowLineNumber = CheckBox("ckbShowLineNumber", captions::EditorSettingsItemDisplayShowLineNumber);
+  lblSpecialChar = Heading(captions::EditorSettingsItemDisplaySpecialCharacterDisplay);
+  ckbShowWhiteSpace = CheckBox("ckbShowWhiteSpace", captions::EditorSettingsItemDisplayShowWhiteSpace);
+  ckbShowEnter = CheckBox("ckbShowEnter", captions::EditorSettingsItemDisplayShowLineBreak);
+  ckbOverflowWrap = CheckBox("ckbOverflowWrap", captions::EditorSettingsItemDisplayFoldBack);
+  ckbCodeFolding = CheckBox("ckbCodeFolding", captions::EditorSettingsItemDisplayFolding);
+  lblTabWidth = new QLabel(Caption(captions::EditorSettingsItemDisplayTabWidth));
   edtTabWidth = new QLineEdit;
   edtTabWidth->setObjectName(QStringLiteral("edtTabWidth"));
   edtTabWidth->setMaximumWidth(80);
   lblTabWidth->setBuddy(edtTabWidth);
-  ckbShowToc = CheckBox("ckbShowToc", "EditorSettings.Item.Display.ShowToc", "目次を表示する");
-  ckbScrollMainView = CheckBox("ckbScrollMainView", "EditorSettings.Item.Display.ScrollMainView",
-                               "目次選択時にメイン画面もスクロールする");
+  ckbShowToc = CheckBox("ckbShowToc", captions::EditorSettingsItemDisplayShowToc);
+  ckbScrollMainView = CheckBox("ckbScrollMainView", captions::EditorSettingsItemDisplayScrollMainView);
   auto* fontRow = new QHBoxLayout;
   fontRow->addWidget(btnFont);
   fontRow->addWidget(FFontName, 1);
@@ -97,17 +91,14 @@ TfrmEditorSettings::TfrmEditorSettings(QWidget* owner) : QDialog(owner) {
   displayLayout->addStretch();
 
   auto* misc = new QWidget;
-  ckbAutoIndent = CheckBox("ckbAutoIndent", "EditorSettings.Item.Misc.AutoIndent", "オートインデント");
-  ckbScrollToBottomMainView = CheckBox("ckbScrollToBottomMainView", "EditorSettings.Item.Misc.ScrollToBottom",
-                                       "追記時にメイン画面をスクロールする");
+  ckbAutoIndent = CheckBox("ckbAutoIndent", captions::EditorSettingsItemMiscAutoIndent);
+  ckbScrollToBottomMainView =
+      CheckBox("ckbScrollToBottomMainView", captions::EditorSettingsItemMiscScrollToBottom);
   ckbScrollMainViewWhenEditing =
-      CheckBox("ckbScrollMainViewWhenEditing", "EditorSettings.Item.Misc.ScrollMainViewWhenEditing",
-               "編集時にメイン画面をスクロールする");
-  lblAutoComplete = Heading("EditorSettings.Item.Misc.Autocomplete", "オートコンプリート");
-  ckbCompleteBrackets =
-      CheckBox("ckbCompleteBrackets", "EditorSettings.Item.Misc.Autocomplete.Brackets", "括弧");
-  ckbCompleteQuotes =
-      CheckBox("ckbCompleteQuotes", "EditorSettings.Item.Misc.Autocomplete.Quotes", "クォート");
+      CheckBox("ckbScrollMainViewWhenEditing", captions::EditorSettingsItemMiscScrollMainViewWhenEditing);
+  lblAutoComplete = Heading(captions::EditorSettingsItemMiscAutocomplete);
+  ckbCompleteBrackets = CheckBox("ckbCompleteBrackets", captions::EditorSettingsItemMiscAutocompleteBrackets);
+  ckbCompleteQuotes = CheckBox("ckbCompleteQuotes", captions::EditorSettingsItemMiscAutocompleteQuotes);
   auto* miscLayout = new QVBoxLayout(misc);
   for (QWidget* widget :
        std::initializer_list<QWidget*>{ckbAutoIndent, ckbScrollToBottomMainView, ckbScrollMainViewWhenEditing,
@@ -119,10 +110,10 @@ TfrmEditorSettings::TfrmEditorSettings(QWidget* owner) : QDialog(owner) {
   pgcEditorSettings->addWidget(display);
   pgcEditorSettings->addWidget(misc);
 
-  btnOK = new QPushButton(Text("EditorSettings.Button.OK", "OK"));
+  btnOK = new QPushButton(Caption(captions::EditorSettingsButtonOK));
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setDefault(true);
-  btnCancel = new QPushButton(Text("EditorSettings.Button.Cancel", "キャンセル"));
+  btnCancel = new QPushButton(Caption(captions::EditorSettingsButtonCancel));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -161,31 +152,31 @@ void TfrmEditorSettings::btnFontClick() {
 }
 
 void TfrmEditorSettings::SetCaptions() {
-  setWindowTitle(Caption("EditorSettings.Title", windowTitle()));
-  lsbSettings->item(0)->setText(Caption("EditorSettings.List.Display", lsbSettings->item(0)->text()));
-  lsbSettings->item(1)->setText(Caption("EditorSettings.List.Misc", lsbSettings->item(1)->text()));
-  btnFont->setText(Caption("EditorSettings.Item.Display.Font", btnFont->text()));
+  setWindowTitle(Caption(captions::EditorSettingsTitle, windowTitle()));
+  lsbSettings->item(0)->setText(Caption(captions::EditorSettingsListDisplay, lsbSettings->item(0)->text()));
+  lsbSettings->item(1)->setText(Caption(captions::EditorSettingsListMisc, lsbSettings->item(1)->text()));
+  btnFont->setText(Caption(captions::EditorSettingsItemDisplayFont, btnFont->text()));
   lblSpecialChar->setText(
-      Caption("EditorSettings.Item.Display.SpecialCharacterDisplay", lblSpecialChar->text()));
-  lblTabWidth->setText(Caption("EditorSettings.Item.Display.TabWidth", lblTabWidth->text()));
-  lblAutoComplete->setText(Caption("EditorSettings.Item.Misc.Autocomplete", lblAutoComplete->text()));
+      Caption(captions::EditorSettingsItemDisplaySpecialCharacterDisplay, lblSpecialChar->text()));
+  lblTabWidth->setText(Caption(captions::EditorSettingsItemDisplayTabWidth, lblTabWidth->text()));
+  lblAutoComplete->setText(Caption(captions::EditorSettingsItemMiscAutocomplete, lblAutoComplete->text()));
   const TCheckBoxKey boxes[] = {
-      {ckbShowLineNumber, "EditorSettings.Item.Display.ShowLineNumber"},
-      {ckbShowWhiteSpace, "EditorSettings.Item.Display.ShowWhiteSpace"},
-      {ckbShowEnter, "EditorSettings.Item.Display.ShowLineBreak"},
-      {ckbOverflowWrap, "EditorSettings.Item.Display.FoldBack"},
-      {ckbCodeFolding, "EditorSettings.Item.Display.Folding"},
-      {ckbShowToc, "EditorSettings.Item.Display.ShowToc"},
-      {ckbScrollMainView, "EditorSettings.Item.Display.ScrollMainView"},
-      {ckbAutoIndent, "EditorSettings.Item.Misc.AutoIndent"},
-      {ckbScrollToBottomMainView, "EditorSettings.Item.Misc.ScrollToBottom"},
-      {ckbScrollMainViewWhenEditing, "EditorSettings.Item.Misc.ScrollMainViewWhenEditing"},
-      {ckbCompleteBrackets, "EditorSettings.Item.Misc.Autocomplete.Brackets"},
-      {ckbCompleteQuotes, "EditorSettings.Item.Misc.Autocomplete.Quotes"},
+      {ckbShowLineNumber, captions::EditorSettingsItemDisplayShowLineNumber},
+      {ckbShowWhiteSpace, captions::EditorSettingsItemDisplayShowWhiteSpace},
+      {ckbShowEnter, captions::EditorSettingsItemDisplayShowLineBreak},
+      {ckbOverflowWrap, captions::EditorSettingsItemDisplayFoldBack},
+      {ckbCodeFolding, captions::EditorSettingsItemDisplayFolding},
+      {ckbShowToc, captions::EditorSettingsItemDisplayShowToc},
+      {ckbScrollMainView, captions::EditorSettingsItemDisplayScrollMainView},
+      {ckbAutoIndent, captions::EditorSettingsItemMiscAutoIndent},
+      {ckbScrollToBottomMainView, captions::EditorSettingsItemMiscScrollToBottom},
+      {ckbScrollMainViewWhenEditing, captions::EditorSettingsItemMiscScrollMainViewWhenEditing},
+      {ckbCompleteBrackets, captions::EditorSettingsItemMiscAutocompleteBrackets},
+      {ckbCompleteQuotes, captions::EditorSettingsItemMiscAutocompleteQuotes},
   };
   for (const TCheckBoxKey& box : boxes) box.Box->setText(Caption(box.Key, box.Box->text()));
-  btnOK->setText(Caption("EditorSettings.Button.OK", btnOK->text()));
-  btnCancel->setText(Caption("EditorSettings.Button.Cancel", btnCancel->text()));
+  btnOK->setText(Caption(captions::EditorSettingsButtonOK, btnOK->text()));
+  btnCancel->setText(Caption(captions::EditorSettingsButtonCancel, btnCancel->text()));
 }
 
 }  // namespace brisko

@@ -10,16 +10,10 @@
 
 namespace brisko {
 
-namespace {
-
-QString Text(const char* key, const char* builtIn) { return Caption(key, QString::fromUtf8(builtIn)); }
-
-}  // namespace
-
 TfrmReplaceConfirmDialog::TfrmReplaceConfirmDialog(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmReplaceConfirmDialog"));
   setModal(true);
-  setWindowTitle(Text("EditorReplaceConfirm.Title", "置換"));
+  setWindowTitle(Caption(captions::EditorReplaceConfirmTitle));
   lblWord = new QLabel;
   lblWord->setObjectName(QStringLiteral("lblWord"));
   lblWord->setTextFormat(Qt::PlainText);
@@ -27,15 +21,15 @@ TfrmReplaceConfirmDialog::TfrmReplaceConfirmDialog(QWidget* owner) : QDialog(own
   QFont bold = lblWord->font();
   bold.setBold(true);
   lblWord->setFont(bold);
-  lblConfirm = new QLabel(Text("EditorReplaceConfirm.Item.Message", "置換しますか？"));
-  btnYes = new QPushButton(Text("EditorReplaceConfirm.Button.Yes", "はい(&Y)"));
+  lblConfirm = new QLabel(Caption(captions::EditorReplaceConfirmItemMessage));
+  btnYes = new QPushButton(Caption(captions::EditorReplaceConfirmButtonYes));
   btnYes->setObjectName(QStringLiteral("btnYes"));
   btnYes->setDefault(true);
-  btnNo = new QPushButton(Text("EditorReplaceConfirm.Button.No", "いいえ(&N)"));
+  btnNo = new QPushButton(Caption(captions::EditorReplaceConfirmButtonNo));
   btnNo->setObjectName(QStringLiteral("btnNo"));
-  btnCancel = new QPushButton(Text("EditorReplaceConfirm.Button.Cancel", "キャンセル"));
+  btnCancel = new QPushButton(Caption(captions::EditorReplaceConfirmButtonCancel));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnYesToAll = new QPushButton(Text("EditorReplaceConfirm.Button.YesToAll", "すべてはい(&A)"));
+  btnYesToAll = new QPushButton(Caption(captions::EditorReplaceConfirmButtonYesToAll));
   btnYesToAll->setObjectName(QStringLiteral("btnYesToAll"));
 
   auto* buttons = new QHBoxLayout;
@@ -58,12 +52,12 @@ TfrmReplaceConfirmDialog::TfrmReplaceConfirmDialog(QWidget* owner) : QDialog(own
 }
 
 void TfrmReplaceConfirmDialog::SetCaptions() {
-  setWindowTitle(Caption("EditorReplaceConfirm.Title", windowTitle()));
-  lblConfirm->setText(Caption("EditorReplaceConfirm.Item.Message", lblConfirm->text()));
-  btnYes->setText(Caption("EditorReplaceConfirm.Button.Yes", btnYes->text()));
-  btnNo->setText(Caption("EditorReplaceConfirm.Button.No", btnNo->text()));
-  btnCancel->setText(Caption("EditorReplaceConfirm.Button.Cancel", btnCancel->text()));
-  btnYesToAll->setText(Caption("EditorReplaceConfirm.Button.YesToAll", btnYesToAll->text()));
+  setWindowTitle(Caption(captions::EditorReplaceConfirmTitle, windowTitle()));
+  lblConfirm->setText(Caption(captions::EditorReplaceConfirmItemMessage, lblConfirm->text()));
+  btnYes->setText(Caption(captions::EditorReplaceConfirmButtonYes, btnYes->text()));
+  btnNo->setText(Caption(captions::EditorReplaceConfirmButtonNo, btnNo->text()));
+  btnCancel->setText(Caption(captions::EditorReplaceConfirmButtonCancel, btnCancel->text()));
+  btnYesToAll->setText(Caption(captions::EditorReplaceConfirmButtonYesToAll, btnYesToAll->text()));
 }
 
 void TfrmReplaceConfirmDialog::SetWord(const QString& word) { lblWord->setText(word); }

@@ -4,7 +4,7 @@
 
 namespace brisko {
 
-std::string IoCaption(const TCaptionText& text) { return GetCaption(text.Key, text.Text); }
+std::string IoCaption(const TCaptionText& text) { return GetCaption(text); }
 
 std::string IoCaption(const TCaptionText& text, const std::string& value) {
   return FormatCaption(IoCaption(text), value);
@@ -20,8 +20,6 @@ std::string IoCaption(const TCaptionText& text, const std::string& first, const 
   return caption;
 }
 
-std::string IoCaption(const TCaptionText& text, long long number) {
-  return CountCaption(text.Key, text.Text, number);
-}
+std::string IoCaption(const TCaptionText& text, long long number) { return CountCaption(text, number); }
 
 }  // namespace brisko

@@ -20,6 +20,8 @@ std::string GetCaption(std::string_view key, std::string_view builtInDefault) {
 
 std::string GetCaption(std::string_view key) { return GetCaption(key, BuiltInCaption(key)); }
 
+std::string GetCaption(const TCaptionKey& caption) { return GetCaption(caption.Key, caption.BuiltIn); }
+
 std::string CurrentCaptionLanguageId() { return gLanguage ? gLanguage->CurrentId() : std::string(); }
 
 std::string CountCaption(std::string_view key, std::string_view builtIn, long long count) {
@@ -27,6 +29,10 @@ std::string CountCaption(std::string_view key, std::string_view builtIn, long lo
   if (count == 1 && gLanguage) pattern = gLanguage->GetValue(std::string(key) + ".One");
   if (pattern.empty()) pattern = GetCaption(key, builtIn);
   return FormatCaption(pattern, std::to_string(count));
+}
+
+std::string CountCaption(const TCaptionKey& caption, long long count) {
+  return CountCaption(caption.Key, caption.BuiltIn, count);
 }
 
 std::string FormatCaption(std::string_view pattern, std::initializer_list<std::string_view> values) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "language/CaptionKeys.h"
+
 namespace brisko {
 
 class TLanguage;
@@ -17,6 +19,8 @@ void SetCaptionLanguage(const TLanguage* language);
 std::string GetCaption(std::string_view key, std::string_view builtInDefault);
 // The same with the key's own built-in text as the default (messages, made anew each time).
 std::string GetCaption(std::string_view key);
+// The text of a declared caption, its built-in text where the language has none.
+std::string GetCaption(const TCaptionKey& caption);
 
 // Fills the first "%s" of `pattern` with `value` (captions are formats with one argument).
 std::string FormatCaption(std::string_view pattern, std::string_view value);
@@ -26,6 +30,7 @@ std::string FormatCaption(std::string_view pattern, std::initializer_list<std::s
 // The text of `key` for a count of `count`, "%d" or "%s" filled with it. A language whose
 // singular differs gives it under `key` + ".One"; without that the plain key's text serves.
 std::string CountCaption(std::string_view key, std::string_view builtIn, long long count);
+std::string CountCaption(const TCaptionKey& caption, long long count);
 
 // Id of the language GetCaption reads ("en", "ja"); empty with none.
 std::string CurrentCaptionLanguageId();

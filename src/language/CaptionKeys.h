@@ -10,6 +10,14 @@ struct TCaptionKey {
   const char* BuiltIn;
 };
 
+// One constant per line of CaptionKeys.def: `captions::MainAttachmentsMenu` is the key
+// "Main.Attachments.Menu" with its built-in text.
+namespace captions {
+#define BRISKO_CAPTION(Name, Key, BuiltIn) inline constexpr TCaptionKey Name{Key, BuiltIn};
+#include "language/CaptionKeys.def"
+#undef BRISKO_CAPTION
+}  // namespace captions
+
 // Every caption key of the program with its built-in text, the one list the windows and the
 // shipped language files agree on.
 std::span<const TCaptionKey> CaptionKeys();

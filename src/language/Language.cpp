@@ -78,8 +78,7 @@ void TLanguage::LoadFile(const TLanguageFile& file) {
   // Shift_JIS and UTF-16 would turn every caption into mojibake; the loaded language stays.
   // UTF-16 of plain ASCII is valid UTF-8, but no caption holds a NUL.
   if (!unicode::isValidUtf8(text) || text.find('\0') != std::string::npos) {
-    throw ELanguageFileError(
-        FormatCaption(GetCaption(kLanguageFileNotUtf8.Key, kLanguageFileNotUtf8.Text), file.Path()));
+    throw ELanguageFileError(FormatCaption(GetCaption(kLanguageFileNotUtf8), file.Path()));
   }
   std::map<std::string, std::string> captions;
   std::size_t start = 0;

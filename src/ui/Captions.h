@@ -13,10 +13,14 @@ namespace brisko {
 inline QString Caption(const char* key, const char* builtIn) {
   return QString::fromStdString(GetCaption(key, builtIn));
 }
+inline QString Caption(const TCaptionKey& caption) { return Caption(caption.Key, caption.BuiltIn); }
 // Re-applying captions: a key the language lacks keeps what the control shows now, so that
 // switching to a language without it leaves the previous language's text.
 inline QString Caption(const char* key, const QString& current) {
   return QString::fromStdString(GetCaption(key, current.toStdString()));
+}
+inline QString Caption(const TCaptionKey& caption, const QString& current) {
+  return Caption(caption.Key, current);
 }
 // The hint is the caption without its accelerator and dots: "新&Wiki作成..." gives "新Wiki作成".
 inline QString HintOf(QString caption) {

@@ -50,11 +50,11 @@ TMessageHook& Hook() {
 void SetMessageHook(TMessageHook hook) { Hook() = hook ? std::move(hook) : TMessageHook(ShowCentred); }
 
 QString CaptionText(const TCaptionText& caption, const std::string& value) {
-  return QString::fromStdString(FormatCaption(GetCaption(caption.Key, caption.Text), value));
+  return QString::fromStdString(FormatCaption(GetCaption(caption), value));
 }
 
 QString CountText(const TCaptionText& caption, long long count) {
-  return QString::fromStdString(CountCaption(caption.Key, caption.Text, count));
+  return QString::fromStdString(CountCaption(caption, count));
 }
 
 void ShowErrorMessage(const QString& text, QWidget* owner) { Hook()(TMessageKind::Error, text, owner); }

@@ -156,9 +156,11 @@ TEST(Caption, LooksUpTheCurrentLanguageWithTheBuiltInTextAsFallback) {
   language.Load("en");
   EXPECT_EQ(GetCaption("Main.Menu.View", "表示(&V)"), "&View");
   EXPECT_EQ(GetCaption("Main.Menu.View"), "&View");
+  EXPECT_EQ(GetCaption(captions::MainMenuView), "&View");
   language.Load("de");
   // A key the new language lacks, or leaves empty, shows the built-in text, not English.
   EXPECT_EQ(GetCaption("Main.Menu.View"), "表示(&V)");
+  EXPECT_EQ(GetCaption(captions::MainMenuView), "表示(&V)");
   EXPECT_EQ(GetCaption("Main.Menu.Wiki"), "&Wiki");
   EXPECT_EQ(GetCaption("main.menu.help"), "&Hilfe");
   EXPECT_EQ(GetCaption("Unknown.Key", "fallback"), "fallback");

@@ -110,6 +110,8 @@ TEST(ShippedLanguages, CountsReadCorrectlyForOneAndForMany) {
     language.Load(c.language);
     EXPECT_EQ(CountCaption(c.key, BuiltInCaption(c.key), c.count), c.text) << c.language << " " << c.key;
   }
+  language.Load("en");
+  EXPECT_EQ(CountCaption(captions::MainLinksMessageReadOnlyLinks, 1), "1 read-only page is left as it is.");
   SetCaptionLanguage(nullptr);
 }
 
@@ -140,8 +142,20 @@ TEST(ShippedLanguages, EnglishAcceleratorsAreUniqueWithinEachMenu) {
   }
 }
 
-// A key looked up anywhere in the sources must be in the key list, so that the language files
-// can translate it.
+// The named constants of CaptionKeys.def with their keys.
+std::map<std::string, std::string> DeclaredNames(const fs::path& sources) {
+  std::istringstream in(ReadTextFile((sources / "language" / "CaptionKeys.def").string()));
+  std::regex line("^BRISKO_CAPTION\\((\\w+), \"([^\"]+)\", .*\\)$");
+  std::map<std::string, std::string> names;
+  std::smatch match;
+  for (std::string text; std::getline(in, text);) {
+    if (std::regex_match(text, match, line)) names.emplace(match[1].str(), match[2].str());
+  }
+  return names;
+}
+
+// A key looked up anywhere in the sources, by its constant or by a literal, must be in the key
+// list, so that the language files can translate it.
 TEST(ShippedLanguages, EveryKeyTheSourcesLookUpIsListed) {
   std::set<std::string> keys = KeyList();
   std::regex literal(
@@ -149,19 +163,31 @@ TEST(ShippedLanguages, EveryKeyTheSourcesLookUpIsListed) {
       "ExportExtension|"
       "ExportFile|ImportFile|PageInfo|PageSort|WikiSettings|Notation|HTML|File)\\.[A-Za-z]+(?:\\.[A-Za-z]+)*)"
       "\"");
+  std::regex constant("\\bcaptions::(\\w+)");
   fs::path sources = fs::path(BRISKO_RESOURCES_DIR).parent_path() / "src";
+  std::map<std::string, std::string> names = DeclaredNames(sources);
+  EXPECT_EQ(names.size(), keys.size());
   int files = 0;
+  int constants = 0;
   for (const auto& entry : fs::recursive_directory_iterator(sources)) {
     auto extension = entry.path().extension();
     if (extension != ".cpp" && extension != ".h") continue;
-    if (entry.path().filename() == "CaptionKeys.cpp") continue;
+    // The files that make the key list from the declarations.
+    if (entry.path().stem() == "CaptionKeys") continue;
     ++files;
     std::string text = ReadTextFile(entry.path().string());
     for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
       EXPECT_TRUE(keys.contains((*it)[1].str())) << entry.path() << ": " << (*it)[1].str();
     }
+    for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
+      ++constants;
+      auto name = names.find((*it)[1].str());
+      ASSERT_NE(name, names.end()) << entry.path() << ": " << (*it)[1].str();
+      EXPECT_TRUE(keys.contains(name->second)) << entry.path() << ": " << name->second;
+    }
   }
   EXPECT_GT(files, 0);
+  EXPECT_GT(constants, 0);
 }
 
 }  // namespace

@@ -179,8 +179,7 @@ void TPagePrinter::EndBusy() {
 
 void TPagePrinter::ShowWriteError(const QString& path, const QString& reason) {
   // A language file holds one line per caption, so the reason goes on a line of its own here.
-  ShowErrorMessage(Caption("Message.SaveFileFailed", "ファイルを保存できませんでした: %1")
-                           .arg(QDir::toNativeSeparators(path)) +
+  ShowErrorMessage(Caption(captions::MessageSaveFileFailed).arg(QDir::toNativeSeparators(path)) +
                        QLatin1Char('\n') + reason,
                    FOwner);
 }
@@ -198,12 +197,12 @@ QString TPagePrinter::SuggestedPath(const QString& suffix) const {
 QString TPagePrinter::Choose(TSaveKind kind) {
   TSaveDialogSpec spec{kind, {}, {}, {}, {}};
   if (kind == TSaveKind::Pdf) {
-    spec.Title = Caption("Dialog.SavePDF.Title", "PDFとして保存");
-    spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePDF.Filter", "PDFファイル|*.pdf")));
+    spec.Title = Caption(captions::DialogSavePDFTitle);
+    spec.Filter = Q(FileFilterForDialog(GetCaption(captions::DialogSavePDFFilter)));
     spec.DefaultSuffix = QStringLiteral("pdf");
   } else {
-    spec.Title = Caption("Dialog.SavePNG.Title", "PNGとして保存");
-    spec.Filter = Q(FileFilterForDialog(GetCaption("Dialog.SavePNG.Filter", "PNGファイル|*.png")));
+    spec.Title = Caption(captions::DialogSavePNGTitle);
+    spec.Filter = Q(FileFilterForDialog(GetCaption(captions::DialogSavePNGFilter)));
     spec.DefaultSuffix = QStringLiteral("png");
   }
   spec.Suggested = SuggestedPath(spec.DefaultSuffix);
@@ -217,8 +216,7 @@ QString TPagePrinter::Choose(TSaveKind kind) {
 void TPagePrinter::Print() {
   if (!HasPage() || FPrintProgress) return;
   BeginBusy();
-  FPrintProgress = new QProgressDialog(Caption("Message.Printing", "印刷するページを準備しています..."),
-                                       QString(), 0, 0, FOwner);
+  FPrintProgress = new QProgressDialog(Caption(captions::MessagePrinting), QString(), 0, 0, FOwner);
   FPrintProgress->setWindowModality(Qt::NonModal);
   FPrintProgress->setMinimumDuration(0);
   FPrintProgress->show();
@@ -239,7 +237,7 @@ void TPagePrinter::RunPrintDialog(const QByteArray& pdf) {
     delete FPrintProgress;
     FPrintProgress = nullptr;
     EndBusy();
-    ShowErrorMessage(Caption("Message.PrintFailed", "印刷できませんでした。"), FOwner);
+    ShowErrorMessage(Caption(captions::MessagePrintFailed), FOwner);
     emit printFinished(false);
   };
   int pages = 0;
@@ -304,7 +302,7 @@ void TPagePrinter::RunPrintDialog(const QByteArray& pdf) {
     delete FPrintProgress;
     FPrintProgress = nullptr;
     EndBusy();
-    if (!ok) ShowErrorMessage(Caption("Message.PrintFailed", "印刷できませんでした。"), FOwner);
+    if (!ok) ShowErrorMessage(Caption(captions::MessagePrintFailed), FOwner);
     emit printFinished(ok);
   });
   view->print(printer.get());
@@ -343,7 +341,7 @@ void TPagePrinter::FinishPdf(const QString& path, const QByteArray& printed, boo
   EndBusy();
   QString error;
   QByteArray pdf = printed;
-  if (pdf.isEmpty()) error = Caption("Message.PdfPrintFailed", "ページをPDFに変換できませんでした。");
+  if (pdf.isEmpty()) error = Caption(captions::MessagePdfPrintFailed);
   if (error.isEmpty() && stamp) {
     TPdfMarginTexts texts;
     texts.Date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -394,30 +392,30 @@ void TPagePrinter::StartNextCapture() {
   FCapture->Path = FPendingPng.front();
   FPendingPng.pop_front();
   if (!FView) {
-    FinishCapture(Caption("Message.CaptureFailed", "ページを画像にできませんでした。"));
+    FinishCapture(Caption(captions::MessageCaptureFailed));
     return;
   }
   FCapture->Timeout.setSingleShot(true);
   connect(&FCapture->Timeout, &QTimer::timeout, this,
-          [this] { FinishCapture(Caption("Message.CaptureFailed", "ページを画像にできませんでした。")); });
+          [this] { FinishCapture(Caption(captions::MessageCaptureFailed)); });
   FCapture->Timeout.start(kTileTimeoutMs);
   FCapture->Poll.setInterval(kPollMs);
   connect(&FCapture->Poll, &QTimer::timeout, this, &TPagePrinter::GrabTile);
   QPointer<TPagePrinter> self = this;
-  FView->page()->runJavaScript(
-      QString::fromLatin1(kCaptureBegin).arg(kMarkHeight), QWebEngineScript::ApplicationWorld,
-      [self](const QVariant& result) {
-        if (!self || !self->FCapture) return;
-        const QVariantList sizes = result.toList();
-        if (sizes.size() != 4 || sizes[1].toInt() <= kMarkHeight) {
-          self->FinishCapture(Caption("Message.CaptureFailed", "ページを画像にできませんでした。"));
-          return;
-        }
-        self->FCapture->ScrollHeight = std::max(sizes[0].toInt(), 1);
-        self->FCapture->ViewportHeight = sizes[1].toInt();
-        self->FCapture->RestoreTo = QPointF(sizes[2].toDouble(), sizes[3].toDouble());
-        self->CaptureTile();
-      });
+  FView->page()->runJavaScript(QString::fromLatin1(kCaptureBegin).arg(kMarkHeight),
+                               QWebEngineScript::ApplicationWorld, [self](const QVariant& result) {
+                                 if (!self || !self->FCapture) return;
+                                 const QVariantList sizes = result.toList();
+                                 if (sizes.size() != 4 || sizes[1].toInt() <= kMarkHeight) {
+                                   self->FinishCapture(Caption(captions::MessageCaptureFailed));
+                                   return;
+                                 }
+                                 self->FCapture->ScrollHeight = std::max(sizes[0].toInt(), 1);
+                                 self->FCapture->ViewportHeight = sizes[1].toInt();
+                                 self->FCapture->RestoreTo =
+                                     QPointF(sizes[2].toDouble(), sizes[3].toDouble());
+                                 self->CaptureTile();
+                               });
 }
 
 // Scrolls the next band of the page into view and colours the mark strip for it, in one task
@@ -425,7 +423,7 @@ void TPagePrinter::StartNextCapture() {
 void TPagePrinter::CaptureTile() {
   TCapture& capture = *FCapture;
   if (!FView) {
-    FinishCapture(Caption("Message.CaptureFailed", "ページを画像にできませんでした。"));
+    FinishCapture(Caption(captions::MessageCaptureFailed));
     return;
   }
   capture.Timeout.start(kTileTimeoutMs);
@@ -439,7 +437,7 @@ void TPagePrinter::CaptureTile() {
         bool ok = false;
         self->FCapture->Shown = result.toInt(&ok);
         if (!ok) {
-          self->FinishCapture(Caption("Message.CaptureFailed", "ページを画像にできませんでした。"));
+          self->FinishCapture(Caption(captions::MessageCaptureFailed));
           return;
         }
         self->GrabTile();
@@ -465,7 +463,7 @@ void TPagePrinter::GrabTile() {
     c.Image =
         QImage(shot.width(), static_cast<int>(std::lround(c.ScrollHeight * scale)), QImage::Format_RGB32);
     if (c.Image.isNull()) {
-      FinishCapture(Caption("Message.CaptureTooLarge", "ページが大きすぎて画像にできません。"));
+      FinishCapture(Caption(captions::MessageCaptureTooLarge));
       return;
     }
     c.Image.fill(Qt::white);
@@ -479,7 +477,7 @@ void TPagePrinter::GrabTile() {
   }
   const int next = c.Shown + (c.ViewportHeight - kMarkHeight);
   if (next <= c.NextY) {
-    FinishCapture(Caption("Message.CaptureFailed", "ページを画像にできませんでした。"));
+    FinishCapture(Caption(captions::MessageCaptureFailed));
     return;
   }
   c.NextY = next;

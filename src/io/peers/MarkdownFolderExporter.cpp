@@ -161,8 +161,8 @@ void MakeFolders(const fs::path& root, const fs::path& relative) {
 }  // namespace
 
 std::string TMarkdownFolderResult::Message() const {
-  std::string message = FormatCaption(GetCaption(kPeerExported.Key, kPeerExported.Text),
-                                      {std::to_string(Pages), std::to_string(Attachments)});
+  std::string message =
+      FormatCaption(GetCaption(kPeerExported), {std::to_string(Pages), std::to_string(Attachments)});
   if (Cancelled) message = IoCaption(kExportCancelled, static_cast<long long>(Pages)) + "\r\n" + message;
   if (Error) message = IoCaption(kExportWriteError) + "\r\n" + *Error;
   return message;

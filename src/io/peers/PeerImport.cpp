@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Caption(const TCaptionText& text, std::initializer_list<std::string_view> values) {
-  return FormatCaption(GetCaption(text.Key, text.Text), values);
+  return FormatCaption(GetCaption(text), values);
 }
 
 bool Inside(const fs::path& path, const fs::path& root) {

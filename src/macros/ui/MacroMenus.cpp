@@ -61,10 +61,10 @@ std::string TMacroMenus::Load(const std::string& folder) {
   }
   SetShortcuts();
   if (!items_.Error().empty()) {
-    auto* showError = new QAction(Caption("Editor.Menu.Tool.Macro.ShowError", "Show Error"), toolMenu_);
+    auto* showError = new QAction(Caption(captions::EditorMenuToolMacroShowError), toolMenu_);
     connect(showError, &QAction::triggered, this, &TMacroMenus::showErrorTriggered);
     TCaptionEvents::Listen(showError, [showError] {
-      showError->setText(Caption("Editor.Menu.Tool.Macro.ShowError", showError->text()));
+      showError->setText(Caption(captions::EditorMenuToolMacroShowError, showError->text()));
     });
     toolMenu_->addAction(showError);
     popupMenu_->addAction(showError);

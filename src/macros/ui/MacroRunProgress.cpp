@@ -14,9 +14,10 @@ TMacroRunProgress::~TMacroRunProgress() { delete dialog_; }
 
 void TMacroRunProgress::Poll() {
   if (!dialog_ && std::chrono::steady_clock::now() - started_ >= delay_) {
-    dialog_ = new QProgressDialog(Caption("Editor.Message.MacroRunning", "マクロを実行しています..."),
-                                  Caption("Editor.Button.MacroStop", "中止"), 0, 0, parent_);
-    dialog_->setWindowTitle(Caption("Editor.Menu.Tool.Macro", "マクロ"));
+    dialog_ = new QProgressDialog(Caption(captions::EditorMessageMacroRunning),
+                                  Caption(captions::EditorButtonMacroStop), 0, 0, parent_);
+    // The menu's caption as the title; without a language it is the built-in one without "(&M)".
+    dialog_->setWindowTitle(Caption(captions::EditorMenuToolMacro.Key, "マクロ"));
     // Modal, so that nothing but the Stop button takes input while the macro changes the text.
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumDuration(0);

@@ -15,9 +15,7 @@
 namespace brisko {
 namespace {
 
-constexpr TCaptionText kConfirmRestore{
-    "Main.Sync.Backups.Message.ConfirmRestore",
-    "%s のバックアップに戻しますか？ 今のファイルもバックアップとして残ります。"};
+constexpr TCaptionText kConfirmRestore{captions::MainSyncBackupsMessageConfirmRestore};
 
 QString LocalTime(std::int64_t time) {
   return QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -27,20 +25,18 @@ QString LocalTime(std::int64_t time) {
 
 TfrmBackups::TfrmBackups(std::vector<TBackupEntry> backups, TRestore restore, QWidget* parent)
     : QDialog(parent), FBackups(std::move(backups)), FRestoreBackup(std::move(restore)) {
-  setWindowTitle(Caption("Main.Sync.Backups.Title", "バックアップ"));
+  setWindowTitle(Caption(captions::MainSyncBackupsTitle));
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel(FBackups.empty()
-                               ? Caption("Main.Sync.Backups.None", "このWikiのバックアップはまだありません。")
-                               : Caption("Main.Sync.Backups.Prompt", "戻すバックアップを選んでください。"));
+  auto* label = new QLabel(FBackups.empty() ? Caption(captions::MainSyncBackupsNone)
+                                            : Caption(captions::MainSyncBackupsPrompt));
   label->setWordWrap(true);
   layout->addWidget(label);
 
   FList = new QTreeWidget;
   FList->setRootIsDecorated(false);
-  FList->setHeaderLabels({Caption("Main.Sync.Backups.Column.Time", "日時"),
-                          Caption("Main.Sync.Backups.Column.Size", "サイズ"),
-                          Caption("Main.Sync.Backups.Column.Pages", "ページ数"),
-                          Caption("Main.Sync.Backups.Column.Note", "備考")});
+  FList->setHeaderLabels(
+      {Caption(captions::MainSyncBackupsColumnTime), Caption(captions::MainSyncBackupsColumnSize),
+       Caption(captions::MainSyncBackupsColumnPages), Caption(captions::MainSyncBackupsColumnNote)});
   const QLocale locale;
   for (const TBackupEntry& entry : FBackups) {
     auto* item = new QTreeWidgetItem(FList);
@@ -49,16 +45,15 @@ TfrmBackups::TfrmBackups(std::vector<TBackupEntry> backups, TRestore restore, QW
     item->setText(2, entry.Pages >= 0 ? QString::number(entry.Pages) : QStringLiteral("?"));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    if (entry.Damaged) item->setText(3, Caption("Main.Sync.Backups.Damaged", "壊れたファイル(戻せません)"));
+    if (entry.Damaged) item->setText(3, Caption(captions::MainSyncBackupsDamaged));
   }
   FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   if (!FBackups.empty()) FList->setCurrentItem(FList->topLevelItem(0));
   layout->addWidget(FList);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-  FRestore =
-      buttons->addButton(Caption("Main.Sync.Backups.Restore", "戻す(&R)"), QDialogButtonBox::ActionRole);
-  buttons->button(QDialogButtonBox::Close)->setText(Caption("Main.Sync.Backups.Close", "閉じる"));
+  FRestore = buttons->addButton(Caption(captions::MainSyncBackupsRestore), QDialogButtonBox::ActionRole);
+  buttons->button(QDialogButtonBox::Close)->setText(Caption(captions::MainSyncBackupsClose));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(FRestore, &QPushButton::clicked, this, &TfrmBackups::RestoreSelected);

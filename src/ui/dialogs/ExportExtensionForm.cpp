@@ -15,18 +15,18 @@ TfrmExportExtension::TfrmExportExtension(QWidget* parent)
       FMarkdown(new QLineEdit),
       FPukiwiki(new QLineEdit),
       FText(new QLineEdit),
-      FOK(new QPushButton(Caption("ExportExtension.Button.OK", "OK"))),
-      FCancel(new QPushButton(Caption("ExportExtension.Button.Cancel", "キャンセル"))),
-      FInit(new QPushButton(Caption("ExportExtension.Button.Init", "初期化"))) {
+      FOK(new QPushButton(Caption(captions::ExportExtensionButtonOK))),
+      FCancel(new QPushButton(Caption(captions::ExportExtensionButtonCancel))),
+      FInit(new QPushButton(Caption(captions::ExportExtensionButtonInit))) {
   setObjectName(QStringLiteral("frmExportExtension"));
-  setWindowTitle(Caption("ExportExtension.Title", "拡張子設定"));
+  setWindowTitle(Caption(captions::ExportExtensionTitle));
   FMarkdown->setObjectName(QStringLiteral("edtMarkdown"));
   FPukiwiki->setObjectName(QStringLiteral("edtPukiwiki"));
   FText->setObjectName(QStringLiteral("edtText"));
   auto* form = new QFormLayout;
-  form->addRow(Caption("ExportExtension.Item.Markdown", "マークダウン風"), FMarkdown);
-  form->addRow(Caption("ExportExtension.Item.Pukiwiki", "PukiWiki風"), FPukiwiki);
-  form->addRow(Caption("ExportExtension.Item.Text", "Text"), FText);
+  form->addRow(Caption(captions::ExportExtensionItemMarkdown), FMarkdown);
+  form->addRow(Caption(captions::ExportExtensionItemPukiwiki), FPukiwiki);
+  form->addRow(Caption(captions::ExportExtensionItemText), FText);
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(FInit, QDialogButtonBox::ResetRole);
   buttons->addButton(FOK, QDialogButtonBox::AcceptRole);

@@ -34,22 +34,20 @@ TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resou
       FSession(session),
       FResources(std::move(resources)),
       FFolder(new QLineEdit),
-      FSelectFolder(new QPushButton(Caption("ExportFile.Button.SelectFolder", "参照"))),
-      FFormatText(new QRadioButton(Caption("ExportFile.Item.FormatText", "テキスト"))),
-      FFormatHtml(new QRadioButton(Caption("ExportFile.Item.FormatHtml", "HTML"))),
-      FFormatMarkdownFolder(new QRadioButton(Caption("ExportFile.Item.FormatMarkdownFolder",
-                                                     "Markdown のフォルダー（.md ファイルと添付ファイル）"))),
-      FExtension(new QPushButton(Caption("ExportFile.Button.Extension", "拡張子"))),
-      FCopyFolder(new QCheckBox(Caption("ExportFile.Item.CopyFolder", "フォルダーをコピーする"))),
-      FPageLink(new QCheckBox(Caption("ExportFile.Item.PageLink", "ページリンクを有効にする"))),
-      FAllPages(new QRadioButton(Caption("ExportFile.Item.ExportAllPages", "すべてのページ"))),
-      FSpecifiedPages(new QRadioButton(Caption("ExportFile.Item.ExportSpecifiedPages",
-                                               "指定のページ（複数選択はCtrlを押しながらクリック）"))),
+      FSelectFolder(new QPushButton(Caption(captions::ExportFileButtonSelectFolder))),
+      FFormatText(new QRadioButton(Caption(captions::ExportFileItemFormatText))),
+      FFormatHtml(new QRadioButton(Caption(captions::ExportFileItemFormatHtml))),
+      FFormatMarkdownFolder(new QRadioButton(Caption(captions::ExportFileItemFormatMarkdownFolder))),
+      FExtension(new QPushButton(Caption(captions::ExportFileButtonExtension))),
+      FCopyFolder(new QCheckBox(Caption(captions::ExportFileItemCopyFolder))),
+      FPageLink(new QCheckBox(Caption(captions::ExportFileItemPageLink))),
+      FAllPages(new QRadioButton(Caption(captions::ExportFileItemExportAllPages))),
+      FSpecifiedPages(new QRadioButton(Caption(captions::ExportFileItemExportSpecifiedPages))),
       FPages(new QListWidget),
-      FExport(new QPushButton(Caption("ExportFile.Button.Export", "エクスポート"))),
-      FClose(new QPushButton(Caption("ExportFile.Button.Close", "閉じる"))) {
+      FExport(new QPushButton(Caption(captions::ExportFileButtonExport))),
+      FClose(new QPushButton(Caption(captions::ExportFileButtonClose))) {
   setObjectName(QStringLiteral("frmFileExporter"));
-  setWindowTitle(Caption("ExportFile.Title", "ファイルエクスポート"));
+  setWindowTitle(Caption(captions::ExportFileTitle));
   FFolder->setObjectName(QStringLiteral("edtDestinationFolder"));
   FPages->setObjectName(QStringLiteral("lsbSpecifiedFiles"));
   FPages->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -78,11 +76,11 @@ TfrmFileExporter::TfrmFileExporter(TWikiSession& session, TExportResources resou
   buttons->addButton(FExport, QDialogButtonBox::ActionRole);
   buttons->addButton(FClose, QDialogButtonBox::RejectRole);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(Caption("ExportFile.Item.Folder", "出力先フォルダー")));
+  layout->addWidget(new QLabel(Caption(captions::ExportFileItemFolder)));
   layout->addLayout(folderRow);
-  layout->addWidget(new QLabel(Caption("ExportFile.Item.Format", "出力形式")));
+  layout->addWidget(new QLabel(Caption(captions::ExportFileItemFormat)));
   layout->addLayout(formatBox);
-  layout->addWidget(new QLabel(Caption("ExportFile.Item.ExportPages", "出力対象")));
+  layout->addWidget(new QLabel(Caption(captions::ExportFileItemExportPages)));
   layout->addWidget(FAllPages);
   layout->addWidget(FSpecifiedPages);
   layout->addWidget(FPages, 1);
@@ -192,7 +190,7 @@ void TfrmFileExporter::btnExportClick() {
     request.TemplateFolder = FResources.TemplateFolder;
     request.DesignsFolder = FResources.DesignsFolder;
     request.DesignName = FResources.DesignName;
-    request.Language = GetCaption("HTML.Language", "ja");
+    request.Language = GetCaption(captions::HTMLLanguage);
     // The page being edited goes out with its latest text; a folder the export refuses at
     // once leaves the editor alone.
     if (FWriteContent && !FFolder->text().isEmpty() && QFileInfo(FFolder->text()).isDir()) FWriteContent();

@@ -26,37 +26,36 @@ TfrmFileImporter::TfrmFileImporter(TWikiSession& session, QWidget* parent)
     : QDialog(parent),
       FSession(session),
       FNotation(new QComboBox),
-      FOverride(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.Override",
-                                         "上書きする（ページが読み取り専用の場合はスキップする）"))),
-      FSkip(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.Skip", "スキップする"))),
-      FRename(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.NewPage", "別名でページを作成する"))),
+      FOverride(new QRadioButton(Caption(captions::ImportFileItemCaseExistsPageOverride))),
+      FSkip(new QRadioButton(Caption(captions::ImportFileItemCaseExistsPageSkip))),
+      FRename(new QRadioButton(Caption(captions::ImportFileItemCaseExistsPageNewPage))),
       FFiles(new QListWidget),
-      FSelectFile(new QPushButton(Caption("ImportFile.Button.SelectFile", "選択"))),
-      FImport(new QPushButton(Caption("ImportFile.Button.Import", "インポート"))),
-      FClose(new QPushButton(Caption("ImportFile.Button.Close", "閉じる"))) {
+      FSelectFile(new QPushButton(Caption(captions::ImportFileButtonSelectFile))),
+      FImport(new QPushButton(Caption(captions::ImportFileButtonImport))),
+      FClose(new QPushButton(Caption(captions::ImportFileButtonClose))) {
   setObjectName(QStringLiteral("frmFileImporter"));
-  setWindowTitle(Caption("ImportFile.Title", "ファイルインポート"));
+  setWindowTitle(Caption(captions::ImportFileTitle));
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
   FNotation->setObjectName(QStringLiteral("cmbNotation"));
   // Item data is the notation's stored value, so the items can be renamed or reordered freely.
-  FNotation->addItem(Caption("Notation.Markdown", "Markdown風"), static_cast<int>(TNotation::Markdown));
-  FNotation->addItem(Caption("Notation.Pukiwiki", "PukiWiki風"), static_cast<int>(TNotation::Pukiwiki));
-  FNotation->addItem(Caption("Notation.Text", "Text"), static_cast<int>(TNotation::Text));
+  FNotation->addItem(Caption(captions::NotationMarkdown), static_cast<int>(TNotation::Markdown));
+  FNotation->addItem(Caption(captions::NotationPukiwiki), static_cast<int>(TNotation::Pukiwiki));
+  FNotation->addItem(Caption(captions::NotationText), static_cast<int>(TNotation::Text));
   FOverride->setChecked(true);
   FFiles->setObjectName(QStringLiteral("lsbSelectedFiles"));
   FFiles->setSelectionMode(QAbstractItemView::NoSelection);
   FImport->setEnabled(false);
 
   auto* form = new QGridLayout;
-  form->addWidget(new QLabel(Caption("ImportFile.Item.Notation", "書式")), 0, 0);
+  form->addWidget(new QLabel(Caption(captions::ImportFileItemNotation)), 0, 0);
   form->addWidget(FNotation, 0, 1, Qt::AlignLeft);
   auto* rules = new QVBoxLayout;
-  rules->addWidget(new QLabel(Caption("ImportFile.Item.CaseExistsPage", "ページが存在する場合")));
+  rules->addWidget(new QLabel(Caption(captions::ImportFileItemCaseExistsPage)));
   rules->addWidget(FOverride);
   rules->addWidget(FSkip);
   rules->addWidget(FRename);
   auto* filesHeader = new QHBoxLayout;
-  filesHeader->addWidget(new QLabel(Caption("ImportFile.Item.ImportFiles", "インポートファイル")));
+  filesHeader->addWidget(new QLabel(Caption(captions::ImportFileItemImportFiles)));
   filesHeader->addStretch();
   filesHeader->addWidget(FSelectFile);
   auto* buttons = new QDialogButtonBox;
@@ -92,11 +91,9 @@ int TfrmFileImporter::GetPageExists() const { return FSkip->isChecked() ? 1 : FR
 
 QStringList TfrmFileImporter::ChooseFiles() {
   if (FChooser) return FChooser(this);
-  QFileDialog dialog(this, Caption("ImportFile.Dialog.ImportFiles.Title", "インポートファイルの選択"));
+  QFileDialog dialog(this, Caption(captions::ImportFileDialogImportFilesTitle));
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilter(Q(
-      FileFilterForDialog(GetCaption("ImportFile.Dialog.ImportFiles.Filter",
-                                     "テキストファイル|*.txt|Markdownファイル|*.md|すべてのファイル|*.*"))));
+  dialog.setNameFilter(Q(FileFilterForDialog(GetCaption(captions::ImportFileDialogImportFilesFilter))));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }

@@ -40,7 +40,7 @@ QTreeWidget* MakeList(const QStringList& headers) {
 }
 
 QHBoxLayout* ButtonRow(QDialog* dialog, QPushButton* action) {
-  auto* close = new QPushButton(Caption("History.Close", "閉じる(&C)"));
+  auto* close = new QPushButton(Caption(captions::HistoryClose));
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
   auto* row = new QHBoxLayout;
   row->addStretch();
@@ -59,14 +59,14 @@ TfrmHistory::TfrmHistory(TWikiSession& session, int index, std::string currentTe
       FCurrent(std::move(currentText)),
       FRestoreVersion(std::move(restore)) {
   setObjectName(QStringLiteral("frmHistory"));
-  setWindowTitle(Caption("History.Window.Title", "ページの履歴"));
+  setWindowTitle(Caption(captions::HistoryWindowTitle));
   FTitle = new QLabel;
-  FVersions = MakeList({Caption("History.Column.Time", "日時"), Caption("History.Column.Size", "サイズ"),
-                        Caption("History.Column.Lines", "変更行数")});
+  FVersions = MakeList({Caption(captions::HistoryColumnTime), Caption(captions::HistoryColumnSize),
+                        Caption(captions::HistoryColumnLines)});
   FVersions->setObjectName(QStringLiteral("lsvVersions"));
   FDiff = new QTextBrowser;
   FDiff->setObjectName(QStringLiteral("txtDiff"));
-  FRestore = new QPushButton(Caption("History.Restore", "この版に戻す(&R)"));
+  FRestore = new QPushButton(Caption(captions::HistoryRestore));
   FRestore->setEnabled(false);
   connect(FVersions, &QTreeWidget::currentItemChanged, this, &TfrmHistory::ShowChosen);
   connect(FRestore, &QPushButton::clicked, this, &TfrmHistory::RestoreChosen);
@@ -93,8 +93,7 @@ void TfrmHistory::Fill() {
   FDiff->clear();
   try {
     const TDocument& page = FSession.Pages()[static_cast<std::size_t>(FIndex)];
-    FTitle->setText(
-        Caption("History.Window.Page", "ページ「%1」の以前の版と、今の文章との違い").arg(Q(page.Title())));
+    FTitle->setText(Caption(captions::HistoryWindowPage).arg(Q(page.Title())));
     FInfos = FSession.History().Versions(FIndex);
   } catch (const std::exception& e) {
     FInfos.clear();
@@ -109,7 +108,7 @@ void TfrmHistory::Fill() {
   if (FVersions->topLevelItemCount() > 0) {
     FVersions->setCurrentItem(FVersions->topLevelItem(0));
   } else {
-    FDiff->setPlainText(Caption("History.NoVersions", "このページにはまだ以前の版がありません。"));
+    FDiff->setPlainText(Caption(captions::HistoryNoVersions));
   }
   FRestore->setEnabled(FVersions->currentItem() != nullptr);
 }
@@ -140,14 +139,13 @@ void TfrmHistory::RestoreChosen() {
 TfrmDeletedPages::TfrmDeletedPages(TWikiSession& session, TRestore restore, QWidget* parent)
     : QDialog(parent), FSession(session), FRestorePage(std::move(restore)) {
   setObjectName(QStringLiteral("frmDeletedPages"));
-  setWindowTitle(Caption("History.Deleted.Title", "削除したページ"));
-  FPages =
-      MakeList({Caption("History.Column.Title", "ページ名"), Caption("History.Column.Deleted", "削除日時"),
-                Caption("History.Column.Size", "サイズ")});
+  setWindowTitle(Caption(captions::HistoryDeletedTitle));
+  FPages = MakeList({Caption(captions::HistoryColumnTitle), Caption(captions::HistoryColumnDeleted),
+                     Caption(captions::HistoryColumnSize)});
   FPages->setObjectName(QStringLiteral("lsvPages"));
   FText = new QTextBrowser;
   FText->setObjectName(QStringLiteral("txtText"));
-  FRestore = new QPushButton(Caption("History.Deleted.Restore", "ページを戻す(&R)"));
+  FRestore = new QPushButton(Caption(captions::HistoryDeletedRestore));
   connect(FPages, &QTreeWidget::currentItemChanged, this, &TfrmDeletedPages::ShowChosen);
   connect(FRestore, &QPushButton::clicked, this, [this] {
     const int row = FPages->indexOfTopLevelItem(FPages->currentItem());

@@ -12,7 +12,7 @@ TIoProgressDialog::TIoProgressDialog(const QString& title, QWidget* owner)
     : FDialog(std::make_unique<QProgressDialog>(owner)) {
   FDialog->setObjectName(QStringLiteral("prgIo"));
   FDialog->setWindowTitle(title);
-  FDialog->setCancelButtonText(Caption("Dialog.Progress.Cancel", "中止"));
+  FDialog->setCancelButtonText(Caption(captions::DialogProgressCancel));
   FDialog->setWindowModality(Qt::WindowModal);
   FDialog->setAutoClose(false);
   FDialog->setAutoReset(false);

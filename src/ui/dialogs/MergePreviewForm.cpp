@@ -15,40 +15,39 @@
 namespace brisko {
 namespace {
 
-constexpr TCaptionText kPrompt{"Main.Sync.Merge.Prompt",
-                               "「%s」をこのWikiにマージします。次のページが変わります:"};
-constexpr TCaptionText kUnchanged{"Main.Sync.Merge.Unchanged", "変わらないページ: %s"};
+constexpr TCaptionText kPrompt{captions::MainSyncMergePrompt};
+constexpr TCaptionText kUnchanged{captions::MainSyncMergeUnchanged};
 
 }  // namespace
 
 QString MergeActionCaption(TMergeAction action) {
   switch (action) {
     case TMergeAction::Same:
-      return Caption("Main.Sync.Action.Same", "同じ");
+      return Caption(captions::MainSyncActionSame);
     case TMergeAction::Ours:
-      return Caption("Main.Sync.Action.Ours", "こちらの変更を残す");
+      return Caption(captions::MainSyncActionOurs);
     case TMergeAction::Theirs:
-      return Caption("Main.Sync.Action.Theirs", "コピーの変更を取り込む");
+      return Caption(captions::MainSyncActionTheirs);
     case TMergeAction::Merged:
-      return Caption("Main.Sync.Action.Merged", "行ごとにマージ");
+      return Caption(captions::MainSyncActionMerged);
     case TMergeAction::Conflict:
-      return Caption("Main.Sync.Action.Conflict", "両方で変更: コピーの版を別ページに");
+      return Caption(captions::MainSyncActionConflict);
     case TMergeAction::Deleted:
-      return Caption("Main.Sync.Action.Deleted", "コピーで削除: 削除");
+      return Caption(captions::MainSyncActionDeleted);
     case TMergeAction::KeptChanged:
-      return Caption("Main.Sync.Action.KeptChanged", "コピーで削除、こちらで変更: 残す");
+      return Caption(captions::MainSyncActionKeptChanged);
     case TMergeAction::KeptProtected:
-      return Caption("Main.Sync.Action.KeptProtected", "コピーで削除、保護: 残す");
+      return Caption(captions::MainSyncActionKeptProtected);
     case TMergeAction::StaysDeleted:
-      return Caption("Main.Sync.Action.StaysDeleted", "こちらで削除");
+      return Caption(captions::MainSyncActionStaysDeleted);
     case TMergeAction::Revived:
-      return Caption("Main.Sync.Action.Revived", "こちらで削除、コピーで変更: 戻す");
+      return Caption(captions::MainSyncActionRevived);
     case TMergeAction::NewHere:
-      return Caption("Main.Sync.Action.NewHere", "こちらの新しいページ");
+      return Caption(captions::MainSyncActionNewHere);
     case TMergeAction::NewThere:
-      return Caption("Main.Sync.Action.NewThere", "コピーの新しいページ");
+      return Caption(captions::MainSyncActionNewThere);
     case TMergeAction::NewThereCopy:
-      return Caption("Main.Sync.Action.NewThereCopy", "コピーの新しいページ(別名で)");
+      return Caption(captions::MainSyncActionNewThereCopy);
   }
   return {};
 }
@@ -63,22 +62,22 @@ QString MergeSummary(const std::vector<TMergeStep>& steps) {
   for (const TMergeStep& step : steps)
     if (step.Action == TMergeAction::Conflict || step.Action == TMergeAction::NewThereCopy)
       kept << QStringLiteral("  ") + Q(step.NewTitle.empty() ? step.Title : step.NewTitle);
-  if (!kept.isEmpty()) lines << Caption("Main.Sync.Merge.KeptApart", "別ページになったもの:") << kept;
+  if (!kept.isEmpty()) lines << Caption(captions::MainSyncMergeKeptApart) << kept;
   return lines.join(QLatin1Char('\n'));
 }
 
 TfrmMergePreview::TfrmMergePreview(const std::vector<TMergeStep>& steps, const QString& copy, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(Caption("Main.Sync.Merge.Title", "コピーのマージ"));
+  setWindowTitle(Caption(captions::MainSyncMergeTitle));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(CaptionText(kPrompt, copy.toStdString()));
   label->setWordWrap(true);
   layout->addWidget(label);
   FList = new QTreeWidget;
   FList->setRootIsDecorated(false);
-  FList->setHeaderLabels({Caption("Main.Sync.Merge.Column.Page", "ページ"),
-                          Caption("Main.Sync.Merge.Column.Action", "どちらから"),
-                          Caption("Main.Sync.Merge.Column.NewTitle", "取り込む名前")});
+  FList->setHeaderLabels({Caption(captions::MainSyncMergeColumnPage),
+                          Caption(captions::MainSyncMergeColumnAction),
+                          Caption(captions::MainSyncMergeColumnNewTitle)});
   int same = 0;
   for (const TMergeStep& step : steps) {
     if (step.Action == TMergeAction::Same || step.Action == TMergeAction::Ours ||
@@ -95,8 +94,8 @@ TfrmMergePreview::TfrmMergePreview(const std::vector<TMergeStep>& steps, const Q
   layout->addWidget(FList);
   layout->addWidget(new QLabel(CaptionText(kUnchanged, std::to_string(same))));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setText(Caption("Main.Sync.Merge.Run", "マージ(&M)"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(Caption("Main.Sync.Merge.Cancel", "キャンセル"));
+  buttons->button(QDialogButtonBox::Ok)->setText(Caption(captions::MainSyncMergeRun));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Caption(captions::MainSyncMergeCancel));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

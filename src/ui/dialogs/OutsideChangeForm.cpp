@@ -15,25 +15,21 @@ TfrmOutsideChange::TfrmOutsideChange(const std::string& title, const std::string
                                      const std::string& mine, bool pageGone, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmOutsideChange"));
-  setWindowTitle(Caption("History.Outside.Title", "ほかで変更されたページ"));
+  setWindowTitle(Caption(captions::HistoryOutsideTitle));
   const QString message =
-      pageGone ? Caption("History.Outside.Deleted",
-                         "編集中のページ「%1」はほかのプログラムで削除されました。どうしますか?")
-               : Caption("History.Outside.Message",
-                         "編集中のページ「%1」はほかのプログラムで変更されました。赤はほかの文章、"
-                         "緑は編集中の文章です。どちらを残しますか?");
+      pageGone ? Caption(captions::HistoryOutsideDeleted) : Caption(captions::HistoryOutsideMessage);
   auto* label = new QLabel(message.arg(Q(title)));
   label->setWordWrap(true);
   FDiff = new QTextBrowser;
   FDiff->setObjectName(QStringLiteral("txtDiff"));
   FDiff->setHtml(DiffToHtml(theirs, mine, FDiff->palette()));
 
-  FKeepMine = new QPushButton(Caption("History.Outside.KeepMine", "編集中の文章を残す(&M)"));
-  FTakeTheirs = new QPushButton(Caption("History.Outside.TakeTheirs", "ほかの文章を使う(&T)"));
-  FKeepBoth = new QPushButton(Caption("History.Outside.KeepBoth", "両方残す(&B)"));
-  FKeepMine->setToolTip(Caption("History.Outside.KeepMine.Hint", "ほかの文章は履歴に残ります"));
-  FTakeTheirs->setToolTip(Caption("History.Outside.TakeTheirs.Hint", "編集中の文章は履歴に残ります"));
-  FKeepBoth->setToolTip(Caption("History.Outside.KeepBoth.Hint", "編集中の文章は新しいページになります"));
+  FKeepMine = new QPushButton(Caption(captions::HistoryOutsideKeepMine));
+  FTakeTheirs = new QPushButton(Caption(captions::HistoryOutsideTakeTheirs));
+  FKeepBoth = new QPushButton(Caption(captions::HistoryOutsideKeepBoth));
+  FKeepMine->setToolTip(Caption(captions::HistoryOutsideKeepMineHint));
+  FTakeTheirs->setToolTip(Caption(captions::HistoryOutsideTakeTheirsHint));
+  FKeepBoth->setToolTip(Caption(captions::HistoryOutsideKeepBothHint));
   FTakeTheirs->setEnabled(!pageGone);
   FKeepBoth->setEnabled(!pageGone);
   FKeepMine->setDefault(true);

@@ -81,13 +81,11 @@ TfrmPageInformation::TfrmPageInformation(TWikiSession& session, QWidget* parent)
       FPageName(new QLabel),
       FOpenFolder(new QToolButton),
       FWikiFilePath(new TClickableLabel([this] { ShowWikiFile(); })),
-      FReadOnly(
-          new QCheckBox(Caption("PageInfo.Item.ReadOnly", "読み取り専用（ページの変更、削除を禁止する）"))),
-      FDeletionProtection(
-          new QCheckBox(Caption("PageInfo.Item.DeletionProtection", "削除保護（ページの削除を禁止する）"))),
-      FOk(new QPushButton(Caption("PageInfo.Button.OK", "OK"))) {
+      FReadOnly(new QCheckBox(Caption(captions::PageInfoItemReadOnly))),
+      FDeletionProtection(new QCheckBox(Caption(captions::PageInfoItemDeletionProtection))),
+      FOk(new QPushButton(Caption(captions::PageInfoButtonOK))) {
   setObjectName(QStringLiteral("frmPageInformation"));
-  setWindowTitle(Caption("PageInfo.Title", "ページの情報"));
+  setWindowTitle(Caption(captions::PageInfoTitle));
   FPageName->setObjectName(QStringLiteral("lblPageName"));
   FWikiFilePath->setObjectName(QStringLiteral("lblWikiFilePath"));
   FOpenFolder->setObjectName(QStringLiteral("spbOpenFolder"));
@@ -107,7 +105,7 @@ TfrmPageInformation::TfrmPageInformation(TWikiSession& session, QWidget* parent)
 
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(FOk, QDialogButtonBox::AcceptRole);
-  buttons->addButton(Caption("PageInfo.Button.Cancel", "キャンセル"), QDialogButtonBox::RejectRole);
+  buttons->addButton(Caption(captions::PageInfoButtonCancel), QDialogButtonBox::RejectRole);
   FOk->setDefault(true);
   auto* path = new QHBoxLayout;
   path->addWidget(FOpenFolder);
@@ -127,9 +125,8 @@ void TfrmPageInformation::ShowWikiFile() {
   const QString file = QString::fromStdString(FSession.Path().string());
   const bool shown = FileShower() ? FileShower()(file) : ShowInFileManager(file);
   if (!shown) {
-    ShowErrorMessage(QString::fromStdString(FormatCaption(
-                         GetCaption("PageInfo.Message.FileNotOpen", "ファイルを開けません。[%d]"), "0")),
-                     this);
+    ShowErrorMessage(
+        QString::fromStdString(FormatCaption(GetCaption(captions::PageInfoMessageFileNotOpen), "0")), this);
   }
 }
 

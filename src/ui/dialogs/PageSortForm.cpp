@@ -29,14 +29,14 @@ QGroupBox* Choice(const QString& title, QRadioButton* first, QRadioButton* secon
 TfrmPageSort::TfrmPageSort(TWikiSession& session, QWidget* parent)
     : QDialog(parent),
       FSession(session),
-      FPageName(new QRadioButton(Caption("PageSort.Item.Key.PageName", "ページ名"))),
-      FUpdated(new QRadioButton(Caption("PageSort.Item.Key.Updated", "更新日時"))),
-      FAsc(new QRadioButton(Caption("PageSort.Item.Order.Asc", "昇順"))),
-      FDesc(new QRadioButton(Caption("PageSort.Item.Order.Desc", "降順"))),
-      FSort(new QPushButton(Caption("PageSort.Button.Sort", "並び替え"))),
-      FClose(new QPushButton(Caption("PageSort.Button.Close", "閉じる"))) {
+      FPageName(new QRadioButton(Caption(captions::PageSortItemKeyPageName))),
+      FUpdated(new QRadioButton(Caption(captions::PageSortItemKeyUpdated))),
+      FAsc(new QRadioButton(Caption(captions::PageSortItemOrderAsc))),
+      FDesc(new QRadioButton(Caption(captions::PageSortItemOrderDesc))),
+      FSort(new QPushButton(Caption(captions::PageSortButtonSort))),
+      FClose(new QPushButton(Caption(captions::PageSortButtonClose))) {
   setObjectName(QStringLiteral("frmPageSort"));
-  setWindowTitle(Caption("PageSort.Title", "ページの並び替え"));
+  setWindowTitle(Caption(captions::PageSortTitle));
   FPageName->setChecked(true);
   FAsc->setChecked(true);
   auto* buttons = new QDialogButtonBox;
@@ -44,8 +44,8 @@ TfrmPageSort::TfrmPageSort(TWikiSession& session, QWidget* parent)
   buttons->addButton(FClose, QDialogButtonBox::RejectRole);
   FSort->setDefault(true);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Choice(Caption("PageSort.Item.Key", "並び替えのキー"), FPageName, FUpdated));
-  layout->addWidget(Choice(Caption("PageSort.Item.Order", "順序"), FAsc, FDesc));
+  layout->addWidget(Choice(Caption(captions::PageSortItemKey), FPageName, FUpdated));
+  layout->addWidget(Choice(Caption(captions::PageSortItemOrder), FAsc, FDesc));
   layout->addWidget(buttons);
   connect(FSort, &QPushButton::clicked, this, &TfrmPageSort::btnSortClick);
   connect(FClose, &QPushButton::clicked, this, &QDialog::reject);

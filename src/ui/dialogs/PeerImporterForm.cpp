@@ -21,19 +21,19 @@ namespace {
 QString FormatName(TPeerFormat format) {
   switch (format) {
     case TPeerFormat::Vault:
-      return Caption("ImportPeer.Format.Vault", "Markdown のフォルダー");
+      return Caption(captions::ImportPeerFormatVault);
     case TPeerFormat::Zim:
-      return Caption("ImportPeer.Format.Zim", "Zim のノートブック");
+      return Caption(captions::ImportPeerFormatZim);
     case TPeerFormat::Joplin:
-      return Caption("ImportPeer.Format.Joplin", "Joplin のエクスポート");
+      return Caption(captions::ImportPeerFormatJoplin);
     case TPeerFormat::DokuWiki:
-      return Caption("ImportPeer.Format.DokuWiki", "DokuWiki");
+      return Caption(captions::ImportPeerFormatDokuWiki);
     case TPeerFormat::CherryTree:
-      return Caption("ImportPeer.Format.CherryTree", "CherryTree の文書");
+      return Caption(captions::ImportPeerFormatCherryTree);
     case TPeerFormat::None:
       break;
   }
-  return Caption("ImportPeer.Format.None", "読み込める形式ではありません");
+  return Caption(captions::ImportPeerFormatNone);
 }
 
 }  // namespace
@@ -42,23 +42,22 @@ TfrmPeerImporter::TfrmPeerImporter(TWikiSession& session, QWidget* parent)
     : QDialog(parent),
       FSession(session),
       FSource(new QLineEdit),
-      FChooseFolder(new QPushButton(Caption("ImportPeer.Button.Folder", "フォルダー..."))),
-      FChooseFile(new QPushButton(Caption("ImportPeer.Button.File", "ファイル..."))),
+      FChooseFolder(new QPushButton(Caption(captions::ImportPeerButtonFolder))),
+      FChooseFile(new QPushButton(Caption(captions::ImportPeerButtonFile))),
       FFormatLabel(new QLabel),
-      FOverride(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.Override",
-                                         "上書きする（ページが読み取り専用の場合はスキップする）"))),
-      FSkip(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.Skip", "スキップする"))),
-      FRename(new QRadioButton(Caption("ImportFile.Item.CaseExistsPage.NewPage", "別名でページを作成する"))),
+      FOverride(new QRadioButton(Caption(captions::ImportFileItemCaseExistsPageOverride))),
+      FSkip(new QRadioButton(Caption(captions::ImportFileItemCaseExistsPageSkip))),
+      FRename(new QRadioButton(Caption(captions::ImportFileItemCaseExistsPageNewPage))),
       FReport(new QPlainTextEdit),
-      FImport(new QPushButton(Caption("ImportFile.Button.Import", "インポート"))),
-      FClose(new QPushButton(Caption("ImportFile.Button.Close", "閉じる"))) {
+      FImport(new QPushButton(Caption(captions::ImportFileButtonImport))),
+      FClose(new QPushButton(Caption(captions::ImportFileButtonClose))) {
   setObjectName(QStringLiteral("frmPeerImporter"));
-  setWindowTitle(Caption("ImportPeer.Title", "他のプログラムからインポート"));
+  setWindowTitle(Caption(captions::ImportPeerTitle));
   FSource->setObjectName(QStringLiteral("edtSource"));
   FFormatLabel->setObjectName(QStringLiteral("lblFormat"));
   FReport->setObjectName(QStringLiteral("memReport"));
   FReport->setReadOnly(true);
-  FReport->setPlaceholderText(Caption("ImportPeer.Item.Report", "インポートの結果がここに表示されます"));
+  FReport->setPlaceholderText(Caption(captions::ImportPeerItemReport));
   FOverride->setChecked(true);
   FImport->setEnabled(false);
 
@@ -67,7 +66,7 @@ TfrmPeerImporter::TfrmPeerImporter(TWikiSession& session, QWidget* parent)
   source->addWidget(FChooseFolder);
   source->addWidget(FChooseFile);
   auto* rules = new QVBoxLayout;
-  rules->addWidget(new QLabel(Caption("ImportFile.Item.CaseExistsPage", "ページが存在する場合")));
+  rules->addWidget(new QLabel(Caption(captions::ImportFileItemCaseExistsPage)));
   rules->addWidget(FOverride);
   rules->addWidget(FSkip);
   rules->addWidget(FRename);
@@ -75,7 +74,7 @@ TfrmPeerImporter::TfrmPeerImporter(TWikiSession& session, QWidget* parent)
   buttons->addButton(FImport, QDialogButtonBox::ActionRole);
   buttons->addButton(FClose, QDialogButtonBox::RejectRole);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(Caption("ImportPeer.Item.Source", "読み込むフォルダーまたはファイル")));
+  layout->addWidget(new QLabel(Caption(captions::ImportPeerItemSource)));
   layout->addLayout(source);
   layout->addWidget(FFormatLabel);
   layout->addLayout(rules);
@@ -102,10 +101,8 @@ void TfrmPeerImporter::Choose(bool folder) {
   } else if (folder) {
     path = QFileDialog::getExistingDirectory(this, windowTitle(), FSource->text());
   } else {
-    path = QFileDialog::getOpenFileName(
-        this, windowTitle(), FSource->text(),
-        Caption("ImportPeer.Dialog.Filter",
-                "CherryTree の文書 (*.ctb);;Joplin のエクスポート (*.jex);;すべてのファイル (*)"));
+    path = QFileDialog::getOpenFileName(this, windowTitle(), FSource->text(),
+                                        Caption(captions::ImportPeerDialogFilter));
   }
   if (!path.isEmpty()) SetSource(path);
 }
@@ -113,7 +110,7 @@ void TfrmPeerImporter::Choose(bool folder) {
 void TfrmPeerImporter::Detect() {
   FFormat = DetectPeerFormat(FSource->text().toStdString());
   FFormatLabel->setText(
-      Caption("ImportPeer.Item.Format", "形式: %s").replace(QStringLiteral("%s"), FormatName(FFormat)));
+      Caption(captions::ImportPeerItemFormat).replace(QStringLiteral("%s"), FormatName(FFormat)));
   FImport->setEnabled(FFormat != TPeerFormat::None);
 }
 

@@ -31,10 +31,10 @@ constexpr std::size_t kContext = 30;
 
 QString Number(std::size_t n) { return QString::number(static_cast<qulonglong>(n)); }
 
-QString Format(const char* key, const char* builtIn, const QString& first, const QString& second = {}) {
+QString Format(const TCaptionKey& caption, const QString& first, const QString& second = {}) {
   const std::string one = first.toStdString();
   const std::string two = second.toStdString();
-  return Q(FormatCaption(GetCaption(key, builtIn), {one, two}));
+  return Q(FormatCaption(GetCaption(caption), {one, two}));
 }
 
 bool IsContinuation(const std::string& text, std::size_t at) {
@@ -64,22 +64,22 @@ TfrmReplacePages::TfrmReplacePages(TWikiSession& session, std::optional<TReplace
       FLast(lastReplace),
       FSearch(new QLineEdit),
       FReplace(new QLineEdit),
-      FRegex(new QCheckBox(Caption("Dialog.ReplacePages.Regex", "正規表現(&E)"))),
-      FMatchCase(new QCheckBox(Caption("Dialog.ReplacePages.MatchCase", "大文字と小文字を区別する(&C)"))),
-      FPreview(new QPushButton(Caption("Dialog.ReplacePages.Preview", "プレビュー(&V)"))),
+      FRegex(new QCheckBox(Caption(captions::DialogReplacePagesRegex))),
+      FMatchCase(new QCheckBox(Caption(captions::DialogReplacePagesMatchCase))),
+      FPreview(new QPushButton(Caption(captions::DialogReplacePagesPreview))),
       FPages(new QTreeWidget),
       FDiff(new QTextBrowser),
       FMessage(new QLabel),
-      FApply(new QPushButton(Caption("Dialog.ReplacePages.Apply", "置換(&A)"))),
-      FUndo(new QPushButton(Caption("Dialog.ReplacePages.Undo", "最後の置換を元に戻す(&U)"))) {
+      FApply(new QPushButton(Caption(captions::DialogReplacePagesApply))),
+      FUndo(new QPushButton(Caption(captions::DialogReplacePagesUndo))) {
   setObjectName(QStringLiteral("frmReplacePages"));
-  setWindowTitle(Caption("Dialog.ReplacePages.Title", "ページをまたいで置換"));
+  setWindowTitle(Caption(captions::DialogReplacePagesTitle));
   FSearch->setObjectName(QStringLiteral("edtSearchText"));
   FReplace->setObjectName(QStringLiteral("edtReplaceText"));
   FPages->setObjectName(QStringLiteral("lsvPages"));
   FDiff->setObjectName(QStringLiteral("txtDiff"));
   FPages->setHeaderLabels(
-      {Caption("Dialog.ReplacePages.Page", "ページ"), Caption("Dialog.ReplacePages.Matches", "置換")});
+      {Caption(captions::DialogReplacePagesPage), Caption(captions::DialogReplacePagesMatches)});
   FPages->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   FPages->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   FPages->header()->setStretchLastSection(false);
@@ -89,8 +89,8 @@ TfrmReplacePages::TfrmReplacePages(TWikiSession& session, std::optional<TReplace
   FUndo->setEnabled(FLast.has_value());
 
   auto* fields = new QFormLayout;
-  fields->addRow(Caption("Dialog.ReplacePages.SearchText", "検索する文字列(&S):"), FSearch);
-  fields->addRow(Caption("Dialog.ReplacePages.ReplaceText", "置換後の文字列(&R):"), FReplace);
+  fields->addRow(Caption(captions::DialogReplacePagesSearchText), FSearch);
+  fields->addRow(Caption(captions::DialogReplacePagesReplaceText), FReplace);
   auto* options = new QHBoxLayout;
   options->addWidget(FRegex);
   options->addWidget(FMatchCase);
@@ -100,7 +100,7 @@ TfrmReplacePages::TfrmReplacePages(TWikiSession& session, std::optional<TReplace
   split->addWidget(FPages);
   split->addWidget(FDiff);
   split->setStretchFactor(1, 1);
-  auto* close = new QPushButton(Caption("Dialog.ReplacePages.Close", "閉じる"));
+  auto* close = new QPushButton(Caption(captions::DialogReplacePagesClose));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(FUndo);
   buttons->addStretch();
@@ -159,7 +159,7 @@ void TfrmReplacePages::btnPreviewClick() {
   }
   FillPages();
   if (FMessage->text().isEmpty() && FPlan.Pages.empty() && FPlan.ReadOnly.empty())
-    FMessage->setText(Caption("Dialog.ReplacePages.NothingFound", "置換する箇所はありません。"));
+    FMessage->setText(Caption(captions::DialogReplacePagesNothingFound));
 }
 
 void TfrmReplacePages::FillPages() {
@@ -170,7 +170,7 @@ void TfrmReplacePages::FillPages() {
     item->setData(0, kPageRole, index);
     item->setData(0, kMatchRole, -1);
     if (readOnly) {
-      item->setText(1, Caption("Dialog.ReplacePages.ReadOnly", "読み取り専用のため置換しません"));
+      item->setText(1, Caption(captions::DialogReplacePagesReadOnly));
       item->setDisabled(true);
       return;
     }
@@ -230,8 +230,7 @@ void TfrmReplacePages::UpdateState() {
   FApply->setEnabled(matches > 0);
   FUndo->setEnabled(FLast.has_value());
   if (!FPlan.Pages.empty())
-    FMessage->setText(Format("Dialog.ReplacePages.Summary", "%s ページ、%s 件を置換します。", Number(pages),
-                             Number(matches)));
+    FMessage->setText(Format(captions::DialogReplacePagesSummary, Number(pages), Number(matches)));
 }
 
 void TfrmReplacePages::btnApplyClick() {
@@ -247,8 +246,8 @@ void TfrmReplacePages::btnApplyClick() {
   emit pagesChanged();
   FPlan = {};
   FillPages();
-  QString message = Format("Dialog.ReplacePages.Done", "%s ページで %s 件を置換しました。",
-                           Number(done.Changed.size()), Number(done.Replaced()));
+  QString message =
+      Format(captions::DialogReplacePagesDone, Number(done.Changed.size()), Number(done.Replaced()));
   FMessage->setText(message);
 }
 
@@ -265,14 +264,12 @@ void TfrmReplacePages::btnUndoClick() {
   emit pagesChanged();
   FPlan = {};
   FillPages();
-  QString message =
-      Format("Dialog.ReplacePages.Undone", "%s ページを元に戻しました。", Number(undone.Restored.size()));
+  QString message = Format(captions::DialogReplacePagesUndone, Number(undone.Restored.size()));
   if (!undone.Kept.empty()) {
     QStringList titles;
     for (const std::string& title : undone.Kept) titles << Q(title);
-    message += QLatin1Char('\n') + Format("Dialog.ReplacePages.Kept",
-                                          "置換の後に変更されたため元に戻さなかったページ: %s",
-                                          titles.join(QStringLiteral(", ")));
+    message +=
+        QLatin1Char('\n') + Format(captions::DialogReplacePagesKept, titles.join(QStringLiteral(", ")));
   }
   FMessage->setText(message);
 }

@@ -15,8 +15,8 @@ namespace brisko {
 
 namespace {
 
-QRadioButton* Radio(const char* name, const char* key, const char* text, QButtonGroup* group) {
-  auto* button = new QRadioButton(Caption(key, text));
+QRadioButton* Radio(const char* name, const TCaptionKey& caption, QButtonGroup* group) {
+  auto* button = new QRadioButton(Caption(caption));
   button->setObjectName(QString::fromLatin1(name));
   group->addButton(button);
   return button;
@@ -27,41 +27,40 @@ QRadioButton* Radio(const char* name, const char* key, const char* text, QButton
 TfrmWikiSettings::TfrmWikiSettings(TWikiSession& session, QWidget* parent)
     : QDialog(parent), FSession(session) {
   setObjectName(QStringLiteral("frmWikiSettings"));
-  setWindowTitle(Caption("WikiSettings.Title", "Wikiの設定"));
+  setWindowTitle(Caption(captions::WikiSettingsTitle));
   auto* header = new QButtonGroup(this);
   auto* footer = new QButtonGroup(this);
   auto* orientation = new QButtonGroup(this);
-  FHeaderFooter =
-      new QCheckBox(Caption("WikiSettings.Item.PrintHeaderFooter", "ヘッダーとフッターを出力する"));
+  FHeaderFooter = new QCheckBox(Caption(captions::WikiSettingsItemPrintHeaderFooter));
   FHeaderFooter->setObjectName(QStringLiteral("ckbPDFPrintHeaderFooter"));
-  FHeaderPageName = Radio("rdbHeaderPageName", "WikiSettings.Item.PageName", "ページ名", header);
-  FHeaderString = Radio("rdbHeaderString", "WikiSettings.Item.String", "任意の文字列", header);
+  FHeaderPageName = Radio("rdbHeaderPageName", captions::WikiSettingsItemPageName, header);
+  FHeaderString = Radio("rdbHeaderString", captions::WikiSettingsItemString, header);
   FHeaderText = new QLineEdit;
   FHeaderText->setObjectName(QStringLiteral("edtHeaderString"));
-  FFooterPageName = Radio("rdbFooterPageName", "WikiSettings.Item.PageName", "ページ名", footer);
-  FFooterString = Radio("rdbFooterString", "WikiSettings.Item.String", "任意の文字列", footer);
+  FFooterPageName = Radio("rdbFooterPageName", captions::WikiSettingsItemPageName, footer);
+  FFooterString = Radio("rdbFooterString", captions::WikiSettingsItemString, footer);
   FFooterText = new QLineEdit;
   FFooterText->setObjectName(QStringLiteral("edtFooterString"));
-  FPortrait = Radio("rdbPortrait", "WikiSettings.Item.Portrait", "縦", orientation);
-  FLandscape = Radio("rdbLandscape", "WikiSettings.Item.Landscape", "横", orientation);
+  FPortrait = Radio("rdbPortrait", captions::WikiSettingsItemPortrait, orientation);
+  FLandscape = Radio("rdbLandscape", captions::WikiSettingsItemLandscape, orientation);
 
   auto* layout = new QGridLayout(this);
-  layout->addWidget(new QLabel(Caption("WikiSettings.List.SavePDF", "PDF出力")), 0, 0, 1, 3);
+  layout->addWidget(new QLabel(Caption(captions::WikiSettingsListSavePDF)), 0, 0, 1, 3);
   layout->addWidget(FHeaderFooter, 1, 0, 1, 3);
-  layout->addWidget(new QLabel(Caption("WikiSettings.Item.HeaderType", "ヘッダー文字列")), 2, 0);
+  layout->addWidget(new QLabel(Caption(captions::WikiSettingsItemHeaderType)), 2, 0);
   layout->addWidget(FHeaderPageName, 2, 1);
   layout->addWidget(FHeaderString, 2, 2);
   layout->addWidget(FHeaderText, 3, 1, 1, 2);
-  layout->addWidget(new QLabel(Caption("WikiSettings.Item.FooterType", "フッター文字列")), 4, 0);
+  layout->addWidget(new QLabel(Caption(captions::WikiSettingsItemFooterType)), 4, 0);
   layout->addWidget(FFooterPageName, 4, 1);
   layout->addWidget(FFooterString, 4, 2);
   layout->addWidget(FFooterText, 5, 1, 1, 2);
-  layout->addWidget(new QLabel(Caption("WikiSettings.Item.Orientation", "向き")), 6, 0);
+  layout->addWidget(new QLabel(Caption(captions::WikiSettingsItemOrientation)), 6, 0);
   layout->addWidget(FPortrait, 6, 1);
   layout->addWidget(FLandscape, 6, 2);
   auto* buttons = new QDialogButtonBox;
-  buttons->addButton(Caption("WikiSettings.Button.OK", "OK"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(Caption("WikiSettings.Button.Cancel", "キャンセル"), QDialogButtonBox::RejectRole);
+  buttons->addButton(Caption(captions::WikiSettingsButtonOK), QDialogButtonBox::AcceptRole);
+  buttons->addButton(Caption(captions::WikiSettingsButtonCancel), QDialogButtonBox::RejectRole);
   layout->addWidget(buttons, 7, 0, 1, 3);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
