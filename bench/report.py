@@ -226,7 +226,7 @@ def links_rows(build, out):
             if name.startswith(key) and (name == key or name[len(key)] in "/_"):
                 heap = (entry.get("median") or (entry.get("runs") or [{}])[0]).get("heap_MB")
                 add_row("Links", label, gb_median(entry), gb_spread(entry),
-                        notes=f"{heap:.0f} MB held" if heap else "")
+                        notes=f"{heap:.0f} MB held" if heap else "", extra={"heap_mb": heap})
                 break
 
 
@@ -431,6 +431,24 @@ def goals():
           lambda r: r["median_ms"], 30, " ms")
     check("keystroke to DOM, 1 MB page, within 150 ms after the pause", "keystroke to DOM, 1 MB",
           lambda r: r["median_ms"], 150, " ms")
+    check("keystroke to DOM, 1 MB page, within 30 ms after the pause", "keystroke to DOM, 1 MB",
+          lambda r: r["median_ms"], 30, " ms")
+    for label in ("CommonMark text x5", "CommonMark text x50", "realistic 20 KB page", "1 MB page"):
+        check(f"Markdown style, {label}, within md4c's time", f"Markdown style, {label}",
+              lambda r: r["ratios"].get("md4c", 1e9), 1.0, "x")
+    for label in ("realistic 20 KB page", "1 MB page"):
+        markdown = find(f"Markdown style, {label}")
+        if markdown:
+            check(f"PukiWiki style, {label}, as fast as the Markdown style", f"PukiWiki style, {label}",
+                  lambda r: r["median_ms"] / markdown["median_ms"], 1.0, "x")
+    check("PukiWiki style, one 50 MB page under 0.5 s", "PukiWiki style: one 50 MB page",
+          lambda r: r["median_ms"] / 1000, 0.5, " s")
+    check("link index of 100,000 pages within 250 ms", "link index of 100,000 pages built",
+          lambda r: r["median_ms"], 250, " ms")
+    check("... holding under 40 MB", "link index of 100,000 pages built", lambda r: r.get("heap_mb") or 1e9, 40,
+          " MB")
+    check("the window's sliced link index within 2x of 250 ms", "link index built in slices",
+          lambda r: r["median_ms"], 500, " ms")
     check("page switch, 20 KB page, within 80 ms", "page switch, 20 KB page", lambda r: r["median_ms"], 80, " ms")
     check("100,000-page wiki opens within 0.15 s of the two-page wiki", "start-up to first page, 100,000",
           lambda r: r.get("startup_delta_ms", 1e9) / 1000, 0.15, " s")
