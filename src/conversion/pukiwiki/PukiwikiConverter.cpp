@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion/pukiwiki/PukiwikiBlockParser.h"
+#include "conversion/pukiwiki/PukiwikiInlineHtml.h"
 #include "conversion/pukiwiki/PukiwikiInlineParser.h"
 #include "conversion/pukiwiki/PukiwikiText.h"
 
@@ -115,22 +116,6 @@ bool TPukiwikiConverter::WriteText(void* context, const TWikiNode& node, std::st
 
 namespace {
 
-// A text the stream can write in place: of a kind whose parsed text is written where its
-// value goes, in a node that has no children (their HTML could end with the line break a
-// text that begins with one joins with).
-bool WrittenInPlace(const TWikiNode& node) {
-  if (node.HasChildNodes() || !node.Value.empty()) return false;
-  switch (node.NodeType) {
-    case TNodeType::Text:
-    case TNodeType::Paragraph:
-    case TNodeType::TableDataCell:
-    case TNodeType::TableHeaderCell:
-      return true;
-    default:
-      return HeadingLevel(node.NodeType) != 0;
-  }
-}
-
 // Texts that need no inline scan: they are made HTML the same way in either pass.
 bool NeedsNoScan(const TWikiNode& node) {
   return node.Text.empty() || node.NodeType == TNodeType::PreformattedText || node.NodeType == TNodeType::Raw;
@@ -151,7 +136,7 @@ bool TPukiwikiConverter::ParseForWriting(TWikiNode* block) {
       TWikiNode* child = top.node->Child(top.next++);
       if (child->Processed) continue;
       if (!child->HasChildNodes()) {
-        if (child->Text.empty() || WrittenInPlace(*child)) continue;
+        if (child->Text.empty() || HoldsOwnHtml(*child)) continue;
         if (NeedsNoScan(*child)) {
           ParseOwnText(child);
           continue;
@@ -164,7 +149,7 @@ bool TPukiwikiConverter::ParseForWriting(TWikiNode* block) {
     }
     TWikiNode* done = top.node;
     stack.pop_back();
-    if (done->Text.empty() || WrittenInPlace(*done)) continue;
+    if (done->Text.empty() || HoldsOwnHtml(*done)) continue;
     if (!NeedsNoScan(*done)) {
       stack.resize(base);
       return false;

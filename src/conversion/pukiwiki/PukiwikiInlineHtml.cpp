@@ -8,11 +8,6 @@
 
 namespace brisko {
 
-namespace {
-
-// Kinds whose HTML is the same whether a lone leaf of text is their child or their own value:
-// their tags do not depend on having children, and the value follows the opening tag (or,
-// for text, stands where the child would).
 bool HoldsOwnHtml(const TWikiNode& node) {
   if (node.HasChildNodes() || !node.Value.empty()) return false;
   switch (node.NodeType) {
@@ -25,8 +20,6 @@ bool HoldsOwnHtml(const TWikiNode& node) {
       return HeadingLevel(node.NodeType) != 0;
   }
 }
-
-}  // namespace
 
 void TPukiwikiInlineHtml::AddText(std::string_view text) {
   if (text.empty()) return;

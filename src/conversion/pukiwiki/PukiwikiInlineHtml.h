@@ -10,6 +10,13 @@
 
 namespace brisko {
 
+// Kinds whose HTML is the same whether a lone leaf of text is their child or their own value:
+// their tags do not depend on having children, and the value follows the opening tag (or, for
+// text, stands where the child would). Such a text can also be written in place by the page's
+// stream, as a node without children ends in no line break that a text beginning with one would
+// join with.
+bool HoldsOwnHtml(const TWikiNode& node);
+
 // The HTML of one node's inline content, gathered into as few finished leaves under that node
 // as the writer allows: a leaf per element and per piece of text would cost a node each, and a
 // page has hundreds of thousands of them. The writer treats a leaf that begins with CR on its
