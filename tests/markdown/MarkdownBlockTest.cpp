@@ -104,6 +104,9 @@ const TCase kBlockCases[] = {
     {"TextItemsBeginningWithMarkup", "- **a**\n- _b_\n  `c`\n- ``d``\n  *e*",
      "<ul>\n<li><strong>a</strong></li>\n<li><em>b</em>\n<code>c</code></li>\n<li><code>d</code>\n<em>e</"
      "em></li>\n</ul>\n"},
+    {"DefinitionsAndTaskBoxesInItems", "- [a]: /u\n+ [a]\n* [x] b\n- [^n]: c",
+     "<ul>\n<li></li>\n</ul>\n<ul>\n<li><a href=\"/u\">a</a></li>\n</ul>\n<ul>\n<li class=\"task-list-item\">"
+     "<input type=\"checkbox\" checked=\"\"> b</li>\n</ul>\n<ul>\n<li></li>\n</ul>\n"},
     {"ItemLinesThatStartBlocks", "- a\n  ***\n- *\n- b\n  * c\n- ```\n  d",
      "<ul>\n<li>a<hr />\n</li>\n<li>\n<ul>\n<li></li>\n</ul>\n</li>\n<li>b\n<ul>\n<li>c</li>\n</ul>\n</li>\n"
      "<li>\n<pre><code>d\n</code></pre>\n</li>\n</ul>\n"},
