@@ -98,6 +98,30 @@ const TCase kBlockCases[] = {
      "<blockquote>\n<p>a\nb</p>\n</blockquote>\n<p>c</p>\n"},
     {"EmptyItemJoinedWithNextLineStartsList", "1.\n   x\n2. y", "<ol>\n<li>x</li>\n<li>y</li>\n</ol>\n"},
     {"EmptyItemJoinedWithNextLineContinuesParagraph", "a\n2.\n   b", "<p>a\n2. b</p>\n"},
+    // Items of text alone are written without nodes of their own; the rest keep them.
+    {"TextItemsKeepInlineMarkup", "- a *b*\n- c `d`\n  e & f\ng",
+     "<ul>\n<li>a <em>b</em></li>\n<li>c <code>d</code>\ne &amp; f\ng</li>\n</ul>\n"},
+    {"TextItemsBeginningWithMarkup", "- **a**\n- _b_\n  `c`\n- ``d``\n  *e*",
+     "<ul>\n<li><strong>a</strong></li>\n<li><em>b</em>\n<code>c</code></li>\n<li><code>d</code>\n<em>e</"
+     "em></li>\n</ul>\n"},
+    {"DefinitionsAndTaskBoxesInItems", "- [a]: /u\n+ [a]\n* [x] b\n- [^n]: c",
+     "<ul>\n<li></li>\n</ul>\n<ul>\n<li><a href=\"/u\">a</a></li>\n</ul>\n<ul>\n<li class=\"task-list-item\">"
+     "<input type=\"checkbox\" checked=\"\"> b</li>\n</ul>\n<ul>\n<li></li>\n</ul>\n"},
+    {"ItemLinesThatStartBlocks", "- a\n  ***\n- *\n- b\n  * c\n- ```\n  d",
+     "<ul>\n<li>a<hr />\n</li>\n<li>\n<ul>\n<li></li>\n</ul>\n</li>\n<li>b\n<ul>\n<li>c</li>\n</ul>\n</li>\n"
+     "<li>\n<pre><code>d\n</code></pre>\n</li>\n</ul>\n"},
+    {"TextItemsOfOrderedListKeepStart", "9. a\n10. b\n\nc",
+     "<ol start=\"9\">\n<li>a</li>\n<li>b</li>\n</ol>\n<p>c</p>\n"},
+    {"TextItemsBesideBlockItem", "- a\n- # b\n- c",
+     "<ul>\n<li>a</li>\n<li><h1>b</h1>\n</li>\n<li>c</li>\n</ul>\n"},
+    {"TextItemWithNestedList", "- a\n- b\n  - c",
+     "<ul>\n<li>a</li>\n<li>b\n<ul>\n<li>c</li>\n</ul>\n</li>\n</ul>\n"},
+    {"TableInItemBesideTextItem", "- a | b\n  :-: | -\n- c",
+     "<ul>\n<li>\n<table>\n<thead>\n<tr>\n<th "
+     "align=\"center\">a</th>\n<th>b</th>\n</tr>\n</thead>\n</table>\n</li>\n"
+     "<li>c</li>\n</ul>\n"},
+    {"TextItemsInsideQuote", "> - a\n> - b",
+     "<blockquote>\n<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n</blockquote>\n"},
     {"EmptyItemInsideLooseList", "- a\n-\n\n- b",
      "<ul>\n<li>\n<p>a</p>\n</li>\n<li></li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
     {"QuoteInItemTakesLazyLine", "- a\n  > b\n  c",

@@ -40,6 +40,8 @@ const TCase kLinkCases[] = {
     {"TableCellsUseLaterDefinition", "a | [x]\n- | -:\n[x] | b\n\n[x]: /u",
      "<table>\n<thead>\n<tr>\n<th>a</th>\n<th align=\"right\"><a href=\"/u\">x</a></th>\n</tr>\n</thead>\n"
      "<tbody>\n<tr>\n<td><a href=\"/u\">x</a></td>\n<td align=\"right\">b</td>\n</tr>\n</tbody>\n</table>\n"},
+    {"ListItemsUseLaterDefinition", "- a [x]\n- b [x]\n- c\n\n[x]: /u",
+     "<ul>\n<li>a <a href=\"/u\">x</a></li>\n<li>b <a href=\"/u\">x</a></li>\n<li>c</li>\n</ul>\n"},
     {"TableInQuote", "> a | b\n> :- | :-:\n> 1 | 2",
      "<blockquote>\n<table>\n<thead>\n<tr>\n<th>a</th>\n<th align=\"center\">b</th>\n</tr>\n</thead>\n"
      "<tbody>\n<tr>\n<td>1</td>\n<td align=\"center\">2</td>\n</tr>\n</tbody>\n</table>\n</blockquote>\n"},

@@ -106,6 +106,46 @@ void JoinLineViews(std::string& out, TLineSpan lines, std::size_t cut, bool brea
 
 void CloseList(TWikiNode* list);
 
+// A line that begins so starts no block, task box or definition, and is no underline.
+bool BeginsText(std::string_view line) {
+  const char lower = static_cast<char>(line[0] | 0x20);
+  if (lower >= 'a' && lower <= 'z') return true;
+  switch (line[0]) {
+    case '*':
+    case '_':
+      return line.size() > 1 && line[1] != ' ' && !IsThematicBreak(line);
+    case '`':
+      return !line.starts_with("```");
+    default:
+      return false;
+  }
+}
+
+// Such lines are one paragraph's, and without an empty line the list stays tight.
+bool IsPlainItem(const TBlockLines& item) {
+  if (item.Lines.empty()) return false;
+  for (std::string_view line : item.Lines) {
+    if (line.empty() || !BeginsText(line)) return false;
+  }
+  return true;
+}
+
+// Each item's lines joined as its paragraph would be, followed by NUL.
+void PackListItems(std::string& out, const std::vector<TBlockLines>& items) {
+  std::size_t size = 0;
+  for (const TBlockLines& item : items) {
+    for (std::string_view line : item.Lines) size += line.size() + 2;
+  }
+  out.reserve(size);
+  for (const TBlockLines& item : items) {
+    for (std::size_t k = 0; k < item.Lines.size(); ++k) {
+      if (k > 0) out += "\r\n";
+      out += item.Lines[k];
+    }
+    out += '\0';
+  }
+}
+
 // How an HTML line of the block parser is handled.
 enum class THtmlLine { None, UntilMarker, UntilEmptyLine, Paragraph, ParagraphLine, TableRow };
 
@@ -563,11 +603,16 @@ std::unique_ptr<TWikiNode> TMarkdownBlockParser::BuildList(std::size_t& index, s
   auto list = MakeNode(ordered ? TNodeType::OrderedList : TNodeType::UnorderedList);
   if (ordered && number != 1) list->SetAttribute("start", StartAttribute(number));
   if (items.Loose) list->IsLooseList = true;
+  index = collected.Next;
+  if (FSink && FSink->TakesPackedLists() && !items.Loose && !items.Items.empty() &&
+      std::all_of(items.Items.begin(), items.Items.end(), IsPlainItem)) {
+    if (!FDefinitionsOnly) PackListItems(list->Text, items.Items);
+    return list;
+  }
   for (const TBlockLines& text : items.Items) {
     TWikiNode* item = list->AddChild(MakeNode(TNodeType::ListItem));
     TMarkdownBlockParser(FDefinitions, FScratch, item, nullptr, FDepth + 1, text, FDefinitionsOnly).Run();
   }
-  index = collected.Next;
   return list;
 }
 

@@ -31,6 +31,9 @@ class TBlockSink {
   // Whether a top-level table may come packed: a Table node without children whose Text is
   // PackedTable's, for a sink that writes it as HTML itself or reads no tables.
   virtual bool TakesPackedTables() const { return false; }
+  // Whether a top-level tight list of plain items may come packed: a list node without
+  // children whose Text holds each item's text followed by NUL, for the same sinks.
+  virtual bool TakesPackedLists() const { return false; }
 };
 
 }  // namespace brisko::markdown

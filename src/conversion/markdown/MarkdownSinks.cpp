@@ -79,6 +79,11 @@ void THtmlSink::Block(std::unique_ptr<TWikiNode> block, std::int32_t line) {
     WritePackedTable(block->Text);
     return;
   }
+  if ((block->NodeType == TNodeType::UnorderedList || block->NodeType == TNodeType::OrderedList) &&
+      !block->HasChildNodes() && !block->Text.empty()) {
+    WritePackedList(*block);
+    return;
+  }
   if (WriteTextBlock(*block)) return;
   FStream.WriteChild(*block);
 }
@@ -113,6 +118,28 @@ void THtmlSink::WritePackedTable(std::string_view packed) {
     out += "</tbody>\r\n";
   }
   out += "</table>\r\n";
+}
+
+// As the writer writes a tight list whose items hold one text each.
+void THtmlSink::WritePackedList(const TWikiNode& list) {
+  std::string& out = FStream.Output();
+  const std::string_view packed = list.Text;
+  const bool ordered = list.NodeType == TNodeType::OrderedList;
+  out += ordered ? "<ol" : "<ul";
+  if (const std::string* start = list.Attributes.Find("start")) {
+    out += " start=\"";
+    html::AppendQuotedAttribute(out, *start);
+    out += '"';
+  }
+  out += ">\r\n";
+  for (std::size_t at = 0; at < packed.size();) {
+    const std::size_t end = packed.find('\0', at);
+    out += "<li>";
+    FInline.AppendHtml(out, packed.substr(at, end - at));
+    out += "</li>\r\n";
+    at = end + 1;
+  }
+  out += ordered ? "</ol>\r\n" : "</ul>\r\n";
 }
 
 // The inline pass of each text as the writer comes to it, in the order of the page.

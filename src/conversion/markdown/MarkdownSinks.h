@@ -25,12 +25,14 @@ class THtmlSink final : public TBlockSink {
             std::string* spareText = nullptr);
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
   bool TakesPackedTables() const override { return true; }
+  bool TakesPackedLists() const override { return true; }
   // Writes the footnote section and hands over the HTML.
   std::string Finish(TFootnote& footnotes);
 
  private:
   bool WriteTextBlock(TWikiNode& block);
   void WritePackedTable(std::string_view packed);
+  void WritePackedList(const TWikiNode& list);
   static bool WriteText(void* sink, const TWikiNode& node, std::string& out);
 
   TMarkdownInlineParser& FInline;
@@ -43,16 +45,17 @@ class THtmlSink final : public TBlockSink {
 // Keeps every block under `root`, for a page whose inline pass must wait for all of it.
 class TTreeSink final : public TBlockSink {
  public:
-  // Packed tables only for a tree whose blocks go to a THtmlSink.
-  TTreeSink(TWikiNode& root, THeader* headings, bool packedTables = false)
-      : FRoot(root), FHeadings(headings), FPackedTables(packedTables) {}
+  // Packed tables and lists only for a tree whose blocks go to a THtmlSink.
+  TTreeSink(TWikiNode& root, THeader* headings, bool packedBlocks = false)
+      : FRoot(root), FHeadings(headings), FPackedBlocks(packedBlocks) {}
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
-  bool TakesPackedTables() const override { return FPackedTables; }
+  bool TakesPackedTables() const override { return FPackedBlocks; }
+  bool TakesPackedLists() const override { return FPackedBlocks; }
 
  private:
   TWikiNode& FRoot;
   THeader* FHeadings;
-  const bool FPackedTables;
+  const bool FPackedBlocks;
 };
 
 // Keeps nothing but the headings.
@@ -61,6 +64,7 @@ class THeadingSink final : public TBlockSink {
   explicit THeadingSink(THeader* headings) : FHeadings(headings) {}
   void Block(std::unique_ptr<TWikiNode> block, std::int32_t line) override;
   bool TakesPackedTables() const override { return true; }
+  bool TakesPackedLists() const override { return true; }
 
  private:
   THeader* FHeadings;
