@@ -99,6 +99,27 @@ inline std::string StoredText(const QString& wiki, const std::string& title) {
   return select.Step() ? select.ColumnText(0) : std::string("<no page>");
 }
 
+// Every kept version of a page, oldest first.
+inline std::vector<std::string> VersionTexts(const QString& wiki, const std::string& title) {
+  TConnection connection;
+  connection.Open(wiki.toStdString(), TOpenMode::Existing);
+  TStatement select(connection,
+                    "SELECT h.content FROM page_history h JOIN documents d ON d.id = h.page_id "
+                    "WHERE d.title = :Title ORDER BY h.id;");
+  select.Bind("Title", title);
+  std::vector<std::string> texts;
+  while (select.Step()) texts.push_back(select.ColumnText(0));
+  return texts;
+}
+
+// SQLite's own check of the file: "ok" for a sound one.
+inline std::string IntegrityCheck(const QString& wiki) {
+  TConnection connection;
+  connection.Open(wiki.toStdString(), TOpenMode::Existing);
+  TStatement check(connection, "PRAGMA integrity_check;");
+  return check.Step() ? check.ColumnText(0) : std::string("<no answer>");
+}
+
 inline std::string StoredSetting(const QString& wiki, const std::string& key) {
   TConnection connection;
   connection.Open(wiki.toStdString(), TOpenMode::Existing);

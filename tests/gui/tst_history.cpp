@@ -31,18 +31,6 @@ void SetWithCli(const QString& wiki, const QString& title, const QByteArray& tex
   QCOMPARE(cli.exitCode(), 0);
 }
 
-std::vector<std::string> VersionTexts(const QString& wiki, const std::string& title) {
-  TConnection connection;
-  connection.Open(wiki.toStdString(), TOpenMode::Existing);
-  TStatement select(connection,
-                    "SELECT h.content FROM page_history h JOIN documents d ON d.id = h.page_id "
-                    "WHERE d.title = :Title ORDER BY h.id;");
-  select.Bind("Title", title);
-  std::vector<std::string> texts;
-  while (select.Step()) texts.push_back(select.ColumnText(0));
-  return texts;
-}
-
 // Types into the editor as a user would, so that the text counts as changed.
 void Type(TfrmMain& window, const QString& text) {
   if (!window.Editor()->isVisible()) window.Actions()->actEditPage->trigger();

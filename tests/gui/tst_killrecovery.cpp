@@ -79,13 +79,6 @@ TKeyLog ReadLog(const QString& path) {
   return log;
 }
 
-std::string IntegrityCheck(const QString& wiki) {
-  TConnection connection;
-  connection.Open(wiki.toStdString(), TOpenMode::Existing);
-  TStatement check(connection, "PRAGMA integrity_check;");
-  return check.Step() ? check.ColumnText(0) : std::string("<no answer>");
-}
-
 }  // namespace
 
 class KillRecoveryTest : public QObject {

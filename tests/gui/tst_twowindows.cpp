@@ -231,25 +231,6 @@ class TChild {
   QList<QByteArray> FLines;
 };
 
-std::vector<std::string> VersionTexts(const QString& wiki, const std::string& title) {
-  TConnection connection;
-  connection.Open(wiki.toStdString(), TOpenMode::Existing);
-  TStatement select(connection,
-                    "SELECT h.content FROM page_history h JOIN documents d ON d.id = h.page_id "
-                    "WHERE d.title = :Title ORDER BY h.id;");
-  select.Bind("Title", title);
-  std::vector<std::string> texts;
-  while (select.Step()) texts.push_back(select.ColumnText(0));
-  return texts;
-}
-
-std::string IntegrityCheck(const QString& wiki) {
-  TConnection connection;
-  connection.Open(wiki.toStdString(), TOpenMode::Existing);
-  TStatement check(connection, "PRAGMA integrity_check;");
-  return check.Step() ? check.ColumnText(0) : std::string("<no answer>");
-}
-
 QByteArray Messages(const TChild& child) { return child.Said("message").join('\n'); }
 
 // What the restarted window offered: each recovery dialog's page and diff; the one whose diff
