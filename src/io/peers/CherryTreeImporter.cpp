@@ -63,12 +63,6 @@ std::size_t BytesOf(std::string_view text, std::size_t count) {
   return i;
 }
 
-std::string TrimSpaces(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // Plain text in the Markdown style: characters that would start markup escaped.
 std::string Escape(std::string_view text, bool lineStart) {
   std::string out;
@@ -209,7 +203,7 @@ class TCherryConverter {
 
   // One line's piece of a run; spaces at its ends stay outside the markers.
   void Line(const TRun& run, const std::string& piece) {
-    const std::string inner = run.Mono ? piece : TrimSpaces(piece);
+    const std::string inner = run.Mono ? piece : peer::Trim(piece);
     if (inner.empty()) {
       FOut += piece;
       return;
@@ -235,7 +229,7 @@ class TCherryConverter {
     const std::size_t space = run.Link.find(' ');
     const std::string kind = run.Link.substr(0, space);
     const std::string value =
-        space == std::string::npos ? std::string() : TrimSpaces(run.Link.substr(space + 1));
+        space == std::string::npos ? std::string() : peer::Trim(run.Link.substr(space + 1));
     // Web links only: a document from anyone must not make the view run or open anything else.
     const std::string scheme = peer::Lower(value.substr(0, value.find(':')));
     if (kind == "webs" && value.find_first_of("\r\n") == std::string::npos &&
@@ -307,7 +301,7 @@ class TCherryConverter {
         if (cell.Name != "cell") continue;
         std::string text = cell.AllText();
         std::replace(text.begin(), text.end(), '\n', ' ');
-        cells.push_back(Escape(TrimSpaces(text), false));
+        cells.push_back(Escape(peer::Trim(text), false));
       }
       columns = std::max(columns, cells.size());
       rows.push_back(std::move(cells));
@@ -365,7 +359,7 @@ struct TCherryIndex {
     auto visit = [&](std::int64_t id, const std::string& prefix) {
       const auto node = byId.find(id);
       if (node == byId.end() || !placed.insert(id).second) return;
-      std::string name = TrimSpaces(node->second.Name);
+      std::string name = peer::Trim(node->second.Name);
       std::replace(name.begin(), name.end(), '/', '_');
       for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';

@@ -26,11 +26,8 @@ struct TJoplinItem {
   }
 };
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+// Lines of these files may end in CR.
+std::string Trim(const std::string& text) { return peer::Trim(text, " \t\r"); }
 
 // Read as the format is written: the "key: value" lines after the last empty line, then the
 // title, one empty line and the body. nullopt when it is no item.

@@ -199,6 +199,12 @@ bool HasScheme(const std::string& target) {
          std::isalpha(static_cast<unsigned char>(target[0]));
 }
 
+std::string Trim(const std::string& text, const char* blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 std::string Lower(const std::string& text) {
   std::string out = text;
   for (char& c : out)

@@ -102,6 +102,8 @@ bool IsImageName(const std::string& name);
 // "scheme:" at the start.
 bool HasScheme(const std::string& target);
 std::string Lower(const std::string& text);
+// `text` without the `blanks` at either end.
+std::string Trim(const std::string& text, const char* blanks = " \t");
 // A fence of backticks longer than any run in `text`.
 std::string FenceFor(const std::string& text);
 // A page link: "[[Title]]" when the shown text is the title, else "[[shown|Title]]".

@@ -13,12 +13,6 @@ namespace {
 
 bool IsNote(const fs::path& path) { return peer::Lower(path.extension().string()) == ".md"; }
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // What the whole vault holds, for looking names up.
 struct TVaultIndex {
   TPeerFolder Folder;
@@ -216,12 +210,12 @@ class TVaultConverter {
     const std::string written = line.substr(i, close + 2 - i);
     const std::string inner = line.substr(start, close - start);
     const std::size_t bar = inner.find('|');
-    const std::string alias = bar == std::string::npos ? std::string() : Trim(inner.substr(bar + 1));
-    std::string target = Trim(inner.substr(0, bar));
+    const std::string alias = bar == std::string::npos ? std::string() : peer::Trim(inner.substr(bar + 1));
+    std::string target = peer::Trim(inner.substr(0, bar));
     std::string heading;
     if (const std::size_t hash = target.find('#'); hash != std::string::npos) {
       heading = target.substr(hash + 1);
-      target = Trim(target.substr(0, hash));
+      target = peer::Trim(target.substr(0, hash));
     }
     i = close + 2;
     const bool noteTarget = target.empty() || IsNote(target) || fs::path(target).extension().empty();

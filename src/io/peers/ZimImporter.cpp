@@ -15,18 +15,12 @@ std::string Key(std::string name) {
   return peer::Lower(name);
 }
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::vector<std::string> SplitName(const std::string& name) {
   std::vector<std::string> parts;
   std::size_t at = 0;
   while (at <= name.size()) {
     const std::size_t colon = std::min(name.find(':', at), name.size());
-    const std::string part = Trim(name.substr(at, colon - at));
+    const std::string part = peer::Trim(name.substr(at, colon - at));
     if (!part.empty()) parts.push_back(part);
     at = colon + 1;
   }
@@ -93,7 +87,7 @@ class TZimConverter {
         ending.insert(ending.begin(), line.back());
         line.pop_back();
       }
-      if (Trim(line) == "'''") {
+      if (peer::Trim(line) == "'''") {
         verbatim = !verbatim;
         FPage.Text += "```" + ending;
       } else if (verbatim) {
@@ -115,7 +109,7 @@ class TZimConverter {
     while (at < text.size()) {
       std::size_t end = text.find('\n', at);
       end = end == std::string::npos ? text.size() : end + 1;
-      const std::string line = Trim(text.substr(at, end - at));
+      const std::string line = peer::Trim(text.substr(at, end - at));
       if (line.empty() || line == "\r" || line == "\n" || line == "\r\n") return end;
       if (line.find(':') == std::string::npos) return at;
       at = end;
@@ -124,14 +118,14 @@ class TZimConverter {
   }
 
   std::string Block(const std::string& line) {
-    const std::string trimmed = Trim(line);
+    const std::string trimmed = peer::Trim(line);
     // Headings: six "=" are the first level, two the fifth.
     std::size_t level = 0;
     while (level < trimmed.size() && trimmed[level] == '=') ++level;
     if (level >= 2 && level <= 6 && trimmed.size() > 2 * level && trimmed[level] == ' ' &&
         trimmed.compare(trimmed.size() - level, level, std::string(level, '=')) == 0)
       return std::string(7 - level, '#') + " " +
-             Inline(Trim(trimmed.substr(level, trimmed.size() - 2 * level)));
+             Inline(peer::Trim(trimmed.substr(level, trimmed.size() - 2 * level)));
     std::size_t indent = 0;
     std::string lead;
     while (indent < line.size() && (line[indent] == '\t' || line[indent] == ' ')) {
@@ -232,8 +226,8 @@ class TZimConverter {
     const std::string inner = text.substr(i + 2, close - i - 2);
     i = close + 2;
     const std::size_t bar = inner.find('|');
-    std::string target = Trim(inner.substr(0, bar));
-    const std::string label = bar == std::string::npos ? std::string() : Trim(inner.substr(bar + 1));
+    std::string target = peer::Trim(inner.substr(0, bar));
+    const std::string label = bar == std::string::npos ? std::string() : peer::Trim(inner.substr(bar + 1));
     // A web address has "//" after its scheme ("Foo:Bar" is a page); mail has its own scheme.
     const std::size_t colon = target.find(':');
     if (peer::HasScheme(target) &&
@@ -278,7 +272,7 @@ class TZimConverter {
     const std::size_t close = text.find("}}", i + 2);
     if (close == std::string::npos) return false;
     const std::string written = text.substr(i, close + 2 - i);
-    std::string target = Trim(text.substr(i + 2, close - i - 2));
+    std::string target = peer::Trim(text.substr(i + 2, close - i - 2));
     i = close + 2;
     // "?width=300" and the like have no Markdown form.
     if (const std::size_t query = target.find('?'); query != std::string::npos) target.erase(query);
